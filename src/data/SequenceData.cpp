@@ -1,0 +1,130 @@
+#include "data/SequenceData.h"
+
+#include "data/Position.h"
+#include "data/RowText.h"
+#include "data/StepList.h"
+
+#include <algorithm>
+
+namespace seq {
+
+const QString &outOfMemoryMessage()
+{
+    static const QString text =
+        QStringLiteral("Out of memory: too many steps. Max # of bytes is 24064!");
+    return text;
+}
+
+void DataInit(Declaration &d)
+{
+    d.FlashBytes = 0;
+    for (int i = 0; i < kSequences; ++i) {
+        d.StepCount[i] = 0;
+        d.SequenceOffset[i] = 0;
+        d.Sequences[i].Position.fill(0);
+        d.Sequences[i].StepTime.fill(0);
+    }
+}
+
+OffsetReport OffsetCalc(Declaration &d)
+{
+    long long running = 0;
+    for (int i = 0; i < kSequences; ++i) {
+        d.SequenceOffset[i] = d.StepCount[i] == 0 ? 0 : clampToInt16(running);
+        running += static_cast<long long>(kBytesPerStep) * d.StepCount[i];
+    }
+    d.FlashBytes = clampToInt16(running);
+
+    OffsetReport report;
+    report.totalBytes = running;
+    report.byteCaption = bytesText(running);
+    report.tooLarge = running > kFlashCapacity;
+    return report;
+}
+
+void DefaultConfig(Declaration &d)
+{
+    for (int c = 0; c < kChannels; ++c) {
+        d.ChannelLabel[c] = QStringLiteral("Ch%1").arg(c);
+        d.ConstraintMax[c] = 127;
+        d.ConstraintMin[c] = -127;
+    }
+    for (int n = 0; n < kSequences; ++n)
+        d.SequenceName[n].clear();
+}
+
+void DataToBuffer(Declaration &d, StepList &list)
+{
+    const SequenceRecord &sequence = d.Sequences[d.CurrentSequence];
+    const int count = std::clamp<int>(d.StepCount[d.CurrentSequence], 0, kSteps);
+    for (int s = 0; s < count; ++s) {
+        std::array<int, kChannels> positions{};
+        for (int c = 0; c < kChannels; ++c) {
+            positions[c] = sequence.position(c, s);
+            d.EditBuffer[s][c] = positions[c];
+        }
+        d.EditBuffer[s][kTimeRow] = sequence.StepTime[s];
+        list.appendRow(loadedRow(positions, sequence.StepTime[s]));
+    }
+}
+
+void ListToBuffer(Declaration &d, const StepList &list)
+{
+    const int rows = std::min(list.rowCount(), kSteps);
+    for (int i = 0; i < rows; ++i) {
+        const ParsedRow parsed = parseRow(list.rowText(i));
+        for (int c = 0; c < kChannels; ++c)
+            d.EditBuffer[i][c] = parsed.positions[c];
+        d.EditBuffer[i][kTimeRow] = parsed.durationMs;
+    }
+}
+
+OffsetReport BufferToData(Declaration &d, const StepList &list)
+{
+    SequenceRecord &sequence = d.Sequences[d.CurrentSequence];
+    d.StepCount[d.CurrentSequence] = static_cast<std::int16_t>(std::min(list.rowCount(), kSteps));
+    for (int s = 0; s < kSteps; ++s) {
+        for (int c = 0; c < kChannels; ++c)
+            sequence.position(c, s) = clampToByte(d.EditBuffer[s][c]);
+        sequence.StepTime[s] = clampToInt16(d.EditBuffer[s][kTimeRow]);
+    }
+    return OffsetCalc(d);
+}
+
+void ResetBreakPoints(Declaration &d, StepList &list)
+{
+    for (auto &step : d.EditBuffer)
+        step[kBreakRow] = 0;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        const QString text = list.rowText(i);
+        if (text.contains(breakMarker()))
+            list.setRowText(i, withoutBreakMarker(text));
+    }
+}
+
+QString stepLabelText(int selectedIndex)
+{
+    return QStringLiteral("Step N\u00B0 %1").arg(selectedIndex);
+}
+
+QString stepLabelCleared()
+{
+    return QStringLiteral("Step N\u00B0 ...");
+}
+
+QString sequenceLabelText(int sequence)
+{
+    return QStringLiteral("Sequence N\u00B0 %1").arg(sequence);
+}
+
+QString offsetCaptionText(int sequence)
+{
+    return QStringLiteral("OffSet Seq. %1").arg(sequence);
+}
+
+QString bytesText(long long bytes)
+{
+    return QString::number(bytes) + QStringLiteral(" bytes");
+}
+
+} // namespace seq

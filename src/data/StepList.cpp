@@ -1,0 +1,62 @@
+#include "data/StepList.h"
+
+#include <algorithm>
+
+namespace seq {
+
+QStringList StepList::rows() const
+{
+    QStringList result;
+    result.reserve(rowCount());
+    for (int i = 0; i < rowCount(); ++i)
+        result << rowText(i);
+    return result;
+}
+
+void MemoryStepList::setSelectedIndex(int index)
+{
+    selected_ = (index >= 0 && index < rowCount()) ? index : -1;
+}
+
+QString MemoryStepList::rowText(int index) const
+{
+    return (index >= 0 && index < rowCount()) ? rows_.at(index) : QString();
+}
+
+void MemoryStepList::setRowText(int index, const QString &text)
+{
+    if (index >= 0 && index < rowCount())
+        rows_[index] = text;
+}
+
+void MemoryStepList::insertRow(int index, const QString &text)
+{
+    index = std::clamp(index, 0, rowCount());
+    rows_.insert(index, text);
+    if (selected_ >= index)
+        ++selected_;
+}
+
+void MemoryStepList::appendRow(const QString &text)
+{
+    rows_.append(text);
+}
+
+void MemoryStepList::removeRow(int index)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    rows_.removeAt(index);
+    if (selected_ == index)
+        selected_ = -1;
+    else if (selected_ > index)
+        --selected_;
+}
+
+void MemoryStepList::clear()
+{
+    rows_.clear();
+    selected_ = -1;
+}
+
+} // namespace seq

@@ -1,0 +1,67 @@
+#include "ui/QtSeams.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace seq {
+
+void MessageBoxMessenger::inform(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+QStringList QtFileDialog::nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i);
+        const QString pattern = parts.at(i + 1);
+        // QFileDialog reads the patterns from the parenthesis of the name.
+        if (!description.contains(QLatin1Char('(')))
+            description += QStringLiteral(" (%1)").arg(pattern);
+        else if (!description.contains(pattern))
+            description = description.trimmed() + QStringLiteral(" (%1)").arg(pattern);
+        result << description;
+    }
+    return result;
+}
+
+bool QtFileDialog::showSave()
+{
+    return show(true);
+}
+
+bool QtFileDialog::showOpen()
+{
+    return show(false);
+}
+
+bool QtFileDialog::show(bool save)
+{
+    FileDialogSettings &s = settings();
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::AnyFile);
+    // The commands confirm nothing themselves; the dialog asks for no overwrite
+    // confirmation either.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (s.flags & 4)
+        dialog.setOption(QFileDialog::ReadOnly, false);
+    const QStringList filters = nameFilters(s.filter);
+    dialog.setNameFilters(filters);
+    if (s.filterIndex >= 1 && s.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(s.filterIndex - 1));
+    if (!s.defaultExt.isEmpty())
+        dialog.setDefaultSuffix(s.defaultExt);
+    if (!s.fileName.isEmpty())
+        dialog.selectFile(s.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    s.fileName = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    return true;
+}
+
+} // namespace seq

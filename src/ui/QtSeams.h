@@ -1,0 +1,34 @@
+#pragma once
+
+// The real seams: QMessageBox and QFileDialog.
+
+#include "ui/Seams.h"
+
+class QWidget;
+
+namespace seq {
+
+class MessageBoxMessenger : public Messenger {
+public:
+    explicit MessageBoxMessenger(QWidget *parent) : parent_(parent) {}
+    void inform(const QString &title, const QString &text) override;
+
+private:
+    QWidget *parent_;
+};
+
+class QtFileDialog : public FileDialog {
+public:
+    explicit QtFileDialog(QWidget *parent) : parent_(parent) {}
+    bool showSave() override;
+    bool showOpen() override;
+
+    // "Data Files (*.dat)|*.dat|All Files (*.*)|*.*" as QFileDialog name filters.
+    static QStringList nameFilters(const QString &filter);
+
+private:
+    bool show(bool save);
+    QWidget *parent_;
+};
+
+} // namespace seq
