@@ -1,0 +1,51 @@
+#pragma once
+
+// Seams for tests: message boxes are recorded instead of shown, and the file
+// dialog answers with a path (or a cancel) chosen by the test.
+
+#include "ui/Seams.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <QPair>
+#include <QString>
+
+namespace seq::test {
+
+class RecordingMessenger : public Messenger {
+public:
+    struct Message {
+        QString title;
+        QString text;
+        bool operator==(const Message &) const = default;
+    };
+
+    void inform(const QString &title, const QString &text) override;
+
+    QList<Message> messages;
+    // Runs while a message is "shown", before inform returns, as a modal box
+    // would let the user act before closing it.
+    std::function<void(const Message &)> onMessage;
+
+    QStringList texts() const;
+    void clear() { messages.clear(); }
+};
+
+class FakeFileDialog : public FileDialog {
+public:
+    bool showSave() override { return answer(true); }
+    bool showOpen() override { return answer(false); }
+
+    // The next answer: a path to choose, or an empty string to cancel.
+    QString nextPath;
+    // Settings as they were each time the dialog was shown.
+    QList<FileDialogSettings> shown;
+    QList<bool> shownAsSave;
+
+private:
+    bool answer(bool save);
+};
+
+} // namespace seq::test
