@@ -1,7 +1,23 @@
+#include "data/Declaration.h"
+#include "ui/Form1.h"
+
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Servo Sequencer"));
+    QApplication::setApplicationVersion(QStringLiteral(SERVO_VERSION));
+
+    seq::Declaration declaration;
+    seq::Form1 window(declaration);
+    window.adjustSize();
+    if (const QScreen *screen = window.screen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.show();
+    return app.exec();
 }

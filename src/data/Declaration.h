@@ -17,17 +17,20 @@ inline constexpr int kChannels = 12;         // channels 0..11
 inline constexpr int kBytesPerStep = 14;     // one StepRecord in the flash image
 inline constexpr int kFlashCapacity = 24064; // bytes the board's flash holds
 inline constexpr int kTransferRecords = 4097;
-inline constexpr int kEditRows = 14;   // rows of EditBuffer per step
-inline constexpr int kTimeRow = 12;    // EditBuffer row holding the duration
-inline constexpr int kBreakRow = 13;   // EditBuffer row holding the break flag
-inline constexpr int kCentre = 128;    // position byte of the centre
+inline constexpr int kEditRows = 14;        // rows of EditBuffer per step
+inline constexpr int kTimeRow = 12;         // EditBuffer row holding the duration
+inline constexpr int kBreakRow = 13;        // EditBuffer row holding the break flag
+inline constexpr int kCentre = 128;         // position byte of the centre
 inline constexpr int kMaxTotalSteps = 2340; // 14 * 2340 is the last size a 16-bit FlashBytes holds
 
 // A 16-bit flag as the board protocol and the files know it: true is -1,
 // false is 0, and only exactly -1 counts as set.
 class Flag16 {
 public:
-    constexpr Flag16(bool value = false) : raw_(value ? -1 : 0) {}
+    constexpr Flag16(bool value = false)
+        : raw_(value ? -1 : 0)
+    {
+    }
     constexpr Flag16 &operator=(bool value)
     {
         raw_ = value ? -1 : 0;

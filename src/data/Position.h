@@ -14,7 +14,10 @@ namespace seq {
 QString halfUnitsText(int units);
 
 // Angle text of a position byte, without the degree suffix.
-inline QString angleText(int position) { return halfUnitsText(position - 128); }
+inline QString angleText(int position)
+{
+    return halfUnitsText(position - 128);
+}
 
 // " °", the suffix of every angle shown or written.
 inline const QString &degreeSuffix()

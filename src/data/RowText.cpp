@@ -60,7 +60,8 @@ ParsedRow parseRow(const QString &row)
         QString duration = fields.at(kTimeRow);
         duration.remove(QStringLiteral(" ms"));
         const long long value = duration.trimmed().toLongLong(&ok);
-        result.durationMs = ok ? std::int32_t(std::clamp<long long>(value, INT32_MIN, INT32_MAX)) : 0;
+        result.durationMs =
+            ok ? std::int32_t(std::clamp<long long>(value, INT32_MIN, INT32_MAX)) : 0;
     }
     result.ok = result.ok && ok;
     return result;

@@ -14,8 +14,8 @@ class StepList;
 
 // What OffsetCalc computed for the window to show.
 struct OffsetReport {
-    QString byteCaption;     // caption of LabelByte, e.g. "70 bytes"
-    bool tooLarge = false;   // the image exceeds the board's flash
+    QString byteCaption;      // caption of LabelByte, e.g. "70 bytes"
+    bool tooLarge = false;    // the image exceeds the board's flash
     long long totalBytes = 0; // 14 x all steps, computed without overflow
 };
 

@@ -33,7 +33,10 @@ public:
 class MemoryStepList : public StepList {
 public:
     MemoryStepList() = default;
-    explicit MemoryStepList(QStringList rows) : rows_(std::move(rows)) {}
+    explicit MemoryStepList(QStringList rows)
+        : rows_(std::move(rows))
+    {
+    }
 
     int rowCount() const override { return int(rows_.size()); }
     int selectedIndex() const override { return selected_; }

@@ -10,7 +10,10 @@ namespace seq {
 
 class MessageBoxMessenger : public Messenger {
 public:
-    explicit MessageBoxMessenger(QWidget *parent) : parent_(parent) {}
+    explicit MessageBoxMessenger(QWidget *parent)
+        : parent_(parent)
+    {
+    }
     void inform(const QString &title, const QString &text) override;
 
 private:
@@ -19,7 +22,10 @@ private:
 
 class QtFileDialog : public FileDialog {
 public:
-    explicit QtFileDialog(QWidget *parent) : parent_(parent) {}
+    explicit QtFileDialog(QWidget *parent)
+        : parent_(parent)
+    {
+    }
     bool showSave() override;
     bool showOpen() override;
 

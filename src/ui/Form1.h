@@ -1,0 +1,189 @@
+#pragma once
+
+// The main window. It builds every control of the editor, shows what the
+// program's logic asks it to show, and forwards each control event to the
+// subsystem that handles it. Each subsystem is connected in its own
+// Form1<Subsystem>.cpp (setupLink, setupChannels, ...).
+//
+// Controls are public members named as the program's documentation names
+// them, so the subsystems' window adapters and the tests reach them directly.
+
+#include "data/Declaration.h"
+#include "data/SequenceData.h"
+#include "ui/InstrumentControls.h"
+#include "ui/Seams.h"
+#include "ui/Widgets.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace seq {
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(Declaration &declaration, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    Declaration &decl;
+
+    // ---- Seams -------------------------------------------------------------
+    Messenger &messenger() { return *messenger_; }
+    void setMessenger(Messenger *messenger);          // nullptr restores the message box
+    FileDialog &fileDialog() { return *fileDialog_; } // CommonDialog1
+    void setFileDialog(FileDialog *dialog);           // nullptr restores the real dialog
+    void inform(const QString &title, const QString &text) { messenger_->inform(title, text); }
+
+    StepList &stepList() { return stepList_; }
+
+    // ---- Shared procedures of the window -----------------------------------
+    // Pushes the configuration into the window (labels, shown channels, name).
+    void ConfigRefresh();
+    // Shows what OffsetCalc computed: the byte count, and the size warning.
+    void showOffsetReport(const OffsetReport &report);
+    // Enables or disables the window, its editing frames and the step list,
+    // as the dialogs do while they are open.
+    void setEditingEnabled(bool enabled);
+
+    // ---- Menus -------------------------------------------------------------
+    QMenu *MenuFile;
+    QAction *SaveBuffer;
+    QAction *LoadBuffer;
+    QAction *Quit;
+    QMenu *Conf;
+    QAction *Configuration;
+    QAction *SaveConfig;
+    QAction *LoadConfig;
+    QMenu *MenuAdvanced;
+    QAction *FreshProg;
+    QAction *SequenceEmulator;
+    QAction *Serial;
+    QAction *Resetting;
+
+    // ---- Channel panel -----------------------------------------------------
+    QGroupBox *FrameMan;
+    QPushButton *CommandMoreSeq;
+    QPushButton *CommandLessSeq;
+    QLabel *LabelSeq;
+    QLabel *LabelSequenceName;
+    QLabel *LabelStep;
+    std::array<CWSlide *, kChannels> CWSlide1{};
+    std::array<TextBox *, 2 * kChannels> Text1{}; // 0..11 offsets, 12..23 angles
+    QPushButton *CommandUpdate;                   // "Reset"
+    QLabel *LabelStepDuration;
+    CWNumEdit *CWNumEditTimeStep;
+
+    // ---- Buffer editing ----------------------------------------------------
+    QGroupBox *FrameBuffEdit;
+    QPushButton *CommandAdd;
+    QPushButton *CommandRem;
+    QPushButton *CommandReplace;
+    QPushButton *CommandClear;
+    QPushButton *CommandCopy;
+    TextBox *TextCopySequence;
+    QPushButton *CommandClearAll;
+    QPushButton *CommandInterpolate;
+    QPushButton *CommandInvert;
+    QPushButton *CommandDwn; // "<---"
+    QPushButton *CommandUp;  // "--->"
+
+    // ---- PC sequence emulator ----------------------------------------------
+    QGroupBox *FramePCEmu;
+    CWButton *CWButtonEmuPC;
+    QPushButton *CommandContinue;
+    QPushButton *CommandRepeat;
+    QPushButton *CommandBrk;
+    QPushButton *CommandResBrk;
+
+    // ---- Multi-step modification -------------------------------------------
+    QGroupBox *FrameAddChannel;
+    TextBox *TextChannelToUpdate;
+    TextBox *TextAddAngle;
+    TextBox *TextAddAngleDegree;
+    QPushButton *CommandUpdateAdd;
+
+    // ---- Flash programming -------------------------------------------------
+    QGroupBox *FrameFlash;
+    QPushButton *CommandFlash; // "Program  Seq."
+    QPushButton *CommandRead;  // "Read Seq."
+    QPushButton *Command1;     // "Abort"
+    QPushButton *CommandErase; // "Erease"
+    CWProgressBar *ProgressBarFlash;
+
+    // ---- Serial debug and flash information ----------------------------------
+    QGroupBox *FrameSer;
+    TextBox *Echo;
+    QPushButton *CommandInBuff;
+    QGroupBox *FrameInfo;
+    QLabel *LabelFlashData;
+    QLabel *LabelByte;
+    QLabel *CommandOffset; // the label "OffSet Seq. n"
+    QLabel *LabelOffset;
+
+    // ---- Outside the panels ------------------------------------------------
+    QLabel *Label2; // "Serial Comm Port:"
+    QComboBox *ComboPort;
+    CWButton *CWButtonMainOnOff;
+    StepListWidget *ListSequence;
+    std::array<QLabel *, kChannels> LabelChannels{};
+    QLabel *LabelTime;
+    QCheckBox *CheckShift;
+    QPushButton *CommandStart; // "ON", never shown
+    QPushButton *CommandStop;  // "OFF", never shown
+
+    // ---- Subsystems (created by the setup functions, owned by the window) ---
+    // --- link ---
+    // --- channels ---
+    // --- flash ---
+    // --- emulation ---
+    // --- edits ---
+    // --- files ---
+
+Q_SIGNALS:
+    // The window is closing (close box or end of the program).
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildChannelPanel();
+    void buildBufferEditing();
+    void buildEmulatorPanel();
+    void buildAddChannelPanel();
+    void buildFlashPanel();
+    void buildDebugPanels();
+    void buildOutside();
+    void setAccessibleNames();
+    void startUp();
+
+    // One per subsystem, each in its own source file.
+    void setupLink();
+    void setupChannels();
+    void setupFlash();
+    void setupEmulation();
+    void setupEdits();
+    void setupFiles();
+
+    ListWidgetStepList stepList_;
+    Messenger *messenger_;
+    FileDialog *fileDialog_;
+    std::unique_ptr<Messenger> defaultMessenger_;
+    std::unique_ptr<FileDialog> defaultFileDialog_;
+};
+
+// "Servo Sequencer 1.0.0"
+QString windowTitleText();
+
+} // namespace seq

@@ -1,0 +1,109 @@
+#pragma once
+
+// Small widgets of the windows: a text box with a key filter, a lost-focus
+// and a click signal; the step list widget with its tab stops; and the
+// adapter that lets the program's logic reach that list as a StepList.
+
+#include "data/StepList.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace seq {
+
+// Key codes as the key filters see them.
+inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyMinus = 45;
+
+// True for the keys a number box lets through: Backspace, "-" and the digits.
+inline bool isNumberBoxKey(int key)
+{
+    return key == kKeyBackspace || key == kKeyMinus || (key >= '0' && key <= '9');
+}
+
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent = nullptr);
+
+    // Called with the character code of every key that types a character
+    // (8 for Backspace, 13 for Enter); returning false drops the key.
+    // Keys that only move the cursor are not filtered.
+    using KeyFilter = std::function<bool(int key)>;
+    void setKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
+
+    // Most characters the user may type into the box (0: no limit). Unlike
+    // QLineEdit's maximum length it does not cut text set from code.
+    void setTypingLimit(int limit) { typingLimit_ = limit; }
+    int typingLimit() const { return typingLimit_; }
+
+Q_SIGNALS:
+    void focusLost();
+    void clicked();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    KeyFilter keyFilter_;
+    int typingLimit_ = 0;
+};
+
+// Paints the tab-separated fields of a step row at fixed column positions.
+class TabStopDelegate : public QStyledItemDelegate {
+public:
+    TabStopDelegate(int columnWidth, int columns, QObject *parent);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+private:
+    int columnWidth_;
+    int columns_;
+};
+
+// The step list widget: a single-selection list that reports presses,
+// releases and double-clicks to its handlers.
+class StepListWidget : public QListWidget {
+    Q_OBJECT
+public:
+    explicit StepListWidget(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void pressed(int row);
+    void released(int row);
+    void doubleClicked(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+};
+
+class ListWidgetStepList : public StepList {
+public:
+    explicit ListWidgetStepList(QListWidget *list)
+        : list_(list)
+    {
+    }
+
+    int rowCount() const override;
+    int selectedIndex() const override;
+    void setSelectedIndex(int index) override;
+    QString rowText(int index) const override;
+    void setRowText(int index, const QString &text) override;
+    void insertRow(int index, const QString &text) override;
+    void appendRow(const QString &text) override;
+    void removeRow(int index) override;
+    void clear() override;
+
+private:
+    QListWidget *list_;
+};
+
+} // namespace seq

@@ -1,0 +1,290 @@
+#include "support/RecordingSeams.h"
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace seq;
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startsWithAnEmptyStoreAndCentredChannels()
+    {
+        Declaration d;
+        Form1 w(d);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Servo Sequencer 1.0.0"));
+        QCOMPARE(w.LabelSeq->text(), QStringLiteral("Sequence N° 0"));
+        QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(w.LabelByte->text(), QStringLiteral("0 bytes"));
+        QCOMPARE(w.CommandOffset->text(), QStringLiteral("OffSet Seq. 0"));
+        QCOMPARE(w.ListSequence->count(), 0);
+        for (int c = 0; c < kChannels; ++c) {
+            QCOMPARE(w.CWSlide1[c]->value(), 128);
+            QCOMPARE(w.CWSlide1[c]->axisMinimum(), 1);
+            QCOMPARE(w.CWSlide1[c]->axisMaximum(), 255);
+            QCOMPARE(w.CWSlide1[c]->caption(), QStringLiteral("Ch%1").arg(c));
+            QCOMPARE(w.Text1[c]->text(), QStringLiteral("0"));
+            QCOMPARE(w.Text1[c + 12]->text(), QStringLiteral("0 °"));
+            QVERIFY(w.Text1[c + 12]->isReadOnly());
+            QCOMPARE(w.LabelChannels[c]->text(), QStringLiteral("Ch%1").arg(c));
+        }
+        QVERIFY(w.FrameFlash->isHidden());
+        QVERIFY(w.FrameSer->isHidden());
+        QVERIFY(w.FrameInfo->isHidden());
+        QVERIFY(w.ProgressBarFlash->isHidden());
+        QVERIFY(!w.Command1->isEnabled());
+        QVERIFY(w.CommandStart->isHidden());
+        QVERIFY(w.CommandStop->isHidden());
+        QVERIFY(!w.CWButtonMainOnOff->value());
+        QVERIFY(!w.CWButtonEmuPC->value());
+        QVERIFY(!w.CheckShift->isChecked());
+        QCOMPARE(w.ComboPort->count(), 8);
+        QCOMPARE(w.ComboPort->currentIndex(), -1);
+        QCOMPARE(w.ComboPort->itemText(7), QStringLiteral("Comm8"));
+        QCOMPARE(w.ComboPort->itemData(7).toInt(), 8);
+        QVERIFY(d.SequencesChanged);
+        QCOMPARE(d.ChannelCount, std::int16_t(12));
+    }
+
+    void everyNamedControlExists_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        const QList<QPair<const char *, const char *>> buttons = {
+            {"CommandMoreSeq", "+"},
+            {"CommandLessSeq", "-"},
+            {"CommandUpdate", "Reset"},
+            {"CommandAdd", "Add"},
+            {"CommandRem", "Remove"},
+            {"CommandReplace", "Replace"},
+            {"CommandClear", "Clear Sequence"},
+            {"CommandCopy", "Copy in"},
+            {"CommandClearAll", "Clear All"},
+            {"CommandInterpolate", "Interpolate"},
+            {"CommandInvert", "Invert"},
+            {"CommandDwn", "<---"},
+            {"CommandUp", "--->"},
+            {"CWButtonEmuPC", "PC Emu"},
+            {"CommandContinue", "Continue"},
+            {"CommandRepeat", "Repeat"},
+            {"CommandBrk", "Set/Reset Break"},
+            {"CommandResBrk", "Reset  All Break"},
+            {"CommandUpdateAdd", "Update"},
+            {"CommandFlash", "Program  Seq."},
+            {"CommandRead", "Read Seq."},
+            {"Command1", "Abort"},
+            {"CommandErase", "Erease"},
+            {"CommandInBuff", "InBuff"},
+            {"CWButtonMainOnOff", "PC Control Enable"},
+            {"CommandStart", "ON"},
+            {"CommandStop", "OFF"}};
+        for (const auto &[name, caption] : buttons)
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption);
+    }
+    void everyNamedControlExists()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        Declaration d;
+        Form1 w(d);
+        auto *b = w.findChild<QAbstractButton *>(name);
+        QVERIFY2(b, qPrintable(name));
+        QCOMPARE(b->text(), caption);
+    }
+
+    void framesHaveTheirCaptions()
+    {
+        Declaration d;
+        Form1 w(d);
+        const QList<QPair<QString, QString>> frames = {
+            {"FrameBuffEdit", "Buffer Editing"},
+            {"FramePCEmu", "PC Sequence Emulator"},
+            {"FrameAddChannel", "Multi Step Modification in Sequence"},
+            {"FrameFlash", "Flash Program"},
+            {"FrameSer", "Serial Comm Debug"},
+            {"FrameInfo", "Flash Data Information"}};
+        for (const auto &[name, caption] : frames) {
+            auto *f = w.findChild<QGroupBox *>(name);
+            QVERIFY2(f, qPrintable(name));
+            QCOMPARE(f->title(), caption);
+        }
+        for (const char *name :
+             {"Text1_0", "Text1_23", "CWSlide1_11", "LabelChannels_11", "TextCopySequence",
+              "TextChannelToUpdate", "TextAddAngle", "TextAddAngleDegree", "Echo",
+              "ProgressBarFlash", "CWNumEditTimeStep", "ListSequence", "ComboPort", "CheckShift",
+              "LabelTime", "Label2", "LabelByte", "LabelOffset"})
+            QVERIFY2(w.findChild<QWidget *>(QString::fromLatin1(name)), name);
+    }
+
+    void menusHaveTheirCaptionsAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("checkable");
+        QTest::newRow("SaveBuffer") << "SaveBuffer"
+                                    << "Save Buffer"
+                                    << "Ctrl+S" << false;
+        QTest::newRow("LoadBuffer") << "LoadBuffer"
+                                    << "Load Buffer"
+                                    << "Ctrl+L" << false;
+        QTest::newRow("Quit") << "Quit"
+                              << "Quit"
+                              << "Ctrl+Q" << false;
+        QTest::newRow("Configuration") << "Configuration"
+                                       << "Configuration Window"
+                                       << "Ctrl+D" << false;
+        QTest::newRow("SaveConfig") << "SaveConfig"
+                                    << "Save Configuration"
+                                    << "" << false;
+        QTest::newRow("LoadConfig") << "LoadConfig"
+                                    << "Load Configuration"
+                                    << "" << false;
+        QTest::newRow("FreshProg") << "FreshProg"
+                                   << "Flash Progr"
+                                   << "Ctrl+F" << true;
+        QTest::newRow("SequenceEmulator") << "SequenceEmulator"
+                                          << "Sequences Emulator"
+                                          << "Ctrl+E" << false;
+        QTest::newRow("Serial") << "Serial"
+                                << "Advanced Debug Informations"
+                                << "" << true;
+        QTest::newRow("Resetting") << "Resetting"
+                                   << "Reset"
+                                   << "" << false;
+    }
+    void menusHaveTheirCaptionsAndShortcuts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, checkable);
+        Declaration d;
+        Form1 w(d);
+        auto *a = w.findChild<QAction *>(name);
+        QVERIFY(a);
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->shortcut().toString(), shortcut);
+        QCOMPARE(a->isCheckable(), checkable);
+        QVERIFY(!a->isChecked());
+        QStringList menus;
+        for (QAction *m : w.menuBar()->actions())
+            menus << m->text();
+        QCOMPARE(menus, QStringList({"File", "Configurations", "Advanced"}));
+    }
+
+    void configRefreshShowsTheConfiguredChannels_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::newRow("5") << 5;
+        QTest::newRow("0") << 0;
+        QTest::newRow("12") << 12;
+    }
+    void configRefreshShowsTheConfiguredChannels()
+    {
+        QFETCH(int, channels);
+        Declaration d;
+        Form1 w(d);
+        w.show();
+        d.ChannelCount = std::int16_t(channels);
+        d.ChannelLabel[2] = QStringLiteral("wrist");
+        d.CurrentSequence = 3;
+        d.SequenceName[3] = QStringLiteral("wave");
+        w.ConfigRefresh();
+        for (int c = 0; c < kChannels; ++c) {
+            const bool shown = c < channels;
+            QCOMPARE(w.CWSlide1[c]->isVisible(), shown);
+            QCOMPARE(w.Text1[c]->isVisible(), shown);
+            QCOMPARE(w.Text1[c + 12]->isVisible(), shown);
+            QVERIFY(w.LabelChannels[c]->isVisible());
+        }
+        QCOMPARE(w.LabelChannels[2]->text(), QStringLiteral("wrist"));
+        QCOMPARE(w.CWSlide1[2]->caption(), QStringLiteral("wrist"));
+        QCOMPARE(w.LabelSequenceName->text(), QStringLiteral("wave"));
+        d.CurrentSequence = 4;
+        w.ConfigRefresh();
+        QCOMPARE(w.LabelSequenceName->text(), QString());
+    }
+
+    void offsetReportShowsBytesAndWarns()
+    {
+        Declaration d;
+        Form1 w(d);
+        test::RecordingMessenger messages;
+        w.setMessenger(&messages);
+        for (int i = 0; i < 7; ++i)
+            d.StepCount[i] = 256;
+        w.showOffsetReport(OffsetCalc(d));
+        QCOMPARE(w.LabelByte->text(), QStringLiteral("25088 bytes"));
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].title, QStringLiteral("Program"));
+        QCOMPARE(messages.messages[0].text,
+                 QStringLiteral("Out of memory: too many steps. Max # of bytes is 24064!"));
+    }
+
+    void slidersRaiseTheirEventFromCodeEvenWithoutChange()
+    {
+        Declaration d;
+        Form1 w(d);
+        QList<QPair<int, int>> events;
+        connect(w.CWSlide1[9], &CWSlide::valueChanged, this, [&](int index, int value) {
+            events.append({index, value});
+        });
+        w.CWSlide1[9]->setValue(128);
+        w.CWSlide1[9]->setValue(300);
+        w.CWSlide1[9]->setAxisMaximum(200);
+        w.CWSlide1[9]->setValue(250);
+        QCOMPARE(events, (QList<QPair<int, int>>{{9, 128}, {9, 255}, {9, 200}}));
+    }
+
+    void togglesRaiseTheirEventOnlyOnChange()
+    {
+        Declaration d;
+        Form1 w(d);
+        QList<bool> events;
+        connect(w.CWButtonEmuPC, &CWButton::valueChanged, this, [&](bool v) { events << v; });
+        w.CWButtonEmuPC->setValue(false);
+        w.CWButtonEmuPC->setValue(true);
+        w.CWButtonEmuPC->setValueSilently(false);
+        QTest::mouseClick(w.CWButtonEmuPC, Qt::LeftButton);
+        QCOMPARE(events, QList<bool>({true, true}));
+        QVERIFY(w.CWButtonEmuPC->value());
+    }
+
+    void accessibleNamesFollowTheIndexNotTheLabel()
+    {
+        Declaration d;
+        Form1 w(d);
+        d.ChannelLabel[3] = QStringLiteral("elbow");
+        w.ConfigRefresh();
+        QCOMPARE(w.CWSlide1[3]->accessibleName(), QStringLiteral("Channel 3 position"));
+        QCOMPARE(w.Text1[3]->accessibleName(), QStringLiteral("Channel 3 offset"));
+        QCOMPARE(w.Text1[15]->accessibleName(), QStringLiteral("Channel 3 angle"));
+        QCOMPARE(w.CWNumEditTimeStep->accessibleName(), QStringLiteral("Step duration"));
+        QCOMPARE(w.ListSequence->accessibleName(), QStringLiteral("Step list"));
+        QCOMPARE(w.TextCopySequence->accessibleName(), QStringLiteral("Copy target sequence"));
+        QCOMPARE(w.ComboPort->accessibleName(), QStringLiteral("Serial port"));
+    }
+
+    void rendersToPng()
+    {
+        Declaration d;
+        Form1 w(d);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.centralWidget()->size(), QSize(848, 692));
+        const QString path = QStringLiteral(SERVO_TEST_BUILD_DIR) + QStringLiteral("/form1.png");
+        QVERIFY(w.grab().save(path));
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
