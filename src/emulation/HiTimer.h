@@ -1,0 +1,54 @@
+#pragma once
+
+// The emulator's timer: an interval in milliseconds, an enabled flag and a
+// tick on the UI thread.
+//
+// Ticks follow a monotonic schedule: each tick is due one interval after the
+// previous tick was due, not after its handler returned, so the handler's
+// own time never accumulates over a long run. An interval set inside the
+// tick handler applies from that tick's due time; set at any other time while
+// running, it restarts the count from now. An interval of 0 or less is held
+// for 20 ms, the board's own unit of time. A tick that comes more than one
+// interval late (the loop was blocked) is not followed by a burst of
+// catch-up ticks: the schedule restarts from then.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+namespace seq {
+
+class HiTimer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kShortestIntervalMs = 20;
+
+    explicit HiTimer(QObject *parent = nullptr);
+
+    int interval() const { return interval_; }
+    void setInterval(int milliseconds);
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+
+    // Nanoseconds on the timer's monotonic clock at which the last tick was due.
+    qint64 lastDueNs() const { return lastDueNs_; }
+
+Q_SIGNALS:
+    void tick();
+
+private:
+    qint64 effectiveIntervalNs() const;
+    void arm();
+    void fire();
+
+    QTimer timer_;
+    QElapsedTimer clock_;
+    int interval_ = kShortestIntervalMs;
+    bool enabled_ = false;
+    bool inTick_ = false;
+    qint64 dueNs_ = 0;
+    qint64 lastDueNs_ = 0;
+};
+
+} // namespace seq
