@@ -1,0 +1,194 @@
+#include "files/FileCommands.h"
+
+#include "data/SequenceData.h"
+#include "data/StepList.h"
+#include "files/FilesView.h"
+#include "ui/Seams.h"
+
+#include <QSaveFile>
+
+#include <limits>
+
+namespace seq {
+
+namespace {
+
+const QString kSave = QStringLiteral("Save");
+const QString kLoad = QStringLiteral("Load");
+
+// Counters of the offered file names advance before each save dialog and
+// stay at the largest 16-bit value once they reach it.
+void advance(std::int16_t &counter)
+{
+    if (counter < std::numeric_limits<std::int16_t>::max())
+        ++counter;
+}
+
+} // namespace
+
+FileCommands::FileCommands(Declaration &d, StepList &list, FilesView &view, Messenger &messenger,
+                           FileDialog &dialog)
+    : d_(d)
+    , list_(list)
+    , view_(view)
+    , messenger_(messenger)
+    , dialog_(dialog)
+{
+}
+
+QString FileCommands::bufferFilter()
+{
+    return QStringLiteral("Data Files (*.dat)|*.dat|Text Files(*.txt)|*.txt|All Files (*.*)|*.*");
+}
+
+QString FileCommands::saveConfigFilter()
+{
+    return QStringLiteral("Configuration Files (*.cfg)|*.cfg");
+}
+
+QString FileCommands::loadConfigFilter()
+{
+    return QStringLiteral("Data Files (*.cfg) |*.cfg");
+}
+
+void FileCommands::saveBuffer()
+{
+    advance(d_.SaveBufferCounter);
+    // The file holds the sequence being edited as the list shows it now.
+    ResetBreakPoints(d_, list_);
+    showOffsets(BufferToData(d_, list_));
+
+    FileDialogSettings &s = dialog_.settings();
+    s.cancelError = true;
+    s.filter = bufferFilter();
+    s.filterIndex = 1;
+    s.defaultExt = QStringLiteral("dat");
+    s.fileName = QStringLiteral("Sequences %1").arg(d_.SaveBufferCounter);
+    if (!dialog_.showSave())
+        return;
+
+    if (!write(files::writeBufferFile(*files::BufferData::from(d_)),
+               QStringLiteral("Data Not Saved!")))
+        return;
+    messenger_.inform(kSave, QStringLiteral("Data Saved!"));
+}
+
+void FileCommands::loadBuffer()
+{
+    FileDialogSettings &s = dialog_.settings();
+    s.cancelError = true;
+    s.filter = bufferFilter();
+    s.filterIndex = 1;
+    s.fileName.clear();
+    s.flags = 4;
+    if (!dialog_.showOpen())
+        return;
+
+    const QString notLoaded = QStringLiteral("Format Error! Data Not Loaded!");
+    files::ReadFailure failure;
+    const std::optional<files::FileBytes> file = files::readFileBytes(s.fileName, failure);
+    if (!file) {
+        refuse(failure, false, notLoaded);
+        return;
+    }
+    const files::ReadResult<files::BufferData> read = files::readBufferFile(file->bytes);
+    if (!read.ok()) {
+        refuse(read.failure, file->cut, notLoaded);
+        return;
+    }
+    lastFailure_ = {};
+
+    // The file is good: the old work gives way to it.
+    ResetBreakPoints(d_, list_);
+    view_.clearAll();
+    list_.clear();
+    read.data->applyTo(d_);
+    d_.CurrentSequence = 0;
+    showOffsets(OffsetCalc(d_));
+    DataToBuffer(d_, list_);
+    view_.setSequenceCaption(sequenceLabelText(d_.CurrentSequence));
+    view_.ConfigRefresh();
+    messenger_.inform(kLoad, QStringLiteral("Data Loaded!"));
+}
+
+void FileCommands::saveConfig()
+{
+    advance(d_.SaveConfigCounter);
+
+    FileDialogSettings &s = dialog_.settings();
+    s.cancelError = true;
+    s.filter = saveConfigFilter();
+    s.defaultExt = QStringLiteral("cfg");
+    s.fileName = QStringLiteral("Configuration %1").arg(d_.SaveConfigCounter);
+    if (!dialog_.showSave())
+        return;
+
+    if (!write(files::writeConfigFile(files::ConfigData::from(d_)),
+               QStringLiteral("Configuration Not Saved!")))
+        return;
+    messenger_.inform(kSave, QStringLiteral("Configuration Saved!"));
+}
+
+void FileCommands::loadConfig()
+{
+    FileDialogSettings &s = dialog_.settings();
+    s.cancelError = true;
+    s.filter = loadConfigFilter();
+    s.fileName.clear();
+    s.flags = 4;
+    if (!dialog_.showOpen())
+        return;
+
+    const QString notLoaded = QStringLiteral("Format Error! Configuration Not Loaded!");
+    files::ReadFailure failure;
+    const std::optional<files::FileBytes> file = files::readFileBytes(s.fileName, failure);
+    if (!file) {
+        refuse(failure, false, notLoaded);
+        return;
+    }
+    const files::ReadResult<files::ConfigData> read = files::readConfigFile(file->bytes);
+    if (!read.ok()) {
+        refuse(read.failure, file->cut, notLoaded);
+        return;
+    }
+    lastFailure_ = {};
+
+    read.data->applyTo(d_);
+    // The user closes the message before the window shows the new labels.
+    messenger_.inform(kLoad, QStringLiteral("Configuration Loaded!"));
+    view_.ConfigRefresh();
+}
+
+void FileCommands::showOffsets(const OffsetReport &report)
+{
+    view_.setByteCaption(report.byteCaption);
+    if (report.tooLarge)
+        messenger_.inform(QStringLiteral("Program"), outOfMemoryMessage());
+}
+
+bool FileCommands::write(const QByteArray &bytes, const QString &notSaved)
+{
+    QSaveFile file(dialog_.settings().fileName);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok && file.write(bytes) != bytes.size())
+        ok = false;
+    if (ok)
+        ok = file.commit();
+    if (!ok) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        messenger_.inform(kSave, notSaved + QLatin1Char('\n') + reason);
+    }
+    return ok;
+}
+
+void FileCommands::refuse(const files::ReadFailure &failure, bool cut, const QString &message)
+{
+    lastFailure_ = failure;
+    if (cut)
+        lastFailure_ = {files::Fault::TooLarge, 0,
+                        QStringLiteral("file larger than %1 bytes").arg(files::kMaxFileBytes)};
+    messenger_.inform(kLoad, message);
+}
+
+} // namespace seq

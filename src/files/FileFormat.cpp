@@ -1,0 +1,361 @@
+#include "files/FileFormat.h"
+
+#include "files/FieldReader.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace seq::files {
+
+namespace {
+
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+
+// Reads the fields of one file in order and stops at the first fault.
+class Parser {
+public:
+    explicit Parser(QByteArrayView bytes)
+        : reader_(bytes)
+    {
+    }
+
+    const ReadFailure &failure() const { return failure_; }
+    bool failed() const { return failure_.fault != Fault::None; }
+
+    std::optional<QByteArrayView> field(const char *what)
+    {
+        if (failed())
+            return std::nullopt;
+        std::optional<QByteArrayView> f = reader_.next();
+        if (!f)
+            fail(Fault::UnexpectedEnd, QStringLiteral("end of file before %1").arg(what), true);
+        return f;
+    }
+
+    void expect(const QByteArray &wanted, Fault fault)
+    {
+        const std::optional<QByteArrayView> f = field(wanted.constData());
+        if (f && *f != wanted)
+            fail(fault, QStringLiteral("expected \"%1\", read \"%2\"")
+                            .arg(QString::fromLatin1(wanted), shown(*f)));
+    }
+
+    QString text(const char *what)
+    {
+        const std::optional<QByteArrayView> f = field(what);
+        return f ? QString::fromLatin1(f->data(), f->size()) : QString();
+    }
+
+    std::int16_t number(const char *what)
+    {
+        const std::optional<QByteArrayView> f = field(what);
+        return f ? checked(parseInt16(*f), *f, what) : 0;
+    }
+
+    // One step line into step `step` of `sequence`.
+    void stepLine(SequenceRecord &sequence, int step)
+    {
+        const std::optional<QByteArrayView> f = field("a step line");
+        if (!f)
+            return;
+        QByteArrayView rest = *f;
+        for (int piece = 0; piece <= kChannels && !failed(); ++piece) {
+            const qsizetype tab = rest.indexOf('\t');
+            const bool last = tab < 0;
+            if (last && piece < kChannels) {
+                fail(Fault::TooFewPieces,
+                     QStringLiteral("%1 values in a step line, 13 needed").arg(piece + 1));
+                return;
+            }
+            const QByteArrayView value = last ? rest : rest.first(tab);
+            if (piece < kChannels)
+                sequence.position(piece, step) =
+                    static_cast<std::uint8_t>(checked(parsePosition(value), value, "a position"));
+            else
+                sequence.StepTime[step] = checked(parseInt16(value), value, "a step time");
+            if (!last)
+                rest = rest.sliced(tab + 1);
+        }
+    }
+
+    void fail(Fault fault, const QString &detail, bool atEnd = false)
+    {
+        if (failed())
+            return;
+        failure_.fault = fault;
+        failure_.line = atEnd ? 0 : reader_.line();
+        failure_.detail = detail;
+    }
+
+    void readConfig(ConfigData &config)
+    {
+        expect(configHeader(), Fault::BadConfigHeader);
+        for (int c = 0; c < kChannels; ++c) {
+            config.channelLabel[c] = text("a channel label");
+            config.constraintMax[c] = number("a maximum");
+            config.constraintMin[c] = number("a minimum");
+        }
+        config.channelCount = number("the number of channels");
+        for (int n = 0; n < kSequences; ++n)
+            config.sequenceName[n] = text("a sequence name");
+    }
+
+    void checkChannelCount(const ConfigData &config)
+    {
+        if (!failed() && (config.channelCount < 0 || config.channelCount > kChannels)) {
+            failure_.fault = Fault::ChannelCountOutOfRange;
+            failure_.line = 38;
+            failure_.detail = QStringLiteral("%1 channels").arg(config.channelCount);
+        }
+    }
+
+    void readBuffer(BufferData &data)
+    {
+        readConfig(data.config);
+        expect(indexHeader(), Fault::BadIndexHeader);
+        for (int n = 0; n < kSequences && !failed(); ++n) {
+            const std::int16_t count = number("a step count");
+            if (count > kSteps)
+                fail(Fault::StepCountTooLarge, QStringLiteral("%1 steps").arg(count));
+            else if (count < 0)
+                fail(Fault::StepCountNegative, QStringLiteral("%1 steps").arg(count));
+            data.stepCount[n] = count;
+        }
+        for (int n = 0; n < kSequences && !failed(); ++n) {
+            expect(sequenceHeader(n), Fault::BadSequenceHeader);
+            for (int k = 0; k < data.stepCount[n] && !failed(); ++k)
+                stepLine(data.sequences[n], k);
+        }
+        int total = 0;
+        for (std::int16_t count : data.stepCount)
+            total += count;
+        if (!failed() && total > kMaxTotalSteps) {
+            failure_.fault = Fault::TooManySteps;
+            failure_.line = 0;
+            failure_.detail = QStringLiteral("%1 steps in all").arg(total);
+        }
+        checkChannelCount(data.config);
+    }
+
+private:
+    static QString shown(QByteArrayView f)
+    {
+        constexpr qsizetype kShown = 40;
+        QString s = QString::fromLatin1(f.data(), std::min(f.size(), kShown));
+        if (f.size() > kShown)
+            s += QStringLiteral("...");
+        return s;
+    }
+
+    std::int16_t checked(ParsedNumber parsed, QByteArrayView f, const char *what)
+    {
+        switch (parsed.status) {
+        case NumberStatus::Ok:
+            return parsed.value;
+        case NumberStatus::NotANumber:
+            fail(Fault::NotANumber, QStringLiteral("%1 expected, read \"%2\"").arg(what, shown(f)));
+            break;
+        case NumberStatus::OutOfRange:
+            fail(Fault::NumberOutOfRange,
+                 QStringLiteral("%1 out of range: \"%2\"").arg(what, shown(f)));
+            break;
+        }
+        return 0;
+    }
+
+    FieldReader reader_;
+    ReadFailure failure_;
+};
+
+QByteArray quotedOrPlain(const QString &text)
+{
+    const QByteArray bytes = text.toLatin1();
+    if (!needsQuoting(text))
+        return bytes;
+    return '"' + bytes + '"';
+}
+
+void appendConfig(QByteArray &out, const ConfigData &config)
+{
+    out += textLine(QString::fromLatin1(configHeader()));
+    for (int c = 0; c < kChannels; ++c) {
+        out += textLine(config.channelLabel[c]);
+        out += numberLine(config.constraintMax[c]);
+        out += numberLine(config.constraintMin[c]);
+    }
+    out += numberLine(config.channelCount);
+    for (int n = 0; n < kSequences; ++n)
+        out += textLine(config.sequenceName[n]);
+}
+
+} // namespace
+
+QByteArray configHeader()
+{
+    return QByteArrayLiteral("Configuration Data");
+}
+
+QByteArray indexHeader()
+{
+    return QByteArrayLiteral("Index");
+}
+
+QByteArray sequenceHeader(int sequence)
+{
+    return QByteArrayLiteral("Sequence ") + QByteArray::number(sequence);
+}
+
+bool needsQuoting(const QString &text)
+{
+    return text.contains(QLatin1Char(',')) || text.startsWith(QLatin1Char('"'));
+}
+
+QByteArray textLine(const QString &text)
+{
+    return quotedOrPlain(text) + kLineEnd;
+}
+
+QByteArray numberLine(int value)
+{
+    QByteArray line;
+    if (value >= 0)
+        line += ' ';
+    line += QByteArray::number(value);
+    line += ' ';
+    return line + kLineEnd;
+}
+
+QByteArray stepLine(const SequenceRecord &sequence, int step)
+{
+    QByteArray line;
+    line.reserve(64);
+    for (int c = 0; c < kChannels; ++c) {
+        line += QByteArray::number(sequence.position(c, step));
+        line += '\t';
+    }
+    line += QByteArray::number(sequence.StepTime[step]);
+    line += '\t';
+    return line + kLineEnd;
+}
+
+ConfigData ConfigData::from(const Declaration &d)
+{
+    ConfigData config;
+    for (int c = 0; c < kChannels; ++c) {
+        config.channelLabel[c] = d.ChannelLabel[c];
+        config.constraintMax[c] = d.ConstraintMax[c];
+        config.constraintMin[c] = d.ConstraintMin[c];
+    }
+    config.channelCount = d.ChannelCount;
+    for (int n = 0; n < kSequences; ++n)
+        config.sequenceName[n] = d.SequenceName[n];
+    return config;
+}
+
+void ConfigData::applyTo(Declaration &d) const
+{
+    for (int c = 0; c < kChannels; ++c) {
+        d.ChannelLabel[c] = channelLabel[c];
+        d.ConstraintMax[c] = constraintMax[c];
+        d.ConstraintMin[c] = constraintMin[c];
+    }
+    d.ChannelCount = channelCount;
+    for (int n = 0; n < kSequences; ++n)
+        d.SequenceName[n] = sequenceName[n];
+}
+
+std::unique_ptr<BufferData> BufferData::from(const Declaration &d)
+{
+    auto data = std::make_unique<BufferData>();
+    data->config = ConfigData::from(d);
+    data->stepCount = d.StepCount;
+    data->sequences = d.Sequences;
+    return data;
+}
+
+void BufferData::applyTo(Declaration &d) const
+{
+    config.applyTo(d);
+    d.StepCount = stepCount;
+    d.Sequences = sequences;
+}
+
+QByteArray writeConfigFile(const ConfigData &config)
+{
+    QByteArray out;
+    appendConfig(out, config);
+    return out;
+}
+
+QByteArray writeBufferFile(const BufferData &data)
+{
+    QByteArray out;
+    appendConfig(out, data.config);
+    std::array<int, kSequences> counts{};
+    for (int n = 0; n < kSequences; ++n)
+        counts[n] = std::clamp<int>(data.stepCount[n], 0, kSteps);
+    out += textLine(QString::fromLatin1(indexHeader()));
+    for (int n = 0; n < kSequences; ++n)
+        out += numberLine(counts[n]);
+    for (int n = 0; n < kSequences; ++n) {
+        out += textLine(QString::fromLatin1(sequenceHeader(n)));
+        for (int k = 0; k < counts[n]; ++k)
+            out += stepLine(data.sequences[n], k);
+    }
+    return out;
+}
+
+QString ReadFailure::describe() const
+{
+    QString where = line > 0 ? QStringLiteral("line %1: ").arg(line) : QString();
+    return where + detail;
+}
+
+ReadResult<ConfigData> readConfigFile(QByteArrayView bytes)
+{
+    Parser parser(bytes);
+    auto config = std::make_unique<ConfigData>();
+    parser.readConfig(*config);
+    parser.checkChannelCount(*config);
+    ReadResult<ConfigData> result;
+    result.failure = parser.failure();
+    if (!parser.failed())
+        result.data = std::move(config);
+    return result;
+}
+
+ReadResult<BufferData> readBufferFile(QByteArrayView bytes)
+{
+    Parser parser(bytes);
+    auto data = std::make_unique<BufferData>();
+    parser.readBuffer(*data);
+    ReadResult<BufferData> result;
+    result.failure = parser.failure();
+    if (!parser.failed())
+        result.data = std::move(data);
+    return result;
+}
+
+std::optional<FileBytes> readFileBytes(const QString &path, ReadFailure &failure)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        failure = {Fault::CannotOpen, 0, file.errorString()};
+        return std::nullopt;
+    }
+    FileBytes result;
+    result.bytes = file.read(kMaxFileBytes + 1);
+    if (file.error() != QFile::NoError) {
+        failure = {Fault::CannotOpen, 0, file.errorString()};
+        return std::nullopt;
+    }
+    if (result.bytes.size() > kMaxFileBytes) {
+        // Keep whole lines only, so that no value is read half.
+        result.cut = true;
+        result.bytes.truncate(result.bytes.lastIndexOf('\n', kMaxFileBytes - 1) + 1);
+    }
+    return result;
+}
+
+} // namespace seq::files

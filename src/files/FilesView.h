@@ -1,0 +1,29 @@
+#pragma once
+
+// What the file commands need of the main window.
+
+#include <QString>
+
+namespace seq {
+
+class FilesView {
+public:
+    virtual ~FilesView() = default;
+
+    // Shows the channel labels, the number of channels and the current
+    // sequence's name.
+    virtual void ConfigRefresh() = 0;
+
+    // The "Clear All" command of the step editing panel: marks the sequences
+    // changed, empties the step list, clears the breaks and the store, selects
+    // sequence 0 and resets the sequence and step captions.
+    virtual void clearAll() = 0;
+
+    // Caption of LabelSeq.
+    virtual void setSequenceCaption(const QString &caption) = 0;
+
+    // Caption of LabelByte, as computed by OffsetCalc.
+    virtual void setByteCaption(const QString &caption) = 0;
+};
+
+} // namespace seq

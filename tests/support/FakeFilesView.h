@@ -1,0 +1,60 @@
+#pragma once
+
+// A stand-in for the main window as the file commands see it. Clear All does
+// what the step editing panel's command does; every call is logged.
+
+#include "data/Declaration.h"
+#include "data/SequenceData.h"
+#include "data/StepList.h"
+#include "files/FilesView.h"
+
+#include <QStringList>
+
+namespace seq::test {
+
+class FakeFilesView : public FilesView {
+public:
+    FakeFilesView(Declaration &d, StepList &list, QStringList &log)
+        : d_(d)
+        , list_(list)
+        , log_(log)
+    {
+    }
+
+    void ConfigRefresh() override { log_ << QStringLiteral("ConfigRefresh"); }
+
+    void clearAll() override
+    {
+        log_ << QStringLiteral("clearAll");
+        d_.SequencesChanged = true;
+        list_.clear();
+        ResetBreakPoints(d_, list_);
+        DataInit(d_);
+        d_.CurrentSequence = 0;
+        sequenceCaption = sequenceLabelText(0);
+        stepCaption = stepLabelCleared();
+    }
+
+    void setSequenceCaption(const QString &caption) override
+    {
+        log_ << QStringLiteral("LabelSeq ") + caption;
+        sequenceCaption = caption;
+    }
+
+    void setByteCaption(const QString &caption) override
+    {
+        log_ << QStringLiteral("LabelByte ") + caption;
+        byteCaption = caption;
+    }
+
+    QString sequenceCaption;
+    QString stepCaption;
+    QString byteCaption;
+
+private:
+    Declaration &d_;
+    StepList &list_;
+    QStringList &log_;
+};
+
+} // namespace seq::test
