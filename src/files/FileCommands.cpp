@@ -56,7 +56,7 @@ void FileCommands::saveBuffer()
     advance(d_.SaveBufferCounter);
     // The file holds the sequence being edited as the list shows it now.
     ResetBreakPoints(d_, list_);
-    showOffsets(BufferToData(d_, list_));
+    view_.showOffsetReport(BufferToData(d_, list_));
 
     FileDialogSettings &s = dialog_.settings();
     s.cancelError = true;
@@ -104,7 +104,7 @@ void FileCommands::loadBuffer()
     list_.clear();
     read.data->applyTo(d_);
     d_.CurrentSequence = 0;
-    showOffsets(OffsetCalc(d_));
+    view_.showOffsetReport(OffsetCalc(d_));
     DataToBuffer(d_, list_);
     view_.setSequenceCaption(sequenceLabelText(d_.CurrentSequence));
     view_.ConfigRefresh();
@@ -157,13 +157,6 @@ void FileCommands::loadConfig()
     // The user closes the message before the window shows the new labels.
     messenger_.inform(kLoad, QStringLiteral("Configuration Loaded!"));
     view_.ConfigRefresh();
-}
-
-void FileCommands::showOffsets(const OffsetReport &report)
-{
-    view_.setByteCaption(report.byteCaption);
-    if (report.tooLarge)
-        messenger_.inform(QStringLiteral("Program"), outOfMemoryMessage());
 }
 
 bool FileCommands::write(const QByteArray &bytes, const QString &notSaved)

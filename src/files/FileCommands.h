@@ -19,7 +19,6 @@ class FileDialog;
 class FilesView;
 class Messenger;
 class StepList;
-struct OffsetReport;
 
 class FileCommands {
 public:
@@ -40,7 +39,6 @@ public:
     static QString loadConfigFilter();
 
 private:
-    void showOffsets(const OffsetReport &report);
     // Writes `bytes` to the chosen file; on failure reports `notSaved` and the reason.
     bool write(const QByteArray &bytes, const QString &notSaved);
     void refuse(const files::ReadFailure &failure, bool cut, const QString &message);

@@ -6,6 +6,8 @@
 
 namespace seq {
 
+struct OffsetReport;
+
 class FilesView {
 public:
     virtual ~FilesView() = default;
@@ -22,8 +24,9 @@ public:
     // Caption of LabelSeq.
     virtual void setSequenceCaption(const QString &caption) = 0;
 
-    // Caption of LabelByte, as computed by OffsetCalc.
-    virtual void setByteCaption(const QString &caption) = 0;
+    // Shows what OffsetCalc computed: the byte count, and the size warning
+    // when the image is too large for the board.
+    virtual void showOffsetReport(const OffsetReport &report) = 0;
 };
 
 } // namespace seq

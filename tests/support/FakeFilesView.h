@@ -7,6 +7,7 @@
 #include "data/SequenceData.h"
 #include "data/StepList.h"
 #include "files/FilesView.h"
+#include "ui/Seams.h"
 
 #include <QStringList>
 
@@ -14,9 +15,10 @@ namespace seq::test {
 
 class FakeFilesView : public FilesView {
 public:
-    FakeFilesView(Declaration &d, StepList &list, QStringList &log)
+    FakeFilesView(Declaration &d, StepList &list, Messenger &messenger, QStringList &log)
         : d_(d)
         , list_(list)
+        , messenger_(messenger)
         , log_(log)
     {
     }
@@ -41,10 +43,13 @@ public:
         sequenceCaption = caption;
     }
 
-    void setByteCaption(const QString &caption) override
+    // As the window does: the caption, then the warning.
+    void showOffsetReport(const OffsetReport &report) override
     {
-        log_ << QStringLiteral("LabelByte ") + caption;
-        byteCaption = caption;
+        log_ << QStringLiteral("LabelByte ") + report.byteCaption;
+        byteCaption = report.byteCaption;
+        if (report.tooLarge)
+            messenger_.inform(QStringLiteral("Program"), outOfMemoryMessage());
     }
 
     QString sequenceCaption;
@@ -54,6 +59,7 @@ public:
 private:
     Declaration &d_;
     StepList &list_;
+    Messenger &messenger_;
     QStringList &log_;
 };
 

@@ -47,8 +47,8 @@ struct Rig {
     Declaration &d = *owned;
     MemoryStepList list;
     QStringList log;
-    FakeFilesView view{d, list, log};
     RecordingMessenger messenger;
+    FakeFilesView view{d, list, messenger, log};
     FakeFileDialog dialog;
     FileCommands commands{d, list, view, messenger, dialog};
 
