@@ -1,0 +1,23 @@
+#include "link/EventWait.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace seq {
+
+namespace {
+constexpr int kHeartbeatMs = 10;
+}
+
+EventWait::EventWait()
+{
+    heartbeat_.setInterval(kHeartbeatMs);
+    heartbeat_.start();
+}
+
+void EventWait::yield()
+{
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace seq

@@ -1,0 +1,56 @@
+#pragma once
+
+// The sending side of the controller link. Every transmission first tests
+// whether the port is open, in one of two styles:
+//
+// - guard with message (requirePort): with no port the user is told
+//   "No Connection Available!" and the caller does nothing else;
+// - silent guard (the send functions): with no port nothing is sent and the
+//   caller goes on with its work.
+//
+// Single bytes go out through OutputByte, one write each; the all-positions
+// message is one write.
+
+#include "data/Declaration.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+
+namespace seq {
+
+class Messenger;
+class MsComm;
+
+class Link {
+public:
+    Link(MsComm &port, Messenger &messenger);
+
+    MsComm &port() { return port_; }
+
+    // The port-open test.
+    bool PortOpen() const;
+
+    // Guard with message: true when the port is open; otherwise shows
+    // "No Connection Available!" (title "Program") and returns false.
+    bool requirePort();
+
+    // Silent guard, one byte through OutputByte. Returns whether it was sent.
+    bool sendByte(std::uint8_t value);
+    // Silent guard: channel code and position, two single-byte writes.
+    // Nothing is sent for a channel outside 0..11.
+    bool sendPosition(int channel, std::uint8_t position);
+    // Silent guard: the positions of channels 0 .. channelCount - 1 in one
+    // write (nothing is written when channelCount is 0).
+    bool sendAllPositions(const std::array<std::uint8_t, kChannels> &positions, int channelCount);
+
+    // The one-byte array every single-byte write goes through.
+    QByteArray OutputByte = QByteArray(1, '\0');
+
+private:
+    MsComm &port_;
+    Messenger &messenger_;
+};
+
+} // namespace seq

@@ -1,0 +1,254 @@
+#include "link/MsComm.h"
+
+#include "link/PortMap.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QStringList>
+
+#include <algorithm>
+#include <climits>
+
+namespace seq {
+
+namespace {
+
+// How long closing waits for bytes still on their way out (the last command
+// before the program ends must reach the board).
+constexpr int kCloseDrainMs = 1000;
+
+} // namespace
+
+std::optional<LineSettings> parseLineSettings(const QString &text)
+{
+    const QStringList fields = text.split(QLatin1Char(','));
+    if (fields.size() != 4)
+        return std::nullopt;
+    LineSettings s;
+
+    bool ok = false;
+    const QString baud = fields[0].trimmed();
+    const int baudRate = baud.toInt(&ok, 10);
+    if (!ok || baudRate <= 0 || baud.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    s.baudRate = baudRate;
+
+    const QString parity = fields[1].trimmed().toUpper();
+    if (parity == QLatin1String("N"))
+        s.parity = QSerialPort::NoParity;
+    else if (parity == QLatin1String("E"))
+        s.parity = QSerialPort::EvenParity;
+    else if (parity == QLatin1String("O"))
+        s.parity = QSerialPort::OddParity;
+    else if (parity == QLatin1String("M"))
+        s.parity = QSerialPort::MarkParity;
+    else if (parity == QLatin1String("S"))
+        s.parity = QSerialPort::SpaceParity;
+    else
+        return std::nullopt;
+
+    const QString data = fields[2].trimmed();
+    if (data == QLatin1String("5"))
+        s.dataBits = QSerialPort::Data5;
+    else if (data == QLatin1String("6"))
+        s.dataBits = QSerialPort::Data6;
+    else if (data == QLatin1String("7"))
+        s.dataBits = QSerialPort::Data7;
+    else if (data == QLatin1String("8"))
+        s.dataBits = QSerialPort::Data8;
+    else
+        return std::nullopt;
+
+    const QString stop = fields[3].trimmed();
+    if (stop == QLatin1String("1"))
+        s.stopBits = QSerialPort::OneStop;
+    else if (stop == QLatin1String("1.5"))
+        s.stopBits = QSerialPort::OneAndHalfStop;
+    else if (stop == QLatin1String("2"))
+        s.stopBits = QSerialPort::TwoStop;
+    else
+        return std::nullopt;
+    return s;
+}
+
+MsComm::MsComm(QObject *parent)
+    : QObject(parent)
+    , resolver_(&deviceForPort)
+{
+    connect(&port_, &QSerialPort::readyRead, this, &MsComm::scheduleReceiveCheck);
+    connect(&port_, &QSerialPort::errorOccurred, this, &MsComm::onErrorOccurred);
+}
+
+MsComm::~MsComm()
+{
+    setPortOpen(false);
+}
+
+bool MsComm::PortOpen() const
+{
+    return port_.isOpen() && !lossPending_;
+}
+
+bool MsComm::setPortOpen(bool open)
+{
+    if (!open) {
+        if (port_.isOpen()) {
+            closing_ = true;
+            if (!lossPending_ && port_.bytesToWrite() > 0)
+                port_.waitForBytesWritten(kCloseDrainMs);
+            port_.close();
+            port_.clearError();
+            closing_ = false;
+        }
+        lossPending_ = false;
+        return true;
+    }
+    if (port_.isOpen())
+        return !lossPending_;
+
+    lastError_.clear();
+    device_ = resolver_ ? resolver_(commPort_) : QString();
+    if (device_.isEmpty()) {
+        lastError_ = tr("no device for %1").arg(commEntryText(commPort_));
+        return false;
+    }
+    // A virtual board registers itself as a link; the port is opened on the
+    // device the link points to.
+    QString path = device_;
+    const QFileInfo info(device_);
+    if (info.isSymLink()) {
+        path = info.canonicalFilePath();
+        if (path.isEmpty()) {
+            lastError_ = tr("the device is gone");
+            return false;
+        }
+    }
+    port_.setPortName(path);
+    port_.setBaudRate(settings_.baudRate);
+    port_.setParity(settings_.parity);
+    port_.setDataBits(settings_.dataBits);
+    port_.setStopBits(settings_.stopBits);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        lastError_ = port_.errorString();
+        port_.clearError();
+        return false;
+    }
+    port_.clearError();
+    lost_ = false;
+    lossPending_ = false;
+    lossReason_.clear();
+    scheduleReceiveCheck();
+    return true;
+}
+
+bool MsComm::setSettings(const QString &settings)
+{
+    const std::optional<LineSettings> parsed = parseLineSettings(settings);
+    if (!parsed) {
+        lastError_ = tr("invalid line settings \"%1\"").arg(settings);
+        return false;
+    }
+    settingsText_ = settings;
+    settings_ = *parsed;
+    return true;
+}
+
+void MsComm::setRThreshold(int threshold)
+{
+    rThreshold_ = threshold;
+    scheduleReceiveCheck();
+}
+
+QByteArray MsComm::Input()
+{
+    if (!PortOpen())
+        return QByteArray();
+    const qint64 waiting = port_.bytesAvailable();
+    const qint64 count = inputLen_ > 0 ? std::min<qint64>(inputLen_, waiting) : waiting;
+    return port_.read(count);
+}
+
+int MsComm::InBufferCount() const
+{
+    if (!PortOpen())
+        return 0;
+    return int(std::min<qint64>(port_.bytesAvailable(), INT_MAX));
+}
+
+void MsComm::setInBufferCount(int count)
+{
+    if (count != 0 || !PortOpen())
+        return;
+    port_.clear(QSerialPort::Input);
+    port_.readAll(); // what QSerialPort had already taken from the device
+}
+
+void MsComm::Output(const QByteArray &bytes)
+{
+    if (!PortOpen() || bytes.isEmpty())
+        return;
+    port_.write(bytes);
+    port_.flush();
+}
+
+void MsComm::setDeviceResolver(DeviceResolver resolver)
+{
+    resolver_ = std::move(resolver);
+}
+
+void MsComm::onErrorOccurred(QSerialPort::SerialPortError error)
+{
+    // NoError is reported on every open; open failures are reported by
+    // setPortOpen. A device that goes away reports ReadError or ResourceError
+    // over and over until the port is closed.
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError &&
+        error != QSerialPort::WriteError)
+        return;
+    if (!port_.isOpen() || lossPending_ || closing_)
+        return;
+    lossPending_ = true;
+    lossReason_ = port_.errorString();
+    // QSerialPort is inside its own notifier here: close from the event loop.
+    QMetaObject::invokeMethod(this, &MsComm::finishLinkLoss, Qt::QueuedConnection);
+}
+
+void MsComm::finishLinkLoss()
+{
+    if (!lossPending_)
+        return;
+    closing_ = true;
+    port_.close();
+    port_.clearError();
+    closing_ = false;
+    lossPending_ = false;
+    lost_ = true;
+    Q_EMIT linkLost(lossReason_);
+}
+
+bool MsComm::receiveDue() const
+{
+    return rThreshold_ > 0 && PortOpen() && port_.bytesAvailable() >= rThreshold_;
+}
+
+void MsComm::scheduleReceiveCheck()
+{
+    if (checkPending_ || !receiveDue())
+        return;
+    checkPending_ = true;
+    QMetaObject::invokeMethod(this, &MsComm::raiseIfDue, Qt::QueuedConnection);
+}
+
+void MsComm::raiseIfDue()
+{
+    checkPending_ = false;
+    if (inOnComm_ || !receiveDue())
+        return;
+    commEvent_ = comEvReceive;
+    inOnComm_ = true;
+    Q_EMIT OnComm();
+    inOnComm_ = false;
+    scheduleReceiveCheck();
+}
+
+} // namespace seq

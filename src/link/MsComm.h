@@ -1,0 +1,148 @@
+#pragma once
+
+// The serial port the program reaches the board through (MSComm1). It offers
+// the handful of operations the rest of the program relies on: open and
+// close, the port number and line settings, the receive configuration
+// (InputLen, RThreshold, InputMode), reading and discarding what was received,
+// writing, and the OnComm event raised on the user-interface thread once
+// RThreshold bytes wait.
+//
+// Built on QSerialPort with its unlimited read buffer, so a whole flash image
+// fits however late it is taken. The modem lines are never touched.
+//
+// When the device goes away while the port is open (the other end of a
+// pseudo-terminal closes, a USB adapter is pulled) the port closes itself
+// once, PortOpen reads false from that moment, and linkLost(reason) is
+// emitted once, from the event loop.
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace seq {
+
+// Line settings as the "9600,N,8,2" string describes them.
+struct LineSettings {
+    qint32 baudRate = 9600;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::StopBits stopBits = QSerialPort::TwoStop;
+    bool operator==(const LineSettings &) const = default;
+};
+
+// "baud,parity,data,stop": baud a positive whole number; parity one of N, E,
+// O, M, S (either case); data bits 5..8; stop bits 1, 1.5 or 2. Spaces around
+// the fields are allowed. Anything else gives nullopt.
+std::optional<LineSettings> parseLineSettings(const QString &text);
+
+class MsComm : public QObject {
+    Q_OBJECT
+
+public:
+    // CommEvent codes.
+    static constexpr int comEvReceive = 2;
+    // InputMode values.
+    static constexpr int comInputModeText = 0;
+    static constexpr int comInputModeBinary = 1;
+
+    // Gives the device that port number 1..8 opens; empty when there is none.
+    using DeviceResolver = std::function<QString(int commPort)>;
+
+    explicit MsComm(QObject *parent = nullptr);
+    ~MsComm() override;
+
+    // Open state: true while the port is open and its device has not gone away.
+    bool PortOpen() const;
+    // Opens the device of CommPort with the current Settings, or closes the
+    // port. Returns whether the port is now in the requested state; when an
+    // open fails, lastError() tells why. Opening an open port and closing a
+    // closed one do nothing and succeed.
+    bool setPortOpen(bool open);
+    QString lastError() const { return lastError_; }
+    // Device of the port as last opened or tried ("" before the first try).
+    QString device() const { return device_; }
+
+    // Take effect at the next open.
+    int CommPort() const { return commPort_; }
+    void setCommPort(int port) { commPort_ = port; }
+    QString Settings() const { return settingsText_; }
+    // A malformed string is refused (false, lastError() says why) and the
+    // previous settings stay.
+    bool setSettings(const QString &settings);
+    // Recorded only: the read buffer stays unlimited.
+    int InBufferSize() const { return inBufferSize_; }
+    void setInBufferSize(int size) { inBufferSize_ = size; }
+
+    // Take effect at once.
+    int InputLen() const { return inputLen_; }
+    void setInputLen(int length) { inputLen_ = length; }
+    int RThreshold() const { return rThreshold_; }
+    void setRThreshold(int threshold);
+    int InputMode() const { return inputMode_; }
+    void setInputMode(int mode) { inputMode_ = mode; }
+
+    // Removes and returns up to InputLen waiting bytes (all of them when
+    // InputLen is 0) without waiting for more. Empty when the port is closed.
+    QByteArray Input();
+    // Number of bytes waiting; 0 when the port is closed. Bytes the system has
+    // received but the event loop has not run for yet are not counted: waits
+    // that poll this yield to the event loop.
+    int InBufferCount() const;
+    // 0 discards every waiting byte; other values are ignored.
+    void setInBufferCount(int count);
+
+    // Sends the bytes in order (handed to the system at once). Nothing is sent
+    // when the port is not open.
+    void Output(const QByteArray &bytes);
+
+    // Code of the event being reported by OnComm.
+    int CommEvent() const { return commEvent_; }
+
+    // True from a loss of the device until the next open.
+    bool isLinkLost() const { return lost_; }
+
+    // Replaces the mapping of port numbers to devices (the default is
+    // deviceForPort of PortMap.h).
+    void setDeviceResolver(DeviceResolver resolver);
+
+Q_SIGNALS:
+    // Raised with CommEvent comEvReceive when RThreshold is not 0 and at least
+    // RThreshold bytes wait. Never raised while a handler of it still runs;
+    // bytes still waiting at or above the threshold when it returns raise it
+    // again from the event loop.
+    void OnComm();
+    // The open port's device went away; the port is closed already.
+    void linkLost(const QString &reason);
+
+private:
+    void onErrorOccurred(QSerialPort::SerialPortError error);
+    void scheduleReceiveCheck();
+    void raiseIfDue();
+    bool receiveDue() const;
+    void finishLinkLoss();
+
+    QSerialPort port_;
+    DeviceResolver resolver_;
+    int commPort_ = 1;
+    QString settingsText_ = QStringLiteral("9600,N,8,2");
+    LineSettings settings_;
+    int inBufferSize_ = 1024;
+    int inputLen_ = 0;
+    int rThreshold_ = 0;
+    int inputMode_ = comInputModeText;
+    int commEvent_ = 0;
+    QString lastError_;
+    QString device_;
+    bool checkPending_ = false;
+    bool inOnComm_ = false;
+    bool lossPending_ = false;
+    bool closing_ = false;
+    bool lost_ = false;
+    QString lossReason_;
+};
+
+} // namespace seq

@@ -1,0 +1,34 @@
+#pragma once
+
+// Which device each entry "Comm1".."Comm8" of the port selector opens.
+//
+// On Windows entry N is COMN. Elsewhere entry N is the N-th device of a list
+// made of, first, the virtual boards registered as links in the port folder
+// (sorted by name; links whose target is gone are left out), then the
+// machine's serial devices sorted by their system location.
+
+#include <QString>
+#include <QStringList>
+
+namespace seq {
+
+inline constexpr int kCommEntries = 8; // "Comm1" .. "Comm8"
+
+// "Comm1" .. "Comm8".
+QString commEntryText(int commPort);
+
+// The folder where virtual boards register their device:
+// <runtime location>/servo-sequencer/ports. Empty when the platform has no
+// runtime location.
+QString portDirectory();
+
+// All devices in entry order (not limited to eight).
+QStringList portDevices();
+
+// Device of entry 1..8; empty when there is none.
+QString deviceForPort(int commPort);
+
+// Tooltip of entry 1..8: the device it opens right now, or "no device".
+QString portEntryTooltip(int commPort);
+
+} // namespace seq

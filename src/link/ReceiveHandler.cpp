@@ -1,0 +1,154 @@
+#include "link/ReceiveHandler.h"
+
+#include "link/Commands.h"
+#include "link/EventWait.h"
+#include "link/LinkTexts.h"
+#include "link/LinkView.h"
+#include "link/MsComm.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace seq {
+
+namespace {
+
+constexpr int kMaxField = std::numeric_limits<std::int16_t>::max();
+
+} // namespace
+
+ReceiveHandler::ReceiveHandler(Declaration &d, MsComm &port, LinkView &view, QObject *parent)
+    : QObject(parent)
+    , d_(d)
+    , port_(port)
+    , view_(view)
+{
+    connect(&port_, &MsComm::OnComm, this, &ReceiveHandler::OnComm);
+    connect(&port_, &MsComm::linkLost, this, &ReceiveHandler::onLinkLost);
+}
+
+void ReceiveHandler::OnComm()
+{
+    if (port_.CommEvent() != MsComm::comEvReceive)
+        return;
+    if (d_.FlashErasing || d_.FlashProgramming) {
+        // During the erase stage of programming both flags are set; either
+        // way an acknowledge is awaited.
+        takeAcknowledge();
+        return;
+    }
+    if (d_.FlashReading) {
+        takeRead();
+        return;
+    }
+    const QByteArray bytes = port_.Input();
+    if (!bytes.isEmpty())
+        view_.setEchoText(QString::number(std::uint8_t(bytes[0])));
+}
+
+void ReceiveHandler::takeAcknowledge()
+{
+    const QByteArray bytes = port_.Input();
+    if (bytes.isEmpty())
+        return;
+    if (std::uint8_t(bytes[0]) == ReplyAck)
+        d_.ReplyDone = true;
+    else
+        view_.setEchoText(linktext::echoError());
+}
+
+void ReceiveHandler::takeRead()
+{
+    // The port is in the read-header configuration: Input gives the header.
+    const QByteArray headerBytes = port_.Input();
+    port_.setRThreshold(0);
+
+    ReadStaging &staging = d_.readStaging;
+    staging = ReadStaging{};
+    const std::optional<FlashHeader> header = ReadHeader(headerBytes);
+    if (!header) {
+        failRead();
+        return;
+    }
+
+    d_.ReadByteCount = header->totalBytes;
+    staging.totalBytes = header->totalBytes;
+    view_.setProgressMaximum(d_.ReadByteCount - 1);
+    if (d_.ReadByteCount > kFlashCapacity) {
+        d_.ReadByteCount = kFlashCapacity;
+        view_.setEchoText(linktext::echoOverflow());
+    }
+
+    // Fields are taken in order; a bad one stops the read with the fields
+    // before it already staged.
+    for (int i = 0; i < kSequences; ++i) {
+        const int steps = header->stepCount[i];
+        if (steps > kMaxField || steps > kSteps) {
+            failRead();
+            return;
+        }
+        staging.stepCount[i] = std::int16_t(steps);
+        const int offset = header->sequenceOffset[i];
+        if (offset > kMaxField) {
+            failRead();
+            return;
+        }
+        staging.sequenceOffset[i] = std::int16_t(offset);
+    }
+    staging.headerValid = true;
+
+    port_.setInputLen(0);
+    if (d_.ReadByteCount == 0) {
+        d_.ReplyDone = true;
+        return;
+    }
+    if (!waitForImage())
+        return;
+
+    const QByteArray image = port_.Input();
+    d_.ReadByteCount = std::min(d_.ReadByteCount, kFlashCapacity);
+    const int count = std::min(
+        {d_.ReadByteCount, int(image.size()), int(d_.TransferBuffer.size()) * kBytesPerStep});
+    for (int i = 0; i < count; ++i)
+        d_.TransferBuffer[i / kBytesPerStep][i % kBytesPerStep] = std::uint8_t(image[i]);
+    staging.receivedBytes = count;
+    d_.ReplyDone = true;
+}
+
+// Waits until ReadByteCount image bytes wait. Returns false when the read
+// ends without them: the user aborted (unless "Overflow!" is shown, which
+// keeps what has arrived) or the port was lost.
+bool ReceiveHandler::waitForImage()
+{
+    EventWait wait;
+    for (;;) {
+        wait.yield();
+        if (!port_.PortOpen())
+            return false;
+        const int waiting = port_.InBufferCount();
+        view_.setProgressValue(waiting);
+        if (d_.AbortRequested) {
+            if (view_.echoText() != linktext::echoOverflow())
+                return false;
+            d_.ReadByteCount = waiting;
+            return true;
+        }
+        if (waiting >= d_.ReadByteCount)
+            return true;
+    }
+}
+
+void ReceiveHandler::failRead()
+{
+    view_.inform(linktext::programTitle(), linktext::flashCorrupted());
+    view_.setEchoText(linktext::echoError());
+}
+
+void ReceiveHandler::onLinkLost(const QString &reason)
+{
+    if (d_.FlashErasing || d_.FlashProgramming || d_.FlashReading)
+        d_.AbortRequested = true;
+    view_.inform(linktext::programTitle(), linktext::connectionLost(reason));
+}
+
+} // namespace seq

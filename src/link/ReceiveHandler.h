@@ -1,0 +1,52 @@
+#pragma once
+
+// The one consumer of the bytes the board sends. It runs on the port's OnComm
+// event and interprets what arrived by the link flags, tested in the order
+// FlashErasing, FlashProgramming, FlashReading:
+//
+// - an erase or a programming exchange waits: 0xFF sets ReplyDone, any other
+//   byte shows "Error!" in Echo;
+// - a read waits: the 66-byte header goes into Declaration::readStaging, then
+//   the handler waits (receive events off, yielding to the event loop, the
+//   progress bar following the buffer count) for the image and copies it
+//   into TransferBuffer. The store itself is not touched: the read operation
+//   commits the staging once the read has succeeded;
+// - nothing waits: the byte is shown in decimal in Echo.
+//
+// It also reports the loss of the port: "Connection lost: <reason>" once, and
+// AbortRequested is set when a transfer runs (FlashErasing, FlashProgramming
+// or FlashReading set) so that every wait ends through its abort path. The
+// handler's own data wait ends at once when the port is no longer open.
+
+#include "data/Declaration.h"
+
+#include <QObject>
+
+namespace seq {
+
+class LinkView;
+class MsComm;
+
+class ReceiveHandler : public QObject {
+    Q_OBJECT
+
+public:
+    // Connects itself to the port's OnComm and linkLost signals.
+    ReceiveHandler(Declaration &d, MsComm &port, LinkView &view, QObject *parent = nullptr);
+
+    // The OnComm event of the port.
+    void OnComm();
+
+private:
+    void takeAcknowledge();
+    void takeRead();
+    bool waitForImage();
+    void failRead();
+    void onLinkLost(const QString &reason);
+
+    Declaration &d_;
+    MsComm &port_;
+    LinkView &view_;
+};
+
+} // namespace seq
