@@ -1,0 +1,102 @@
+// Which device each entry Comm1..Comm8 opens.
+
+#include "link/MsComm.h"
+#include "link/PortMap.h"
+#include "support/RawPty.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSerialPortInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace seq;
+using seq::test::RawPty;
+
+class TestPortMap : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir runtime;
+    QString ports;
+
+    static QStringList systemPorts()
+    {
+        QStringList list;
+        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+            list << info.systemLocation();
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        ports = runtime.filePath("servo-sequencer/ports");
+    }
+
+    void init()
+    {
+        QDir(runtime.filePath("servo-sequencer")).removeRecursively();
+    }
+
+    void entryTexts()
+    {
+        QCOMPARE(commEntryText(1), QString("Comm1"));
+        QCOMPARE(commEntryText(8), QString("Comm8"));
+    }
+
+    void folderUnderRuntimeLocation()
+    {
+        QCOMPARE(QDir::cleanPath(portDirectory()), QDir::cleanPath(ports));
+    }
+
+    void withoutFolderOnlySystemPorts()
+    {
+        QCOMPARE(portDevices(), systemPorts());
+    }
+
+    void registeredBoardsComeFirstByName()
+    {
+        RawPty first;
+        RawPty second;
+        QVERIFY(QDir().mkpath(ports));
+        QVERIFY(QFile::link(second.slavePath(), ports + "/zeta-board"));
+        QVERIFY(QFile::link(first.slavePath(), ports + "/alpha-board"));
+        // Neither a link left by a board that is gone nor a plain file counts.
+        QVERIFY(QFile::link(ports + "/nothing-here", ports + "/beta-stale"));
+        QFile plain(ports + "/gamma-notes");
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+
+        const QStringList expected =
+            QStringList{ports + "/alpha-board", ports + "/zeta-board"} + systemPorts();
+        QCOMPARE(portDevices(), expected);
+        QCOMPARE(deviceForPort(1), ports + "/alpha-board");
+        QCOMPARE(deviceForPort(2), ports + "/zeta-board");
+        QCOMPARE(portEntryTooltip(2), ports + "/zeta-board");
+        QCOMPARE(deviceForPort(0), QString());
+        QCOMPARE(deviceForPort(9), QString());
+        for (int n = 1; n <= kCommEntries; ++n) {
+            const QString device = n <= expected.size() ? expected[n - 1] : QString();
+            QCOMPARE(deviceForPort(n), device);
+            QCOMPARE(portEntryTooltip(n), device.isEmpty() ? QString("no device") : device);
+        }
+
+        // The port opens entry 2 through the default mapping.
+        MsComm port;
+        port.setCommPort(2);
+        QVERIFY(port.setPortOpen(true));
+        QCOMPARE(port.device(), ports + "/zeta-board");
+        port.Output("Z");
+        QTRY_COMPARE_WITH_TIMEOUT(second.received(), QByteArray("Z"), 10000);
+        QVERIFY(first.received().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPortMap)
+#include "tst_portmap.moc"

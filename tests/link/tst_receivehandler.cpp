@@ -1,0 +1,417 @@
+// The receive handler in each of its states, over a real pseudo-terminal on
+// which the test plays the board.
+
+#include "link/Commands.h"
+#include "link/EventWait.h"
+#include "link/MsComm.h"
+#include "link/PortSetup.h"
+#include "link/ReceiveHandler.h"
+#include "support/FakeLinkView.h"
+#include "support/RawPty.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace seq;
+using seq::test::FakeLinkView;
+using seq::test::RawPty;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+QByteArray header(int total, const std::array<int, kSequences> &steps = {},
+                  const std::array<int, kSequences> &offsets = {})
+{
+    FlashHeader h;
+    h.totalBytes = std::uint16_t(total);
+    for (int i = 0; i < kSequences; ++i) {
+        h.stepCount[i] = std::uint16_t(steps[i]);
+        h.sequenceOffset[i] = std::uint16_t(offsets[i]);
+    }
+    return ProgramHeader(h);
+}
+
+QByteArray image(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + 3) % 251);
+    return bytes;
+}
+
+} // namespace
+
+class TestReceiveHandler : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RawPty> pty;
+    std::unique_ptr<MsComm> port;
+    std::unique_ptr<Declaration> d;
+    std::unique_ptr<FakeLinkView> view;
+    std::unique_ptr<ReceiveHandler> handler;
+
+    // The store as a read must leave it when it does not commit.
+    void fillStore()
+    {
+        d->StepCount[0] = 5;
+        d->StepCount[3] = 7;
+        d->FlashBytes = 168;
+        d->SequenceOffset[3] = 70;
+        for (auto &record : d->TransferBuffer)
+            record.fill(0xEE);
+    }
+
+    void verifyStoreUntouched()
+    {
+        QCOMPARE(d->StepCount[0], 5);
+        QCOMPARE(d->StepCount[3], 7);
+        QCOMPARE(d->FlashBytes, 168);
+        QCOMPARE(d->SequenceOffset[3], 70);
+    }
+
+    // What the read operation does before it sends CmdRead.
+    void startRead()
+    {
+        port->setInputLen(0);
+        port->Input();
+        port->setInputLen(kHeaderBytes);
+        port->setRThreshold(kHeaderBytes);
+        port->setInputMode(MsComm::comInputModeBinary);
+        d->FlashReading = true;
+        d->ReplyDone = false;
+    }
+
+    // The read operation's own wait: ends when the reply is done or aborted.
+    bool readWait()
+    {
+        EventWait wait;
+        while (!d->ReplyDone) {
+            wait.yield();
+            if (d->AbortRequested)
+                return false;
+        }
+        return true;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        pty = std::make_unique<RawPty>();
+        QVERIFY(pty->isValid());
+        port = std::make_unique<MsComm>();
+        const QString path = pty->slavePath();
+        port->setDeviceResolver([path](int) { return path; });
+        QVERIFY(PortInit(*port));
+        d = std::make_unique<Declaration>();
+        view = std::make_unique<FakeLinkView>();
+        handler = std::make_unique<ReceiveHandler>(*d, *port, *view);
+    }
+
+    void cleanup()
+    {
+        handler.reset();
+        port.reset();
+        pty.reset();
+        view.reset();
+        d.reset();
+    }
+
+    void idleByteShownInDecimal_data()
+    {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<QString>("echo");
+        QTest::newRow("acknowledge") << 0xFF << "255";
+        QTest::newRow("A") << 0x41 << "65";
+        QTest::newRow("zero") << 0x00 << "0";
+        QTest::newRow("seven") << 0x07 << "7";
+    }
+
+    void idleByteShownInDecimal()
+    {
+        QFETCH(int, byte);
+        QFETCH(QString, echo);
+        pty->send(QByteArray(1, char(byte)));
+        QTRY_COMPARE_WITH_TIMEOUT(view->echo, echo, kWaitMs);
+        QVERIFY(!d->ReplyDone);
+        QCOMPARE(port->InBufferCount(), 0);
+    }
+
+    void idleBytesEachShown()
+    {
+        pty->send(QByteArray("\x01\x02\x03", 3));
+        QTRY_COMPARE_WITH_TIMEOUT(view->echoHistory, QStringList({"1", "2", "3"}), kWaitMs);
+    }
+
+    void acknowledge_data()
+    {
+        QTest::addColumn<bool>("erasing");
+        QTest::addColumn<bool>("programming");
+        QTest::addColumn<bool>("reading");
+        QTest::newRow("erase") << true << false << false;
+        QTest::newRow("program") << false << true << false;
+        QTest::newRow("erase stage of programming") << true << true << false;
+        QTest::newRow("erase before read") << true << false << true;
+        QTest::newRow("program before read") << false << true << true;
+    }
+
+    // A wrong byte shows "Error!" and the wait goes on; 0xFF ends it.
+    void acknowledge()
+    {
+        QFETCH(bool, erasing);
+        QFETCH(bool, programming);
+        QFETCH(bool, reading);
+        d->FlashErasing = erasing;
+        d->FlashProgramming = programming;
+        d->FlashReading = reading;
+        pty->send(QByteArray(1, '\0'));
+        QTRY_COMPARE_WITH_TIMEOUT(view->echo, QString("Error!"), kWaitMs);
+        QVERIFY(!d->ReplyDone);
+        pty->send(QByteArray(1, char(0xFF)));
+        QTRY_VERIFY_WITH_TIMEOUT(d->ReplyDone, kWaitMs);
+        QCOMPARE(view->echoHistory, QStringList{"Error!"});
+        QCOMPARE(port->RThreshold(), 1);
+    }
+
+    void headerOfZeros()
+    {
+        fillStore();
+        d->readStaging.stepCount[2] = 9;
+        startRead();
+        pty->send(QByteArray(30, '\0'));
+        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 30, kWaitMs);
+        QVERIFY(!d->ReplyDone);
+        pty->send(QByteArray(36, '\0'));
+        QTRY_VERIFY_WITH_TIMEOUT(d->ReplyDone, kWaitMs);
+
+        QCOMPARE(d->ReadByteCount, 0);
+        QVERIFY(d->readStaging.headerValid);
+        QCOMPARE(d->readStaging.totalBytes, 0);
+        QCOMPARE(d->readStaging.receivedBytes, 0);
+        for (int i = 0; i < kSequences; ++i) {
+            QCOMPARE(d->readStaging.stepCount[i], 0);
+            QCOMPARE(d->readStaging.sequenceOffset[i], 0);
+        }
+        QCOMPARE(port->RThreshold(), 0);
+        QCOMPARE(port->InputLen(), 0);
+        QCOMPARE(view->progressMaximum, -1);
+        QVERIFY(view->echo.isEmpty());
+        verifyStoreUntouched();
+    }
+
+    void smallImageGoesToTransferBuffer()
+    {
+        fillStore();
+        startRead();
+        std::array<int, kSequences> steps{};
+        std::array<int, kSequences> offsets{};
+        steps[0] = 1;
+        steps[2] = 2;
+        offsets[2] = 14;
+        const QByteArray data = image(42);
+        pty->send(header(42, steps, offsets) + data);
+        QVERIFY(readWait());
+
+        QCOMPARE(d->ReadByteCount, 42);
+        QCOMPARE(view->progressMaximum, 41);
+        QCOMPARE(view->progressValue, 42);
+        const ReadStaging &s = d->readStaging;
+        QVERIFY(s.headerValid);
+        QCOMPARE(s.totalBytes, 42);
+        QCOMPARE(s.receivedBytes, 42);
+        QCOMPARE(s.stepCount[0], 1);
+        QCOMPARE(s.stepCount[2], 2);
+        QCOMPARE(s.sequenceOffset[2], 14);
+        for (int i = 0; i < 42; ++i)
+            QCOMPARE(d->TransferBuffer[i / 14][i % 14], std::uint8_t(data[i]));
+        // Image byte 15 is record 1, byte 1.
+        QCOMPARE(d->TransferBuffer[1][1], std::uint8_t(data[15]));
+        QCOMPARE(d->TransferBuffer[3][0], 0xEE);
+        QVERIFY(view->echo.isEmpty());
+        QVERIFY(view->messenger.messages.isEmpty());
+        verifyStoreUntouched();
+    }
+
+    // The image is taken only once all of it waits.
+    void waitsForTheWholeImage()
+    {
+        startRead();
+        std::array<int, kSequences> steps{};
+        steps[0] = 20;
+        const QByteArray data = image(280);
+        bool sentRest = false;
+        bool doneEarly = false;
+        view->onProgress = [&](int waiting) {
+            if (waiting == 100 && !sentRest) {
+                sentRest = true;
+                doneEarly = d->ReplyDone.raw() != 0;
+                pty->send(data.mid(100));
+            }
+        };
+        pty->send(header(280, steps) + data.left(100));
+        QVERIFY(readWait());
+        QVERIFY(sentRest);
+        QVERIFY(!doneEarly);
+        QCOMPARE(d->readStaging.receivedBytes, 280);
+        QCOMPARE(d->TransferBuffer[19][13], std::uint8_t(data[279]));
+    }
+
+    void overflowHeader()
+    {
+        startRead();
+        std::array<int, kSequences> steps{};
+        for (int i = 0; i < 9; ++i)
+            steps[i] = 238; // 9 * 238 * 14 = 29988
+        const QByteArray data = image(30000);
+        bool sentRest = false;
+        view->onProgress = [&](int waiting) {
+            if (waiting == 24000 && !sentRest) {
+                sentRest = true;
+                QVERIFY(!d->ReplyDone);
+                pty->send(data.mid(24000));
+            }
+        };
+        pty->send(header(30000, steps) + data.left(24000));
+        QVERIFY(readWait());
+
+        QCOMPARE(view->progressMaximum, 29999);
+        QCOMPARE(view->echo, QString("Overflow!"));
+        QVERIFY(sentRest);
+        QCOMPARE(d->ReadByteCount, 24064);
+        QCOMPARE(d->readStaging.totalBytes, 30000);
+        QCOMPARE(d->readStaging.receivedBytes, 24064);
+        QVERIFY(d->readStaging.headerValid);
+        QCOMPARE(d->TransferBuffer[1718][11], std::uint8_t(data[24063]));
+        QCOMPARE(d->TransferBuffer[1718][12], 0);
+    }
+
+    // With "Overflow!" shown, an abort keeps what has arrived.
+    void overflowCompletedByAbort()
+    {
+        startRead();
+        const QByteArray data = image(1000);
+        view->onProgress = [&](int waiting) {
+            if (waiting == 1000)
+                d->AbortRequested = true;
+        };
+        pty->send(header(40000) + data);
+        QTRY_VERIFY_WITH_TIMEOUT(d->ReplyDone, kWaitMs);
+        QCOMPARE(d->ReadByteCount, 1000);
+        QCOMPARE(d->readStaging.receivedBytes, 1000);
+        QCOMPARE(d->TransferBuffer[71][5], std::uint8_t(data[999]));
+        QVERIFY(d->AbortRequested); // left for the read operation's abort path
+    }
+
+    void abortWithoutOverflowKeepsNothing()
+    {
+        fillStore();
+        startRead();
+        view->onProgress = [&](int waiting) {
+            if (waiting == 100)
+                d->AbortRequested = true;
+        };
+        pty->send(header(280) + image(100));
+        QVERIFY(!readWait());
+        QVERIFY(!d->ReplyDone);
+        QCOMPARE(d->readStaging.receivedBytes, 0);
+        QCOMPARE(d->TransferBuffer[0][0], 0xEE);
+        QVERIFY(view->messenger.messages.isEmpty());
+        verifyStoreUntouched();
+    }
+
+    void corruptHeader_data()
+    {
+        QTest::addColumn<int>("field"); // byte offset of the bad 16-bit field
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("stagedSequences"); // sequences fully staged before it
+        QTest::newRow("step count of sequence 3 high byte 0x80") << 2 + 4 * 3 << 0x8000 << 3;
+        QTest::newRow("step count 0xFFFF") << 2 + 4 * 0 << 0xFFFF << 0;
+        QTest::newRow("step count 257") << 2 + 4 * 5 << 257 << 5;
+        QTest::newRow("offset of sequence 6 0x8000") << 4 + 4 * 6 << 0x8000 << 6;
+    }
+
+    void corruptHeader()
+    {
+        QFETCH(int, field);
+        QFETCH(int, value);
+        QFETCH(int, stagedSequences);
+        fillStore();
+        startRead();
+        std::array<int, kSequences> steps{};
+        std::array<int, kSequences> offsets{};
+        steps.fill(1);
+        for (int i = 0; i < kSequences; ++i)
+            offsets[i] = 14 * i;
+        QByteArray h = header(224, steps, offsets);
+        h[field] = char(value / 256);
+        h[field + 1] = char(value % 256);
+        int messagesSeen = 0;
+        view->messenger.onMessage = [&](const auto &) {
+            ++messagesSeen;
+            d->AbortRequested = true; // the user aborts the read afterwards
+        };
+        pty->send(h + image(224));
+        QVERIFY(!readWait());
+
+        QCOMPARE(messagesSeen, 1);
+        QCOMPARE(view->messenger.messages[0].title, QString("Program"));
+        QCOMPARE(view->messenger.messages[0].text,
+                 QString("Impossible to Load Sequences! Flash memory corrupted."));
+        QCOMPARE(view->echo, QString("Error!"));
+        QVERIFY(!d->ReplyDone);
+        QVERIFY(!d->readStaging.headerValid);
+        for (int i = 0; i < stagedSequences; ++i)
+            QCOMPARE(d->readStaging.stepCount[i], 1);
+        for (int i = stagedSequences + 1; i < kSequences; ++i)
+            QCOMPARE(d->readStaging.stepCount[i], 0);
+        QCOMPARE(d->readStaging.receivedBytes, 0);
+        QCOMPARE(d->TransferBuffer[0][0], 0xEE);
+        QCOMPARE(port->RThreshold(), 0);
+        verifyStoreUntouched();
+    }
+
+    void linkLostDuringTheImageWait()
+    {
+        fillStore();
+        startRead();
+        view->onProgress = [&](int waiting) {
+            if (waiting == 100)
+                pty->hangUp();
+        };
+        pty->send(header(280) + image(100));
+        QVERIFY(!readWait()); // ends through the abort path
+        QVERIFY(!d->ReplyDone);
+        QVERIFY(d->AbortRequested);
+        QVERIFY(!port->PortOpen());
+        QTest::qWait(100);
+        QCOMPARE(view->messenger.messages.size(), 1);
+        QCOMPARE(view->messenger.messages[0].title, QString("Program"));
+        QVERIFY(view->messenger.messages[0].text.startsWith("Connection lost: "));
+        QCOMPARE(d->readStaging.receivedBytes, 0);
+        verifyStoreUntouched();
+    }
+
+    void linkLostDuringAnAcknowledgeWait()
+    {
+        d->FlashErasing = true;
+        QTimer::singleShot(20, pty.get(), &RawPty::hangUp);
+        QVERIFY(!readWait());
+        QVERIFY(d->AbortRequested);
+        QTest::qWait(100);
+        QCOMPARE(view->messenger.messages.size(), 1);
+        QVERIFY(view->messenger.messages[0].text.startsWith("Connection lost: "));
+    }
+
+    void linkLostWhileIdle()
+    {
+        pty->hangUp();
+        QTRY_COMPARE_WITH_TIMEOUT(view->messenger.messages.size(), 1, kWaitMs);
+        QVERIFY(!d->AbortRequested);
+        QTest::qWait(100);
+        QCOMPARE(view->messenger.messages.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceiveHandler)
+#include "tst_receivehandler.moc"
