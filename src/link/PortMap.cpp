@@ -24,24 +24,23 @@ QString portDirectory()
 
 QStringList portDevices()
 {
-    QStringList devices;
+    QStringList links;
     const QString folder = portDirectory();
     if (!folder.isEmpty()) {
-        const QDir dir(folder);
-        const QFileInfoList entries =
-            dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QFileInfo &entry : entries) {
-            // A link left behind by a board that did not end cleanly points nowhere.
-            if (entry.isSymLink() && entry.exists())
-                devices << entry.absoluteFilePath();
+            if (entry.isSymLink())
+                links << entry.absoluteFilePath();
         }
     }
+    // All links share the folder, so sorting the paths sorts the names.
+    std::sort(links.begin(), links.end());
     QStringList system;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         system << info.systemLocation();
     std::sort(system.begin(), system.end());
-    devices << system;
-    return devices;
+    return links + system;
 }
 
 QString deviceForPort(int commPort)

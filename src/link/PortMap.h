@@ -4,8 +4,9 @@
 //
 // On Windows entry N is COMN. Elsewhere entry N is the N-th device of a list
 // made of, first, the virtual boards registered as links in the port folder
-// (sorted by name; links whose target is gone are left out), then the
-// machine's serial devices sorted by their system location.
+// (sorted by name), then the machine's serial devices sorted by their system
+// location. A link whose board is gone keeps its place, so the entries of the
+// other boards do not move; opening it fails.
 
 #include <QString>
 #include <QStringList>

@@ -39,10 +39,7 @@ private Q_SLOTS:
         ports = runtime.filePath("servo-sequencer/ports");
     }
 
-    void init()
-    {
-        QDir(runtime.filePath("servo-sequencer")).removeRecursively();
-    }
+    void init() { QDir(runtime.filePath("servo-sequencer")).removeRecursively(); }
 
     void entryTexts()
     {
@@ -55,10 +52,7 @@ private Q_SLOTS:
         QCOMPARE(QDir::cleanPath(portDirectory()), QDir::cleanPath(ports));
     }
 
-    void withoutFolderOnlySystemPorts()
-    {
-        QCOMPARE(portDevices(), systemPorts());
-    }
+    void withoutFolderOnlySystemPorts() { QCOMPARE(portDevices(), systemPorts()); }
 
     void registeredBoardsComeFirstByName()
     {
@@ -67,18 +61,20 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(ports));
         QVERIFY(QFile::link(second.slavePath(), ports + "/zeta-board"));
         QVERIFY(QFile::link(first.slavePath(), ports + "/alpha-board"));
-        // Neither a link left by a board that is gone nor a plain file counts.
+        // A link left by a board that is gone keeps its place; a plain file
+        // is no board.
         QVERIFY(QFile::link(ports + "/nothing-here", ports + "/beta-stale"));
         QFile plain(ports + "/gamma-notes");
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
 
         const QStringList expected =
-            QStringList{ports + "/alpha-board", ports + "/zeta-board"} + systemPorts();
+            QStringList{ports + "/alpha-board", ports + "/beta-stale", ports + "/zeta-board"} +
+            systemPorts();
         QCOMPARE(portDevices(), expected);
         QCOMPARE(deviceForPort(1), ports + "/alpha-board");
-        QCOMPARE(deviceForPort(2), ports + "/zeta-board");
-        QCOMPARE(portEntryTooltip(2), ports + "/zeta-board");
+        QCOMPARE(deviceForPort(3), ports + "/zeta-board");
+        QCOMPARE(portEntryTooltip(3), ports + "/zeta-board");
         QCOMPARE(deviceForPort(0), QString());
         QCOMPARE(deviceForPort(9), QString());
         for (int n = 1; n <= kCommEntries; ++n) {
@@ -87,9 +83,14 @@ private Q_SLOTS:
             QCOMPARE(portEntryTooltip(n), device.isEmpty() ? QString("no device") : device);
         }
 
-        // The port opens entry 2 through the default mapping.
+        // The stale entry cannot be opened.
+        MsComm stale;
+        stale.setCommPort(2);
+        QVERIFY(!stale.setPortOpen(true));
+
+        // The port opens entry 3 through the default mapping.
         MsComm port;
-        port.setCommPort(2);
+        port.setCommPort(3);
         QVERIFY(port.setPortOpen(true));
         QCOMPARE(port.device(), ports + "/zeta-board");
         port.Output("Z");

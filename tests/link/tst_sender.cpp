@@ -117,9 +117,9 @@ private Q_SLOTS:
             p[c] = std::uint8_t(120 + c);
         QVERIFY(link->sendAllPositions(p, 0));
         QVERIFY(link->sendAllPositions(p, 5));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            pty->received(),
-            bytes({0x08, 120, 0x09, 121, 0x0A, 122, 0x0B, 123, 0x0C, 124}), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pty->received(),
+                                  bytes({0x08, 120, 0x09, 121, 0x0A, 122, 0x0B, 123, 0x0C, 124}),
+                                  kWaitMs);
     }
 };
 
