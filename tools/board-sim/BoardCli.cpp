@@ -1,0 +1,239 @@
+#include "board-sim/BoardCli.h"
+
+#include "board-sim/BoardSimulator.h"
+#include "board-sim/PortDirectory.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace seq::sim {
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the event loop, so that the board is destroyed and its
+// link removed as on a normal exit.
+bool quitOnSignals(QCoreApplication &app)
+{
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte;
+        while (::read(signalPipe[0], &byte, 1) > 0) {
+        }
+        app.quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGINT, &action, nullptr) == 0 &&
+           ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+void out(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+QString hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
+
+} // namespace
+
+CliOptions parseCli(const QStringList &arguments)
+{
+    CliOptions options;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")}, QString());
+    const QCommandLineOption flash(QStringLiteral("flash"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption delay(QStringLiteral("delay"), QString(), QStringLiteral("MS"));
+    const QCommandLineOption paced(QStringLiteral("paced"), QString());
+    const QCommandLineOption fault(QStringLiteral("fault"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption headless(QStringLiteral("headless"), QString());
+    parser.addOptions({help, verbose, flash, delay, paced, fault, name, headless});
+    if (!parser.parse(arguments)) {
+        options.error = parser.errorText();
+        return options;
+    }
+    options.help = parser.isSet(help);
+    options.verbose = parser.isSet(verbose);
+    options.headless = parser.isSet(headless);
+    options.board.paced = parser.isSet(paced);
+    options.flashFile = parser.value(flash);
+    options.board.linkName = parser.value(name);
+    if (!parser.positionalArguments().isEmpty()) {
+        options.error =
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
+        return options;
+    }
+    if (parser.isSet(delay)) {
+        bool ok = false;
+        options.board.answerDelayMs = parser.value(delay).toInt(&ok);
+        if (!ok || options.board.answerDelayMs < 0) {
+            options.error = QStringLiteral("--delay needs a number of milliseconds, not \"%1\"")
+                                .arg(parser.value(delay));
+            return options;
+        }
+    }
+    if (parser.isSet(fault)) {
+        const std::optional<FaultSetting> setting = FaultSetting::parse(parser.value(fault));
+        if (!setting) {
+            options.error =
+                QStringLiteral("unknown fault \"%1\"; the faults are:\n  %2")
+                    .arg(parser.value(fault), FaultSetting::help().join(QStringLiteral("\n  ")));
+            return options;
+        }
+        options.board.fault = *setting;
+    }
+    if (options.board.linkName.contains(QLatin1Char('/'))) {
+        options.error = QStringLiteral("--name takes a plain name, not a path");
+        return options;
+    }
+    return options;
+}
+
+QString cliHelp()
+{
+    QStringList lines{
+        QStringLiteral("Usage: servo-board-sim [options]"),
+        QString(),
+        QStringLiteral(
+            "A virtual servo-controller board behind a pseudo-terminal. It registers itself"),
+        QStringLiteral(
+            "in the port directory, where Servo Sequencer finds it as one of its \"CommN\""),
+        QStringLiteral(
+            "entries, and answers like the board: positions, PC control, erase, program,"),
+        QStringLiteral("read and playing the sequences of its flash."),
+        QString(),
+        QStringLiteral("Options:"),
+        QStringLiteral("  -h, --help          show this text"),
+        QStringLiteral("  -v, --verbose       print every byte received and sent and every event"),
+        QStringLiteral(
+            "  --flash FILE        start with this flash: the 66-byte header, then the image"),
+        QStringLiteral("  --delay MS          wait MS milliseconds before each reply"),
+        QStringLiteral("  --paced             move bytes at the real 9600-baud 8N2 rate"),
+        QStringLiteral("                      (11 bits, about 1.146 ms a byte, both directions)"),
+        QStringLiteral("  --fault NAME[:ARG]  misbehave (see below)"),
+        QStringLiteral("  --name NAME         name of the link in the port directory"),
+        QStringLiteral("                      (default board-<pid>-<n>)"),
+        QStringLiteral("  --headless          run without a window"),
+        QString(),
+        QStringLiteral("Faults:"),
+    };
+    for (const QString &line : FaultSetting::help())
+        lines << QStringLiteral("  ") + line;
+    lines << QString() << QStringLiteral("Port directory: %1").arg(portDirectory()) << QString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool loadFlashFile(CliOptions &options, QStringList &warnings)
+{
+    if (options.flashFile.isEmpty())
+        return true;
+    QFile file(options.flashFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        options.error =
+            QStringLiteral("cannot read %1: %2").arg(options.flashFile, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    options.board.flash = BoardFlash::fromBytes(bytes);
+    const BoardFlash &flash = options.board.flash;
+    if (bytes.size() < kHeaderBytes)
+        warnings << QStringLiteral("%1 is shorter than a header; the rest is taken as zeros")
+                        .arg(options.flashFile);
+    if (bytes.size() > kHeaderBytes + kFlashCapacity)
+        warnings << QStringLiteral("%1 holds more than the flash; only %2 image bytes are kept")
+                        .arg(options.flashFile)
+                        .arg(kFlashCapacity);
+    if (flash.totalBytes() != flash.bytesUsed())
+        warnings << QStringLiteral("the header announces %1 image bytes but %2 are stored")
+                        .arg(flash.totalBytes())
+                        .arg(flash.bytesUsed());
+    return true;
+}
+
+int runHeadless(int &argc, char **argv, CliOptions &options)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("servo-board-sim"));
+    QStringList warnings;
+    if (!loadFlashFile(options, warnings)) {
+        std::fprintf(stderr, "servo-board-sim: %s\n", qPrintable(options.error));
+        return 1;
+    }
+    for (const QString &w : warnings)
+        std::fprintf(stderr, "servo-board-sim: warning: %s\n", qPrintable(w));
+    if (!quitOnSignals(app)) {
+        std::fprintf(stderr, "servo-board-sim: cannot catch signals\n");
+        return 1;
+    }
+
+    BoardSimulator board(options.board);
+    if (options.verbose) {
+        const qint64 origin = BoardSimulator::clockNs();
+        auto stamp = [origin] {
+            return QStringLiteral("%1").arg(double(BoardSimulator::clockNs() - origin) / 1e6, 10,
+                                            'f', 3);
+        };
+        QObject::connect(
+            &board, &BoardSimulator::bytesReceived, &app,
+            [stamp](const QByteArray &b) { out(stamp() + QStringLiteral(" ms  in   ") + hex(b)); });
+        QObject::connect(&board, &BoardSimulator::bytesSent, &app, [stamp](const QByteArray &b) {
+            out(stamp() + QStringLiteral(" ms  out  ") + hex(b));
+        });
+        QObject::connect(&board, &BoardSimulator::eventLogged, &app, [stamp](const QString &line) {
+            out(stamp() + QStringLiteral(" ms  ") + line);
+        });
+    }
+    QObject::connect(&board, &BoardSimulator::vanished, &app, [&app] {
+        out(QStringLiteral("The board has gone away."));
+        app.quit();
+    });
+    if (!board.start()) {
+        std::fprintf(stderr, "servo-board-sim: %s\n", qPrintable(board.errorString()));
+        return 1;
+    }
+
+    out(QStringLiteral("Virtual board on %1").arg(board.devicePath()));
+    if (!board.linkPath().isEmpty()) {
+        const QString name = board.linkPath().section(QLatin1Char('/'), -1);
+        const int rank = portRank(name);
+        out(QStringLiteral("Link %1").arg(board.linkPath()));
+        if (rank >= 1 && rank <= 8)
+            out(QStringLiteral("Pick \"Comm%1\" in Servo Sequencer").arg(rank));
+        else
+            out(QStringLiteral("The link is number %1 in the port directory, beyond \"Comm8\"; "
+                               "end other boards to reach it")
+                    .arg(rank));
+    }
+    if (options.board.fault.kind != Fault::None)
+        out(QStringLiteral("Fault: %1").arg(options.board.fault.toString()));
+    out(QStringLiteral("Press Ctrl+C to end."));
+    return app.exec();
+}
+
+} // namespace seq::sim

@@ -1,0 +1,22 @@
+#pragma once
+
+// The port directory: a folder under the user's runtime location where virtual
+// boards put a symbolic link to their device. The editor offers these links
+// first, sorted by name, before the machine's serial ports.
+
+#include <QString>
+#include <QStringList>
+
+namespace seq::sim {
+
+// "<runtime location>/servo-sequencer/ports" (not created).
+QString portDirectory();
+// Names of the links in the port directory, sorted as the editor sorts them.
+QStringList portLinks();
+// The 1-based place of `linkName` among portLinks(), 0 when it is not there: the
+// number of the "CommN" entry that opens it, as long as no link comes or goes.
+int portRank(const QString &linkName);
+// Removes links whose device no longer exists (left by boards that were killed).
+void removeStaleLinks();
+
+} // namespace seq::sim
