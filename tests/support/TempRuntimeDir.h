@@ -11,7 +11,9 @@ namespace seq::test {
 
 class TempRuntimeDir {
 public:
-    TempRuntimeDir() : m_old(qgetenv("XDG_RUNTIME_DIR")), m_hadOld(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    TempRuntimeDir()
+        : m_old(qgetenv("XDG_RUNTIME_DIR"))
+        , m_hadOld(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
     {
         qputenv("XDG_RUNTIME_DIR", m_dir.path().toLocal8Bit());
     }

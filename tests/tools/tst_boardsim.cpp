@@ -103,8 +103,8 @@ private Q_SLOTS:
         QTest::newRow("two steps, paced") << QList<int>{2} << true << 1;
         QTest::newRow("19 steps: 266 bytes") << QList<int>{19} << false << 2;
         QTest::newRow("128 steps: 1792 bytes") << QList<int>{128} << false << 8;
-        QTest::newRow("spread over sequences") << QList<int>{0, 5, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}
-                                                << false << 3;
+        QTest::newRow("spread over sequences")
+            << QList<int>{0, 5, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1} << false << 3;
         QTest::newRow("largest image: 24052 bytes")
             << QList<int>{256, 256, 256, 256, 256, 256, 182} << false << 94;
     }
@@ -128,12 +128,15 @@ private Q_SLOTS:
         for (int i = 0; i < counts.size(); ++i)
             QCOMPARE(m_board->flash().stepCount(i), counts[i]);
         QVERIFY(m_board->eventLog().contains(
-            QStringLiteral("program: header and %1 bytes, %2 acknowledges").arg(imageBytes(counts)).arg(acknowledges)));
+            QStringLiteral("program: header and %1 bytes, %2 acknowledges")
+                .arg(imageBytes(counts))
+                .arg(acknowledges)));
 
         // The read answer is the header and the image, and nothing came before it.
         m_pc->send(bytes({0x06}));
         QCOMPARE(m_pc->take(kHeaderBytes + flash.bytesUsed(), 60000), flash.bytes());
-        QCOMPARE(m_board->eventLog().constLast(), QStringLiteral("read: %1 bytes").arg(flash.bytesUsed()));
+        QCOMPARE(m_board->eventLog().constLast(),
+                 QStringLiteral("read: %1 bytes").arg(flash.bytesUsed()));
     }
 
     void programTooLargeForTheFlashIsTakenButNotStored()
@@ -220,8 +223,9 @@ private Q_SLOTS:
         options.flash = BoardFlash::fromSequences({{}, {}, {stepOf(90, 1000)}, {}, {}, five});
         QVERIFY(connectBoard(options));
         QList<QPair<int, std::array<std::uint8_t, kBoardChannels>>> shown;
-        connect(m_board.get(), &BoardSimulator::stepPlayed, this,
-                [&](int sequence, int step) { shown.append({sequence * 100 + step, m_board->positions()}); });
+        connect(m_board.get(), &BoardSimulator::stepPlayed, this, [&](int sequence, int step) {
+            shown.append({sequence * 100 + step, m_board->positions()});
+        });
 
         m_pc->send(bytes({0x03, 0x05}));
         QTRY_VERIFY(shown.size() >= 3); // loops back to its first step

@@ -1,0 +1,160 @@
+// Where the virtual board appears: its pseudo-terminal and its link in the port
+// directory.
+
+#include "board-sim/BoardSimulator.h"
+#include "board-sim/PortDirectory.h"
+#include "support/SerialPeer.h"
+#include "support/TempRuntimeDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace seq::sim;
+
+class TestBoardSimPorts : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<seq::test::TempRuntimeDir> m_runtime;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_runtime = std::make_unique<seq::test::TempRuntimeDir>();
+        QVERIFY(m_runtime->isValid());
+    }
+
+    void cleanup() { QDir(portDirectory()).removeRecursively(); }
+
+    void linkComesAndGoesWithTheBoard()
+    {
+        QCOMPARE(BoardSimulator::portDirectory(), m_runtime->path() + "/servo-sequencer/ports");
+        QString link;
+        {
+            BoardSimulator board;
+            QVERIFY2(board.start(), qPrintable(board.errorString()));
+            link = board.linkPath();
+            QCOMPARE(QFileInfo(link).absolutePath(), portDirectory());
+            QVERIFY(QFileInfo(link).isSymLink());
+            QCOMPARE(QFileInfo(link).symLinkTarget(), board.devicePath());
+            QVERIFY(board.devicePath().startsWith("/dev/pts/"));
+            QCOMPARE(portLinks(), QStringList{QFileInfo(link).fileName()});
+            QVERIFY(QFileInfo(link).fileName().startsWith("board-"));
+        }
+        QVERIFY(!QFileInfo(link).exists() && !QFileInfo(link).isSymLink());
+        QVERIFY(portLinks().isEmpty());
+    }
+
+    void linksAreRankedByName()
+    {
+        BoardOptions options;
+        options.linkName = "beta";
+        BoardSimulator beta(options);
+        options.linkName = "alpha";
+        BoardSimulator alpha(options);
+        BoardSimulator unnamed;
+        QVERIFY(beta.start() && alpha.start() && unnamed.start());
+        const QString unnamedName = QFileInfo(unnamed.linkPath()).fileName();
+        QCOMPARE(portLinks(), (QStringList{"alpha", "beta", unnamedName}));
+        QCOMPARE(portRank("alpha"), 1);
+        QCOMPARE(portRank("beta"), 2);
+        QCOMPARE(portRank(unnamedName), 3);
+        QCOMPARE(portRank("gamma"), 0);
+    }
+
+    void unnamedBoardsGetNamesOfTheirOwn()
+    {
+        BoardSimulator first;
+        BoardSimulator second;
+        QVERIFY(first.start() && second.start());
+        QVERIFY(first.linkPath() != second.linkPath());
+        QVERIFY(first.devicePath() != second.devicePath());
+        QCOMPARE(portLinks().size(), 2);
+    }
+
+    void staleLinksAreSweptAway()
+    {
+        QVERIFY(QDir().mkpath(portDirectory()));
+        QVERIFY(QFile::link("/dev/pts/no-such-terminal", portDirectory() + "/old"));
+        BoardSimulator board;
+        QVERIFY(board.start());
+        QCOMPARE(portLinks(), QStringList{QFileInfo(board.linkPath()).fileName()});
+    }
+
+    void aTakenOverLinkStaysWithItsNewBoard()
+    {
+        BoardOptions options;
+        options.linkName = "bench";
+        auto first = std::make_unique<BoardSimulator>(options);
+        BoardSimulator second(options);
+        QVERIFY(first->start() && second.start());
+        QCOMPARE(QFileInfo(second.linkPath()).symLinkTarget(), second.devicePath());
+        first.reset();
+        QCOMPARE(QFileInfo(second.linkPath()).symLinkTarget(), second.devicePath());
+    }
+
+    void aNameThatIsNoLinkIsRefused()
+    {
+        QVERIFY(QDir().mkpath(portDirectory()));
+        QFile file(portDirectory() + "/taken");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        BoardOptions options;
+        options.linkName = "taken";
+        BoardSimulator board(options);
+        QVERIFY(!board.start());
+        QVERIFY(!board.errorString().isEmpty());
+        QVERIFY(!board.isOpen());
+        QVERIFY(QFileInfo(file.fileName()).isFile());
+    }
+
+    void withoutALinkTheDeviceStillAnswers()
+    {
+        BoardOptions options;
+        options.registerLink = false;
+        BoardSimulator board(options);
+        QVERIFY(board.start());
+        QVERIFY(board.linkPath().isEmpty());
+        QVERIFY(portLinks().isEmpty());
+        seq::test::SerialPeer pc;
+        QVERIFY(pc.open(board.devicePath()));
+        pc.send(QByteArray(1, '\x07'));
+        QCOMPARE(pc.take(1), QByteArray(1, '\xFF'));
+    }
+
+    // A client that leaves the terminal as it finds it gets no line editing and
+    // no echo: the board sees exactly the bytes written, the client gets the
+    // answer without a line end, and the answer is not echoed back to the board.
+    void bothEndsAreRawFromTheStart()
+    {
+        BoardSimulator board;
+        QVERIFY(board.start());
+        const int fd = ::open(qPrintable(board.devicePath()), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        const QByteArray written("\x0d\x0a\x03\x7f\x07", 5);
+        QCOMPARE(::write(fd, written.constData(), size_t(written.size())), ssize_t(written.size()));
+        QByteArray answer;
+        QTRY_VERIFY([&] {
+            char buffer[64];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                answer.append(buffer, n);
+            return !answer.isEmpty();
+        }());
+        QCOMPARE(answer, QByteArray(1, '\xFF'));
+        // An echo of the answer would reach the board before this byte.
+        QCOMPARE(::write(fd, "\x04", 1), ssize_t(1));
+        QTRY_COMPARE(board.receivedBytes().size(), written.size() + 1);
+        ::close(fd);
+        QCOMPARE(board.receivedBytes(), written + "\x04");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBoardSimPorts)
+#include "tst_boardsimports.moc"
