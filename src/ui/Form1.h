@@ -10,8 +10,12 @@
 
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
+#include "ui/ChannelControls.h"
+#include "ui/ChannelPanelView.h"
 #include "ui/InstrumentControls.h"
 #include "ui/Seams.h"
+#include "ui/SequenceNavigation.h"
+#include "ui/StepEditing.h"
 #include "ui/Widgets.h"
 
 #include <QMainWindow>
@@ -144,6 +148,13 @@ public:
     // ---- Subsystems (created by the setup functions, owned by the window) ---
     // --- link ---
     // --- channels ---
+    // Sliders and boxes, ShowStep/SendStep; step editing ("Add" .. "Reset");
+    // "+"/"-" and the list gestures. Set up in Form1Channels.cpp.
+    std::unique_ptr<ChannelPanelView> channelPanelView;
+    std::unique_ptr<ChannelOutput> channelOutput;
+    std::unique_ptr<ChannelControls> channelControls;
+    std::unique_ptr<StepEditing> stepEditing;
+    std::unique_ptr<SequenceNavigation> sequenceNavigation;
     // --- flash ---
     // --- emulation ---
     // --- edits ---

@@ -1,9 +1,65 @@
 #include "ui/Form1.h"
+#include "ui/Form1ChannelsView.h"
+
+#include <QPushButton>
 
 namespace seq {
 
+namespace {
+
+// The board while the window has no serial port: the port is never open, so
+// nothing is sent.
+class NoPortOutput : public ChannelOutput {
+public:
+    void sendPosition(int, std::uint8_t) override {}
+    void sendAllPositions(const std::array<std::uint8_t, kChannels> &, int) override {}
+};
+
+} // namespace
+
 void Form1::setupChannels()
 {
+    auto view = std::make_unique<Form1ChannelsView>(*this);
+    Form1ChannelsView *context = view.get();
+    channelOutput = std::make_unique<NoPortOutput>();
+    channelControls = std::make_unique<ChannelControls>(decl, *view, *channelOutput);
+    stepEditing = std::make_unique<StepEditing>(decl, stepList_, *view, *channelControls);
+    sequenceNavigation =
+        std::make_unique<SequenceNavigation>(decl, stepList_, *view, *channelControls);
+    channelPanelView = std::move(view);
+
+    ChannelControls *channels = channelControls.get();
+    for (int c = 0; c < kChannels; ++c)
+        connect(CWSlide1[c], &CWSlide::valueChanged, context,
+                [channels](int index, int value) { channels->onSliderValueChanged(index, value); });
+    for (int k = 0; k < 2 * kChannels; ++k) {
+        Text1[k]->setKeyFilter([channels, k](int key) { return channels->onBoxKeyPress(k, key); });
+        connect(Text1[k], &TextBox::focusLost, context,
+                [channels, k] { channels->onBoxFocusLost(k); });
+    }
+
+    StepEditing *editing = stepEditing.get();
+    const auto onClick = [context](QPushButton *button, auto handler) {
+        connect(button, &QPushButton::clicked, context, handler);
+    };
+    onClick(CommandAdd, [editing] { editing->CommandAdd(); });
+    onClick(CommandRem, [editing] { editing->CommandRem(); });
+    onClick(CommandReplace, [editing] { editing->CommandReplace(); });
+    onClick(CommandClear, [editing] { editing->CommandClear(); });
+    onClick(CommandClearAll, [editing] { editing->CommandClearAll(); });
+    onClick(CommandUp, [editing] { editing->CommandUp(); });
+    onClick(CommandDwn, [editing] { editing->CommandDwn(); });
+    onClick(CommandUpdate, [editing] { editing->CommandUpdate(); });
+
+    SequenceNavigation *navigation = sequenceNavigation.get();
+    onClick(CommandMoreSeq, [navigation] { navigation->CommandMoreSeq(); });
+    onClick(CommandLessSeq, [navigation] { navigation->CommandLessSeq(); });
+    connect(ListSequence, &StepListWidget::doubleClicked, context,
+            [navigation] { navigation->onListDoubleClicked(); });
+    connect(ListSequence, &StepListWidget::pressed, context,
+            [navigation] { navigation->onListPressed(); });
+    connect(ListSequence, &StepListWidget::released, context,
+            [navigation] { navigation->onListReleased(); });
 }
 
 } // namespace seq

@@ -1,0 +1,118 @@
+#include "ui/ChannelControls.h"
+
+#include "data/Position.h"
+#include "data/SequenceData.h"
+#include "ui/ChannelPanelView.h"
+#include "ui/Widgets.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+namespace seq {
+
+namespace {
+
+bool isStep(int step)
+{
+    return step >= 0 && step < kSteps;
+}
+
+bool isChannel(int channel)
+{
+    return channel >= 0 && channel < kChannels;
+}
+
+} // namespace
+
+std::optional<long long> typedOffset(const QString &text)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!wholeNumber.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const long long value = trimmed.toLongLong(&ok, 10);
+    if (ok)
+        return value;
+    return trimmed.startsWith(QLatin1Char('-')) ? std::numeric_limits<long long>::min()
+                                                : std::numeric_limits<long long>::max();
+}
+
+ChannelControls::ChannelControls(Declaration &declaration, ChannelPanelView &view,
+                                 ChannelOutput &output)
+    : d_(declaration)
+    , view_(view)
+    , output_(output)
+{
+}
+
+void ChannelControls::onSliderValueChanged(int channel, int value)
+{
+    if (!isChannel(channel))
+        return;
+    output_.sendPosition(channel, clampToByte(value));
+    const int offset = value - kCentre;
+    view_.setBoxText(channel, QString::number(offset));
+    view_.setBoxText(channel + kChannels, halfUnitsText(offset) + degreeSuffix());
+}
+
+bool ChannelControls::onBoxKeyPress(int box, int key)
+{
+    if (!isChannel(box))
+        return false; // angle boxes are read-only read-outs
+    if (key == kKeyEnter) {
+        ApplyOffset(box);
+        return false;
+    }
+    return isNumberBoxKey(key);
+}
+
+void ChannelControls::onBoxFocusLost(int box)
+{
+    if (isChannel(box))
+        ApplyOffset(box);
+}
+
+void ChannelControls::ApplyOffset(int box)
+{
+    if (!isChannel(box))
+        return;
+    const std::optional<long long> typed = typedOffset(view_.boxText(box));
+    long long offset = typed.value_or(0);
+    if (!typed)
+        view_.setBoxText(box, QStringLiteral("0"));
+    if (offset < d_.ConstraintMin[box]) {
+        offset = d_.ConstraintMin[box];
+        view_.setBoxText(box, QString::number(offset));
+    } else if (offset > d_.ConstraintMax[box]) {
+        offset = d_.ConstraintMax[box];
+        view_.setBoxText(box, QString::number(offset));
+    }
+    view_.setSliderValue(box, int(offset) + kCentre);
+}
+
+void ChannelControls::ShowStep(int step)
+{
+    if (!isStep(step))
+        return;
+    for (int c = 0; c < kChannels; ++c)
+        view_.setSliderValue(c, d_.EditBuffer[step][c]);
+    view_.setStepDuration(d_.EditBuffer[step][kTimeRow]);
+    view_.setStepLabel(stepLabelText(step));
+}
+
+void ChannelControls::SendStep(int step)
+{
+    if (!isStep(step))
+        return;
+    std::array<std::uint8_t, kChannels> positions{};
+    for (int c = 0; c < kChannels; ++c)
+        positions[c] = clampToByte(d_.EditBuffer[step][c]);
+    output_.sendAllPositions(positions, std::clamp<int>(d_.ChannelCount, 0, kChannels));
+    view_.setStepDuration(d_.EditBuffer[step][kTimeRow]);
+    view_.setStepLabel(stepLabelText(step));
+}
+
+} // namespace seq

@@ -1,0 +1,85 @@
+#include "ui/SequenceNavigation.h"
+
+#include "data/SequenceData.h"
+#include "data/StepList.h"
+#include "ui/ChannelControls.h"
+#include "ui/ChannelPanelView.h"
+
+namespace seq {
+
+SequenceNavigation::SequenceNavigation(Declaration &declaration, StepList &list,
+                                       ChannelPanelView &view, ChannelControls &channels)
+    : d_(declaration)
+    , list_(list)
+    , view_(view)
+    , channels_(channels)
+{
+}
+
+void SequenceNavigation::CommandMoreSeq()
+{
+    if (d_.CurrentSequence < kSequences - 1)
+        switchTo(d_.CurrentSequence + 1);
+    refreshSequenceLabels();
+}
+
+void SequenceNavigation::CommandLessSeq()
+{
+    if (d_.CurrentSequence > 0)
+        switchTo(d_.CurrentSequence - 1);
+    refreshSequenceLabels();
+}
+
+void SequenceNavigation::switchTo(int sequence)
+{
+    view_.showOffsetReport(BufferToData(d_, list_));
+    list_.clear();
+    ResetBreakPoints(d_, list_);
+    d_.CurrentSequence = static_cast<std::uint8_t>(sequence);
+    DataToBuffer(d_, list_);
+}
+
+void SequenceNavigation::refreshSequenceLabels()
+{
+    const int current = d_.CurrentSequence;
+    view_.setSequenceLabel(sequenceLabelText(current));
+    view_.setStepLabel(stepLabelCleared());
+    view_.setSequenceNameLabel(d_.SequenceName[current]);
+    view_.setOffsetCaption(offsetCaptionText(current));
+    view_.setOffsetLabel(bytesText(d_.SequenceOffset[current]));
+    view_.setCopyTargetText(QString::number(current));
+}
+
+void SequenceNavigation::onListDoubleClicked()
+{
+    const int selected = list_.selectedIndex();
+    if (selected < 0)
+        return;
+    channels_.ShowStep(selected);
+    channels_.SendStep(list_.selectedIndex());
+}
+
+void SequenceNavigation::onListPressed()
+{
+    d_.DragSourceIndex = static_cast<std::int16_t>(list_.selectedIndex());
+}
+
+void SequenceNavigation::onListReleased()
+{
+    if (!view_.shiftEnabled())
+        return;
+    const int target = list_.selectedIndex();
+    const int source = d_.DragSourceIndex;
+    if (target == source)
+        return;
+    // A press that found no row, or a row that has gone since, moves nothing.
+    if (source < 0 || source >= list_.rowCount() || target < 0)
+        return;
+    const QString moved = list_.rowText(source);
+    list_.removeRow(source);
+    list_.insertRow(target, moved);
+    list_.setSelectedIndex(target);
+    ListToBuffer(d_, list_);
+}
+
+} // namespace seq

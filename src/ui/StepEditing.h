@@ -1,0 +1,47 @@
+#pragma once
+
+// The step editing commands of the "Buffer Editing" panel: Add, Remove,
+// Replace, "Clear Sequence", "Clear All", the walk through the steps with
+// "--->" and "<---", and "Reset" of the channel panel.
+//
+// A new step is always taken from what the channel panel shows: the twelve
+// angle boxes and the duration box. Add and Remove keep the three copies of
+// the sequence in step (list, edit buffer, store).
+
+#include "data/Declaration.h"
+
+namespace seq {
+
+class ChannelControls;
+class ChannelPanelView;
+class StepList;
+
+// "Impossible add other lines, max # of lines is 256!"
+const QString &listFullMessage();
+
+class StepEditing {
+public:
+    StepEditing(Declaration &declaration, StepList &list, ChannelPanelView &view,
+                ChannelControls &channels);
+
+    void CommandAdd();      // "Add": a step from the panel after the selected one
+    void CommandRem();      // "Remove": the selected step
+    void CommandReplace();  // "Replace": the selected step by one from the panel
+    void CommandClear();    // "Clear Sequence": empties the list only
+    void CommandClearAll(); // "Clear All": the list and the whole store
+    void CommandUp();       // "--->": selects and sends the next step, wrapping
+    void CommandDwn();      // "<---": selects and sends the previous step, wrapping
+    void CommandUpdate();   // "Reset": all twelve sliders to the centre
+
+private:
+    // Add; false when the list was full and nothing was added.
+    bool add();
+    void showStepAndOffsetLabels();
+
+    Declaration &d_;
+    StepList &list_;
+    ChannelPanelView &view_;
+    ChannelControls &channels_;
+};
+
+} // namespace seq
