@@ -1,0 +1,257 @@
+// Switching sequences with "+" and "-", and the step list's gestures
+// (double-click, drag with "Shift Enable"), on the real window.
+
+#include "data/RowText.h"
+#include "support/ChannelFakes.h"
+#include "support/RecordingSeams.h"
+#include "support/StepRows.h"
+#include "ui/ChannelControls.h"
+#include "ui/Form1.h"
+#include "ui/SequenceNavigation.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace seq;
+using seq::test::expandIds;
+
+namespace {
+
+struct Navigator {
+    Declaration d;
+    Form1 w{d};
+    test::RecordingMessenger messages;
+
+    // Sequence `current` is being edited: its `rows` steps are in the list.
+    explicit Navigator(int current = 0, int rows = 0)
+    {
+        w.setMessenger(&messages);
+        d.CurrentSequence = std::uint8_t(current);
+        test::fillSequence(d, current, rows);
+        OffsetCalc(d);
+        DataToBuffer(d, w.stepList());
+    }
+
+    void show()
+    {
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+
+    QWidget *listArea() { return w.ListSequence->viewport(); }
+    // Centre of row `row`; below the last row for -1.
+    QPoint rowPoint(int row)
+    {
+        if (row < 0)
+            return QPoint(20, listArea()->height() - 5);
+        return w.ListSequence->visualItemRect(w.ListSequence->item(row)).center();
+    }
+
+    void checkSequenceLabels(int sequence)
+    {
+        QCOMPARE(w.LabelSeq->text(), QStringLiteral("Sequence N° %1").arg(sequence));
+        QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(w.LabelSequenceName->text(), d.SequenceName[sequence]);
+        QCOMPARE(w.CommandOffset->text(), QStringLiteral("OffSet Seq. %1").arg(sequence));
+        QCOMPARE(w.LabelOffset->text(), QStringLiteral("%1 bytes").arg(d.SequenceOffset[sequence]));
+        QCOMPARE(w.TextCopySequence->text(), QString::number(sequence));
+    }
+};
+
+} // namespace
+
+class TestSequenceNavigation : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void atTheEndsOnlyTheLabelsAreRefreshed_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("sequence");
+        QTest::newRow("+ at 15") << "CommandMoreSeq" << 15;
+        QTest::newRow("- at 0") << "CommandLessSeq" << 0;
+    }
+    void atTheEndsOnlyTheLabelsAreRefreshed()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, sequence);
+        Navigator f(sequence, 3);
+        f.d.SequenceName[sequence] = QStringLiteral("Last");
+        f.d.StepCount[3] = 2;
+        OffsetCalc(f.d);
+        f.w.stepList().removeRow(0); // the list is ahead of the store
+        f.w.stepList().setSelectedIndex(1);
+        f.w.TextCopySequence->setText(QStringLiteral("7"));
+        f.w.LabelStep->setText(QStringLiteral("Step N° 1"));
+        const QStringList rows = f.w.stepList().rows();
+
+        f.w.findChild<QPushButton *>(command)->click();
+
+        QCOMPARE(int(f.d.CurrentSequence), sequence);
+        QCOMPARE(f.w.stepList().rows(), rows);
+        QCOMPARE(f.w.stepList().selectedIndex(), 1);
+        QCOMPARE(int(f.d.StepCount[sequence]), 3); // not stored
+        f.checkSequenceLabels(sequence);
+        QVERIFY(f.messages.messages.isEmpty());
+    }
+
+    void plusThenMinusGivesTheSameRowsBack()
+    {
+        Navigator f(4, 5);
+        test::fillSequence(f.d, 5, 2, 500);
+        f.d.SequenceName[5] = QStringLiteral("Wave");
+        f.w.stepList().setRowText(2, f.w.stepList().rowText(2) + breakMarker());
+        f.d.EditBuffer[2][kBreakRow] = 1;
+        f.w.stepList().setSelectedIndex(3);
+        f.w.CommandAdd->click(); // an entered row at 4, "Step N° 4"
+        const QStringList ids = test::rowIds(f.w.stepList());
+
+        f.w.CommandMoreSeq->click();
+        QCOMPARE(int(f.d.CurrentSequence), 5);
+        QCOMPARE(test::rowIds(f.w.stepList(), 500), expandIds(QStringLiteral("0-1")));
+        QCOMPARE(f.w.stepList().selectedIndex(), -1);
+        f.checkSequenceLabels(5);
+        QCOMPARE(f.w.LabelSequenceName->text(), QStringLiteral("Wave"));
+
+        f.w.CommandLessSeq->click();
+        QCOMPARE(int(f.d.CurrentSequence), 4);
+        QCOMPARE(test::rowIds(f.w.stepList()), ids);
+        QCOMPARE(f.w.stepList().selectedIndex(), -1);
+        f.checkSequenceLabels(4);
+        for (int i = 0; i < f.w.stepList().rowCount(); ++i)
+            QVERIFY(!f.w.stepList().rowText(i).contains(breakMarker()));
+        for (int s = 0; s < kSteps; ++s)
+            QCOMPARE(f.d.EditBuffer[s][kBreakRow], 0);
+        QVERIFY(f.messages.messages.isEmpty());
+    }
+
+    void aClearedListIsStoredWhenSwitching()
+    {
+        Navigator f(0, 3);
+        test::fillSequence(f.d, 1, 2);
+        OffsetCalc(f.d);
+        QCOMPARE(int(f.d.SequenceOffset[1]), 42);
+
+        f.w.CommandClear->click();
+        f.w.CommandMoreSeq->click();
+
+        QCOMPARE(int(f.d.StepCount[0]), 0);
+        QCOMPARE(int(f.d.SequenceOffset[1]), 0);
+        QCOMPARE(f.w.LabelOffset->text(), QStringLiteral("0 bytes"));
+        QCOMPARE(f.w.LabelByte->text(), QStringLiteral("28 bytes"));
+        QCOMPARE(f.w.stepList().rowCount(), 2);
+    }
+
+    void switchingWithTooLargeAnImageWarnsAndSwitches()
+    {
+        Navigator f(3, 1);
+        for (int i = 4; i < kSequences; ++i)
+            f.d.StepCount[i] = 200; // 2400 steps besides sequence 3
+        f.w.CommandLessSeq->click();
+        QCOMPARE(f.messages.texts(), QStringList{outOfMemoryMessage()});
+        QCOMPARE(f.messages.messages[0].title, QStringLiteral("Program"));
+        QCOMPARE(int(f.d.CurrentSequence), 2);
+        QCOMPARE(int(f.d.StepCount[3]), 1);
+    }
+
+    void dragWithShiftEnable_data()
+    {
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<int>("from"); // -1: below the rows, where the press selects nothing
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<int>("selected");
+
+        QTest::newRow("1 to 4") << true << 1 << 4 << "0,2,3,4,1,5" << 4;
+        QTest::newRow("4 to 1") << true << 4 << 1 << "0,4,1,2,3,5" << 1;
+        QTest::newRow("0 to 5") << true << 0 << 5 << "1-5,0" << 5;
+        QTest::newRow("same row") << true << 2 << 2 << "0-5" << 2;
+        QTest::newRow("unticked") << false << 1 << 4 << "0-5" << 4;
+        QTest::newRow("press on no row") << true << -1 << 2 << "0-5" << 2;
+    }
+    void dragWithShiftEnable()
+    {
+        QFETCH(bool, shift);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, order);
+        QFETCH(int, selected);
+
+        Navigator f(0, 6);
+        f.show();
+        f.w.CheckShift->setChecked(shift);
+        f.w.stepList().setRowText(1, f.w.stepList().rowText(1) + breakMarker());
+        f.d.EditBuffer[1][kBreakRow] = 1;
+        f.d.SequencesChanged = false;
+
+        QTest::mousePress(f.listArea(), Qt::LeftButton, {}, f.rowPoint(from));
+        QTest::mouseMove(f.listArea(), f.rowPoint(to));
+        QTest::mouseRelease(f.listArea(), Qt::LeftButton, {}, f.rowPoint(to));
+
+        const QStringList ids = test::rowIds(f.w.stepList());
+        QCOMPARE(ids, expandIds(order));
+        QCOMPARE(f.w.stepList().selectedIndex(), selected);
+        // The marker travels with its row; the flags stay with the step numbers.
+        QVERIFY(
+            f.w.stepList().rowText(int(ids.indexOf(QStringLiteral("1")))).endsWith(breakMarker()));
+        QCOMPARE(f.d.EditBuffer[1][kBreakRow], 1);
+        // The buffer follows the list, the store keeps the old order.
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(f.d.EditBuffer[i][kTimeRow], 100 + ids[i].toInt());
+            QCOMPARE(int(f.d.Sequences[0].StepTime[i]), 100 + i);
+        }
+        QVERIFY(!f.d.SequencesChanged);
+    }
+
+    void doubleClickShowsTheStepOnTheSliders()
+    {
+        Navigator f(0, 5);
+        f.show();
+        QTest::mouseDClick(f.listArea(), Qt::LeftButton, {}, f.rowPoint(3));
+        QCOMPARE(f.w.stepList().selectedIndex(), 3);
+        for (int c = 0; c < kChannels; ++c) {
+            const int position = f.d.Sequences[0].position(c, 3);
+            QCOMPARE(f.w.CWSlide1[c]->value(), position);
+            QCOMPARE(f.w.Text1[c]->text(), QString::number(position - 128));
+        }
+        QCOMPARE(f.w.CWNumEditTimeStep->value(), 103);
+        QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° 3"));
+    }
+
+    void doubleClickWithoutARowDoesNothing()
+    {
+        Navigator f;
+        f.show();
+        QTest::mouseDClick(f.listArea(), Qt::LeftButton, {}, f.rowPoint(-1));
+        QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(f.w.CWNumEditTimeStep->value(), 1000);
+        for (int c = 0; c < kChannels; ++c)
+            QCOMPARE(f.w.CWSlide1[c]->value(), 128);
+    }
+
+    void doubleClickSendsEachChannelThenTheWholeStep()
+    {
+        Declaration d;
+        DefaultConfig(d);
+        test::FakeChannelPanel view;
+        test::RecordingChannelOutput output;
+        MemoryStepList list({QStringLiteral("a"), QStringLiteral("b")});
+        list.setSelectedIndex(1);
+        ChannelControls channels(d, view, output);
+        view.onSlider = [&](int c, int v) { channels.onSliderValueChanged(c, v); };
+        SequenceNavigation navigation(d, list, view, channels);
+
+        navigation.onListDoubleClicked();
+
+        QStringList expected;
+        for (int c = 0; c < kChannels; ++c)
+            expected << QStringLiteral("position");
+        expected << QStringLiteral("step");
+        QCOMPARE(output.order, expected);
+    }
+};
+
+QTEST_MAIN(TestSequenceNavigation)
+#include "tst_sequencenavigation.moc"
