@@ -230,6 +230,24 @@ int runHeadless(int &argc, char **argv, CliOptions &options)
                                "end other boards to reach it")
                     .arg(rank));
     }
+    const BoardFlash &flash = board.flash();
+    int steps = 0;
+    int sequences = 0;
+    for (int i = 0; i < kBoardSequences; ++i) {
+        steps += flash.stepCount(i);
+        sequences += flash.stepCount(i) > 0;
+    }
+    out(flash.isErased() ? QStringLiteral("Flash erased")
+                         : QStringLiteral("Flash: %1 step%2 in %3 sequence%4, %5 bytes")
+                               .arg(steps)
+                               .arg(steps == 1 ? "" : "s")
+                               .arg(sequences)
+                               .arg(sequences == 1 ? "" : "s")
+                               .arg(flash.bytesUsed()));
+    if (options.board.paced)
+        out(QStringLiteral("Paced at 9600 baud 8N2 (%1 us a byte)").arg(kByteTimeNs / 1000));
+    if (options.board.answerDelayMs > 0)
+        out(QStringLiteral("Answer delay %1 ms").arg(options.board.answerDelayMs));
     if (options.board.fault.kind != Fault::None)
         out(QStringLiteral("Fault: %1").arg(options.board.fault.toString()));
     out(QStringLiteral("Press Ctrl+C to end."));
