@@ -148,8 +148,8 @@ void Form1::setFileDialog(FileDialog *dialog)
 
 void Form1::buildMenus()
 {
-    auto action = [this](QMenu *menu, const char *name, const QString &caption,
-                         const QKeySequence &shortcut = {}) {
+    auto action = [](QMenu *menu, const char *name, const QString &caption,
+                     const QKeySequence &shortcut = {}) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(shortcut);
