@@ -10,6 +10,11 @@
 
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
+#include "link/Link.h"
+#include "link/LinkView.h"
+#include "link/MsComm.h"
+#include "link/PcControl.h"
+#include "link/ReceiveHandler.h"
 #include "ui/ChannelControls.h"
 #include "ui/ChannelPanelView.h"
 #include "ui/InstrumentControls.h"
@@ -21,6 +26,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -147,6 +153,13 @@ public:
 
     // ---- Subsystems (created by the setup functions, owned by the window) ---
     // --- link ---
+    std::unique_ptr<MsComm> MSComm1;    // the serial port
+    std::unique_ptr<LinkView> linkView; // Echo, progress bar and messages for the link
+    std::unique_ptr<Link> link;         // port guards and senders
+    std::unique_ptr<ReceiveHandler> receiveHandler;
+    std::unique_ptr<PcControl> pcControl; // CommandStart/CommandStop, Reset, Quit, close
+    // How "Quit" ends the program: QCoreApplication::exit(0) unless replaced.
+    std::function<void()> endProgram;
     // --- channels ---
     // Sliders and boxes, ShowStep/SendStep; step editing ("Add" .. "Reset");
     // "+"/"-" and the list gestures. Set up in Form1Channels.cpp.

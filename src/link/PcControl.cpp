@@ -1,0 +1,74 @@
+#include "link/PcControl.h"
+
+#include "link/Commands.h"
+#include "link/Link.h"
+
+namespace seq {
+
+PcControl::PcControl(Declaration &d, Link &link, PcControlView &view)
+    : d_(d)
+    , link_(link)
+    , view_(view)
+{
+}
+
+PcControl::~PcControl()
+{
+    if (!quit_)
+        CommandStop();
+}
+
+void PcControl::mainToggleChanged(bool on)
+{
+    if (link_.PortOpen()) {
+        if (on)
+            CommandStart();
+        else
+            CommandStop();
+        return;
+    }
+    if (!switchingOff_)
+        link_.requirePort();
+    view_.setMainToggleSilently(false);
+}
+
+void PcControl::CommandStart()
+{
+    link_.sendByte(CmdPcControlOn);
+}
+
+void PcControl::CommandStop()
+{
+    link_.sendByte(CmdPcControlOff);
+}
+
+void PcControl::Resetting()
+{
+    link_.sendByte(CmdReset);
+    switchingOff_ = true;
+    view_.setMainToggle(false);
+    switchingOff_ = false;
+    view_.setEmuToggle(false);
+}
+
+void PcControl::Quit()
+{
+    CommandStop();
+    abortTransfer();
+    quit_ = true;
+    view_.endProgram();
+}
+
+void PcControl::unload()
+{
+    CommandStop();
+    abortTransfer();
+}
+
+void PcControl::abortTransfer()
+{
+    if (d_.FlashErasing || d_.FlashProgramming || d_.FlashReading)
+        d_.AbortRequested = true;
+}
+
+} // namespace seq

@@ -1,0 +1,312 @@
+// The controller link in the main window: the port selector, the PC-control
+// toggle, "Reset", "Quit", the close of the window and the debug panel, with
+// no port and against the virtual board.
+
+#include "support/BoardFixture.h"
+#include "support/RecordingSeams.h"
+#include "ui/Form1.h"
+
+#include "link/PortMap.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace seq;
+using seq::test::RecordingMessenger;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// The main window with recorded messages and a recorded end of the program.
+struct Window {
+    std::unique_ptr<Declaration> d = std::make_unique<Declaration>();
+    std::unique_ptr<Form1> w = std::make_unique<Form1>(*d);
+    RecordingMessenger messenger;
+    int ended = 0;
+
+    Window()
+    {
+        w->setMessenger(&messenger);
+        w->endProgram = [this] { ++ended; };
+    }
+    ~Window() { w.reset(); }
+
+    // The user picks entry n ("Comm<n>") of the port selector.
+    void pick(int n)
+    {
+        w->ComboPort->setCurrentIndex(n - 1);
+        Q_EMIT w->ComboPort->activated(n - 1);
+    }
+};
+
+} // namespace
+
+class TestForm1Link : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir runtime;
+    QString ports;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        ports = runtime.filePath("servo-sequencer/ports");
+    }
+
+    void init() { QDir(ports).removeRecursively(); }
+
+    void toggleOnWithoutPortIsRefused()
+    {
+        Window win;
+        win.w->CWButtonMainOnOff->click();
+        QCOMPARE(win.messenger.messages.size(), 1);
+        QCOMPARE(win.messenger.messages[0].title, QString("Program"));
+        QCOMPARE(win.messenger.messages[0].text, QString("No Connection Available!"));
+        QVERIFY(!win.w->CWButtonMainOnOff->value());
+    }
+
+    void resetWithoutPortSwitchesBothTogglesOff()
+    {
+        Window win;
+        win.w->CWButtonMainOnOff->setValueSilently(true);
+        win.w->CWButtonEmuPC->setValueSilently(true);
+        win.w->Resetting->trigger();
+        QVERIFY(!win.w->CWButtonMainOnOff->value());
+        QVERIFY(!win.w->CWButtonEmuPC->value());
+        QVERIFY(win.messenger.messages.isEmpty());
+    }
+
+    void quitAndCloseWithoutPort()
+    {
+        Window win;
+        win.w->Quit->trigger();
+        QCOMPARE(win.ended, 1);
+        QVERIFY(win.messenger.messages.isEmpty());
+        win.w->close();
+        QVERIFY(win.messenger.messages.isEmpty());
+    }
+
+    void quitShortcut() { QCOMPARE(Window().w->Quit->shortcut(), QKeySequence("Ctrl+Q")); }
+
+    void failedPickLeavesTheSelectorEnabled()
+    {
+        QVERIFY(QDir().mkpath(ports));
+        const QString gone = ports + "/a-board-that-is-gone";
+        QVERIFY(QFile::link(ports + "/missing", gone));
+        Window win;
+        win.pick(1);
+        QCOMPARE(win.messenger.messages.size(), 1);
+        QCOMPARE(win.messenger.messages[0].title, QString("Program"));
+        QVERIFY(win.messenger.messages[0].text.contains("Comm1"));
+        QVERIFY(win.messenger.messages[0].text.contains(gone));
+        QVERIFY(win.w->ComboPort->isEnabled());
+        QCOMPARE(win.w->ComboPort->currentIndex(), -1);
+        QVERIFY(!win.w->MSComm1->PortOpen());
+
+        // Nothing to open at all: the message says so.
+        const int beyond = int(portDevices().size()) + 1;
+        if (beyond <= kCommEntries) {
+            win.pick(beyond);
+            QCOMPARE(win.messenger.messages.last().text,
+                     QString("Cannot open Comm%1: no device.").arg(beyond));
+            QVERIFY(win.w->ComboPort->isEnabled());
+        }
+    }
+
+    void entryTooltipsNameTheirDevice()
+    {
+        QVERIFY(QDir().mkpath(ports));
+        QVERIFY(QFile::link("/dev/null", ports + "/board-one"));
+        Window win;
+        QComboBox *combo = win.w->ComboPort;
+        QCOMPARE(combo->itemData(0, Qt::ToolTipRole).toString(), ports + "/board-one");
+        for (int n = 2; n <= kCommEntries; ++n)
+            QCOMPARE(combo->itemData(n - 1, Qt::ToolTipRole).toString(), portEntryTooltip(n));
+
+        // A board that registers later shows up the next time the selector is used.
+        QVERIFY(QFile::link("/dev/null", ports + "/board-two"));
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QCOMPARE(combo->itemData(1, Qt::ToolTipRole).toString(), ports + "/board-two");
+    }
+
+    void advancedMenuShowsAndHidesThePanels()
+    {
+        Window win;
+        Form1 &w = *win.w;
+        w.FreshProg->trigger();
+        QVERIFY(w.FreshProg->isChecked());
+        QVERIFY(!w.FrameFlash->isHidden());
+        w.FreshProg->trigger();
+        QVERIFY(!w.FreshProg->isChecked());
+        QVERIFY(w.FrameFlash->isHidden());
+
+        w.Serial->trigger();
+        QVERIFY(w.Serial->isChecked());
+        QVERIFY(!w.FrameSer->isHidden());
+        QVERIFY(!w.FrameInfo->isHidden());
+        w.Serial->trigger();
+        QVERIFY(w.FrameSer->isHidden());
+        QVERIFY(w.FrameInfo->isHidden());
+    }
+
+    void debugPanelWithoutPortDoesNothing()
+    {
+        Window win;
+        Form1 &w = *win.w;
+        w.Serial->trigger();
+        w.Echo->setText("Overflow!");
+        w.CommandInBuff->click();
+        QCOMPARE(w.Echo->text(), QString("Overflow!"));
+        Q_EMIT w.Echo->clicked();
+        QCOMPARE(w.Echo->text(), QString("Overflow!"));
+        QVERIFY(win.messenger.messages.isEmpty());
+    }
+
+#ifdef SERVO_HAVE_BOARD_SIM
+    void goodPickDisablesTheSelector()
+    {
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        Window win;
+        win.pick(board.commPort());
+        QVERIFY(win.messenger.messages.isEmpty());
+        QVERIFY(win.w->MSComm1->PortOpen());
+        QVERIFY(!win.w->ComboPort->isEnabled());
+        QCOMPARE(win.w->MSComm1->RThreshold(), 1);
+        QCOMPARE(win.w->MSComm1->InputLen(), 1);
+        QCOMPARE(win.w->ComboPort->toolTip(), board.board().linkPath());
+    }
+
+    void toggleSendsOnAndOff()
+    {
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        Window win;
+        win.pick(board.commPort());
+        win.w->CWButtonMainOnOff->click();
+        QTRY_VERIFY_WITH_TIMEOUT(board.board().pcControl(), kWaitMs);
+        win.w->CWButtonMainOnOff->click();
+        QVERIFY(board.waitForReceived(2));
+        QCOMPARE(board.board().receivedBytes(), QByteArray("\x01\x00", 2));
+        QVERIFY(!board.board().pcControl());
+        QVERIFY(win.messenger.messages.isEmpty());
+    }
+
+    void resetSendsResetAndSwitchesOff()
+    {
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        Window win;
+        win.pick(board.commPort());
+        win.w->CWButtonMainOnOff->click();
+        win.w->CWButtonEmuPC->setValueSilently(true);
+        win.w->Resetting->trigger();
+        QVERIFY(!win.w->CWButtonMainOnOff->value());
+        QVERIFY(!win.w->CWButtonEmuPC->value());
+        // Switching the toggle off is a value change of its own: PC control off.
+        QVERIFY(board.waitForReceived(3));
+        QCOMPARE(board.board().receivedBytes(), QByteArray("\x01\x11\x00", 3));
+        QVERIFY(win.messenger.messages.isEmpty());
+    }
+
+    void quitSendsPcControlOffOnce()
+    {
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        auto win = std::make_unique<Window>();
+        win->pick(board.commPort());
+        win->w->Quit->trigger();
+        QCOMPARE(win->ended, 1);
+        QVERIFY(board.waitForReceived(1));
+        win.reset(); // no close handling after "Quit"
+        QTest::qWait(50);
+        QCOMPARE(board.board().receivedBytes(), QByteArray("\x00", 1));
+    }
+
+    void closeAndTerminationEachSendPcControlOff()
+    {
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        auto win = std::make_unique<Window>();
+        win->pick(board.commPort());
+        win->w->close();
+        QVERIFY(board.waitForReceived(1));
+        win.reset();
+        QVERIFY(board.waitForReceived(2));
+        QCOMPARE(board.board().receivedBytes(), QByteArray("\x00\x00", 2));
+    }
+
+    void quitDuringATransferAbortsIt()
+    {
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        Window win;
+        win.pick(board.commPort());
+        win.d->FlashErasing = true;
+        win.w->Quit->trigger();
+        QVERIFY(win.d->AbortRequested);
+    }
+
+    void debugPanelShowsAndDiscards()
+    {
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        Window win;
+        Form1 &w = *win.w;
+        win.pick(board.commPort());
+        w.Serial->trigger();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        board.board().sendRaw(QByteArray("\x07", 1));
+        QTRY_COMPARE_WITH_TIMEOUT(w.Echo->text(), QString("7"), kWaitMs);
+        QTest::mouseClick(w.CommandInBuff, Qt::LeftButton);
+        QCOMPARE(w.Echo->text(), QString("0"));
+
+        // Bytes that wait (no receive events) are counted, then discarded.
+        w.MSComm1->setRThreshold(0);
+        board.board().sendRaw(QByteArray("\x01\x02\x03", 3));
+        QTRY_COMPARE_WITH_TIMEOUT(w.MSComm1->InBufferCount(), 3, kWaitMs);
+        QTest::mouseClick(w.CommandInBuff, Qt::LeftButton);
+        QCOMPARE(w.Echo->text(), QString("3"));
+        QTest::mouseClick(w.Echo, Qt::LeftButton);
+        QCOMPARE(w.Echo->text(), QString());
+        QCOMPARE(w.MSComm1->InBufferCount(), 0);
+    }
+
+    void lostBoardIsReportedOnceAndTheSelectorReopens()
+    {
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        Window win;
+        win.pick(board.commPort());
+        board.board().vanish();
+        QTRY_COMPARE_WITH_TIMEOUT(win.messenger.messages.size(), 1, kWaitMs);
+        QCOMPARE(win.messenger.messages[0].title, QString("Program"));
+        QVERIFY(win.messenger.messages[0].text.startsWith("Connection lost: "));
+        QVERIFY(!win.w->MSComm1->PortOpen());
+        QVERIFY(win.w->ComboPort->isEnabled());
+        QCOMPARE(win.w->ComboPort->currentIndex(), -1);
+        QTest::qWait(100);
+        QCOMPARE(win.messenger.messages.size(), 1);
+
+        // The toggle now says there is no connection.
+        win.w->CWButtonMainOnOff->click();
+        QCOMPARE(win.messenger.messages.last().text, QString("No Connection Available!"));
+        QVERIFY(!win.w->CWButtonMainOnOff->value());
+    }
+#endif
+};
+
+QTEST_MAIN(TestForm1Link)
+#include "tst_form1link.moc"
