@@ -8,12 +8,15 @@
 
 #ifdef SERVO_HAVE_BOARD_SIM
 
+#include "board-sim/PortDirectory.h"
 #include "link/Commands.h"
 #include "link/EventWait.h"
 #include "link/Link.h"
 #include "link/PortMap.h"
 #include "link/ReceiveHandler.h"
 #include "support/FakeLinkView.h"
+
+#include <QFileInfo>
 
 using namespace seq;
 using seq::test::BoardFixture;
@@ -103,6 +106,28 @@ private Q_SLOTS:
         QCOMPARE(fixture->commPort(), 1);
         QCOMPARE(portEntryTooltip(1), fixture->board().linkPath());
         QVERIFY(fixture->port().PortOpen());
+    }
+
+    // The entry a board announces for itself is the entry that opens it.
+    void entriesMatchTheBoardsOwnRanking()
+    {
+        sim::BoardOptions options;
+        options.linkName = "zz-board";
+        startFixture(options);
+        QList<std::shared_ptr<sim::BoardSimulator>> others;
+        for (const char *name : {"aa-board", "Mm-board", "b-board"}) {
+            sim::BoardOptions more;
+            more.linkName = name;
+            others << std::make_shared<sim::BoardSimulator>(more);
+            QVERIFY(others.last()->start());
+        }
+        others << std::shared_ptr<sim::BoardSimulator>(&fixture->board(), [](auto *) {});
+        for (const auto &board : others) {
+            const QString name = QFileInfo(board->linkPath()).fileName();
+            const int rank = sim::portRank(name);
+            QVERIFY(rank >= 1 && rank <= 4);
+            QCOMPARE(deviceForPort(rank), board->linkPath());
+        }
     }
 
     void commandsReachTheBoard()
