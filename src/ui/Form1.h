@@ -10,6 +10,8 @@
 
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
+#include "files/FileCommands.h"
+#include "files/FilesView.h"
 #include "link/Link.h"
 #include "link/LinkView.h"
 #include "link/MsComm.h"
@@ -17,6 +19,7 @@
 #include "link/ReceiveHandler.h"
 #include "ui/ChannelControls.h"
 #include "ui/ChannelPanelView.h"
+#include "ui/DialogConfig.h"
 #include "ui/InstrumentControls.h"
 #include "ui/Seams.h"
 #include "ui/SequenceNavigation.h"
@@ -172,6 +175,15 @@ public:
     // --- emulation ---
     // --- edits ---
     // --- files ---
+    // The four file commands and the configuration dialog; set up in
+    // Form1Files.cpp.
+    std::unique_ptr<FilesView> filesView;
+    std::unique_ptr<ConfigDialogHost> configDialogHost;
+    // The configuration dialog from its load until it is opened again (or the
+    // window closes); it is loaded while dialogConfig->isLoaded().
+    std::unique_ptr<DialogConfig> dialogConfig;
+    FileCommands fileCommands(); // over the seams installed now
+    void openDialogConfig();     // the "Configuration Window" menu item
 
 Q_SIGNALS:
     // The window is closing (close box or end of the program).

@@ -1,0 +1,200 @@
+#include "ui/ConfigDialogLogic.h"
+
+#include "data/Position.h"
+#include "ui/Widgets.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace seq {
+
+namespace {
+
+constexpr int kLimitLowest = -127;
+constexpr int kLimitHighest = 127;
+constexpr int kSaturation = 1 << 20; // beyond any limit, still exact as half units
+
+QString number(int value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+ConfigDialogLogic::ConfigDialogLogic(Declaration &d, ConfigDialogView &view, ConfigDialogHost &host)
+    : d_(d)
+    , view_(view)
+    , host_(host)
+{
+}
+
+void ConfigDialogLogic::load()
+{
+    host_.setEditingEnabled(false);
+    for (int i = 0; i < kChannels; ++i) {
+        view_.setText(Box::ConstrainsUp, i, number(d_.ConstraintMax[i]));
+        view_.setText(Box::ConstrainsDown, i, number(d_.ConstraintMin[i]));
+        setDegrees(Box::ConstrainsUp, i);
+        setDegrees(Box::ConstrainsDown, i);
+        view_.setChannelCaptions(i, d_.ChannelLabel[i]);
+        view_.setText(Box::Channels, i, d_.ChannelLabel[i]);
+    }
+    for (int n = 0; n < kSequences; ++n)
+        view_.setText(Box::SeqName, n, d_.SequenceName[n]);
+    view_.setText(Box::ChannelNum, 0, number(d_.ChannelCount));
+}
+
+void ConfigDialogLogic::unload()
+{
+    host_.setEditingEnabled(true);
+}
+
+bool ConfigDialogLogic::limitKeyPress(bool up, int index, int key)
+{
+    if (index >= kChannels)
+        return false; // a degree box
+    if (key == kKeyEnter) {
+        validateLimit(up ? Box::ConstrainsUp : Box::ConstrainsDown, index);
+        return true;
+    }
+    return isNumberBoxKey(key);
+}
+
+void ConfigDialogLogic::limitLostFocus(bool up, int index)
+{
+    if (index < kChannels)
+        validateLimit(up ? Box::ConstrainsUp : Box::ConstrainsDown, index);
+}
+
+bool ConfigDialogLogic::channelNumKeyPress(int key)
+{
+    if (key == kKeyEnter) {
+        validateChannelNum();
+        return true;
+    }
+    return isNumberBoxKey(key);
+}
+
+void ConfigDialogLogic::OKButton()
+{
+    store();
+}
+
+void ConfigDialogLogic::CommandUpdate()
+{
+    store();
+}
+
+void ConfigDialogLogic::CommandResetConfig()
+{
+    for (int i = 0; i < kChannels; ++i) {
+        view_.setText(Box::ConstrainsUp, i, number(kLimitHighest));
+        view_.setText(Box::ConstrainsDown, i, number(kLimitLowest));
+        setDegrees(Box::ConstrainsUp, i);
+        setDegrees(Box::ConstrainsDown, i);
+    }
+}
+
+void ConfigDialogLogic::CommandResetLabel()
+{
+    for (int i = 0; i < kChannels; ++i)
+        view_.setText(Box::Channels, i, QStringLiteral("Ch%1").arg(i));
+}
+
+std::optional<int> ConfigDialogLogic::boxNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        ++i;
+    if (i >= t.size())
+        return std::nullopt;
+    long long value = 0;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = std::min<long long>(value * 10 + (c.unicode() - '0'), kSaturation);
+    }
+    return int(negative ? -value : value);
+}
+
+QString ConfigDialogLogic::degreeText(const QString &limitText)
+{
+    QString text = halfUnitsText(boxNumber(limitText).value_or(0));
+    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text + degreeSuffix();
+}
+
+bool ConfigDialogLogic::isStorableCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x20 && u < 0x7F && u != u'"') || (u >= 0xA0 && u <= 0xFF);
+}
+
+int ConfigDialogLogic::unstorableCharacters(const QString &text)
+{
+    return int(
+        std::count_if(text.begin(), text.end(), [](QChar c) { return !isStorableCharacter(c); }));
+}
+
+void ConfigDialogLogic::validateLimit(Box box, int index)
+{
+    const std::optional<int> value = boxNumber(view_.text(box, index));
+    // A box without a number (empty, a lone minus) counts as empty.
+    if (!value)
+        view_.setText(box, index, QStringLiteral("0"));
+    else if (*value < kLimitLowest)
+        view_.setText(box, index, number(kLimitLowest));
+    else if (*value > kLimitHighest)
+        view_.setText(box, index, number(kLimitHighest));
+    setDegrees(box, index);
+}
+
+void ConfigDialogLogic::validateChannelNum()
+{
+    const std::optional<int> value = boxNumber(view_.text(Box::ChannelNum, 0));
+    if (!value || *value < 0)
+        view_.setText(Box::ChannelNum, 0, QStringLiteral("0"));
+    else if (*value > kChannels)
+        view_.setText(Box::ChannelNum, 0, number(kChannels));
+}
+
+void ConfigDialogLogic::setDegrees(Box box, int index)
+{
+    view_.setText(box, index + kChannels, degreeText(view_.text(box, index)));
+}
+
+void ConfigDialogLogic::store()
+{
+    for (int i = 0; i < kChannels; ++i) {
+        d_.ConstraintMax[i] = clampToInt16(boxNumber(view_.text(Box::ConstrainsUp, i)).value_or(0));
+        d_.ConstraintMin[i] =
+            clampToInt16(boxNumber(view_.text(Box::ConstrainsDown, i)).value_or(0));
+
+        d_.ChannelLabel[i] = view_.text(Box::Channels, i);
+        host_.setChannelCaption(i, d_.ChannelLabel[i]);
+        view_.setChannelCaptions(i, d_.ChannelLabel[i]);
+
+        const int highest = d_.ConstraintMax[i] + kCentre;
+        if (host_.sliderValue(i) > highest)
+            host_.setSliderValue(i, highest);
+        host_.setSliderAxisMaximum(i, highest);
+
+        const int lowest = d_.ConstraintMin[i] + kCentre;
+        if (host_.sliderValue(i) < lowest)
+            host_.setSliderValue(i, lowest);
+        host_.setSliderAxisMinimum(i, lowest);
+    }
+    // The box is corrected only by Enter; whatever it holds is kept within
+    // the channels the main window has.
+    d_.ChannelCount = static_cast<std::int16_t>(
+        std::clamp(boxNumber(view_.text(Box::ChannelNum, 0)).value_or(0), 0, kChannels));
+    for (int n = 0; n < kSequences; ++n)
+        d_.SequenceName[n] = view_.text(Box::SeqName, n);
+    host_.ConfigRefresh();
+}
+
+} // namespace seq
