@@ -117,7 +117,15 @@ DialogConfig::DialogConfig(Declaration &d, ConfigDialogHost &host, QWidget *over
     logic_.load();
 }
 
-DialogConfig::~DialogConfig() = default;
+DialogConfig::~DialogConfig()
+{
+    // Closing the window on destruction moves the focus; no box may reach the
+    // logic then.
+    for (TextBox *b : findChildren<TextBox *>()) {
+        b->disconnect(this);
+        b->setKeyFilter({});
+    }
+}
 
 void DialogConfig::buildConstrains()
 {
