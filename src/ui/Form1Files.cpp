@@ -15,7 +15,7 @@ public:
     }
 
     void ConfigRefresh() override { form_.ConfigRefresh(); }
-    void clearAll() override { Q_EMIT form_.CommandClearAll->clicked(); }
+    void clearAll() override { form_.stepEditing->CommandClearAll(); }
     void setSequenceCaption(const QString &caption) override { form_.LabelSeq->setText(caption); }
     void showOffsetReport(const OffsetReport &report) override { form_.showOffsetReport(report); }
 

@@ -1,0 +1,191 @@
+// The file commands from the main window's menus, through its seams.
+
+#include "files/FileFormat.h"
+#include "support/RecordingSeams.h"
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace seq;
+using Message = test::RecordingMessenger::Message;
+
+namespace seq::test {
+char *toString(const RecordingMessenger::Message &m)
+{
+    return QTest::toString(QStringLiteral("%1: %2").arg(m.title, m.text));
+}
+} // namespace seq::test
+
+namespace {
+
+// The main window with recording seams installed.
+struct Window {
+    Declaration d;
+    Form1 w{d};
+    test::RecordingMessenger messenger;
+    test::FakeFileDialog dialog;
+
+    Window()
+    {
+        w.setMessenger(&messenger);
+        w.setFileDialog(&dialog);
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A buffer file of two sequences, six channels and labels of its own.
+QByteArray workFile()
+{
+    Declaration d;
+    for (int c = 0; c < kChannels; ++c)
+        d.ChannelLabel[c] = QStringLiteral("J%1").arg(c);
+    d.ChannelLabel[2] = QStringLiteral("Wrist, left");
+    d.ConstraintMax[2] = 60;
+    d.ChannelCount = 6;
+    d.SequenceName[0] = QStringLiteral("Wave");
+    d.StepCount[0] = 2;
+    d.StepCount[7] = 1;
+    for (int c = 0; c < kChannels; ++c) {
+        d.Sequences[0].position(c, 0) = 100;
+        d.Sequences[0].position(c, 1) = 200;
+        d.Sequences[7].position(c, 0) = 50;
+    }
+    d.Sequences[0].StepTime = {500, 40};
+    return files::writeBufferFile(*files::BufferData::from(d));
+}
+
+} // namespace
+
+class TestForm1Files : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+    void saveBufferFromTheMenu();
+    void loadBufferShowsTheLoadedWork();
+    void failedLoadLeavesTheWindow();
+    void loadConfigShowsLabelsAfterTheMessage();
+    void saveConfigFromTheMenu();
+
+private:
+    QString path(const char *name) const { return dir_->filePath(QString::fromLatin1(name)); }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestForm1Files::saveBufferFromTheMenu()
+{
+    Window win;
+    QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton); // one step in sequence 0
+    win.dialog.nextPath = path("mine.dat");
+    win.w.SaveBuffer->trigger();
+    QCOMPARE(win.messenger.messages, (QList<Message>{{"Save", "Data Saved!"}}));
+    QCOMPARE(win.dialog.shown.at(0).fileName, QStringLiteral("Sequences 1"));
+    const QByteArray saved = readAll(win.dialog.nextPath);
+    QVERIFY(saved.contains("Index\r\n 1 \r\n 0 \r\n"));
+    QVERIFY(saved.contains("Sequence 0\r\n128\t128\t128\t128\t128\t128\t128\t128\t128\t128\t128\t"
+                           "128\t1000\t\r\nSequence 1\r\n"));
+}
+
+void TestForm1Files::loadBufferShowsTheLoadedWork()
+{
+    Window win;
+    win.w.show();
+    win.dialog.nextPath = path("work.dat");
+    QFile file(win.dialog.nextPath);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(workFile()) > 0);
+    file.close();
+    win.w.CommandMoreSeq->click(); // sequence 1 shown
+    QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton);
+    win.d.SequencesChanged = false;
+
+    win.w.LoadBuffer->trigger();
+    QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Data Loaded!"}}));
+    QCOMPARE(win.d.CurrentSequence, std::uint8_t(0));
+    QVERIFY(bool(win.d.SequencesChanged));
+    QCOMPARE(win.w.ListSequence->count(), 2);
+    QVERIFY(
+        win.w.ListSequence->item(1)->text().startsWith(QStringLiteral("36 \u00B0\t36 \u00B0\t")));
+    QCOMPARE(win.w.LabelSeq->text(), QStringLiteral("Sequence N\u00B0 0"));
+    QCOMPARE(win.w.LabelStep->text(), QStringLiteral("Step N\u00B0 ..."));
+    QCOMPARE(win.w.LabelByte->text(), QStringLiteral("42 bytes"));
+    QCOMPARE(win.w.LabelChannels[2]->text(), QStringLiteral("Wrist, left"));
+    QCOMPARE(win.w.CWSlide1[2]->caption(), QStringLiteral("Wrist, left"));
+    QCOMPARE(win.w.LabelSequenceName->text(), QStringLiteral("Wave"));
+    QVERIFY(win.w.CWSlide1[5]->isVisible());
+    QVERIFY(!win.w.CWSlide1[6]->isVisible());
+    QCOMPARE(win.d.ConstraintMax[2], std::int16_t(60));
+    QCOMPARE(win.w.CWSlide1[2]->axisMaximum(), 255); // only the dialog narrows the sliders
+    QCOMPARE(win.d.StepCount[1], std::int16_t(0));
+    QCOMPARE(win.d.StepCount[7], std::int16_t(1));
+}
+
+void TestForm1Files::failedLoadLeavesTheWindow()
+{
+    Window win;
+    win.w.show();
+    QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton);
+    QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton);
+    const QString rows = win.w.ListSequence->item(0)->text();
+    const QString step = win.w.LabelStep->text();
+    win.d.SequencesChanged = false;
+    win.dialog.nextPath = path("missing.dat");
+    win.w.LoadBuffer->trigger();
+    QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Format Error! Data Not Loaded!"}}));
+    QCOMPARE(win.w.ListSequence->count(), 2);
+    QCOMPARE(win.w.ListSequence->item(0)->text(), rows);
+    QCOMPARE(win.w.LabelStep->text(), step);
+    QCOMPARE(win.d.StepCount[0], std::int16_t(2));
+    QVERIFY(!win.d.SequencesChanged);
+
+    win.messenger.clear();
+    win.dialog.nextPath.clear(); // cancelled
+    win.w.LoadBuffer->trigger();
+    QVERIFY(win.messenger.messages.isEmpty());
+    QCOMPARE(win.w.ListSequence->count(), 2);
+}
+
+void TestForm1Files::loadConfigShowsLabelsAfterTheMessage()
+{
+    Window win;
+    win.dialog.nextPath = path("work.dat");
+    QFile file(win.dialog.nextPath);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(workFile()) > 0);
+    file.close();
+    QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton);
+    QString labelWhileShown;
+    win.messenger.onMessage = [&](const Message &) {
+        labelWhileShown = win.w.LabelChannels[2]->text();
+    };
+    win.w.LoadConfig->trigger();
+    QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Configuration Loaded!"}}));
+    QCOMPARE(labelWhileShown, QStringLiteral("Ch2"));
+    QCOMPARE(win.w.LabelChannels[2]->text(), QStringLiteral("Wrist, left"));
+    QCOMPARE(win.w.ListSequence->count(), 1); // the store and the list stay
+    QCOMPARE(win.d.StepCount[7], std::int16_t(0));
+}
+
+void TestForm1Files::saveConfigFromTheMenu()
+{
+    Window win;
+    win.dialog.nextPath = path("mine.cfg");
+    win.w.SaveConfig->trigger();
+    QCOMPARE(win.messenger.messages, (QList<Message>{{"Save", "Configuration Saved!"}}));
+    QCOMPARE(win.dialog.shown.at(0).fileName, QStringLiteral("Configuration 1"));
+    QCOMPARE(readAll(win.dialog.nextPath).count("\r\n"), files::kConfigLines);
+}
+
+QTEST_MAIN(TestForm1Files)
+#include "tst_form1files.moc"
