@@ -7,7 +7,10 @@ namespace seq {
 
 namespace {
 constexpr qint64 kNsPerMs = 1000000;
-}
+// Short stalls of the event loop are caught up so that the run keeps its
+// time; after a longer one the schedule starts again.
+constexpr qint64 kLongestCatchUpNs = 100 * kNsPerMs;
+} // namespace
 
 HiTimer::HiTimer(QObject *parent)
     : QObject(parent)
@@ -72,7 +75,7 @@ void HiTimer::fire()
         return;
     dueNs_ += effectiveIntervalNs();
     const qint64 after = clock_.nsecsElapsed();
-    if (after - dueNs_ > effectiveIntervalNs())
+    if (after - dueNs_ > std::max(effectiveIntervalNs(), kLongestCatchUpNs))
         dueNs_ = after + effectiveIntervalNs();
     arm();
 }

@@ -8,9 +8,9 @@
 // own time never accumulates over a long run. An interval set inside the
 // tick handler applies from that tick's due time; set at any other time while
 // running, it restarts the count from now. An interval of 0 or less is held
-// for 20 ms, the board's own unit of time. A tick that comes more than one
-// interval late (the loop was blocked) is not followed by a burst of
-// catch-up ticks: the schedule restarts from then.
+// for 20 ms, the board's own unit of time. Ticks delayed by a short stall of
+// the event loop are caught up; after a stall longer than 100 ms (and than one
+// interval) the schedule restarts from then instead of bursting.
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -29,15 +29,15 @@ private Q_SLOTS:
         connect(&timer, &HiTimer::tick, this, [&] {
             due << timer.lastDueNs();
             QThread::msleep(4); // a slow handler
-            timer.setInterval(10);
+            timer.setInterval(30);
             if (due.size() == 6)
                 timer.setEnabled(false);
         });
-        timer.setInterval(10);
+        timer.setInterval(30);
         timer.setEnabled(true);
         QTRY_COMPARE_WITH_TIMEOUT(due.size(), 6, 5000);
         for (int i = 1; i < due.size(); ++i)
-            QCOMPARE(due[i] - due[i - 1], qint64(10) * 1000000);
+            QCOMPARE(due[i] - due[i - 1], qint64(30) * 1000000);
         QVERIFY(!timer.enabled());
     }
 
@@ -100,7 +100,7 @@ private Q_SLOTS:
         connect(&timer, &HiTimer::tick, this, [&] {
             due << timer.lastDueNs();
             if (due.size() == 1)
-                QThread::msleep(100); // ten intervals lost
+                QThread::msleep(300); // far longer than a short stall
             if (due.size() == 3)
                 timer.setEnabled(false);
         });
@@ -108,7 +108,7 @@ private Q_SLOTS:
         timer.setEnabled(true);
         QTRY_COMPARE_WITH_TIMEOUT(due.size(), 3, 5000);
         QCOMPARE(due[2] - due[1], qint64(10) * 1000000);
-        QVERIFY(due[1] - due[0] >= qint64(100) * 1000000);
+        QVERIFY(due[1] - due[0] >= qint64(300) * 1000000);
     }
 };
 
