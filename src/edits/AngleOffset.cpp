@@ -1,0 +1,90 @@
+#include "edits/AngleOffset.h"
+
+#include "data/Position.h"
+#include "data/SequenceData.h"
+#include "data/StepList.h"
+#include "edits/NumberBox.h"
+
+#include <algorithm>
+
+namespace seq {
+
+AngleOffset::AngleOffset(Declaration &declaration, StepList &list, EditsWindow &window)
+    : d_(declaration)
+    , list_(list)
+    , window_(window)
+{
+}
+
+bool AngleOffset::channelKey(int key)
+{
+    if (isEnterKey(key)) {
+        validateChannel();
+        return false;
+    }
+    return numberBoxTakes(key);
+}
+
+bool AngleOffset::amountKey(int key)
+{
+    if (isEnterKey(key)) {
+        validateAmount();
+        return false;
+    }
+    return numberBoxTakes(key);
+}
+
+void AngleOffset::validateChannel()
+{
+    // With no channel shown the box keeps 0, and "Update" does nothing.
+    const int last = std::max(0, int(d_.ChannelCount) - 1);
+    const QString text = window_.channelText();
+    const QString validated = validatedNumberText(text, 0, last);
+    if (validated != text)
+        window_.setChannelText(validated);
+}
+
+int AngleOffset::limitChannel() const
+{
+    return std::clamp(numberBoxValue(window_.channelText()), 0, kChannels - 1);
+}
+
+void AngleOffset::validateAmount()
+{
+    const int c = limitChannel();
+    const QString text = window_.amountText();
+    const QString validated = validatedNumberText(
+        text, d_.ConstraintMin[c], std::max(d_.ConstraintMin[c], d_.ConstraintMax[c]));
+    if (validated != text)
+        window_.setAmountText(validated);
+    window_.setAmountDegreeText(halfUnitsText(numberBoxValue(validated)) + degreeSuffix());
+}
+
+void AngleOffset::updateClicked()
+{
+    if (d_.ChannelCount <= 0)
+        return;
+    const int c = numberBoxValue(window_.channelText());
+    if (c < 0 || c >= kChannels)
+        return;
+    const long long amount = numberBoxValue(window_.amountText());
+
+    window_.showOffsetReport(BufferToData(d_, list_));
+
+    SequenceRecord &sequence = d_.Sequences[d_.CurrentSequence];
+    const int steps = std::clamp<int>(d_.StepCount[d_.CurrentSequence], 0, kSteps);
+    for (int i = 0; i < steps; ++i) {
+        const long long sum = amount + sequence.position(c, i);
+        sequence.position(c, i) =
+            std::uint8_t(std::clamp<long long>(sum, kOffsetPositionMin, kOffsetPositionMax));
+    }
+
+    list_.clear();
+    ResetBreakPoints(d_, list_);
+    DataToBuffer(d_, list_);
+    window_.setStepLabel(stepLabelCleared());
+    window_.setOffsetCaption(offsetCaptionText(d_.CurrentSequence));
+    window_.setOffsetLabel(bytesText(d_.SequenceOffset[d_.CurrentSequence]));
+}
+
+} // namespace seq

@@ -1,0 +1,185 @@
+#include "edits/Interpolation.h"
+
+#include "data/Position.h"
+#include "data/RowText.h"
+#include "data/SequenceData.h"
+#include "data/StepList.h"
+
+#include <algorithm>
+#include <array>
+
+namespace seq {
+
+namespace {
+
+// C(k): the time of the first k of the N new steps, in whole 20 ms units.
+int cumulativeTime(int k, int steps, int stepTimeMs)
+{
+    if (k <= 0)
+        return 0;
+    const double share = double(k) / double(steps) * double(stepTimeMs) / 20.0;
+    return 20 * int(roundHalfEven(share));
+}
+
+// Offsets of the twelve channels of a row (the angle fields count double).
+std::array<int, kChannels> rowOffsets(const QString &row)
+{
+    const ParsedRow parsed = parseRow(row);
+    std::array<int, kChannels> offsets{};
+    for (int c = 0; c < kChannels; ++c)
+        offsets[c] = parsed.positions[c] - kCentre;
+    return offsets;
+}
+
+} // namespace
+
+const QString &stepTimeTooShortMessage()
+{
+    static const QString text = QStringLiteral("Number of Steps too high for selected Step Time!");
+    return text;
+}
+
+const QString &listFullMessage()
+{
+    static const QString text =
+        QStringLiteral("Impossible add other lines, max # of lines is 256!");
+    return text;
+}
+
+bool stepTimeTooShort(int stepTimeMs, int steps)
+{
+    return double(stepTimeMs) / double(steps) < double(kMinInterpolatedStepMs);
+}
+
+QList<int> interpolatedTimes(int stepTimeMs, int steps)
+{
+    QList<int> times;
+    times.reserve(steps);
+    for (int j = 0; j < steps; ++j)
+        times << cumulativeTime(steps - j, steps, stepTimeMs) -
+                     cumulativeTime(steps - j - 1, steps, stepTimeMs);
+    return times;
+}
+
+QList<int> interpolatedOffsets(int currentOffset, int nextOffset, int steps)
+{
+    QList<int> offsets;
+    offsets.reserve(steps);
+    for (int j = 0; j < steps; ++j) {
+        const double share = double(j) / double(steps);
+        offsets << int(
+            roundHalfEven(share * double(nextOffset - currentOffset) + double(currentOffset)));
+    }
+    return offsets;
+}
+
+QStringList interpolatedRows(const QString &current, const QString &next, int steps)
+{
+    const std::array<int, kChannels> from = rowOffsets(current);
+    const std::array<int, kChannels> to = rowOffsets(next);
+    std::array<QList<int>, kChannels> channels;
+    for (int c = 0; c < kChannels; ++c)
+        channels[c] = interpolatedOffsets(from[c], to[c], steps);
+    const QList<int> times = interpolatedTimes(parseRow(current).durationMs, steps);
+
+    QStringList rows;
+    rows.reserve(steps);
+    for (int j = 0; j < steps; ++j) {
+        std::array<QString, kChannels> fields;
+        for (int c = 0; c < kChannels; ++c)
+            fields[c] = halfUnitsText(channels[c][j]) + degreeSuffix();
+        rows << enteredRow(fields, times[j]);
+    }
+    return rows;
+}
+
+int maxInterpolationSteps(int rowCount)
+{
+    // The current row is replaced, so the list grows by N - 1.
+    return std::max(1, kSteps + 1 - rowCount);
+}
+
+InterpolationOptions interpolationPreset(int selectedIndex, int rowCount)
+{
+    InterpolationOptions options;
+    if (selectedIndex == rowCount - 1) {
+        options.previousChosen = true;
+        options.nextEnabled = false;
+    } else if (selectedIndex == 0) {
+        options.nextChosen = true;
+        options.previousEnabled = false;
+    }
+    return options;
+}
+
+Interpolation::Interpolation(Declaration &declaration, StepList &list, EditsWindow &window)
+    : d_(declaration)
+    , list_(list)
+    , window_(window)
+{
+}
+
+void Interpolation::interpolateClicked()
+{
+    d_.SequencesChanged = true;
+    if (list_.rowCount() >= 2 && list_.selectedIndex() >= 0)
+        window_.openInterpolationDialog();
+}
+
+void Interpolation::dialogLoaded(InterpolationDialogView &dialog)
+{
+    window_.setEditingEnabled(false);
+    // The count opens at 0, which its lower limit of 1 raises at once.
+    dialog.setCountLimits(1, maxInterpolationSteps(list_.rowCount()));
+    dialog.setCount(0);
+    dialog.setOptions(interpolationPreset(list_.selectedIndex(), list_.rowCount()));
+}
+
+void Interpolation::okClicked(InterpolationDialogView &dialog)
+{
+    const int steps = dialog.count();
+    if (steps == 1) {
+        dialog.close();
+        return;
+    }
+    if (steps < 1)
+        return;
+
+    const bool previous = dialog.previousChosen();
+    if (!previous && !dialog.nextChosen())
+        return;
+    const int selected = list_.selectedIndex();
+    const int a = previous ? selected - 1 : selected;
+    if (selected < 0 || a < 0 || a + 1 >= list_.rowCount())
+        return;
+
+    if (steps > maxInterpolationSteps(list_.rowCount())) {
+        window_.inform(QStringLiteral("Program"), listFullMessage());
+        return;
+    }
+    if (previous)
+        list_.setSelectedIndex(a);
+    const QString current = list_.rowText(a);
+    if (stepTimeTooShort(parseRow(current).durationMs, steps)) {
+        window_.inform(QStringLiteral("Note"), stepTimeTooShortMessage());
+        if (previous)
+            list_.setSelectedIndex(selected);
+        return;
+    }
+
+    const QStringList rows = interpolatedRows(current, list_.rowText(a + 1), steps);
+    list_.removeRow(a);
+    for (int j = 0; j < rows.size(); ++j)
+        list_.insertRow(a + j, rows.at(j));
+    list_.setSelectedIndex(a);
+    window_.setStepLabel(stepLabelText(a));
+    ListToBuffer(d_, list_);
+    dialog.close();
+}
+
+void Interpolation::dialogUnloaded()
+{
+    window_.setEditingEnabled(true);
+}
+
+} // namespace seq

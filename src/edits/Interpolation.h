@@ -1,0 +1,68 @@
+#pragma once
+
+// Interpolation: one step of the edited sequence becomes N steps that move
+// in equal parts towards the positions of the step after it and share its
+// time in multiples of 20 ms. The row arithmetic is a pure function; the
+// Interpolation class runs the "Interpolate" button and the dialog.
+
+#include "data/Declaration.h"
+#include "edits/EditsWindow.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace seq {
+
+class StepList;
+
+// "Number of Steps too high for selected Step Time!" (title "Note").
+const QString &stepTimeTooShortMessage();
+// "Impossible add other lines, max # of lines is 256!" (title "Program").
+const QString &listFullMessage();
+
+// Every new step lasts at least this long.
+inline constexpr int kMinInterpolatedStepMs = 20;
+
+// True when T / N is below 20 ms, so the steps would be too short.
+bool stepTimeTooShort(int stepTimeMs, int steps);
+
+// Times of the N new steps: t_j = C(N - j) - C(N - j - 1), C(0) = 0 and
+// C(k) = 20 * round(k / N * T / 20), halves to even. N must be at least 1.
+QList<int> interpolatedTimes(int stepTimeMs, int steps);
+
+// Offsets of one channel in the N new steps:
+// o_j = round(j / N * (next - current) + current), halves to even.
+QList<int> interpolatedOffsets(int currentOffset, int nextOffset, int steps);
+
+// The N rows (entered rows) that replace `current`, moving towards `next`.
+// The time is the current row's; break markers of both rows are ignored.
+QStringList interpolatedRows(const QString &current, const QString &next, int steps);
+
+// Largest N that keeps a list of `rowCount` rows within 256 rows.
+int maxInterpolationSteps(int rowCount);
+
+// Options the dialog opens with for the selected row.
+InterpolationOptions interpolationPreset(int selectedIndex, int rowCount);
+
+class Interpolation {
+public:
+    Interpolation(Declaration &declaration, StepList &list, EditsWindow &window);
+
+    // Click of "Interpolate": marks the sequences changed and, with at least
+    // two rows and a selection, opens the dialog.
+    void interpolateClicked();
+    // The dialog's load: disables the main window, presets the count and options.
+    void dialogLoaded(InterpolationDialogView &dialog);
+    // Click of "OK".
+    void okClicked(InterpolationDialogView &dialog);
+    // The dialog's unload, however it was closed.
+    void dialogUnloaded();
+
+private:
+    Declaration &d_;
+    StepList &list_;
+    EditsWindow &window_;
+};
+
+} // namespace seq

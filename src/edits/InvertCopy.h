@@ -1,0 +1,40 @@
+#pragma once
+
+// "Invert" reverses the order of the edited steps; "Copy in" stores them in
+// the current sequence and makes them the steps of the sequence named in the
+// copy target box.
+
+#include "data/Declaration.h"
+#include "edits/EditsWindow.h"
+
+#include <QString>
+
+namespace seq {
+
+class StepList;
+
+// The target sequence a copy target text names: 0..15, no number reads as 0.
+int copyTargetSequence(const QString &text);
+
+class InvertCopy {
+public:
+    InvertCopy(Declaration &declaration, StepList &list, EditsWindow &window);
+
+    // Click of "Invert".
+    void invertClicked();
+
+    // Key filter of the copy target box: true lets the key reach the box.
+    // Enter validates the box and is dropped.
+    bool copyTargetKey(int key);
+    void validateCopyTarget();
+
+    // Click of "Copy in". The box keeps what it shows.
+    void copyClicked();
+
+private:
+    Declaration &d_;
+    StepList &list_;
+    EditsWindow &window_;
+};
+
+} // namespace seq

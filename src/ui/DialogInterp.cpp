@@ -1,0 +1,78 @@
+#include "ui/DialogInterp.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace seq {
+
+DialogInterp::DialogInterp(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("DialogInterp"));
+    setWindowTitle(QStringLiteral("Interpolation"));
+    setModal(false);
+
+    options_ = new QButtonGroup(this);
+    const std::array<QString, 2> captions = {QStringLiteral("Interpolation With Previous Step"),
+                                             QStringLiteral("Interpolation With Next Step")};
+    for (int i = 0; i < 2; ++i) {
+        OptionINterp[i] = new QRadioButton(captions[i], this);
+        OptionINterp[i]->setObjectName(QStringLiteral("OptionINterp_%1").arg(i));
+        options_->addButton(OptionINterp[i], i);
+    }
+
+    LabelInterpSteps = new QLabel(QStringLiteral("Number of Interpolation Steps"), this);
+    LabelInterpSteps->setObjectName(QStringLiteral("LabelInterpSteps"));
+    CWNumEditInterp = new CWNumEdit(this);
+    CWNumEditInterp->setObjectName(QStringLiteral("CWNumEditInterp"));
+    CWNumEditInterp->setMinimumWidth(80);
+    CWNumEditInterp->setAccessibleName(QStringLiteral("Number of Interpolation Steps"));
+    CWNumEditInterp->setAccessibleDescription(
+        QStringLiteral("How many steps the first step of the pair becomes"));
+    LabelInterpSteps->setBuddy(CWNumEditInterp);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Annulla"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setAutoDefault(false);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *count = new QHBoxLayout;
+    count->addWidget(LabelInterpSteps);
+    count->addWidget(CWNumEditInterp);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(OptionINterp[0]);
+    layout->addWidget(OptionINterp[1]);
+    layout->addSpacing(8);
+    layout->addLayout(count);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void DialogInterp::setOptions(bool previousChecked, bool previousEnabled, bool nextChecked,
+                              bool nextEnabled)
+{
+    // An exclusive group cannot uncheck its last checked button.
+    options_->setExclusive(false);
+    OptionINterp[0]->setChecked(previousChecked);
+    OptionINterp[1]->setChecked(nextChecked && !previousChecked);
+    options_->setExclusive(true);
+    OptionINterp[0]->setEnabled(previousEnabled);
+    OptionINterp[1]->setEnabled(nextEnabled);
+}
+
+} // namespace seq
