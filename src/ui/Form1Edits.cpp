@@ -48,6 +48,10 @@ public:
         , interpolation_(form->decl, form->stepList(), *this)
         , angleOffset_(form->decl, form->stepList(), *this)
         , invertCopy_(form->decl, form->stepList(), *this)
+        , channelBox_(form->TextChannelToUpdate)
+        , amountBox_(form->TextAddAngle)
+        , degreeBox_(form->TextAddAngleDegree)
+        , copyBox_(form->TextCopySequence)
     {
         setObjectName(QStringLiteral("Form1Edits"));
         connect(form->CommandInterpolate, &QPushButton::clicked, this,
@@ -61,11 +65,15 @@ public:
 
         form->TextChannelToUpdate->setKeyFilter(
             [this](int key) { return angleOffset_.channelKey(key); });
-        connect(form->TextChannelToUpdate, &TextBox::focusLost, this,
-                [this] { angleOffset_.validateChannel(); });
+        connect(form->TextChannelToUpdate, &TextBox::focusLost, this, [this] {
+            if (focusLeft(channelBox_))
+                angleOffset_.validateChannel();
+        });
         form->TextAddAngle->setKeyFilter([this](int key) { return angleOffset_.amountKey(key); });
-        connect(form->TextAddAngle, &TextBox::focusLost, this,
-                [this] { angleOffset_.validateAmount(); });
+        connect(form->TextAddAngle, &TextBox::focusLost, this, [this] {
+            if (focusLeft(amountBox_))
+                angleOffset_.validateAmount();
+        });
         connect(form->CommandUpdateAdd, &QPushButton::clicked, this,
                 [this] { angleOffset_.updateClicked(); });
     }
@@ -81,16 +89,13 @@ public:
     void showOffsetReport(const OffsetReport &report) override { form_->showOffsetReport(report); }
     void inform(const QString &title, const QString &text) override { form_->inform(title, text); }
 
-    QString channelText() const override { return form_->TextChannelToUpdate->text(); }
-    void setChannelText(const QString &text) override { form_->TextChannelToUpdate->setText(text); }
-    QString amountText() const override { return form_->TextAddAngle->text(); }
-    void setAmountText(const QString &text) override { form_->TextAddAngle->setText(text); }
-    void setAmountDegreeText(const QString &text) override
-    {
-        form_->TextAddAngleDegree->setText(text);
-    }
-    QString copyTargetText() const override { return form_->TextCopySequence->text(); }
-    void setCopyTargetText(const QString &text) override { form_->TextCopySequence->setText(text); }
+    QString channelText() const override { return channelBox_->text(); }
+    void setChannelText(const QString &text) override { channelBox_->setText(text); }
+    QString amountText() const override { return amountBox_->text(); }
+    void setAmountText(const QString &text) override { amountBox_->setText(text); }
+    void setAmountDegreeText(const QString &text) override { degreeBox_->setText(text); }
+    QString copyTargetText() const override { return copyBox_->text(); }
+    void setCopyTargetText(const QString &text) override { copyBox_->setText(text); }
 
     void setEditingEnabled(bool enabled) override
     {
@@ -125,10 +130,25 @@ public:
     }
 
 private:
+    // A box validates when the focus goes to another control, not when its
+    // window merely stops being the active one (another window, a message
+    // box, the window closing), since it still has the focus when the window
+    // is active again.
+    static bool focusLeft(const QWidget *box)
+    {
+        const QWidget *window = box->window();
+        return window->focusWidget() != box || window->isActiveWindow();
+    }
+
     Form1 *form_;
     Interpolation interpolation_;
     AngleOffset angleOffset_;
     InvertCopy invertCopy_;
+    // The boxes are also reached while the window is being destroyed.
+    TextBox *channelBox_;
+    TextBox *amountBox_;
+    TextBox *degreeBox_;
+    TextBox *copyBox_;
     QPointer<DialogInterp> dialog_;
     DialogInterpView dialogView_;
 };

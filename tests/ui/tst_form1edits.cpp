@@ -1,0 +1,338 @@
+// The bulk edits through the main window's controls and the real
+// interpolation dialog: clicks, keys, Enter and focus changes.
+
+#include "data/SequenceData.h"
+#include "support/RecordingSeams.h"
+#include "support/StepRows.h"
+#include "ui/DialogInterp.h"
+#include "ui/Form1.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace seq;
+using namespace seq::test;
+
+namespace {
+
+DialogInterp *openDialog(Form1 &w)
+{
+    for (DialogInterp *dialog : w.findChildren<DialogInterp *>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Rows i = 0..n-1 at position 100 + 10 * i, `ms` each, the given row selected.
+void fillList(Form1 &w, int n, int ms, int selected)
+{
+    for (int i = 0; i < n; ++i)
+        w.stepList().appendRow(enteredRowOf(positionsFrom(100 + 10 * i), ms));
+    ListToBuffer(w.decl, w.stepList());
+    w.stepList().setSelectedIndex(selected);
+}
+
+void typeCount(DialogInterp *dialog, const QString &digits)
+{
+    dialog->CWNumEditInterp->selectAll();
+    QTest::keyClicks(dialog->CWNumEditInterp, digits);
+}
+
+bool editingEnabled(Form1 &w)
+{
+    return w.isEnabled() && w.FrameBuffEdit->isEnabled() && w.ListSequence->isEnabled() &&
+           w.FrameMan->isEnabled() && w.FramePCEmu->isEnabled();
+}
+
+bool editingDisabled(Form1 &w)
+{
+    return !w.isEnabled() && !w.FrameBuffEdit->isEnabled() && !w.ListSequence->isEnabled() &&
+           !w.FrameMan->isEnabled() && !w.FramePCEmu->isEnabled();
+}
+
+} // namespace
+
+class TestForm1Edits : public QObject {
+    Q_OBJECT
+private:
+    Declaration d_;
+    std::unique_ptr<Form1> w_;
+    RecordingMessenger messages_;
+
+    Form1 &window()
+    {
+        d_ = Declaration();
+        w_ = std::make_unique<Form1>(d_);
+        w_->setMessenger(&messages_);
+        messages_.clear();
+        w_->show();
+        if (!QTest::qWaitForWindowActive(w_.get()))
+            qWarning("main window not active");
+        return *w_;
+    }
+
+private Q_SLOTS:
+    void cleanup() { w_.reset(); }
+
+    void dialogDisablesTheWindowButTakesInput()
+    {
+        Form1 &w = window();
+        fillList(w, 3, 100, 1);
+        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        DialogInterp *dialog = openDialog(w);
+        QVERIFY(dialog);
+
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Interpolation"));
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+        QCOMPARE(dialog->parentWidget(), &w); // a transient window, not in the task bar
+        QVERIFY(!(dialog->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(dialog->OptionINterp[0]->text(),
+                 QStringLiteral("Interpolation With Previous Step"));
+        QCOMPARE(dialog->OptionINterp[1]->text(), QStringLiteral("Interpolation With Next Step"));
+        QCOMPARE(dialog->LabelInterpSteps->text(), QStringLiteral("Number of Interpolation Steps"));
+        QCOMPARE(dialog->CWNumEditInterp->accessibleName(),
+                 QStringLiteral("Number of Interpolation Steps"));
+        QCOMPARE(dialog->OKButton->text(), QStringLiteral("OK"));
+        QCOMPARE(dialog->CancelButton->text(), QStringLiteral("Annulla"));
+
+        // A middle row: neither option, both enabled; the count opens at its
+        // lower limit 1 and stops where the list would pass 256 rows.
+        QVERIFY(!dialog->OptionINterp[0]->isChecked() && dialog->OptionINterp[0]->isEnabled());
+        QVERIFY(!dialog->OptionINterp[1]->isChecked() && dialog->OptionINterp[1]->isEnabled());
+        QCOMPARE(dialog->CWNumEditInterp->value(), 1);
+        QCOMPARE(dialog->CWNumEditInterp->minimum(), 1);
+        QCOMPARE(dialog->CWNumEditInterp->maximum(), 254);
+
+        QVERIFY(editingDisabled(w));
+        QVERIFY(dialog->isEnabled());
+        QVERIFY(dialog->OKButton->isEnabled());
+        QVERIFY(dialog->CWNumEditInterp->isEnabled());
+
+        // The main window's controls take no clicks meanwhile.
+        QTest::mouseClick(w.CommandInvert, Qt::LeftButton);
+        QCOMPARE(w.stepList().selectedIndex(), 1);
+
+        // The dialog does: choose the next step, type 3, press Enter.
+        QTest::mouseClick(dialog->OptionINterp[1], Qt::LeftButton);
+        QVERIFY(dialog->OptionINterp[1]->isChecked());
+        typeCount(dialog, QStringLiteral("3"));
+        QTest::keyClick(dialog->CWNumEditInterp, Qt::Key_Return);
+
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(editingEnabled(w));
+        QCOMPARE(w.ListSequence->count(), 5);
+        QCOMPARE(w.stepList().selectedIndex(), 1);
+        QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° 1"));
+        QCOMPARE(w.stepList().rowText(2), enteredRowOf(positionsFrom(113), 20));
+        QCOMPARE(d_.EditBuffer[3][0], 117);
+        QVERIFY(messages_.messages.isEmpty());
+    }
+
+    void refusalKeepsTheDialogAndPutsTheSelectionBack()
+    {
+        Form1 &w = window();
+        fillList(w, 3, 60, 2);
+        const QStringList rows = w.stepList().rows();
+        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        DialogInterp *dialog = openDialog(w);
+        QVERIFY(dialog);
+        QVERIFY(dialog->OptionINterp[0]->isChecked());
+        QVERIFY(!dialog->OptionINterp[1]->isEnabled());
+
+        typeCount(dialog, QStringLiteral("4"));
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        QCOMPARE(messages_.messages,
+                 (QList<RecordingMessenger::Message>{
+                     {"Note", "Number of Steps too high for selected Step Time!"}}));
+        QCOMPARE(openDialog(w), dialog);
+        QCOMPARE(w.stepList().selectedIndex(), 2);
+        QCOMPARE(w.stepList().rows(), rows);
+        QVERIFY(editingDisabled(w));
+
+        QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
+        QVERIFY(!openDialog(w));
+        QVERIFY(editingEnabled(w));
+        QCOMPARE(w.stepList().rows(), rows);
+    }
+
+    void everyOpeningStartsFromThePresets()
+    {
+        Form1 &w = window();
+        fillList(w, 4, 400, 0);
+        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        DialogInterp *dialog = openDialog(w);
+        QVERIFY(dialog);
+        QVERIFY(dialog->OptionINterp[1]->isChecked());
+        QVERIFY(!dialog->OptionINterp[0]->isEnabled());
+        typeCount(dialog, QStringLiteral("5"));
+        dialog->close(); // the close box
+        QVERIFY(editingEnabled(w));
+        QCOMPARE(w.ListSequence->count(), 4);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.findChildren<DialogInterp *>().isEmpty());
+
+        w.stepList().setSelectedIndex(3);
+        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        dialog = openDialog(w);
+        QVERIFY(dialog);
+        QVERIFY(dialog->OptionINterp[0]->isChecked());
+        QVERIFY(!dialog->OptionINterp[1]->isChecked());
+        QVERIFY(dialog->OptionINterp[0]->isEnabled());
+        QVERIFY(!dialog->OptionINterp[1]->isEnabled());
+        QCOMPARE(dialog->CWNumEditInterp->value(), 1);
+
+        // OK with one step closes and changes nothing.
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        QVERIFY(!openDialog(w));
+        QVERIFY(editingEnabled(w));
+        QCOMPARE(w.ListSequence->count(), 4);
+        QCOMPARE(w.stepList().selectedIndex(), 3);
+    }
+
+    void interpolateWithOneRowOpensNothing()
+    {
+        Form1 &w = window();
+        fillList(w, 1, 100, 0);
+        d_.SequencesChanged = false;
+        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        QVERIFY(!openDialog(w));
+        QVERIFY(editingEnabled(w));
+        QVERIFY(d_.SequencesChanged);
+    }
+
+    void amountBoxByKeys()
+    {
+        Form1 &w = window();
+        w.TextAddAngle->setFocus();
+        w.TextAddAngle->clear();
+        QTest::keyClicks(w.TextAddAngle, QStringLiteral("2x00"));
+        QCOMPARE(w.TextAddAngle->text(), QStringLiteral("200"));
+        QTest::keyClick(w.TextAddAngle, Qt::Key_Return);
+        QCOMPARE(w.TextAddAngle->text(), QStringLiteral("127"));
+        QCOMPARE(w.TextAddAngleDegree->text(), QStringLiteral("63.5 °"));
+
+        w.TextAddAngle->clear();
+        QTest::keyClicks(w.TextAddAngle, QStringLiteral("-999"));
+        QCOMPARE(w.TextAddAngle->text(), QStringLiteral("-99"));
+        QTest::keyClick(w.TextAddAngle, Qt::Key_Enter);
+        QCOMPARE(w.TextAddAngle->text(), QStringLiteral("-99"));
+        QCOMPARE(w.TextAddAngleDegree->text(), QStringLiteral("-49.5 °"));
+
+        // A lone minus validates to 0 when the box loses the focus.
+        w.TextAddAngle->clear();
+        QTest::keyClicks(w.TextAddAngle, QStringLiteral("-"));
+        w.TextChannelToUpdate->setFocus();
+        QCOMPARE(w.TextAddAngle->text(), QStringLiteral("0"));
+        QCOMPARE(w.TextAddAngleDegree->text(), QStringLiteral("0 °"));
+    }
+
+    void channelBoxValidatesWhenLeft()
+    {
+        Form1 &w = window();
+        d_.ChannelCount = 6;
+        w.ConfigRefresh();
+        w.TextChannelToUpdate->setFocus();
+        QVERIFY(w.TextChannelToUpdate->hasFocus());
+        w.TextChannelToUpdate->clear();
+        QTest::keyClicks(w.TextChannelToUpdate, QStringLiteral("9"));
+        QCOMPARE(w.TextChannelToUpdate->text(), QStringLiteral("9"));
+        w.TextAddAngle->setFocus();
+        QCOMPARE(w.TextChannelToUpdate->text(), QStringLiteral("5"));
+    }
+
+    // An interpolation not yet stored survives "Update", offset by the amount.
+    void updateAfterAnInterpolationKeepsTheNewRows()
+    {
+        Form1 &w = window();
+        storeSequence(d_, 0, {{positionsFrom(100), 200}, {positionsFrom(140), 100}});
+        DataToBuffer(d_, w.stepList());
+        w.stepList().setSelectedIndex(0);
+        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        DialogInterp *dialog = openDialog(w);
+        QVERIFY(dialog);
+        typeCount(dialog, QStringLiteral("2"));
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        QCOMPARE(w.ListSequence->count(), 3);
+
+        w.TextChannelToUpdate->setText(QStringLiteral("4"));
+        w.TextAddAngle->setFocus();
+        w.TextAddAngle->clear();
+        QTest::keyClicks(w.TextAddAngle, QStringLiteral("10"));
+        QTest::mouseClick(w.CommandUpdateAdd, Qt::LeftButton);
+
+        QCOMPARE(w.TextAddAngleDegree->text(), QStringLiteral("5 °")); // validated on leaving
+        QCOMPARE(d_.StepCount[0], std::int16_t(3));
+        QCOMPARE(w.ListSequence->count(), 3);
+        const QList<int> expected = {110, 130, 150};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(int(d_.Sequences[0].position(4, i)), expected[i]);
+            QCOMPARE(int(d_.Sequences[0].position(3, i)), expected[i] - 10);
+            QCOMPARE(parseRow(w.stepList().rowText(i)).positions[4], expected[i]);
+        }
+        QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(w.LabelByte->text(), QStringLiteral("42 bytes"));
+        QVERIFY(messages_.messages.isEmpty());
+    }
+
+    void invertButton()
+    {
+        Form1 &w = window();
+        fillList(w, 4, 20, 0);
+        for (int i = 0; i < 4; ++i)
+            w.stepList().setRowText(i, enteredRowOf(positionsFrom(100 + 10 * i), 20 * (i + 1)));
+        const QStringList rows = w.stepList().rows();
+        QTest::mouseClick(w.CommandInvert, Qt::LeftButton);
+        QCOMPARE(w.stepList().rows(), (QStringList{rows[3], rows[2], rows[1], rows[0]}));
+        QCOMPARE(w.stepList().selectedIndex(), 3);
+        QCOMPARE(d_.EditBuffer[0][kTimeRow], 80);
+        QCOMPARE(d_.EditBuffer[3][kTimeRow], 20);
+    }
+
+    void copyTargetByKeysAndClick()
+    {
+        Form1 &w = window();
+        fillList(w, 2, 100, -1);
+        w.TextCopySequence->setFocus();
+        w.TextCopySequence->clear();
+        QTest::keyClicks(w.TextCopySequence, QStringLiteral("2a0"));
+        QCOMPARE(w.TextCopySequence->text(), QStringLiteral("20"));
+        QTest::keyClick(w.TextCopySequence, Qt::Key_Return);
+        QCOMPARE(w.TextCopySequence->text(), QStringLiteral("15"));
+
+        // Typed and clicked without Enter: copies into 15, the box keeps "20".
+        w.TextCopySequence->clear();
+        QTest::keyClicks(w.TextCopySequence, QStringLiteral("20"));
+        QTest::mouseClick(w.CommandCopy, Qt::LeftButton);
+        QCOMPARE(w.TextCopySequence->text(), QStringLiteral("20"));
+        QCOMPARE(int(d_.CurrentSequence), 15);
+        QCOMPARE(d_.StepCount[0], std::int16_t(2));
+        QCOMPARE(w.LabelSeq->text(), QStringLiteral("Sequence N° 15"));
+        QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(w.CommandOffset->text(), QStringLiteral("OffSet Seq. 15"));
+        QCOMPARE(w.LabelOffset->text(), QStringLiteral("0 bytes"));
+        QCOMPARE(w.LabelByte->text(), QStringLiteral("28 bytes"));
+        QCOMPARE(w.ListSequence->count(), 2);
+    }
+
+    void rendersTheDialogToPng()
+    {
+        Form1 &w = window();
+        fillList(w, 2, 100, 0);
+        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        DialogInterp *dialog = openDialog(w);
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->size(), dialog->sizeHint());
+        const QString path =
+            QStringLiteral(SERVO_TEST_BUILD_DIR) + QStringLiteral("/dialoginterp.png");
+        QVERIFY(dialog->grab().save(path));
+    }
+};
+
+QTEST_MAIN(TestForm1Edits)
+#include "tst_form1edits.moc"
