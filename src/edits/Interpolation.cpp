@@ -4,6 +4,7 @@
 #include "data/RowText.h"
 #include "data/SequenceData.h"
 #include "data/StepList.h"
+#include "ui/StepEditing.h"
 
 #include <algorithm>
 #include <array>
@@ -36,13 +37,6 @@ std::array<int, kChannels> rowOffsets(const QString &row)
 const QString &stepTimeTooShortMessage()
 {
     static const QString text = QStringLiteral("Number of Steps too high for selected Step Time!");
-    return text;
-}
-
-const QString &listFullMessage()
-{
-    static const QString text =
-        QStringLiteral("Impossible add other lines, max # of lines is 256!");
     return text;
 }
 

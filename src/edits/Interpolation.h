@@ -18,8 +18,8 @@ class StepList;
 
 // "Number of Steps too high for selected Step Time!" (title "Note").
 const QString &stepTimeTooShortMessage();
-// "Impossible add other lines, max # of lines is 256!" (title "Program").
-const QString &listFullMessage();
+// A count that would take the list past 256 rows is refused with the
+// message of a full list, listFullMessage() of "ui/StepEditing.h".
 
 // Every new step lasts at least this long.
 inline constexpr int kMinInterpolatedStepMs = 20;

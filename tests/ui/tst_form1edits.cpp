@@ -2,8 +2,8 @@
 // interpolation dialog: clicks, keys, Enter and focus changes.
 
 #include "data/SequenceData.h"
+#include "support/EditRows.h"
 #include "support/RecordingSeams.h"
-#include "support/StepRows.h"
 #include "ui/DialogInterp.h"
 #include "ui/Form1.h"
 
@@ -317,6 +317,41 @@ private Q_SLOTS:
         QCOMPARE(w.LabelOffset->text(), QStringLiteral("0 bytes"));
         QCOMPARE(w.LabelByte->text(), QStringLiteral("28 bytes"));
         QCOMPARE(w.ListSequence->count(), 2);
+    }
+
+    // "+" after the copy stores the list into 7, the sequence it now
+    // belongs to, and leaves 3 as it was.
+    void copyThreeIntoSevenThenNextSequence()
+    {
+        Form1 &w = window();
+        storeSequence(d_, 3, {{positionsFrom(90, 3), 140}, {positionsFrom(160, -2), 320}});
+        storeSequence(d_, 7, {{positionsFrom(20), 60}});
+        const SequenceRecord three = d_.Sequences[3];
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(w.CommandMoreSeq, Qt::LeftButton);
+        QCOMPARE(int(d_.CurrentSequence), 3);
+        QCOMPARE(w.ListSequence->count(), 2);
+        QCOMPARE(w.TextCopySequence->text(), QStringLiteral("3"));
+
+        w.TextCopySequence->clear();
+        QTest::keyClicks(w.TextCopySequence, QStringLiteral("7"));
+        QTest::mouseClick(w.CommandCopy, Qt::LeftButton);
+        QCOMPARE(int(d_.CurrentSequence), 7);
+        QCOMPARE(w.LabelSeq->text(), QStringLiteral("Sequence N° 7"));
+        QCOMPARE(w.ListSequence->count(), 2);
+        QTest::mouseClick(w.CommandMoreSeq, Qt::LeftButton);
+
+        QCOMPARE(int(d_.CurrentSequence), 8);
+        QCOMPARE(d_.StepCount[7], std::int16_t(2));
+        QCOMPARE(d_.StepCount[3], std::int16_t(2));
+        for (int s = 0; s < 2; ++s) {
+            for (int c = 0; c < kChannels; ++c) {
+                QCOMPARE(d_.Sequences[7].position(c, s), three.position(c, s));
+                QCOMPARE(d_.Sequences[3].position(c, s), three.position(c, s));
+            }
+            QCOMPARE(d_.Sequences[7].StepTime[s], three.StepTime[s]);
+            QCOMPARE(d_.Sequences[3].StepTime[s], three.StepTime[s]);
+        }
     }
 
     void rendersTheDialogToPng()
