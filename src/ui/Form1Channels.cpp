@@ -1,7 +1,10 @@
+#include "data/Position.h"
 #include "ui/Form1.h"
 #include "ui/Form1ChannelsView.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
+#include <QStyle>
 
 namespace seq {
 
@@ -15,10 +18,31 @@ public:
     void sendAllPositions(const std::array<std::uint8_t, kChannels> &, int) override {}
 };
 
+// Narrows, then shrinks, the font of a box until `widest` fits inside it, so
+// that a narrow read-out shows its whole text rather than a scrolled part.
+void fitFont(TextBox *box, const QString &widest)
+{
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const int room = box->width() - 2 * frame - 6; // the line edit's own margins and cursor
+    QFont font = box->font();
+    const auto fits = [&] { return QFontMetrics(font).horizontalAdvance(widest) <= room; };
+    for (int stretch = 100; stretch >= 75 && !fits(); stretch -= 5)
+        font.setStretch(stretch);
+    for (qreal size = font.pointSizeF(); size > 6 && !fits(); size -= 0.5)
+        font.setPointSizeF(size - 0.5);
+    box->setFont(font);
+}
+
 } // namespace
 
 void Form1::setupChannels()
 {
+    // The widest read-outs: "-63.5 °" and "-127".
+    for (int c = 0; c < kChannels; ++c) {
+        fitFont(Text1[c + kChannels], QStringLiteral("-63.5") + degreeSuffix());
+        fitFont(Text1[c], QStringLiteral("-127"));
+    }
+
     auto view = std::make_unique<Form1ChannelsView>(*this);
     Form1ChannelsView *context = view.get();
     channelOutput = std::make_unique<NoPortOutput>();

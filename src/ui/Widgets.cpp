@@ -55,6 +55,27 @@ TabStopDelegate::TabStopDelegate(int columnWidth, int columns, QObject *parent)
 {
 }
 
+QList<TabStopDelegate::Field> TabStopDelegate::layoutFields(const QString &row,
+                                                            const QFontMetrics &metrics) const
+{
+    QList<Field> fields;
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    int column = 0;
+    int freeFrom = 0; // first x that no field has painted on yet
+    for (const QString &text : row.split(QLatin1Char('\t'))) {
+        if (!text.isEmpty()) {
+            const int stop = 4 + std::min(column, columns_ - 1) * columnWidth_;
+            const int left = std::max(stop, freeFrom);
+            const bool cut = column < columns_ - 1;
+            const int advance = metrics.horizontalAdvance(text);
+            fields.append({text, left, cut ? columnWidth_ - 2 : -1, advance});
+            freeFrom = left + (cut ? columnWidth_ : advance + gap);
+        }
+        ++column;
+    }
+    return fields;
+}
+
 void TabStopDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
 {
@@ -64,26 +85,31 @@ void TabStopDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter,
                                         option.widget);
 
-    const QStringList fields = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\t'));
     const bool selected = option.state & QStyle::State_Selected;
     painter->save();
-    int column = 0;
-    for (const QString &field : fields) {
-        if (field.isEmpty()) {
-            ++column;
-            continue;
-        }
-        const bool marker = field == QLatin1String("BREAK!");
-        QRect cell = option.rect.adjusted(4 + std::min(column, columns_) * columnWidth_, 0, 0, 0);
-        if (column < columns_)
-            cell.setWidth(columnWidth_ - 2);
+    for (const Field &field :
+         layoutFields(index.data(Qt::DisplayRole).toString(), option.fontMetrics)) {
+        QRect cell = option.rect.adjusted(field.left, 0, 0, 0);
+        if (field.width >= 0)
+            cell.setWidth(field.width);
+        const bool marker = field.text == QLatin1String("BREAK!");
         painter->setPen(
             marker ? QColor(200, 0, 0)
                    : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, field);
-        ++column;
+        painter->drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, field.text);
     }
     painter->restore();
+}
+
+QSize TabStopDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    int right = 0;
+    for (const Field &field :
+         layoutFields(index.data(Qt::DisplayRole).toString(), option.fontMetrics))
+        right = std::max(right, field.left + (field.width >= 0 ? field.width : field.advance));
+    size.setWidth(right + 4);
+    return size;
 }
 
 StepListWidget::StepListWidget(QWidget *parent)

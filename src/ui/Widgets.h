@@ -56,13 +56,24 @@ private:
 };
 
 // Paints the tab-separated fields of a step row at fixed column positions.
+// Fields before the last column are cut to their column; the last column's
+// field and anything after it (the break marker) run on to the right.
 class TabStopDelegate : public QStyledItemDelegate {
 public:
     TabStopDelegate(int columnWidth, int columns, QObject *parent);
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    struct Field {
+        QString text;
+        int left;    // from the row's left edge
+        int width;   // -1: up to the row's right edge
+        int advance; // width of the text
+    };
+    QList<Field> layoutFields(const QString &row, const QFontMetrics &metrics) const;
+
     int columnWidth_;
     int columns_;
 };
