@@ -1,6 +1,7 @@
 #include "data/Position.h"
 #include "ui/Form1.h"
 #include "ui/Form1ChannelsView.h"
+#include "ui/LinkChannelOutput.h"
 
 #include <QFontMetrics>
 #include <QPushButton>
@@ -9,14 +10,6 @@
 namespace seq {
 
 namespace {
-
-// The board while the window has no serial port: the port is never open, so
-// nothing is sent.
-class NoPortOutput : public ChannelOutput {
-public:
-    void sendPosition(int, std::uint8_t) override {}
-    void sendAllPositions(const std::array<std::uint8_t, kChannels> &, int) override {}
-};
 
 // Narrows, then shrinks, the font of a box until `widest` fits inside it, so
 // that a narrow read-out shows its whole text rather than a scrolled part.
@@ -45,7 +38,7 @@ void Form1::setupChannels()
 
     auto view = std::make_unique<Form1ChannelsView>(*this);
     Form1ChannelsView *context = view.get();
-    channelOutput = std::make_unique<NoPortOutput>();
+    channelOutput = std::make_unique<LinkChannelOutput>(*link); // made by setupLink
     channelControls = std::make_unique<ChannelControls>(decl, *view, *channelOutput);
     stepEditing = std::make_unique<StepEditing>(decl, stepList_, *view, *channelControls);
     sequenceNavigation =

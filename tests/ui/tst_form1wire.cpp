@@ -1,0 +1,222 @@
+// The main window over the virtual board: what slider moves, typed offsets,
+// the step walk, "Reset" and a double-click on the list put on the line once
+// the user has picked the board's entry of the port selector.
+
+#include "support/BoardFixture.h"
+
+#include <QTest>
+
+#ifdef SERVO_HAVE_BOARD_SIM
+
+#include "support/RecordingSeams.h"
+#include "support/StepRows.h"
+#include "ui/Form1.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+using namespace seq;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int v : values)
+        result.append(char(v));
+    return result;
+}
+
+int channelCode(int channel)
+{
+    return channel < 8 ? 8 + channel : 32 + channel;
+}
+
+struct Bench {
+    test::BoardFixture board; // first: the board registers in its own folder
+    Declaration d;
+    std::unique_ptr<Form1> w;
+    test::RecordingMessenger messages;
+
+    // Starts the board and a shown window; with `pick`, the user picks the
+    // board's entry of the port selector.
+    bool start(bool pick = true)
+    {
+        if (!board.start())
+            return false;
+        w = std::make_unique<Form1>(d);
+        w->setMessenger(&messages);
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            return false;
+        return !pick || this->pick();
+    }
+    bool pick()
+    {
+        const int entry = board.commPort();
+        w->ComboPort->setCurrentIndex(entry - 1);
+        Q_EMIT w->ComboPort->activated(entry - 1);
+        board.board().clearHistory();
+        return w->MSComm1->PortOpen();
+    }
+    QByteArray received() { return board.board().receivedBytes(); }
+
+    // The bytes SendStep writes for list row `row` with `channels` shown.
+    QByteArray stepBytes(int row, int channels) const
+    {
+        QByteArray result;
+        for (int c = 0; c < channels; ++c)
+            result += bytes({channelCode(c), d.EditBuffer[row][c]});
+        return result;
+    }
+    void loadSteps(int rows)
+    {
+        test::fillSequence(d, 0, rows);
+        DataToBuffer(d, w->stepList());
+    }
+    QPoint rowPoint(int row)
+    {
+        return w->ListSequence->visualItemRect(w->ListSequence->item(row)).center();
+    }
+};
+
+} // namespace
+
+class TestForm1Wire : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void slidersSendTheirChannel_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("value");
+        QTest::newRow("9 to 130") << 9 << 130;
+        QTest::newRow("3 to 100") << 3 << 100;
+    }
+    void slidersSendTheirChannel()
+    {
+        QFETCH(int, channel);
+        QFETCH(int, value);
+        Bench b;
+        QVERIFY(b.start());
+        b.w->CWSlide1[channel]->setValue(value);
+        QVERIFY(b.board.waitForReceived(2));
+        QCOMPARE(b.received(), bytes({channelCode(channel), value}));
+        QCOMPARE(b.board.board().position(channel), value);
+    }
+
+    void userMovesAndHiddenChannelsSendToo()
+    {
+        Bench b;
+        QVERIFY(b.start());
+        b.d.ChannelCount = 4;
+        b.w->ConfigRefresh();
+        // The user moves slider 2 two steps up with the keyboard.
+        QSlider *slider = b.w->CWSlide1[2]->slider();
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Up);
+        QTest::keyClick(slider, Qt::Key_Up);
+        QVERIFY(b.board.waitForReceived(4));
+        QCOMPARE(b.received(), bytes({10, 129, 10, 130}));
+        b.board.board().clearHistory();
+        b.w->CWSlide1[9]->setValue(130); // hidden, set from code
+        QVERIFY(b.board.waitForReceived(2));
+        QCOMPARE(b.received(), bytes({41, 130}));
+    }
+
+    void typedOffsetMovesTheServo()
+    {
+        Bench b;
+        QVERIFY(b.start());
+        TextBox *box = b.w->Text1[0];
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("200"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(b.board.waitForReceived(2));
+        QCOMPARE(b.received(), bytes({8, 255}));
+        QCOMPARE(box->text(), QStringLiteral("127"));
+    }
+
+    void walkSendsTheShownChannelsOfTheStep()
+    {
+        Bench b;
+        QVERIFY(b.start());
+        b.d.ChannelCount = 4;
+        b.w->ConfigRefresh();
+        b.loadSteps(3);
+        b.w->CommandUp->click(); // no selection: row 0
+        QVERIFY(b.board.waitForReceived(8));
+        QCOMPARE(b.received(), b.stepBytes(0, 4));
+        b.board.board().clearHistory();
+        b.w->CommandDwn->click(); // from row 0: the last row
+        QVERIFY(b.board.waitForReceived(8));
+        QCOMPARE(b.received(), b.stepBytes(2, 4));
+        QCOMPARE(b.w->LabelStep->text(), QStringLiteral("Step N° 2"));
+    }
+
+    void resetCentresAllTwelveChannels()
+    {
+        Bench b;
+        QVERIFY(b.start());
+        b.d.ChannelCount = 2;
+        b.w->ConfigRefresh();
+        b.w->CommandUpdate->click();
+        QByteArray expected;
+        for (int c = 0; c < kChannels; ++c)
+            expected += bytes({channelCode(c), 128});
+        QVERIFY(b.board.waitForReceived(expected.size()));
+        QCOMPARE(b.received(), expected);
+    }
+
+    void doubleClickMovesEveryChannelThenSendsTheStep()
+    {
+        Bench b;
+        QVERIFY(b.start());
+        b.d.ChannelCount = 5;
+        b.w->ConfigRefresh();
+        b.loadSteps(4);
+        QTest::mouseDClick(b.w->ListSequence->viewport(), Qt::LeftButton, {}, b.rowPoint(2));
+        const QByteArray expected = b.stepBytes(2, kChannels) + b.stepBytes(2, 5);
+        QVERIFY(b.board.waitForReceived(expected.size()));
+        QCOMPARE(b.received(), expected);
+        for (int c = 0; c < kChannels; ++c)
+            QCOMPARE(b.board.board().position(c), b.d.EditBuffer[2][c]);
+    }
+
+    void withThePortClosedNothingIsSentAndTheBoxesFollow()
+    {
+        Bench b;
+        QVERIFY(b.start(false));
+        b.loadSteps(2);
+        b.w->CWSlide1[6]->setValue(131);
+        b.w->CommandUpdate->click();
+        b.w->CWSlide1[6]->setValue(131);
+        b.w->CommandUp->click();
+        QTest::mouseDClick(b.w->ListSequence->viewport(), Qt::LeftButton, {}, b.rowPoint(1));
+        QCOMPARE(b.w->CWSlide1[6]->value(), b.d.EditBuffer[1][6]);
+        QCOMPARE(b.w->Text1[6]->text(), QString::number(b.d.EditBuffer[1][6] - 128));
+        QVERIFY(b.messages.messages.isEmpty());
+
+        // Anything sent before would arrive ahead of this.
+        QVERIFY(b.pick());
+        b.w->CWSlide1[5]->setValue(77);
+        QVERIFY(b.board.waitForReceived(2));
+        QCOMPARE(b.received(), bytes({13, 77}));
+    }
+};
+
+#else
+
+class TestForm1Wire : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void needsTheVirtualBoard() { QSKIP("the virtual board is not part of this build"); }
+};
+
+#endif
+
+QTEST_MAIN(TestForm1Wire)
+#include "tst_form1wire.moc"
