@@ -1,0 +1,80 @@
+#pragma once
+
+// Programming all sequences into the board's flash, reading them back,
+// erasing the flash, and the "Abort" button that ends any of their waits.
+//
+// Each operation runs to its end inside the click that started it. Its waits
+// poll the link flags (ReplyDone set by the receive handler, AbortRequested
+// set by "Abort") and yield to the event loop between polls, so the receive
+// handler and user events run nested inside them. While an operation runs,
+// a second one is refused and the view rests the controls that would start
+// one; editing stays possible, since an image is staged before it is sent.
+//
+// A read commits nothing until it has succeeded: the header and the image
+// wait in the read staging and TransferBuffer, and only "Data Flash Read!"
+// replaces the store, as "Clear All" followed by the conversion would leave it.
+//
+// A wait also ends when the link is lost (the link reports that itself) or
+// when the window closes; the operation then ends as an abort without a
+// message of its own.
+
+#include "data/Declaration.h"
+
+namespace seq {
+
+class FlashView;
+class Link;
+class StepList;
+
+class FlashOperations {
+public:
+    FlashOperations(Declaration &d, StepList &list, Link &link, FlashView &view);
+    FlashOperations(const FlashOperations &) = delete;
+    FlashOperations &operator=(const FlashOperations &) = delete;
+
+    void CommandFlash(); // "Program  Seq."
+    void CommandRead();  // "Read Seq."
+    void CommandErase(); // "Erease"
+    void Command1();     // "Abort": AbortRequested, and the button disables itself
+
+    // The window closes or the program quits: a waiting operation ends as an
+    // abort without further messages, and no operation starts any more.
+    void shutdown();
+
+    // An operation is running (from its start to its last message).
+    bool isBusy() const { return busyDepth_ > 0; }
+
+private:
+    enum class WaitEnd {
+        Reply, // the awaited reply arrived
+        Abort, // "Abort" was pressed
+        Quiet, // the link was lost or the window closes: nothing more to say
+    };
+    enum class EraseEnd { Erased, NoPort, Aborted };
+    class BusyScope;
+
+    bool mayStart() const;
+    void stopLiveActivity();
+    WaitEnd awaitReply();
+    bool quiet() const;
+    void inform(const QString &text);
+
+    EraseEnd erase();
+    void stageImage();
+    bool sendImage();
+    void endProgramming();
+
+    void restoreSingleByte();
+    bool takeRead();
+    bool convertRead(std::array<SequenceRecord, kSequences> &sequences) const;
+    void commitRead(const std::array<SequenceRecord, kSequences> &sequences);
+
+    Declaration &d_;
+    StepList &list_;
+    Link &link_;
+    FlashView &view_;
+    int busyDepth_ = 0;
+    bool closing_ = false;
+};
+
+} // namespace seq

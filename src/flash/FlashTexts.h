@@ -1,0 +1,41 @@
+#pragma once
+
+// Texts that programming, reading back and erasing the flash show the user.
+// All of them appear in message boxes titled "Program".
+
+#include <QString>
+
+namespace seq::flashtext {
+
+inline QString programmed()
+{
+    return QStringLiteral("Data Flash Programmed!");
+}
+inline QString aborted()
+{
+    return QStringLiteral("Operation Aborted!");
+}
+// "Operation Aborted!" followed, without a space, by the index of the last
+// image byte sent.
+inline QString abortedAt(int byteIndex)
+{
+    return aborted() + QString::number(byteIndex);
+}
+inline QString erased()
+{
+    return QStringLiteral("Data Flash Erased");
+}
+inline QString nothingToRead()
+{
+    return QStringLiteral("Nothing to Read!");
+}
+inline QString read()
+{
+    return QStringLiteral("Data Flash Read!");
+}
+inline QString readingError()
+{
+    return QStringLiteral("Reading Error!");
+}
+
+} // namespace seq::flashtext

@@ -1,0 +1,50 @@
+#pragma once
+
+// What programming, reading back and erasing the flash need of a window: the
+// debug box Echo, the progress bar, the "Abort" button, message boxes, the
+// controls that must rest while a transfer waits, the live activity to stop,
+// and the labels a read-back changes.
+
+#include <QString>
+
+namespace seq {
+
+class FlashView {
+public:
+    virtual ~FlashView() = default;
+
+    // Echo. Besides being a report it carries the "Overflow!" state of a read.
+    virtual QString echoText() const = 0;
+    virtual void setEchoText(const QString &text) = 0;
+
+    // ProgressBarFlash.
+    virtual void setProgressVisible(bool visible) = 0;
+    virtual void setProgressValue(int value) = 0;
+    virtual void setProgressMaximum(int maximum) = 0;
+
+    // Command1, "Abort".
+    virtual void setAbortEnabled(bool enabled) = 0;
+
+    // A message box with the information icon and one OK button.
+    virtual void inform(const QString &title, const QString &text) = 0;
+
+    // Switches the PC emulator toggle off, disables the emulator's timer and
+    // switches the PC-control toggle off (each toggle raising its own event).
+    virtual void stopLiveActivity() = 0;
+
+    // True while a transfer waits: "Program  Seq.", "Read Seq.", "Erease",
+    // both toggles, the "Sequences Emulator" and "Reset" menus and the port
+    // selector are disabled. False gives each its state of before back; the
+    // port selector is then enabled exactly when no port is open.
+    virtual void setTransferBusy(bool busy) = 0;
+
+    // "Clear All" of the step editing: the step list, the breaks and the whole
+    // store emptied, sequence 0 current, its labels reset.
+    virtual void clearAll() = 0;
+
+    // LabelSeq and LabelByte.
+    virtual void setSequenceLabel(const QString &text) = 0;
+    virtual void setByteLabel(const QString &text) = 0;
+};
+
+} // namespace seq

@@ -1,0 +1,147 @@
+#include "support/FlashRig.h"
+
+#ifdef SERVO_HAVE_BOARD_SIM
+
+namespace seq::test {
+
+void FakeFlashView::setEchoText(const QString &text)
+{
+    echo = text;
+    echoHistory << text;
+    if (onEcho)
+        onEcho(text);
+}
+
+void FakeFlashView::setProgressVisible(bool visible)
+{
+    progressVisible = visible;
+    log << (visible ? QStringLiteral("progress shown") : QStringLiteral("progress hidden"));
+}
+
+void FakeFlashView::setProgressValue(int value)
+{
+    progressValues << value;
+    if (onProgress)
+        onProgress(value);
+}
+
+void FakeFlashView::setAbortEnabled(bool enabled)
+{
+    abortEnabled = enabled;
+    log << (enabled ? QStringLiteral("abort on") : QStringLiteral("abort off"));
+}
+
+void FakeFlashView::stopLiveActivity()
+{
+    log << QStringLiteral("stop live");
+}
+
+void FakeFlashView::setTransferBusy(bool value)
+{
+    busy = value;
+    log << (value ? QStringLiteral("busy") : QStringLiteral("idle"));
+}
+
+void FakeFlashView::clearAll()
+{
+    log << QStringLiteral("clear all");
+    d_.SequencesChanged = true;
+    list_.clear();
+    ResetBreakPoints(d_, list_);
+    DataInit(d_);
+    d_.CurrentSequence = 0;
+    sequenceLabel = sequenceLabelText(0);
+}
+
+FlashRig::FlashRig(const sim::BoardOptions &options)
+    : fixture(options)
+{
+}
+
+FlashRig::~FlashRig() = default;
+
+bool FlashRig::start(bool openPort)
+{
+    if (!fixture.start())
+        return false;
+    return !openPort || fixture.openPort();
+}
+
+void fillStore(Declaration &d, StepList &list, const QList<int> &counts)
+{
+    DataInit(d);
+    for (int i = 0; i < kSequences && i < counts.size(); ++i) {
+        d.StepCount[i] = std::int16_t(counts[i]);
+        for (int k = 0; k < counts[i]; ++k) {
+            for (int c = 0; c < kChannels; ++c)
+                d.Sequences[i].position(c, k) = std::uint8_t(0x80 + (i * 7 + k * 3 + c) % 0x7F);
+            d.Sequences[i].StepTime[k] = std::int16_t(20 * (0x40 + (i + k) % 0x3F));
+        }
+    }
+    OffsetCalc(d);
+    d.CurrentSequence = 0;
+    list.clear();
+    ResetBreakPoints(d, list);
+    DataToBuffer(d, list);
+}
+
+sim::BoardFlash flashOfStore(const Declaration &d)
+{
+    QList<QList<sim::BoardStep>> sequences;
+    for (int i = 0; i < kSequences; ++i) {
+        QList<sim::BoardStep> steps;
+        for (int k = 0; k < d.StepCount[i]; ++k) {
+            sim::BoardStep step;
+            for (int c = 0; c < kChannels; ++c)
+                step.positions[c] = d.Sequences[i].position(c, k);
+            step.units = std::uint16_t(d.Sequences[i].StepTime[k] / 20);
+            steps << step;
+        }
+        sequences << steps;
+    }
+    return sim::BoardFlash::fromSequences(sequences);
+}
+
+UserState::UserState(const Declaration &d, const StepList &list)
+    : stepCount(d.StepCount)
+    , sequenceOffset(d.SequenceOffset)
+    , flashBytes(d.FlashBytes)
+    , currentSequence(d.CurrentSequence)
+    , sequencesChanged(d.SequencesChanged.raw())
+    , rows(list.rows())
+{
+    for (const SequenceRecord &s : d.Sequences) {
+        sequences.append(reinterpret_cast<const char *>(s.Position.data()),
+                         qsizetype(s.Position.size()));
+        sequences.append(reinterpret_cast<const char *>(s.StepTime.data()),
+                         qsizetype(sizeof(s.StepTime)));
+    }
+    editBuffer = QByteArray(reinterpret_cast<const char *>(d.EditBuffer.data()),
+                            qsizetype(sizeof(d.EditBuffer)));
+}
+
+AbortDriver::AbortDriver(FlashOperations &ops, const FakeFlashView &view,
+                         std::function<bool()> when, int giveUpMs)
+{
+    poll_.setInterval(2);
+    connect(&poll_, &QTimer::timeout, this, [this, &ops, &view, when = std::move(when)] {
+        if (!pressed && ops.isBusy() && view.abortEnabled && when()) {
+            pressed = true;
+            ops.Command1();
+        }
+    });
+    poll_.start();
+    giveUp_.setSingleShot(true);
+    giveUp_.setInterval(giveUpMs);
+    connect(&giveUp_, &QTimer::timeout, this, [this, &ops] {
+        if (ops.isBusy()) {
+            hung = true;
+            ops.Command1();
+        }
+    });
+    giveUp_.start();
+}
+
+} // namespace seq::test
+
+#endif // SERVO_HAVE_BOARD_SIM
