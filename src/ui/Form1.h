@@ -12,6 +12,8 @@
 #include "data/SequenceData.h"
 #include "files/FileCommands.h"
 #include "files/FilesView.h"
+#include "flash/FlashOperations.h"
+#include "flash/FlashView.h"
 #include "link/Link.h"
 #include "link/LinkView.h"
 #include "link/MsComm.h"
@@ -172,6 +174,9 @@ public:
     std::unique_ptr<StepEditing> stepEditing;
     std::unique_ptr<SequenceNavigation> sequenceNavigation;
     // --- flash ---
+    // Program, read back, erase and abort; set up in Form1Flash.cpp.
+    std::unique_ptr<FlashView> flashView;
+    std::unique_ptr<FlashOperations> flashOperations;
     // --- emulation ---
     // --- edits ---
     // --- files ---

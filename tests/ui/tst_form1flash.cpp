@@ -1,0 +1,300 @@
+// The flash panel of the main window against the virtual board: the buttons
+// reach the transfers, the progress bar and "Abort" follow them, the
+// controls that would start another transfer rest while one waits, and
+// "Quit" or the close of the window during a wait end it safely.
+
+#include "support/BoardExchange.h"
+#include "support/BoardFixture.h"
+#include "support/FlashRig.h"
+#include "support/RecordingSeams.h"
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#ifdef SERVO_HAVE_BOARD_SIM
+
+using namespace seq;
+using namespace seq::test;
+
+namespace {
+
+// The main window on a virtual board of its own, the board's entry picked.
+struct Window {
+    explicit Window(const sim::BoardOptions &options = {})
+        : fixture(options)
+    {
+        w->setMessenger(&messenger);
+        w->endProgram = [this] { ++ended; };
+    }
+    ~Window() { w.reset(); }
+
+    bool start()
+    {
+        if (!fixture.start() || fixture.commPort() == 0)
+            return false;
+        const int index = fixture.commPort() - 1;
+        w->ComboPort->setCurrentIndex(index);
+        Q_EMIT w->ComboPort->activated(index);
+        return w->MSComm1->PortOpen();
+    }
+
+    sim::BoardSimulator &board() { return fixture.board(); }
+
+    // Runs `probe` once, from the event loop, when the board has received `byte`.
+    void whenBoardReceives(char byte, std::function<void()> probe)
+    {
+        QObject::connect(&board(), &sim::BoardSimulator::bytesReceived, w.get(),
+                         [this, byte, probe = std::move(probe)](const QByteArray &bytes) {
+                             if (!probed && bytes.contains(byte)) {
+                                 probed = true;
+                                 probe();
+                             }
+                         });
+    }
+
+    QList<QObject *> restingControls() const
+    {
+        return {w->CommandFlash,      w->CommandRead,      w->CommandErase, w->CWButtonEmuPC,
+                w->CWButtonMainOnOff, w->SequenceEmulator, w->Resetting,    w->ComboPort};
+    }
+
+    BoardFixture fixture; // first: its runtime folder is where the board registers
+    std::unique_ptr<Declaration> d = std::make_unique<Declaration>();
+    std::unique_ptr<Form1> w = std::make_unique<Form1>(*d);
+    RecordingMessenger messenger;
+    int ended = 0;
+    bool probed = false;
+};
+
+bool enabled(QObject *control)
+{
+    if (auto *action = qobject_cast<QAction *>(control))
+        return action->isEnabled();
+    return qobject_cast<QWidget *>(control)->isEnabled();
+}
+
+enum class Op { Program, Read, Erase };
+enum class Ending { Done, Abort, LinkLost };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Op)
+Q_DECLARE_METATYPE(Ending)
+
+class TestForm1Flash : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Program the window's store, move to another sequence, read it back.
+    void programAndReadBack()
+    {
+        Window win;
+        QVERIFY(win.start());
+        Form1 &w = *win.w;
+        fillStore(*win.d, w.stepList(), {12, 0, 30});
+        const QStringList rows = w.stepList().rows();
+        bool barMoved = false;
+        QObject::connect(
+            &win.board(), &sim::BoardSimulator::bytesReceived, w.ProgressBarFlash, [&] {
+                barMoved = barMoved || (!w.ProgressBarFlash->isHidden() &&
+                                        w.ProgressBarFlash->value() > 0 && w.Command1->isEnabled());
+            });
+
+        w.CommandFlash->click();
+
+        QCOMPARE(win.messenger.texts(),
+                 (QStringList{"Data Flash Erased", "Data Flash Programmed!"}));
+        QVERIFY(barMoved);
+        QCOMPARE(w.ProgressBarFlash->maximum(), 42 * 14 - 1);
+        QVERIFY(w.ProgressBarFlash->isHidden());
+        QVERIFY(!w.Command1->isEnabled());
+        QVERIFY(!win.d->SequencesChanged);
+        QCOMPARE(w.LabelByte->text(), QString("588 bytes"));
+
+        w.CommandMoreSeq->click();
+        w.CommandMoreSeq->click();
+        QCOMPARE(w.LabelSeq->text(), QString("Sequence N° 2"));
+        win.messenger.clear();
+        w.CommandRead->click();
+
+        QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Read!"});
+        QCOMPARE(w.stepList().rows(), rows);
+        QCOMPARE(win.d->CurrentSequence, 0);
+        QCOMPARE(win.d->StepCount[2], 30);
+        QCOMPARE(w.LabelSeq->text(), QString("Sequence N° 0"));
+        QCOMPARE(w.LabelStep->text(), QString("Step N° ..."));
+        QCOMPARE(w.LabelByte->text(), QString("588 bytes"));
+        QVERIFY(win.d->SequencesChanged);
+        QVERIFY(w.ProgressBarFlash->isHidden());
+        QVERIFY(!w.Command1->isEnabled());
+    }
+
+    // PC control is switched off before the board is erased.
+    void stopsPcControlFirst()
+    {
+        Window win;
+        QVERIFY(win.start());
+        win.w->CWButtonMainOnOff->click();
+        QTRY_VERIFY(win.board().pcControl());
+        win.w->CommandErase->click();
+        QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Erased"});
+        QVERIFY(!win.w->CWButtonMainOnOff->value());
+        QVERIFY(!win.board().pcControl());
+        // On, the toggle's own CommandStop, the erase's CommandStop, CmdErase.
+        QCOMPARE(win.board().receivedBytes(), QByteArray::fromHex("01000007"));
+    }
+
+    void controlsRestWhileWaiting_data()
+    {
+        QTest::addColumn<Op>("op");
+        QTest::addColumn<Ending>("ending");
+        const QList<QPair<const char *, Op>> ops{
+            {"program", Op::Program}, {"read", Op::Read}, {"erase", Op::Erase}};
+        const QList<QPair<const char *, Ending>> endings{
+            {"done", Ending::Done}, {"abort", Ending::Abort}, {"link lost", Ending::LinkLost}};
+        for (const auto &[opName, o] : ops) {
+            for (const auto &[endingName, e] : endings)
+                QTest::addRow("%s, %s", opName, endingName) << o << e;
+        }
+    }
+
+    // While a transfer waits the controls that would start another rest;
+    // editing does not. However it ends, they come back.
+    void controlsRestWhileWaiting()
+    {
+        QFETCH(Op, op);
+        QFETCH(Ending, ending);
+        sim::BoardOptions options;
+        options.answerDelayMs = 20;
+        if (ending == Ending::Abort)
+            options.fault = {sim::Fault::NoAcknowledge, 0};
+        Window win(options);
+        QVERIFY(win.start());
+        Form1 &w = *win.w;
+        fillStore(*win.d, w.stepList(), {3});
+        QPushButton *button = op == Op::Program ? w.CommandFlash
+                              : op == Op::Read  ? w.CommandRead
+                                                : w.CommandErase;
+
+        bool checked = false;
+        win.whenBoardReceives(op == Op::Read ? '\x06' : '\x07', [&] {
+            for (QObject *control : win.restingControls())
+                QVERIFY2(!enabled(control), qPrintable(control->objectName()));
+            QVERIFY(w.CommandAdd->isEnabled());
+            QVERIFY(w.ListSequence->isEnabled());
+            QVERIFY(w.FrameBuffEdit->isEnabled());
+            QVERIFY(w.Command1->isEnabled());
+            checked = true;
+            if (ending == Ending::Abort) {
+                w.Command1->click();
+                QVERIFY(!w.Command1->isEnabled());
+            } else if (ending == Ending::LinkLost) {
+                win.board().vanish();
+            }
+        });
+
+        button->click();
+
+        QVERIFY(checked);
+        QTest::qWait(20);
+        for (QObject *control : win.restingControls()) {
+            const bool selector = control == w.ComboPort;
+            const bool expected = !selector || ending == Ending::LinkLost;
+            QVERIFY2(enabled(control) == expected, qPrintable(control->objectName()));
+        }
+        QVERIFY(!w.Command1->isEnabled());
+        QVERIFY(w.ProgressBarFlash->isHidden());
+        const QStringList texts = win.messenger.texts();
+        if (ending == Ending::Abort)
+            QVERIFY(texts.contains("Operation Aborted!") || texts.contains("Reading Error!"));
+        if (ending == Ending::LinkLost)
+            QCOMPARE(texts.filter("Connection lost: ").size(), 1);
+    }
+
+    void endsDuringAWait_data()
+    {
+        QTest::addColumn<Op>("op");
+        QTest::addColumn<bool>("quit"); // else the window is closed
+        QTest::newRow("program, quit") << Op::Program << true;
+        QTest::newRow("program, close") << Op::Program << false;
+        QTest::newRow("read, quit") << Op::Read << true;
+        QTest::newRow("read, close") << Op::Read << false;
+        QTest::newRow("erase, quit") << Op::Erase << true;
+        QTest::newRow("erase, close") << Op::Erase << false;
+    }
+
+    // "Quit" or the close box while the board does not answer: the wait ends
+    // as an abort without a message, the program ends, and the window can go.
+    void endsDuringAWait()
+    {
+        QFETCH(Op, op);
+        QFETCH(bool, quit);
+        sim::BoardOptions options;
+        if (op == Op::Program)
+            options.fault = {sim::Fault::NoAcknowledge, 2};
+        else if (op == Op::Read)
+            options.fault = {sim::Fault::ResetMidTransfer, 100};
+        else
+            options.fault = {sim::Fault::NoAcknowledge, 0};
+        options.flash = flashWith({20});
+        Window win(options);
+        QVERIFY(win.start());
+        Form1 &w = *win.w;
+        w.show();
+        fillStore(*win.d, w.stepList(), {30});
+        const UserState before(*win.d, w.stepList());
+        qsizetype messagesBefore = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const bool stuck = win.board().withheldAcknowledgeCount() > 0 ||
+                               win.board().eventLog().last().startsWith("reset in the middle");
+            if (!stuck || messagesBefore >= 0)
+                return;
+            messagesBefore = win.messenger.messages.size();
+            win.board().clearHistory();
+            if (quit)
+                w.Quit->trigger();
+            else
+                w.close();
+        });
+        poll.start(2);
+
+        (op == Op::Program ? w.CommandFlash
+         : op == Op::Read  ? w.CommandRead
+                           : w.CommandErase)
+            ->click();
+
+        QVERIFY(messagesBefore >= 0);
+        QCOMPARE(win.messenger.messages.size(), messagesBefore);
+        QCOMPARE(win.ended, quit ? 1 : 0);
+        QVERIFY(!w.flashOperations->isBusy());
+        QVERIFY(!win.d->AbortRequested);
+        QVERIFY(!win.d->FlashProgramming && !win.d->FlashReading && !win.d->FlashErasing);
+        if (op == Op::Read)
+            QVERIFY(UserState(*win.d, w.stepList()) == before);
+        // PC control was switched off on the way out.
+        QTRY_VERIFY(win.board().receivedBytes().startsWith('\0'));
+        // Nothing starts any more, and the window goes without trouble.
+        w.CommandErase->click();
+        QCOMPARE(win.messenger.messages.size(), messagesBefore);
+        win.w.reset();
+    }
+};
+
+#else
+
+class TestForm1Flash : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void needsTheVirtualBoard() { QSKIP("the virtual board is not part of this build"); }
+};
+
+#endif
+
+QTEST_MAIN(TestForm1Flash)
+#include "tst_form1flash.moc"
