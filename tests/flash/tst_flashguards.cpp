@@ -84,7 +84,7 @@ private Q_SLOTS:
 
         const auto stuck = [&] {
             return board.withheldAcknowledgeCount() > 0 ||
-                   board.eventLog().last().startsWith("reset in the middle");
+                   board.eventLog().filter("reset in the middle").size() > 0;
         };
         bool acted = false;
         qsizetype messagesAtStuck = -1;

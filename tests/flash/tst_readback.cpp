@@ -239,7 +239,7 @@ private Q_SLOTS:
                 return !rig.view.progressValues.isEmpty() &&
                        rig.view.progressValues.last() == flash.image().size();
             if (abortWhen == "reset")
-                return rig.board().eventLog().last().startsWith("reset in the middle");
+                return rig.board().eventLog().filter("reset in the middle").size() > 0;
             return false;
         });
 

@@ -252,7 +252,7 @@ private Q_SLOTS:
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             const bool stuck = win.board().withheldAcknowledgeCount() > 0 ||
-                               win.board().eventLog().last().startsWith("reset in the middle");
+                               win.board().eventLog().filter("reset in the middle").size() > 0;
             if (!stuck || messagesBefore >= 0)
                 return;
             messagesBefore = win.messenger.messages.size();
