@@ -1,0 +1,122 @@
+#include "emulation/PcEmulator.h"
+
+#include "data/RowText.h"
+#include "data/SequenceData.h"
+#include "data/StepList.h"
+#include "emulation/PcEmulatorWindow.h"
+
+namespace seq {
+
+PcEmulator::PcEmulator(Declaration &declaration, StepList &list, PcEmulatorWindow &window)
+    : d_(declaration)
+    , list_(list)
+    , window_(window)
+{
+}
+
+int PcEmulator::selectedStep() const
+{
+    const int index = list_.selectedIndex();
+    return (index >= 0 && index < kSteps) ? index : -1;
+}
+
+void PcEmulator::runFrom(int step)
+{
+    window_.setTimerInterval(stepTime(step));
+    window_.setTimerEnabled(true);
+}
+
+void PcEmulator::CWButtonEmuPCValueChanged(bool on)
+{
+    if (!window_.requirePort()) {
+        // Refused: the toggle goes back to off without raising its event
+        // again, and no run is left going (the port may have been lost
+        // during a run).
+        window_.setEmulatorToggleSilently(false);
+        window_.setTimerEnabled(false);
+        return;
+    }
+    if (list_.selectedIndex() < 0 && list_.rowCount() > 0)
+        list_.setSelectedIndex(0);
+    const int step = selectedStep();
+    if (step < 0) {
+        // An empty list arms nothing; the toggle keeps its new value.
+        if (!on)
+            window_.setTimerEnabled(false);
+        return;
+    }
+    window_.setTimerInterval(stepTime(step));
+    if (on) {
+        // The first write comes with the first tick, one step time later.
+        window_.setTimerEnabled(true);
+        return;
+    }
+    window_.setTimerEnabled(false);
+    window_.SendStep(step);
+    window_.ShowStep(step);
+}
+
+void PcEmulator::HiTimer1Tick()
+{
+    window_.CommandUp();
+    if (!window_.emulatorToggle())
+        return;
+    const int step = selectedStep();
+    if (step < 0)
+        return;
+    window_.setTimerInterval(stepTime(step));
+    if (hasBreak(step))
+        window_.setTimerEnabled(false);
+}
+
+void PcEmulator::CommandContinue()
+{
+    const int step = selectedStep();
+    if (!window_.emulatorToggle() || step < 0)
+        return;
+    runFrom(step);
+}
+
+void PcEmulator::CommandRepeat()
+{
+    int step = selectedStep();
+    if (!window_.emulatorToggle() || step < 0)
+        return;
+    while (step > 0) {
+        --step;
+        if (hasBreak(step))
+            break;
+    }
+    list_.setSelectedIndex(step);
+    window_.ShowStep(step);
+    runFrom(step);
+}
+
+void PcEmulator::CommandBrk()
+{
+    const int step = selectedStep();
+    if (step < 0)
+        return;
+    auto &flag = d_.EditBuffer[step][kBreakRow];
+    if (flag == 0) {
+        list_.setRowText(step, list_.rowText(step) + breakMarker());
+        flag = 1;
+    } else {
+        list_.setRowText(step, withoutBreakMarker(list_.rowText(step)));
+        flag = 0;
+    }
+}
+
+void PcEmulator::CommandResBrk()
+{
+    ResetBreakPoints(d_, list_);
+}
+
+PcEmulator::State PcEmulator::state() const
+{
+    if (!window_.emulatorToggle())
+        return State::Idle;
+    return window_.timerEnabled() ? State::Running : State::Paused;
+}
+
+} // namespace seq

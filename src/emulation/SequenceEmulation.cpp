@@ -1,0 +1,83 @@
+#include "emulation/SequenceEmulation.h"
+
+#include "emulation/SequenceEmulationViews.h"
+#include "link/Commands.h"
+
+#include <QCoreApplication>
+
+namespace seq {
+
+const QString &sequencesChangedAlert()
+{
+    static const QString text =
+        QStringLiteral("Alert: sequences changed form the last Flash programmation!");
+    return text;
+}
+
+SequenceEmulation::SequenceEmulation(Declaration &declaration, SequenceEmulationWindow &window)
+    : d_(declaration)
+    , window_(window)
+{
+}
+
+void SequenceEmulation::SequenceEmulator()
+{
+    if (window_.pcControlToggle() || window_.emulatorToggle()) {
+        window_.setPcControlToggle(false);
+        window_.setEmulatorToggle(false);
+        window_.setTimerEnabled(false);
+        window_.CommandStop();
+    }
+    if (d_.SequencesChanged)
+        window_.inform(QCoreApplication::applicationName(), sequencesChangedAlert());
+    window_.showSequenceDialog();
+}
+
+void SequenceEmulation::Load(SequenceEmulationDialog &dialog)
+{
+    dialog_ = &dialog;
+    highlighted_ = -1;
+    window_.setEditingEnabled(false);
+    for (int i = 0; i < kSequences; ++i)
+        dialog.setSequenceName(i, d_.SequenceName[i]);
+}
+
+void SequenceEmulation::clearHighlight()
+{
+    highlighted_ = -1;
+    if (!dialog_)
+        return;
+    for (int i = 0; i < kSequences; ++i)
+        dialog_->setHighlighted(i, false);
+}
+
+void SequenceEmulation::CommandSequenceEmulation(int sequence)
+{
+    if (sequence < 0 || sequence >= kSequences)
+        return;
+    if (!window_.requirePort())
+        return;
+    clearHighlight();
+    highlighted_ = sequence;
+    if (dialog_)
+        dialog_->setHighlighted(sequence, true);
+    window_.sendByte(CmdPlaySequence);
+    window_.sendByte(std::uint8_t(sequence));
+}
+
+void SequenceEmulation::CommandStopEmulation()
+{
+    clearHighlight();
+    window_.sendByte(CmdStopSequence);
+}
+
+void SequenceEmulation::Unload()
+{
+    if (!dialog_)
+        return;
+    CommandStopEmulation();
+    dialog_ = nullptr;
+    window_.setEditingEnabled(true);
+}
+
+} // namespace seq
