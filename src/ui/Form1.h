@@ -10,6 +10,9 @@
 
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
+#include "emulation/HiTimer.h"
+#include "emulation/PcEmulator.h"
+#include "emulation/SequenceEmulation.h"
 #include "files/FileCommands.h"
 #include "files/FilesView.h"
 #include "flash/FlashOperations.h"
@@ -22,6 +25,7 @@
 #include "ui/ChannelControls.h"
 #include "ui/ChannelPanelView.h"
 #include "ui/DialogConfig.h"
+#include "ui/DialogTestSequence.h"
 #include "ui/InstrumentControls.h"
 #include "ui/Seams.h"
 #include "ui/SequenceNavigation.h"
@@ -29,6 +33,7 @@
 #include "ui/Widgets.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -178,6 +183,14 @@ public:
     std::unique_ptr<FlashView> flashView;
     std::unique_ptr<FlashOperations> flashOperations;
     // --- emulation ---
+    // The PC sequence emulator (FramePCEmu, its timer HiTimer1) and the
+    // board's sequence player (menu "Sequences Emulator", DialogTestSequence,
+    // which is set while the dialog is open). Set up in Form1Emulation.cpp.
+    HiTimer *HiTimer1 = nullptr;
+    std::unique_ptr<QObject> emulationView;
+    std::unique_ptr<PcEmulator> pcEmulator;
+    std::unique_ptr<SequenceEmulation> sequenceEmulation;
+    QPointer<DialogTestSequence> dialogTestSequence;
     // --- edits ---
     // --- files ---
     // The four file commands and the configuration dialog; set up in

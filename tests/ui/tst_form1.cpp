@@ -247,16 +247,17 @@ private Q_SLOTS:
 
     void togglesRaiseTheirEventOnlyOnChange()
     {
-        Declaration d;
-        Form1 w(d);
+        // A toggle of its own: the window's toggles have handlers that refuse
+        // to switch on without a port.
+        CWButton toggle(QStringLiteral("PC Emu"));
         QList<bool> events;
-        connect(w.CWButtonEmuPC, &CWButton::valueChanged, this, [&](bool v) { events << v; });
-        w.CWButtonEmuPC->setValue(false);
-        w.CWButtonEmuPC->setValue(true);
-        w.CWButtonEmuPC->setValueSilently(false);
-        QTest::mouseClick(w.CWButtonEmuPC, Qt::LeftButton);
+        connect(&toggle, &CWButton::valueChanged, this, [&](bool v) { events << v; });
+        toggle.setValue(false);
+        toggle.setValue(true);
+        toggle.setValueSilently(false);
+        QTest::mouseClick(&toggle, Qt::LeftButton);
         QCOMPARE(events, QList<bool>({true, true}));
-        QVERIFY(w.CWButtonEmuPC->value());
+        QVERIFY(toggle.value());
     }
 
     void accessibleNamesFollowTheIndexNotTheLabel()
