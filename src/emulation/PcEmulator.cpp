@@ -28,10 +28,16 @@ void PcEmulator::runFrom(int step)
 
 void PcEmulator::CWButtonEmuPCValueChanged(bool on)
 {
+    if (!on && !window_.PortOpen()) {
+        // Switching off needs no port: with none (the link was lost during
+        // the run, or the program switches the toggle off as "Reset" does)
+        // the run just ends, without a message.
+        window_.setTimerEnabled(false);
+        return;
+    }
     if (!window_.requirePort()) {
         // Refused: the toggle goes back to off without raising its event
-        // again, and no run is left going (the port may have been lost
-        // during a run).
+        // again, so the message is shown once.
         window_.setEmulatorToggleSilently(false);
         window_.setTimerEnabled(false);
         return;

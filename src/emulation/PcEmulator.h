@@ -24,7 +24,9 @@ public:
 
     // Value change of CWButtonEmuPC to `on`: with the port open, arms a run on
     // the selected row (row 0 when none is selected), or ends it and puts the
-    // row it ended on onto the board and the sliders.
+    // row it ended on onto the board and the sliders. With no port, switching
+    // on is refused with "No Connection Available!" and switching off only
+    // ends the run.
     void CWButtonEmuPCValueChanged(bool on);
     // Tick of HiTimer1.
     void HiTimer1Tick();

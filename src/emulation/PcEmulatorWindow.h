@@ -11,6 +11,8 @@ class PcEmulatorWindow {
 public:
     virtual ~PcEmulatorWindow() = default;
 
+    // The port-open test.
+    virtual bool PortOpen() const = 0;
     // Guard with message: true when the port is open; otherwise the user has
     // been told "No Connection Available!" and false is returned.
     virtual bool requirePort() = 0;

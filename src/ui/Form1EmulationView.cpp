@@ -10,6 +10,11 @@ Form1EmulationView::Form1EmulationView(Form1 &form)
 {
 }
 
+bool Form1EmulationView::PortOpen() const
+{
+    return form_.link->PortOpen();
+}
+
 bool Form1EmulationView::requirePort()
 {
     return form_.link->requirePort();

@@ -29,6 +29,7 @@ public:
     void setTimerEnabled(bool enabled) override;
 
     // PcEmulatorWindow.
+    bool PortOpen() const override;
     void setEmulatorToggleSilently(bool on) override;
     void CommandUp() override;
     void ShowStep(int step) override;

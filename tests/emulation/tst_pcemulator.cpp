@@ -115,6 +115,7 @@ struct Rig : PcEmulatorWindow {
         return true;
     }
 
+    bool PortOpen() const override { return portOpen; }
     bool requirePort() override
     {
         if (!portOpen)
@@ -156,17 +157,28 @@ private Q_SLOTS:
         QVERIFY(r.board.order.isEmpty());
     }
 
+    void aRunWhosePortWentAwayEndsWhenSwitchedOff_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("running") << false;
+        QTest::newRow("paused") << true;
+    }
     void aRunWhosePortWentAwayEndsWhenSwitchedOff()
     {
+        QFETCH(bool, paused);
         Rig r;
         r.fill({100, 200});
         r.switchTo(true);
         QCOMPARE(r.emulator.state(), State::Running);
+        r.enabled = !paused;
         r.portOpen = false;
         r.switchTo(false);
-        QCOMPARE(r.messages.size(), 1);
+        QVERIFY(r.messages.isEmpty()); // switching off needs no port
         QVERIFY(!r.toggle);
         QVERIFY(!r.enabled);
+        QCOMPARE(r.emulator.state(), State::Idle);
+        QVERIFY(r.board.order.isEmpty());
+        QCOMPARE(r.panel.stepLabel, QString()); // nothing shown either
     }
 
     void switchingOnSelectsRowZeroAndHoldsItForItsTime()
