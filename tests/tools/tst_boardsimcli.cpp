@@ -58,7 +58,7 @@ private Q_SLOTS:
         const Run run = runToEnd({"--help"});
         QCOMPARE(run.exitCode, 0);
         for (const char *word : {"--verbose", "--flash", "--delay", "--paced", "--fault", "--name",
-                                 "--headless", "no-ack", "vanish-mid"})
+                                 "--headless", "--geometry", "no-ack", "vanish-mid"})
             QVERIFY2(run.out.contains(QLatin1String(word)), word);
     }
 
@@ -71,6 +71,8 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{"--colour"} << "colour";
         QTest::newRow("stray argument") << QStringList{"extra"} << "extra";
         QTest::newRow("path as name") << QStringList{"--name", "a/b"} << "--name";
+        QTest::newRow("size as geometry") << QStringList{"--geometry", "640x480"} << "--geometry";
+        QTest::newRow("half a geometry") << QStringList{"--geometry", "+10"} << "--geometry";
         QTest::newRow("missing flash file")
             << QStringList{"--flash", "/no/such/file"} << "/no/such/file";
     }
@@ -90,10 +92,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QByteArray>("eraseAnswer");
-        QTest::newRow("SIGTERM") << int(SIGTERM) << QString() << QByteArray("\xFF");
-        QTest::newRow("SIGINT") << int(SIGINT) << QString() << QByteArray("\xFF");
+        QTest::addColumn<QStringList>("mode");
+        const QStringList headless{"--headless"};
+        QTest::newRow("SIGTERM") << int(SIGTERM) << QString() << QByteArray("\xFF") << headless;
+        QTest::newRow("SIGINT") << int(SIGINT) << QString() << QByteArray("\xFF") << headless;
         QTest::newRow("fault from the start")
-            << int(SIGTERM) << "wrong-ack:0x41" << QByteArray("A");
+            << int(SIGTERM) << "wrong-ack:0x41" << QByteArray("A") << headless;
+        QTest::newRow("window, SIGTERM")
+            << int(SIGTERM) << QString() << QByteArray("\xFF") << QStringList{};
+        QTest::newRow("window at a place, SIGINT")
+            << int(SIGINT) << QString() << QByteArray("\xFF") << QStringList{"--geometry", "-0+40"};
     }
 
     void runsUntilSignalledAndCleansUp()
@@ -101,6 +109,7 @@ private Q_SLOTS:
         QFETCH(int, signal);
         QFETCH(QString, fault);
         QFETCH(QByteArray, eraseAnswer);
+        QFETCH(QStringList, mode);
 
         // Another board comes first by name, so this one is the second entry.
         BoardOptions first;
@@ -115,8 +124,8 @@ private Q_SLOTS:
         flashFile.write(flash);
         flashFile.close();
 
-        QStringList arguments{"--headless", "--verbose", "--name",
-                              "zzz",        "--flash",   flashFile.fileName()};
+        QStringList arguments =
+            QStringList{"--verbose", "--name", "zzz", "--flash", flashFile.fileName()} + mode;
         if (!fault.isEmpty())
             arguments << "--fault" << fault;
         QProcess process;

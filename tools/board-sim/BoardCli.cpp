@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -73,7 +74,9 @@ CliOptions parseCli(const QStringList &arguments)
     const QCommandLineOption fault(QStringLiteral("fault"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption headless(QStringLiteral("headless"), QString());
-    parser.addOptions({help, verbose, flash, delay, paced, fault, name, headless});
+    const QCommandLineOption geometry(QStringLiteral("geometry"), QString(),
+                                      QStringLiteral("+X+Y"));
+    parser.addOptions({help, verbose, flash, delay, paced, fault, name, headless, geometry});
     if (!parser.parse(arguments)) {
         options.error = parser.errorText();
         return options;
@@ -108,6 +111,15 @@ CliOptions parseCli(const QStringList &arguments)
         }
         options.board.fault = *setting;
     }
+    if (parser.isSet(geometry)) {
+        options.place = parseGeometry(parser.value(geometry));
+        if (!options.place) {
+            options.error =
+                QStringLiteral("--geometry takes a place such as +40+60 or -0+60, not \"%1\"")
+                    .arg(parser.value(geometry));
+            return options;
+        }
+    }
     if (options.board.linkName.contains(QLatin1Char('/'))) {
         options.error = QStringLiteral("--name takes a plain name, not a path");
         return options;
@@ -139,7 +151,11 @@ QString cliHelp()
         QStringLiteral("  --fault NAME[:ARG]  misbehave (see below)"),
         QStringLiteral("  --name NAME         name of the link in the port directory"),
         QStringLiteral("                      (default board-<pid>-<n>)"),
-        QStringLiteral("  --headless          run without a window"),
+        QStringLiteral(
+            "  --headless          run without a window (also when there is no display)"),
+        QStringLiteral(
+            "  --geometry +X+Y     place the window's top left corner at X, Y; -X or -Y"),
+        QStringLiteral("                      count from the screen's right or bottom edge"),
         QString(),
         QStringLiteral("Faults:"),
     };
@@ -176,9 +192,28 @@ bool loadFlashFile(CliOptions &options, QStringList &warnings)
     return true;
 }
 
+std::optional<WindowPlace> parseGeometry(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^([+-])(\\d{1,5})([+-])(\\d{1,5})$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    WindowPlace place;
+    place.fromRight = m.captured(1) == QLatin1String("-");
+    place.x = m.captured(2).toInt();
+    place.fromBottom = m.captured(3) == QLatin1String("-");
+    place.y = m.captured(4).toInt();
+    return place;
+}
+
 int runHeadless(int &argc, char **argv, CliOptions &options)
 {
     QCoreApplication app(argc, argv);
+    return runBoard(app, options);
+}
+
+int runBoard(QCoreApplication &app, CliOptions &options, const BoardView &view)
+{
     QCoreApplication::setApplicationName(QStringLiteral("servo-board-sim"));
     QStringList warnings;
     if (!loadFlashFile(options, warnings)) {
@@ -250,8 +285,12 @@ int runHeadless(int &argc, char **argv, CliOptions &options)
         out(QStringLiteral("Answer delay %1 ms").arg(options.board.answerDelayMs));
     if (options.board.fault.kind != Fault::None)
         out(QStringLiteral("Fault: %1").arg(options.board.fault.toString()));
-    out(QStringLiteral("Press Ctrl+C to end."));
-    return app.exec();
+    std::unique_ptr<QObject> shown = view ? view(board) : nullptr;
+    out(shown ? QStringLiteral("Press Ctrl+C or close the window to end.")
+              : QStringLiteral("Press Ctrl+C to end."));
+    const int code = app.exec();
+    shown.reset(); // the view goes before the board it shows
+    return code;
 }
 
 } // namespace seq::sim

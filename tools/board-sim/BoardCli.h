@@ -7,7 +7,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCoreApplication;
+class QObject;
+
 namespace seq::sim {
+
+class BoardSimulator;
+
+// Where the window goes on the screen: x and y of its top left corner, or, for
+// a negative "-X" or "-Y" of --geometry, of its right or bottom edge from the
+// screen's right or bottom edge.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    bool fromRight = false;
+    bool fromBottom = false;
+    bool operator==(const WindowPlace &) const = default;
+};
 
 struct CliOptions {
     BoardOptions board;
@@ -15,7 +35,8 @@ struct CliOptions {
     bool verbose = false;
     bool headless = false;
     bool help = false;
-    QString error; // set when the arguments cannot be used
+    std::optional<WindowPlace> place; // --geometry
+    QString error;                    // set when the arguments cannot be used
 };
 
 // Reads the arguments (the program name first). --flash is only noted here; the
@@ -25,7 +46,17 @@ QString cliHelp();
 // Puts the contents of options.flashFile into options.board.flash; false with
 // options.error set when it cannot be read. Warnings go to `warnings`.
 bool loadFlashFile(CliOptions &options, QStringList &warnings);
-// Runs the board without a window until SIGINT or SIGTERM, or until it goes away.
+// Reads "+X+Y", "-X+Y", "+X-Y" or "-X-Y" (pixels); nothing when it is none of these.
+std::optional<WindowPlace> parseGeometry(const QString &text);
+
+// What shows the board while it runs (its window); it is made once the board
+// has started and ends before the board does.
+using BoardView = std::function<std::unique_ptr<QObject>(BoardSimulator &board)>;
+// Loads the flash file, starts the board, prints where to find it and runs
+// `app` until SIGINT or SIGTERM, until the board goes away or until `app`
+// quits otherwise (its window is closed). The exit code of the program.
+int runBoard(QCoreApplication &app, CliOptions &options, const BoardView &view = {});
+// Runs the board without a window.
 int runHeadless(int &argc, char **argv, CliOptions &options);
 
 } // namespace seq::sim

@@ -2,6 +2,7 @@
 // without hardware.
 
 #include "board-sim/BoardCli.h"
+#include "board-sim/window/WindowMain.h"
 
 #include <cstdio>
 
@@ -19,7 +20,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "servo-board-sim: %s\nTry --help.\n", qPrintable(options.error));
         return 2;
     }
-    // The board's window will be shown here unless --headless is given; until it
-    // exists, the board always runs headless.
-    return seq::sim::runHeadless(argc, argv, options);
+    if (options.headless)
+        return seq::sim::runHeadless(argc, argv, options);
+    if (!seq::sim::displayAvailable()) {
+        std::fputs("servo-board-sim: no display to show the window on; running without one\n",
+                   stderr);
+        return seq::sim::runHeadless(argc, argv, options);
+    }
+    return seq::sim::runWindow(argc, argv, options);
 }
