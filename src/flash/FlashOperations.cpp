@@ -174,13 +174,17 @@ void FlashOperations::CommandFlash()
     view_.setProgressVisible(true);
     view_.setProgressMaximum(d_.FlashBytes - 1);
     stageImage();
+    // From here on the image is fixed: an edit made while it is on its way
+    // sets the flag again and keeps it set.
+    changedBeforeImage_ = bool(d_.SequencesChanged);
+    d_.SequencesChanged = false;
     if (!sendImage())
         return;
 
     d_.FlashProgramming = false;
+    changedBeforeImage_.reset();
     view_.setAbortEnabled(false);
     view_.setProgressVisible(false);
-    d_.SequencesChanged = false;
     inform(flashtext::programmed());
 }
 
@@ -249,6 +253,9 @@ bool FlashOperations::sendImage()
 void FlashOperations::endProgramming()
 {
     d_.FlashProgramming = false;
+    if (changedBeforeImage_ && *changedBeforeImage_)
+        d_.SequencesChanged = true; // an aborted transfer changes nothing
+    changedBeforeImage_.reset();
     d_.AbortRequested = false;
     view_.setProgressVisible(false);
     view_.setAbortEnabled(false);

@@ -20,6 +20,8 @@
 
 #include "data/Declaration.h"
 
+#include <optional>
+
 namespace seq {
 
 class FlashView;
@@ -74,6 +76,8 @@ private:
     Link &link_;
     FlashView &view_;
     int busyDepth_ = 0;
+    // SequencesChanged as it was when the image was staged, while it is sent.
+    std::optional<bool> changedBeforeImage_;
     bool closing_ = false;
 };
 

@@ -187,28 +187,47 @@ private Q_SLOTS:
     void successAloneClearsSequencesChanged_data()
     {
         QTest::addColumn<int>("acksLetThrough"); // -1: the board answers every time
+        QTest::addColumn<bool>("changedBefore");
+        QTest::addColumn<bool>("editWhileSending");
         QTest::addColumn<bool>("changedAfter");
-        QTest::newRow("programmed") << -1 << false;
-        QTest::newRow("aborted in the erase") << 0 << true;
-        QTest::newRow("aborted at the header") << 1 << true;
-        QTest::newRow("aborted at a block") << 2 << true;
+        QTest::newRow("programmed") << -1 << true << false << false;
+        QTest::newRow("programmed, edited while sending") << -1 << true << true << true;
+        QTest::newRow("aborted in the erase") << 0 << true << false << true;
+        QTest::newRow("aborted at the header") << 1 << true << false << true;
+        QTest::newRow("aborted at a block") << 2 << true << false << true;
+        QTest::newRow("aborted at a block, unchanged before") << 2 << false << false << false;
+        QTest::newRow("aborted at a block, edited meanwhile") << 2 << false << true << true;
     }
 
+    // Cleared by a completed programming only, and not when the store was
+    // edited while the image was on its way.
     void successAloneClearsSequencesChanged()
     {
         QFETCH(int, acksLetThrough);
+        QFETCH(bool, changedBefore);
+        QFETCH(bool, editWhileSending);
         QFETCH(bool, changedAfter);
         sim::BoardOptions options;
+        options.fault = {sim::Fault::SlowAcknowledge, 20};
         if (acksLetThrough >= 0)
             options.fault = {sim::Fault::NoAcknowledge, acksLetThrough};
         auto rig = startedRig(options);
         QVERIFY(rig);
         fillStore(rig->d, rig->list, {30});
-        rig->d.SequencesChanged = true;
+        rig->d.SequencesChanged = changedBefore;
+        bool edited = false;
+        QObject::connect(&rig->board(), &sim::BoardSimulator::bytesReceived, [&] {
+            // An edit (as Add makes it) once the first block is on the board.
+            if (editWhileSending && !edited && rig->board().receivedBytes().size() > kImageStart) {
+                edited = true;
+                rig->d.SequencesChanged = true;
+            }
+        });
         AbortDriver driver(rig->ops, rig->view,
                            [&] { return rig->board().withheldAcknowledgeCount() > 0; });
         rig->ops.CommandFlash();
         QVERIFY(!driver.hung);
+        QCOMPARE(edited, editWhileSending);
         QCOMPARE(bool(rig->d.SequencesChanged), changedAfter);
     }
 
