@@ -31,11 +31,9 @@ public:
 
     void stopLiveActivity() override
     {
-        // Each toggle's own handler stops what it runs: the emulator its
-        // timer, PC control the board's mode.
-        // Seam: once the emulator's timer HiTimer1 belongs to the window it is
-        // also disabled here directly.
         w_.CWButtonEmuPC->setValue(false);
+        if (w_.HiTimer1)
+            w_.HiTimer1->setEnabled(false);
         w_.CWButtonMainOnOff->setValue(false);
     }
 

@@ -149,6 +149,22 @@ private Q_SLOTS:
         QCOMPARE(win.board().receivedBytes(), QByteArray::fromHex("01000007"));
     }
 
+    // A running PC emulator stops: its toggle goes off and its timer with it.
+    void stopsThePcEmulator()
+    {
+        Window win;
+        QVERIFY(win.start());
+        Form1 &w = *win.w;
+        fillStore(*win.d, w.stepList(), {4});
+        w.CWButtonEmuPC->click();
+        QVERIFY(w.CWButtonEmuPC->value());
+        QVERIFY(w.HiTimer1->enabled());
+        w.CommandErase->click();
+        QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Erased"});
+        QVERIFY(!w.CWButtonEmuPC->value());
+        QVERIFY(!w.HiTimer1->enabled());
+    }
+
     void controlsRestWhileWaiting_data()
     {
         QTest::addColumn<Op>("op");
