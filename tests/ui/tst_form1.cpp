@@ -45,6 +45,8 @@ private Q_SLOTS:
         QVERIFY(w.CommandStop->isHidden());
         QVERIFY(!w.CWButtonMainOnOff->value());
         QVERIFY(!w.CWButtonEmuPC->value());
+        QCOMPARE(w.HiTimer1->interval(), 20);
+        QVERIFY(!w.HiTimer1->enabled());
         QVERIFY(!w.CheckShift->isChecked());
         QCOMPARE(w.ComboPort->count(), 8);
         QCOMPARE(w.ComboPort->currentIndex(), -1);
