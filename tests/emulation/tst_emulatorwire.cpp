@@ -1,196 +1,25 @@
-// The PC sequence emulator and the sequence emulation dialog on the real main
-// window over the virtual board: what reaches the line, in which order, and
-// the state of the toggle and the timer HiTimer1.
+// The PC sequence emulator on the real main window over the virtual board:
+// what reaches the line, in which order, and the state of the toggle and the
+// timer HiTimer1.
 //
 // Runs that end on a breakpoint are driven by the real timer; where a run
 // would go on (loops, switching off, Repeat) the timer's own ticks are held
 // back and the test ticks by hand, so the outcome never depends on timing.
 
-#include "support/BoardFixture.h"
+#include "support/EmulatorBench.h"
 
 #include <QTest>
 
 #ifdef SERVO_HAVE_BOARD_SIM
 
-#include "support/RecordingSeams.h"
-#include "support/StepRows.h"
-#include "ui/Form1.h"
-
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 using namespace seq;
-
-namespace {
-
-constexpr int kShownChannels = 4; // one-write steps differ from slider moves on the line
-constexpr int kWaitMs = 20000;
-
-int channelCode(int channel)
-{
-    return channel < 8 ? 8 + channel : 32 + channel;
-}
-
-QStringList ids(const char *compact)
-{
-    return QString::fromLatin1(compact).split(u' ', Qt::SkipEmptyParts);
-}
-
-sim::BoardFlash storedSequences()
-{
-    QList<QList<sim::BoardStep>> sequences;
-    for (int i = 0; i < kSequences; ++i) {
-        sim::BoardStep step;
-        step.positions.fill(std::uint8_t(100 + i));
-        step.units = 50;
-        sequences << QList<sim::BoardStep>{step, step};
-    }
-    return sim::BoardFlash::fromSequences(sequences);
-}
-
-struct Bench {
-    test::BoardFixture board; // first: the board registers in its own folder
-    Declaration d;
-    std::unique_ptr<Form1> w;
-    test::RecordingMessenger messages;
-    int rows_ = 0; // rows loaded at the start, which the line's messages are told by
-
-    explicit Bench(const sim::BoardOptions &options = {})
-        : board(options)
-    {
-    }
-
-    // A shown window with `rows` steps of firstMs, firstMs + 1, .. ms in the
-    // list and four channels shown; with `pick` the user has picked the board.
-    bool start(int rows, int firstMs, bool pick = true)
-    {
-        if (!board.start())
-            return false;
-        w = std::make_unique<Form1>(d);
-        w->setMessenger(&messages);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            return false;
-        d.ChannelCount = kShownChannels;
-        w->ConfigRefresh();
-        rows_ = rows;
-        test::fillSequence(d, 0, rows, firstMs);
-        DataToBuffer(d, w->stepList());
-        if (pick) {
-            const int entry = board.commPort();
-            w->ComboPort->setCurrentIndex(entry - 1);
-            Q_EMIT w->ComboPort->activated(entry - 1);
-            if (!w->MSComm1->PortOpen())
-                return false;
-        }
-        board.board().clearHistory();
-        return true;
-    }
-
-    // Holds the timer's own ticks back; tick() then stands for one.
-    void tickByHand() { w->HiTimer1->blockSignals(true); }
-    void tick()
-    {
-        QVERIFY2(w->HiTimer1->enabled(), "a tick while the timer is disabled");
-        w->pcEmulator->HiTimer1Tick();
-    }
-
-    void select(int row) { w->stepList().setSelectedIndex(row); }
-    void setBreak(int row)
-    {
-        select(row);
-        w->CommandBrk->click();
-    }
-    int selected() { return w->stepList().selectedIndex(); }
-    bool running() const { return w->CWButtonEmuPC->value() && w->HiTimer1->enabled(); }
-    bool paused() const { return w->CWButtonEmuPC->value() && !w->HiTimer1->enabled(); }
-    bool idle() const { return !w->CWButtonEmuPC->value() && !w->HiTimer1->enabled(); }
-    int stepTime(int row) const { return d.EditBuffer[row][kTimeRow]; }
-
-    // SendStep of `row`: the shown channels in one write.
-    QByteArray stepBytes(int row) const
-    {
-        QByteArray out;
-        for (int c = 0; c < kShownChannels; ++c)
-            out += char(channelCode(c)) + QByteArray(1, char(d.EditBuffer[row][c]));
-        return out;
-    }
-    // ShowStep of `row`: all twelve sliders, two bytes each.
-    QByteArray showBytes(int row) const
-    {
-        QByteArray out;
-        for (int c = 0; c < kChannels; ++c)
-            out += char(channelCode(c)) + QByteArray(1, char(d.EditBuffer[row][c]));
-        return out;
-    }
-
-    // What the board received, as "S3" (SendStep of row 3), "P3" (ShowStep
-    // of row 3), "off" (CmdPcControlOff), "reset", "play5", "stop", or the
-    // byte in hex.
-    QStringList received()
-    {
-        const QByteArray bytes = board.board().receivedBytes();
-        const int rows = rows_;
-        QStringList out;
-        qsizetype i = 0;
-        while (i < bytes.size()) {
-            const QByteArray rest = bytes.mid(i);
-            QString id;
-            qsizetype length = 0;
-            for (int r = 0; r < rows && id.isEmpty(); ++r) {
-                if (rest.startsWith(showBytes(r))) {
-                    id = QStringLiteral("P%1").arg(r);
-                    length = showBytes(r).size();
-                } else if (rest.startsWith(stepBytes(r))) {
-                    id = QStringLiteral("S%1").arg(r);
-                    length = stepBytes(r).size();
-                }
-            }
-            if (id.isEmpty()) {
-                const auto byte = std::uint8_t(bytes[i]);
-                length = 1;
-                if (byte == 0x00) {
-                    id = QStringLiteral("off");
-                } else if (byte == 0x01) {
-                    id = QStringLiteral("on");
-                } else if (byte == 0x11) {
-                    id = QStringLiteral("reset");
-                } else if (byte == 0x04) {
-                    id = QStringLiteral("stop");
-                } else if (byte == 0x03 && i + 1 < bytes.size()) {
-                    id = QStringLiteral("play%1").arg(int(std::uint8_t(bytes[i + 1])));
-                    length = 2;
-                } else {
-                    id = QStringLiteral("0x%1").arg(byte, 2, 16, QLatin1Char('0'));
-                }
-            }
-            out << id;
-            i += length;
-        }
-        return out;
-    }
-    // Lets the line deliver `count` messages.
-    bool waitFor(const QStringList &expected)
-    {
-        return QTest::qWaitFor([&] { return received().size() >= expected.size(); }, kWaitMs);
-    }
-
-    bool slidersShow(int row) const
-    {
-        for (int c = 0; c < kChannels; ++c) {
-            if (w->CWSlide1[c]->value() != d.EditBuffer[row][c])
-                return false;
-        }
-        return true;
-    }
-};
-
-} // namespace
+using namespace seq::test;
+using Bench = EmulatorBench;
 
 class TestEmulatorWire : public QObject {
     Q_OBJECT
@@ -202,8 +31,8 @@ private Q_SLOTS:
         Bench b;
         QVERIFY(b.start(3, 20, false));
         b.w->CWButtonEmuPC->click();
-        QCOMPARE(b.messages.messages, (QList<test::RecordingMessenger::Message>{
-                                          {"Program", "No Connection Available!"}}));
+        QCOMPARE(b.messages.messages,
+                 (QList<RecordingMessenger::Message>{{"Program", "No Connection Available!"}}));
         QVERIFY(b.idle());
         QCOMPARE(b.selected(), -1);
         QTest::qWait(50); // a run would have ticked by now
@@ -455,115 +284,6 @@ private Q_SLOTS:
         const QStringList expected = ids("S1 S1 P1 off 0x07");
         QVERIFY(b.waitFor(expected));
         QCOMPARE(b.received(), expected);
-    }
-
-    void openingTheDialogEndsLiveActivityFirst()
-    {
-        Bench b;
-        QVERIFY(b.start(3, 100));
-        b.tickByHand();
-        b.w->CWButtonMainOnOff->click();
-        b.w->CWButtonEmuPC->click();
-        b.tick();
-        QVERIFY(b.running());
-        bool stoppedAtAlert = false;
-        b.messages.onMessage = [&](const test::RecordingMessenger::Message &) {
-            stoppedAtAlert =
-                b.idle() && !b.w->CWButtonMainOnOff->value() && b.w->dialogTestSequence.isNull();
-        };
-        b.w->SequenceEmulator->trigger();
-        QVERIFY(stoppedAtAlert);
-        QCOMPARE(b.messages.messages,
-                 (QList<test::RecordingMessenger::Message>{
-                     {"Servo Sequencer",
-                      "Alert: sequences changed form the last Flash programmation!"}}));
-        QVERIFY(b.w->dialogTestSequence);
-        // PC control off (its toggle), the run's last row, PC control off again.
-        const QStringList expected = ids("on S1 off S1 P1 off");
-        QVERIFY(b.waitFor(expected));
-        QCOMPARE(b.received(), expected);
-        QVERIFY(!b.board.board().pcControl());
-    }
-
-    void theDialogStartsAndStopsTheBoardsSequences()
-    {
-        sim::BoardOptions options;
-        options.flash = storedSequences();
-        Bench b(options);
-        QVERIFY(b.start(0, 100));
-        b.d.SequencesChanged = false;
-        b.w->SequenceEmulator->trigger();
-        DialogTestSequence *dialog = b.w->dialogTestSequence;
-        QVERIFY(dialog);
-        QVERIFY(!b.w->isEnabled());
-        const auto highlighted = [dialog] {
-            QList<int> on;
-            for (int i = 0; i < kSequences; ++i) {
-                if (dialog->TextSeqName[i]->palette().color(QPalette::Base) ==
-                    DialogTestSequence::highlightColour())
-                    on << i;
-            }
-            return on;
-        };
-
-        QTest::mouseClick(dialog->CommandSequenceEmulation[5], Qt::LeftButton);
-        QVERIFY(b.waitFor(ids("play5")));
-        QCOMPARE(b.board.board().receivedBytes(), QByteArray("\x03\x05", 2));
-        QTRY_COMPARE_WITH_TIMEOUT(b.board.board().playingSequence(), 5, kWaitMs);
-        QCOMPARE(highlighted(), QList<int>{5});
-
-        QTest::mouseClick(dialog->CommandSequenceEmulation[12], Qt::LeftButton);
-        QVERIFY(b.waitFor(ids("play5 play12")));
-        QCOMPARE(b.received(), ids("play5 play12"));
-        QTRY_COMPARE_WITH_TIMEOUT(b.board.board().playingSequence(), 12, kWaitMs);
-        QCOMPARE(highlighted(), QList<int>{12});
-
-        QTest::mouseClick(dialog->CommandStopEmulation, Qt::LeftButton);
-        QVERIFY(b.waitFor(ids("play5 play12 stop")));
-        QTRY_COMPARE_WITH_TIMEOUT(b.board.board().playingSequence(), -1, kWaitMs);
-        QVERIFY(highlighted().isEmpty());
-
-        QTest::mouseClick(dialog->CommandSequenceEmulation[0], Qt::LeftButton);
-        QVERIFY(dialog->close());
-        const QStringList expected = ids("play5 play12 stop play0 stop");
-        QVERIFY(b.waitFor(expected));
-        QCOMPARE(b.received(), expected);
-        QTRY_COMPARE_WITH_TIMEOUT(b.board.board().playingSequence(), -1, kWaitMs);
-        QVERIFY(b.w->isEnabled());
-        QVERIFY(b.w->FrameBuffEdit->isEnabled() && b.w->FrameMan->isEnabled() &&
-                b.w->FramePCEmu->isEnabled() && b.w->ListSequence->isEnabled());
-        QVERIFY(b.messages.messages.isEmpty());
-    }
-
-    void anEmptySequenceIsStartedAllTheSame()
-    {
-        Bench b; // an erased flash
-        QVERIFY(b.start(0, 100));
-        b.d.SequencesChanged = false;
-        b.w->SequenceEmulator->trigger();
-        QVERIFY(b.w->dialogTestSequence);
-        QTest::mouseClick(b.w->dialogTestSequence->CommandSequenceEmulation[9], Qt::LeftButton);
-        QVERIFY(b.waitFor(ids("play9")));
-        QCOMPARE(b.received(), ids("play9"));
-    }
-
-    void withNoPortTheDialogSendsNothing()
-    {
-        Bench b;
-        QVERIFY(b.start(0, 100, false));
-        b.d.SequencesChanged = false;
-        b.w->SequenceEmulator->trigger();
-        DialogTestSequence *dialog = b.w->dialogTestSequence;
-        QVERIFY(dialog);
-        QTest::mouseClick(dialog->CommandSequenceEmulation[5], Qt::LeftButton);
-        QCOMPARE(b.messages.texts(), QStringList{"No Connection Available!"});
-        QCOMPARE(b.w->sequenceEmulation->highlighted(), -1);
-        QTest::mouseClick(dialog->CommandStopEmulation, Qt::LeftButton);
-        QVERIFY(dialog->close());
-        QCOMPARE(b.messages.messages.size(), 1);
-        QVERIFY(b.w->isEnabled());
-        QTest::qWait(50);
-        QVERIFY(b.board.board().receivedBytes().isEmpty());
     }
 };
 
