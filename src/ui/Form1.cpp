@@ -121,6 +121,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     buildDebugPanels();
     buildOutside();
     setAccessibleNames();
+    setToolTips();
     stepList_ = ListWidgetStepList(ListSequence);
 
     setupLink();

@@ -220,6 +220,7 @@ private:
     void buildDebugPanels();
     void buildOutside();
     void setAccessibleNames();
+    void setToolTips(); // Form1Tooltips.cpp
     void startUp();
 
     // One per subsystem, each in its own source file.

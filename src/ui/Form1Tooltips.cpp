@@ -1,0 +1,104 @@
+// What the terse captions of the main window do, as tooltips. The port
+// entries' tooltips, which name their devices, are kept by the link
+// (Form1Link.cpp).
+
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace seq {
+
+void Form1::setToolTips()
+{
+    // Menus.
+    for (QMenu *menu : {MenuFile, Conf, MenuAdvanced})
+        menu->setToolTipsVisible(true);
+    SaveBuffer->setToolTip(tr("Save the configuration and all 16 sequences to a .dat file"));
+    LoadBuffer->setToolTip(tr("Load the configuration and all sequences from a .dat file"));
+    Quit->setToolTip(tr("End the program; a connected board leaves PC control"));
+    Configuration->setToolTip(
+        tr("Channel names and limits, the number of channels and the sequence names"));
+    SaveConfig->setToolTip(tr("Save only the configuration to a .cfg file"));
+    LoadConfig->setToolTip(tr("Load a configuration from a .cfg file"));
+    FreshProg->setToolTip(
+        tr("Show or hide the flash buttons: program, read back and erase the board's flash"));
+    SequenceEmulator->setToolTip(tr("Play and stop the sequences stored in the board's flash"));
+    Serial->setToolTip(tr("Show or hide the serial debug box and the size of the flash image"));
+    Resetting->setToolTip(tr("Reset the board: it stops playing and leaves PC control"));
+
+    // Channel panel.
+    CommandLessSeq->setToolTip(tr("Previous sequence (this one keeps its steps)"));
+    CommandMoreSeq->setToolTip(tr("Next sequence (this one keeps its steps)"));
+    for (int c = 0; c < kChannels; ++c) {
+        CWSlide1[c]->setToolTip(
+            tr("Position of channel %1; a connected board's servo follows it").arg(c));
+        Text1[c]->setToolTip(
+            tr("Offset of channel %1 from the centre, in half degrees; Enter takes it").arg(c));
+        Text1[c + kChannels]->setToolTip(tr("Angle of channel %1 in degrees").arg(c));
+    }
+    CommandUpdate->setToolTip(tr("Centre every channel (0\u00B0) and send it to the board"));
+    CWNumEditTimeStep->setToolTip(
+        tr("How long a new step is held, in ms (the board counts in 20 ms units)"));
+
+    // Buffer editing.
+    CommandAdd->setToolTip(tr("Add a step with the sliders' angles and the duration after the "
+                              "selected step"));
+    CommandRem->setToolTip(tr("Remove the selected step"));
+    CommandReplace->setToolTip(
+        tr("Replace the selected step with the sliders' angles and the duration"));
+    CommandClear->setToolTip(tr("Empty the step list of this sequence"));
+    CommandCopy->setToolTip(
+        tr("Copy the steps of this sequence into the sequence numbered in the box beside"));
+    TextCopySequence->setToolTip(tr("The sequence (0 to 15) that \"Copy in\" writes to"));
+    CommandClearAll->setToolTip(tr("Empty every sequence, without asking"));
+    CommandInterpolate->setToolTip(tr("Insert steps that move evenly from one step to another"));
+    CommandInvert->setToolTip(tr("Reverse the order of the steps of this sequence"));
+    CommandDwn->setToolTip(
+        tr("Previous step: select it and send it to the board (the first goes to the last)"));
+    CommandUp->setToolTip(
+        tr("Next step: select it and send it to the board (the last goes to the first)"));
+
+    // PC sequence emulator.
+    CWButtonEmuPC->setToolTip(tr("Play this sequence from the PC: each step is sent to the "
+                                 "board and held for its time; stops at breaks"));
+    CommandContinue->setToolTip(tr("Go on after a break"));
+    CommandRepeat->setToolTip(tr("Go back to the previous break and play on from there"));
+    CommandBrk->setToolTip(tr("Set or clear a break at the selected step"));
+    CommandResBrk->setToolTip(tr("Clear every break of the sequence"));
+
+    // Multi-step modification.
+    TextChannelToUpdate->setToolTip(tr("The channel (0 to 11) to change in every step"));
+    TextAddAngle->setToolTip(tr("The offset to add, in half degrees"));
+    TextAddAngleDegree->setToolTip(tr("The offset to add, in degrees"));
+    CommandUpdateAdd->setToolTip(
+        tr("Add the offset to the channel in every step of this sequence"));
+
+    // Flash programming.
+    CommandFlash->setToolTip(tr("Erase the board's flash and write all 16 sequences into it"));
+    CommandRead->setToolTip(
+        tr("Read all sequences back from the board's flash, replacing those here"));
+    Command1->setToolTip(tr("Stop the erase, programming or read that is running"));
+    CommandErase->setToolTip(tr("Erase the board's flash: every stored sequence"));
+    ProgressBarFlash->setToolTip(tr("Bytes of the flash image sent or received"));
+
+    // Serial debug and flash information.
+    Echo->setToolTip(tr("The link's last report (\"Error!\", \"Overflow!\", an unexpected byte, "
+                        "a byte count); click to clear it and discard waiting bytes"));
+    CommandInBuff->setToolTip(tr("Show how many received bytes wait to be read"));
+    LabelByte->setToolTip(tr("Size of the flash image of all sequences (the board holds "
+                             "24064 bytes)"));
+    LabelOffset->setToolTip(tr("Where this sequence starts in the flash image"));
+
+    // Outside the panels.
+    CWButtonMainOnOff->setToolTip(
+        tr("Put the board under the PC's control (on) or give it back (off)"));
+    CheckShift->setToolTip(tr("While ticked, drag a step in the list to move it"));
+    ListSequence->setToolTip(
+        tr("The steps of this sequence; double-click one to show it and send it to the board"));
+}
+
+} // namespace seq
