@@ -15,6 +15,8 @@
 // once, PortOpen reads false from that moment, and linkLost(reason) is
 // emitted once, from the event loop.
 
+#include "link/PortInput.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
@@ -39,7 +41,7 @@ struct LineSettings {
 // the fields are allowed. Anything else gives nullopt.
 std::optional<LineSettings> parseLineSettings(const QString &text);
 
-class MsComm : public QObject {
+class MsComm : public QObject, public PortInput {
     Q_OBJECT
 
 public:
@@ -56,7 +58,7 @@ public:
     ~MsComm() override;
 
     // Open state: true while the port is open and its device has not gone away.
-    bool PortOpen() const;
+    bool PortOpen() const override;
     // Opens the device of CommPort with the current Settings, or closes the
     // port. Returns whether the port is now in the requested state; when an
     // open fails, lastError() tells why. Opening an open port and closing a
@@ -79,19 +81,19 @@ public:
 
     // Take effect at once.
     int InputLen() const { return inputLen_; }
-    void setInputLen(int length) { inputLen_ = length; }
+    void setInputLen(int length) override { inputLen_ = length; }
     int RThreshold() const { return rThreshold_; }
-    void setRThreshold(int threshold);
+    void setRThreshold(int threshold) override;
     int InputMode() const { return inputMode_; }
     void setInputMode(int mode) { inputMode_ = mode; }
 
     // Removes and returns up to InputLen waiting bytes (all of them when
     // InputLen is 0) without waiting for more. Empty when the port is closed.
-    QByteArray Input();
+    QByteArray Input() override;
     // Number of bytes waiting; 0 when the port is closed. Bytes the system has
     // received but the event loop has not run for yet are not counted: waits
     // that poll this yield to the event loop.
-    int InBufferCount() const;
+    int InBufferCount() const override;
     // 0 discards every waiting byte; other values are ignored.
     void setInBufferCount(int count);
 
@@ -100,7 +102,7 @@ public:
     void Output(const QByteArray &bytes);
 
     // Code of the event being reported by OnComm.
-    int CommEvent() const { return commEvent_; }
+    int CommEvent() const override { return commEvent_; }
 
     // True from a loss of the device until the next open.
     bool isLinkLost() const { return lost_; }

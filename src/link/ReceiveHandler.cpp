@@ -18,13 +18,18 @@ constexpr int kMaxField = std::numeric_limits<std::int16_t>::max();
 } // namespace
 
 ReceiveHandler::ReceiveHandler(Declaration &d, MsComm &port, LinkView &view, QObject *parent)
+    : ReceiveHandler(d, static_cast<PortInput &>(port), view, parent)
+{
+    connect(&port, &MsComm::OnComm, this, &ReceiveHandler::OnComm);
+    connect(&port, &MsComm::linkLost, this, &ReceiveHandler::linkLost);
+}
+
+ReceiveHandler::ReceiveHandler(Declaration &d, PortInput &input, LinkView &view, QObject *parent)
     : QObject(parent)
     , d_(d)
-    , port_(port)
+    , port_(input)
     , view_(view)
 {
-    connect(&port_, &MsComm::OnComm, this, &ReceiveHandler::OnComm);
-    connect(&port_, &MsComm::linkLost, this, &ReceiveHandler::onLinkLost);
 }
 
 void ReceiveHandler::OnComm()
@@ -144,7 +149,7 @@ void ReceiveHandler::failRead()
     view_.setEchoText(linktext::echoError());
 }
 
-void ReceiveHandler::onLinkLost(const QString &reason)
+void ReceiveHandler::linkLost(const QString &reason)
 {
     if (d_.FlashErasing || d_.FlashProgramming || d_.FlashReading)
         d_.AbortRequested = true;

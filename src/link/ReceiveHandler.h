@@ -26,6 +26,7 @@ namespace seq {
 
 class LinkView;
 class MsComm;
+class PortInput;
 
 class ReceiveHandler : public QObject {
     Q_OBJECT
@@ -33,19 +34,23 @@ class ReceiveHandler : public QObject {
 public:
     // Connects itself to the port's OnComm and linkLost signals.
     ReceiveHandler(Declaration &d, MsComm &port, LinkView &view, QObject *parent = nullptr);
+    // Reads from `input` and connects to nothing: whoever feeds `input` calls
+    // OnComm when bytes are due and linkLost when the port goes away.
+    ReceiveHandler(Declaration &d, PortInput &input, LinkView &view, QObject *parent = nullptr);
 
     // The OnComm event of the port.
     void OnComm();
+    // The open port's device went away.
+    void linkLost(const QString &reason);
 
 private:
     void takeAcknowledge();
     void takeRead();
     bool waitForImage();
     void failRead();
-    void onLinkLost(const QString &reason);
 
     Declaration &d_;
-    MsComm &port_;
+    PortInput &port_;
     LinkView &view_;
 };
 
