@@ -5,11 +5,14 @@
 #include "link/MsComm.h"
 #include "ui/Seams.h"
 
+#include <algorithm>
+
 namespace seq {
 
 Link::Link(MsComm &port, Messenger &messenger)
     : port_(port)
     , messenger_(messenger)
+    , positions_(port)
 {
 }
 
@@ -30,8 +33,8 @@ bool Link::sendByte(std::uint8_t value)
 {
     if (!port_.PortOpen())
         return false;
-    OutputByte[0] = char(value);
-    port_.Output(OutputByte);
+    positions_.flush();
+    writeByte(value);
     return true;
 }
 
@@ -39,8 +42,12 @@ bool Link::sendPosition(int channel, std::uint8_t position)
 {
     if (!port_.PortOpen() || channel < 0 || channel >= kChannels)
         return false;
-    sendByte(ChannelCode(channel));
-    sendByte(position);
+    if (positions_.lineFree()) {
+        writeByte(ChannelCode(channel));
+        writeByte(position);
+    } else {
+        positions_.hold(channel, position);
+    }
     return true;
 }
 
@@ -48,8 +55,20 @@ bool Link::sendAllPositions(const std::array<std::uint8_t, kChannels> &positions
 {
     if (!port_.PortOpen())
         return false;
-    port_.Output(AllPositionsMessage(positions, channelCount));
+    if (positions_.lineFree()) {
+        port_.Output(AllPositionsMessage(positions, channelCount));
+    } else {
+        const int count = std::clamp(channelCount, 0, kChannels);
+        for (int c = 0; c < count; ++c)
+            positions_.hold(c, positions[c]);
+    }
     return true;
+}
+
+void Link::writeByte(std::uint8_t value)
+{
+    OutputByte[0] = char(value);
+    port_.Output(OutputByte);
 }
 
 } // namespace seq

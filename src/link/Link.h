@@ -10,8 +10,15 @@
 //
 // Single bytes go out through OutputByte, one write each; the all-positions
 // message is one write.
+//
+// Live positions (sendPosition, sendAllPositions) are written at once while
+// the line is free; while it is busy they wait in a PositionOutput, where a
+// newer position of a channel replaces the older one, so the board follows
+// in real time however fast positions come. Every other byte first lets the
+// waiting positions go, so nothing is reordered.
 
 #include "data/Declaration.h"
+#include "link/PositionOutput.h"
 
 #include <QByteArray>
 
@@ -38,19 +45,27 @@ public:
 
     // Silent guard, one byte through OutputByte. Returns whether it was sent.
     bool sendByte(std::uint8_t value);
-    // Silent guard: channel code and position, two single-byte writes.
-    // Nothing is sent for a channel outside 0..11.
+    // Silent guard: channel code and position, two single-byte writes
+    // (held while the line is busy, see above). Nothing is sent for a channel
+    // outside 0..11.
     bool sendPosition(int channel, std::uint8_t position);
     // Silent guard: the positions of channels 0 .. channelCount - 1 in one
-    // write (nothing is written when channelCount is 0).
+    // write (held while the line is busy; nothing is written when
+    // channelCount is 0).
     bool sendAllPositions(const std::array<std::uint8_t, kChannels> &positions, int channelCount);
+
+    // Positions waiting for the line.
+    const PositionOutput &positions() const { return positions_; }
 
     // The one-byte array every single-byte write goes through.
     QByteArray OutputByte = QByteArray(1, '\0');
 
 private:
+    void writeByte(std::uint8_t value);
+
     MsComm &port_;
     Messenger &messenger_;
+    PositionOutput positions_;
 };
 
 } // namespace seq

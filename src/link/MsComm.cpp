@@ -2,12 +2,16 @@
 
 #include "link/PortMap.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStringList>
 
 #include <algorithm>
 #include <climits>
+
+#include <sys/ioctl.h>
+#include <termios.h>
 
 namespace seq {
 
@@ -16,6 +20,33 @@ namespace {
 // How long closing waits for bytes still on their way out (the last command
 // before the program ends must reach the board).
 constexpr int kCloseDrainMs = 1000;
+
+qint64 nowNs()
+{
+    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+}
+
+// Start bit, data bits, parity bit and stop bits of one character, in halves
+// of a bit (for the 1.5 stop bits).
+int characterHalfBits(const LineSettings &s)
+{
+    int halves = 2 + 2 * int(s.dataBits);
+    if (s.parity != QSerialPort::NoParity)
+        halves += 2;
+    switch (s.stopBits) {
+    case QSerialPort::OneAndHalfStop:
+        return halves + 3;
+    case QSerialPort::TwoStop:
+        return halves + 4;
+    default:
+        return halves + 2;
+    }
+}
+
+qint64 characterTime(const LineSettings &s)
+{
+    return qint64(characterHalfBits(s)) * 500'000'000LL / std::max(1, s.baudRate);
+}
 
 } // namespace
 
@@ -75,6 +106,7 @@ MsComm::MsComm(QObject *parent)
     : QObject(parent)
     , resolver_(&deviceForPort)
 {
+    characterNs_ = characterTime(settings_);
     connect(&port_, &QSerialPort::readyRead, this, &MsComm::scheduleReceiveCheck);
     connect(&port_, &QSerialPort::errorOccurred, this, &MsComm::onErrorOccurred);
 }
@@ -135,6 +167,8 @@ bool MsComm::setPortOpen(bool open)
         return false;
     }
     port_.clearError();
+    characterNs_ = characterTime(settings_);
+    lineFreeNs_ = 0;
     lost_ = false;
     lossPending_ = false;
     lossReason_.clear();
@@ -188,8 +222,32 @@ void MsComm::Output(const QByteArray &bytes)
 {
     if (!PortOpen() || bytes.isEmpty())
         return;
+    const qint64 now = nowNs();
+    lineFreeNs_ = std::max(lineFreeNs_, now) + bytes.size() * characterNs_;
     port_.write(bytes);
     port_.flush();
+}
+
+int MsComm::OutBufferCount() const
+{
+    if (!PortOpen())
+        return 0;
+    qint64 count = port_.bytesToWrite();
+#ifdef TIOCOUTQ
+    int queued = 0;
+    if (::ioctl(int(port_.handle()), TIOCOUTQ, &queued) == 0 && queued > 0)
+        count += queued;
+#endif
+    return int(std::min<qint64>(count, INT_MAX));
+}
+
+int MsComm::bytesInFlight() const
+{
+    if (!PortOpen())
+        return 0;
+    const qint64 left = lineFreeNs_ - nowNs();
+    const qint64 onLine = left > 0 ? (left + characterNs_ - 1) / characterNs_ : 0;
+    return std::max(OutBufferCount(), int(std::min<qint64>(onLine, INT_MAX)));
 }
 
 void MsComm::setDeviceResolver(DeviceResolver resolver)

@@ -100,6 +100,17 @@ public:
     // Sends the bytes in order (handed to the system at once). Nothing is sent
     // when the port is not open.
     void Output(const QByteArray &bytes);
+    // Bytes written and not yet handed to the line: what QSerialPort still
+    // holds plus what the driver's queue holds (TIOCOUTQ). 0 when the port is
+    // closed.
+    int OutBufferCount() const;
+    // Bytes written and still on their way out: OutBufferCount, but never
+    // fewer than the line rate lets have left since they were written. (A
+    // device that takes bytes faster than its line carries them, as a
+    // pseudo-terminal does, reports an empty queue while the line is busy.)
+    int bytesInFlight() const;
+    // Time one character takes on the line with the settings of the last open.
+    qint64 characterTimeNs() const { return characterNs_; }
 
     // Code of the event being reported by OnComm.
     int CommEvent() const override { return commEvent_; }
@@ -129,6 +140,8 @@ private:
 
     QSerialPort port_;
     DeviceResolver resolver_;
+    qint64 characterNs_ = 0;
+    qint64 lineFreeNs_ = 0; // when the last byte written will have left
     int commPort_ = 1;
     QString settingsText_ = QStringLiteral("9600,N,8,2");
     LineSettings settings_;

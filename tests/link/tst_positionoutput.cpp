@@ -1,0 +1,329 @@
+// Live positions in real time: what the port reports as unsent, positions
+// held while the line is busy and replaced by newer ones, commands that
+// never overtake or drop them, against a terminal and the paced virtual board.
+
+#include "link/Commands.h"
+#include "link/Link.h"
+#include "link/MsComm.h"
+#include "support/BoardFixture.h"
+#include "support/RawPty.h"
+#include "support/RecordingSeams.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace seq;
+using seq::test::RawPty;
+using seq::test::RecordingMessenger;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+using Positions = std::array<std::uint8_t, kChannels>;
+
+// Step k of a run: every channel shows k on a channel-specific scale, so any
+// one position tells which step it belongs to.
+Positions stepPositions(int step)
+{
+    Positions p{};
+    for (int c = 0; c < kChannels; ++c)
+        p[c] = std::uint8_t(1 + (step * 7 + c * 20) % 250);
+    return p;
+}
+
+// The step a position of `channel` belongs to, among steps 0..count-1.
+int stepOf(int channel, std::uint8_t position, int count)
+{
+    for (int k = 0; k < count; ++k)
+        if (stepPositions(k)[channel] == position)
+            return k;
+    return -1;
+}
+
+// Splits what the board received into (channel, position) pairs and other
+// bytes; false when a channel code is not followed by a position.
+struct Parsed {
+    QList<std::pair<int, std::uint8_t>> pairs;
+    QList<int> commandsAt; // index into pairs at which each command came
+    QByteArray commands;
+    bool wellFormed = true;
+};
+
+int channelOfCode(std::uint8_t code)
+{
+    for (int c = 0; c < kChannels; ++c)
+        if (ChannelCode(c) == code)
+            return c;
+    return -1;
+}
+
+Parsed parse(const QByteArray &bytes)
+{
+    Parsed result;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const int channel = channelOfCode(std::uint8_t(bytes[i]));
+        if (channel < 0) {
+            result.commands += bytes[i];
+            result.commandsAt << int(result.pairs.size());
+            continue;
+        }
+        if (i + 1 >= bytes.size()) {
+            result.wellFormed = false;
+            break;
+        }
+        result.pairs << std::pair{channel, std::uint8_t(bytes[++i])};
+    }
+    return result;
+}
+
+} // namespace
+
+class TestPositionOutput : public QObject {
+    Q_OBJECT
+
+private:
+#ifdef SERVO_HAVE_BOARD_SIM
+    std::unique_ptr<seq::test::BoardFixture> fixture;
+    std::unique_ptr<RecordingMessenger> messenger;
+    std::unique_ptr<Link> link;
+
+    void startBoard(bool paced)
+    {
+        sim::BoardOptions options;
+        options.paced = paced;
+        fixture = std::make_unique<seq::test::BoardFixture>(options);
+        QVERIFY(fixture->start());
+        QVERIFY(fixture->openPort());
+        messenger = std::make_unique<RecordingMessenger>();
+        link = std::make_unique<Link>(fixture->port(), *messenger);
+    }
+
+    void waitForBoard(const Positions &expected)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->board().positions() == expected, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link->positions().waiting(), 0, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->port().bytesInFlight(), 0, kWaitMs);
+    }
+#endif
+
+private Q_SLOTS:
+    void cleanup()
+    {
+#ifdef SERVO_HAVE_BOARD_SIM
+        link.reset();
+        messenger.reset();
+        fixture.reset();
+#endif
+    }
+
+    void characterTimeOfTheLine_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<qint64>("ns");
+        QTest::newRow("9600 8N2") << "9600,N,8,2" << qint64(11 * 1'000'000'000LL / 9600);
+        QTest::newRow("9600 8N1") << "9600,N,8,1" << qint64(10 * 1'000'000'000LL / 9600);
+        QTest::newRow("19200 7E1") << "19200,E,7,1" << qint64(10 * 1'000'000'000LL / 19200);
+        QTest::newRow("1200 5N1.5") << "1200,N,5,1.5" << qint64(7.5 * 1'000'000'000LL / 1200);
+    }
+
+    void characterTimeOfTheLine()
+    {
+        QFETCH(QString, settings);
+        QFETCH(qint64, ns);
+        RawPty pty;
+        QVERIFY(pty.isValid());
+        MsComm port;
+        const QString path = pty.slavePath();
+        port.setDeviceResolver([path](int) { return path; });
+        QVERIFY(port.setSettings(settings));
+        QVERIFY(port.setPortOpen(true));
+        QCOMPARE(port.characterTimeNs(), ns);
+    }
+
+    // Qt's own buffer counts as unsent until the device takes it.
+    void outBufferCountsWhatTheDeviceHasNotTaken()
+    {
+        RawPty pty;
+        QVERIFY(pty.isValid());
+        MsComm port;
+        const QString path = pty.slavePath();
+        port.setDeviceResolver([path](int) { return path; });
+        QCOMPARE(port.OutBufferCount(), 0);
+        QVERIFY(port.setPortOpen(true));
+        QCOMPARE(port.OutBufferCount(), 0);
+
+        const QByteArray bytes(256 * 1024, 'x'); // far more than a terminal holds
+        port.Output(bytes);
+        QVERIFY(port.OutBufferCount() > 128 * 1024);
+        QVERIFY(port.bytesInFlight() >= port.OutBufferCount());
+        QTRY_COMPARE_WITH_TIMEOUT(pty.received().size(), bytes.size(), kWaitMs);
+        QCOMPARE(port.OutBufferCount(), 0);
+        QVERIFY(port.setPortOpen(false));
+        QCOMPARE(port.OutBufferCount(), 0);
+        QCOMPARE(port.bytesInFlight(), 0);
+    }
+
+    // A terminal takes bytes at once; the line rate still holds them in flight.
+    void bytesInFlightFollowTheLineRate()
+    {
+        RawPty pty;
+        QVERIFY(pty.isValid());
+        MsComm port;
+        const QString path = pty.slavePath();
+        port.setDeviceResolver([path](int) { return path; });
+        QVERIFY(port.setPortOpen(true));
+        port.Output(QByteArray(960, 'x')); // 1.1 s at 9600 8N2
+        QTRY_COMPARE_WITH_TIMEOUT(pty.received().size(), 960, kWaitMs);
+        QVERIFY(port.bytesInFlight() > 0);
+        QVERIFY(port.bytesInFlight() <= 960);
+        QTRY_COMPARE_WITH_TIMEOUT(port.bytesInFlight(), 0, kWaitMs);
+    }
+
+#ifdef SERVO_HAVE_BOARD_SIM
+    // Steps given faster than the line carries them: the board gets the first
+    // at once and then only the newest, never a backlog.
+    void burstKeepsOnlyTheNewest_data()
+    {
+        QTest::addColumn<bool>("paced");
+        QTest::newRow("paced") << true;
+        QTest::newRow("unpaced") << false;
+    }
+
+    void burstKeepsOnlyTheNewest()
+    {
+        QFETCH(bool, paced);
+        startBoard(paced);
+        constexpr int kBurst = 200;
+        for (int k = 0; k < kBurst; ++k)
+            QVERIFY(link->sendAllPositions(stepPositions(k), kChannels));
+        QCOMPARE(link->positions().waiting(), kChannels);
+        waitForBoard(stepPositions(kBurst - 1));
+
+        const Parsed parsed = parse(fixture->board().receivedBytes());
+        QVERIFY(parsed.wellFormed);
+        QVERIFY(parsed.commands.isEmpty());
+        QCOMPARE(parsed.pairs.size(), 2 * kChannels);
+        for (int i = 0; i < kChannels; ++i) {
+            QCOMPARE(parsed.pairs[i].first, i);
+            QCOMPARE(parsed.pairs[i].second, stepPositions(0)[i]);
+        }
+    }
+
+    // A drag faster than the line: the first moves go out as they come, the
+    // rest collapse into the newest position.
+    void fastDragEndsOnTheLastPosition()
+    {
+        startBoard(true);
+        for (int v = 1; v <= 100; ++v)
+            QVERIFY(link->sendPosition(9, std::uint8_t(v)));
+        QCOMPARE(link->positions().waiting(), 1);
+        Positions expected{};
+        expected.fill(128);
+        expected[9] = 100;
+        waitForBoard(expected);
+        const Parsed parsed = parse(fixture->board().receivedBytes());
+        QVERIFY(parsed.wellFormed);
+        QVERIFY(parsed.pairs.size() <= PositionOutput::kLowWater / 2 + 2);
+        QCOMPARE(parsed.pairs.last(), (std::pair<int, std::uint8_t>{9, 100}));
+        for (const auto &pair : parsed.pairs)
+            QCOMPARE(pair.first, 9);
+    }
+
+    // A command lets every position given before it go first, and positions
+    // given after it follow it.
+    void commandsKeepTheirPlace()
+    {
+        startBoard(true);
+        for (int k = 0; k < 50; ++k)
+            link->sendAllPositions(stepPositions(k), kChannels);
+        QVERIFY(link->sendByte(CmdPcControlOn));
+        QCOMPARE(link->positions().waiting(), 0);
+        for (int k = 50; k < 100; ++k)
+            link->sendAllPositions(stepPositions(k), 6);
+        QVERIFY(link->sendByte(CmdPcControlOff));
+        QVERIFY(link->sendByte(CmdPcControlOn));
+        Positions expected = stepPositions(49);
+        for (int c = 0; c < 6; ++c)
+            expected[c] = stepPositions(99)[c];
+        waitForBoard(expected);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->board().pcControl(), kWaitMs);
+
+        const Parsed parsed = parse(fixture->board().receivedBytes());
+        QVERIFY(parsed.wellFormed);
+        QCOMPARE(parsed.commands, QByteArray("\x01\x00\x01", 3));
+        QCOMPARE(parsed.commandsAt[1], parsed.commandsAt[2]);
+        // The board's state at the first command is step 49 on every channel.
+        Positions atCommand{};
+        atCommand.fill(128);
+        for (int i = 0; i < parsed.commandsAt[0]; ++i)
+            atCommand[parsed.pairs[i].first] = parsed.pairs[i].second;
+        QVERIFY(atCommand == stepPositions(49));
+        // Between the commands only the six channels of the later steps.
+        for (int i = parsed.commandsAt[0]; i < parsed.commandsAt[1]; ++i)
+            QVERIFY(parsed.pairs[i].first < 6);
+        QCOMPARE(parsed.pairs.size(), parsed.commandsAt[1]);
+    }
+
+    // Steps every 20 ms on the paced line, faster than it carries twelve
+    // channels: what is still unsent never exceeds two messages, and when the
+    // run stops the board's newest position is at most one step old and only
+    // what one message holds is still to come.
+    void stepsKeepUpWithTheLine()
+    {
+        startBoard(true);
+        constexpr int kRunSteps = 150;
+        MsComm &port = fixture->port();
+        int step = -1;
+        int worstUnsent = 0;
+        int lagAtStop = -1;
+        qsizetype receivedAtStop = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(20);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            ++step;
+            link->sendAllPositions(stepPositions(step), kChannels);
+            worstUnsent =
+                std::max(worstUnsent, port.bytesInFlight() + 2 * link->positions().waiting());
+            if (step + 1 < kRunSteps)
+                return;
+            tick.stop();
+            const QByteArray received = fixture->board().receivedBytes();
+            receivedAtStop = received.size();
+            const Parsed parsed = parse(received);
+            if (!parsed.pairs.isEmpty()) {
+                const auto [channel, position] = parsed.pairs.last();
+                lagAtStop = step - stepOf(channel, position, kRunSteps);
+            }
+        });
+        tick.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!tick.isActive(), 60000);
+        waitForBoard(stepPositions(step));
+
+        QVERIFY2(worstUnsent <= 4 * kChannels + PositionOutput::kLowWater,
+                 qPrintable(QString::number(worstUnsent)));
+        QVERIFY2(lagAtStop >= 0 && lagAtStop <= 1, qPrintable(QString::number(lagAtStop)));
+        const qsizetype after = fixture->board().receivedBytes().size() - receivedAtStop;
+        QVERIFY2(after < 4 * kChannels, qPrintable(QString::number(after)));
+        QVERIFY(parse(fixture->board().receivedBytes()).wellFormed);
+        QCOMPARE(fixture->board().unexpectedByteCount(), 0);
+    }
+
+    void positionsHeldWhenThePortGoesAreDropped()
+    {
+        startBoard(true);
+        for (int k = 0; k < 10; ++k)
+            link->sendAllPositions(stepPositions(k), kChannels);
+        QCOMPARE(link->positions().waiting(), kChannels);
+        fixture->board().vanish();
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture->port().PortOpen(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link->positions().waiting(), 0, kWaitMs);
+        QVERIFY(!link->sendPosition(0, 1));
+        QVERIFY(!link->sendByte(CmdPcControlOn));
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(TestPositionOutput)
+#include "tst_positionoutput.moc"
