@@ -83,12 +83,20 @@ struct EmulatorBench {
         return true;
     }
 
-    // Holds the timer's own ticks back; tick() then stands for one.
+    // Holds the timer's own ticks back; tick() then stands for one. A real
+    // tick comes a step time after the one before, by when the line has
+    // carried what that step wrote, so tick() waits for the line to drain:
+    // positions still held for a busy line would be replaced by newer ones.
     void tickByHand() { w->HiTimer1->blockSignals(true); }
     void tick()
     {
         QVERIFY2(w->HiTimer1->enabled(), "a tick while the timer is disabled");
         w->pcEmulator->HiTimer1Tick();
+        QTRY_VERIFY_WITH_TIMEOUT(lineIdle(), kWaitMs);
+    }
+    bool lineIdle() const
+    {
+        return w->link->positions().waiting() == 0 && w->MSComm1->bytesInFlight() == 0;
     }
 
     void select(int row) { w->stepList().setSelectedIndex(row); }
@@ -165,10 +173,12 @@ struct EmulatorBench {
         }
         return out;
     }
-    // Lets the line deliver `count` messages.
+    // Lets the line deliver `count` messages, and whatever is still held or
+    // in flight after them.
     bool waitFor(const QStringList &expected)
     {
-        return QTest::qWaitFor([&] { return received().size() >= expected.size(); }, kWaitMs);
+        return QTest::qWaitFor([&] { return lineIdle() && received().size() >= expected.size(); },
+                               kWaitMs);
     }
 
     bool slidersShow(int row) const
