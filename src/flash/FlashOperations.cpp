@@ -4,6 +4,7 @@
 #include "data/StepList.h"
 #include "flash/FlashTexts.h"
 #include "flash/FlashView.h"
+#include "flash/ReadConversion.h"
 #include "link/Commands.h"
 #include "link/EventWait.h"
 #include "link/Link.h"
@@ -352,34 +353,10 @@ bool FlashOperations::takeRead()
     return true;
 }
 
-// Converts the staged records into sixteen sequences in image order. False
-// when the header was not taken, a step count is out of range, a record did
-// not arrive, or a duration does not fit 16 bits.
+// Converts the staged records into sixteen sequences in image order.
 bool FlashOperations::convertRead(std::array<SequenceRecord, kSequences> &sequences) const
 {
-    const ReadStaging &staging = d_.readStaging;
-    if (!staging.headerValid)
-        return false;
-    const int arrived =
-        std::min(staging.receivedBytes, kTransferRecords * kBytesPerStep) / kBytesPerStep;
-    int j = 0;
-    for (int i = 0; i < kSequences; ++i) {
-        const int steps = staging.stepCount[i];
-        if (steps < 0 || steps > kSteps)
-            return false;
-        for (int k = 0; k < steps; ++k, ++j) {
-            if (j >= arrived)
-                return false;
-            const StepRecord &record = d_.TransferBuffer[j];
-            const int ms = recordDurationMs(record);
-            if (ms > kMaxStepMs)
-                return false;
-            for (int c = 0; c < kChannels; ++c)
-                sequences[i].position(c, k) = record[c];
-            sequences[i].StepTime[k] = std::int16_t(ms);
-        }
-    }
-    return true;
+    return convertReadImage(d_.readStaging, d_.TransferBuffer, sequences);
 }
 
 // Replaces the store as "Clear All" followed by the conversion leaves it, and

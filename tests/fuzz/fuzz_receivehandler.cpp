@@ -12,10 +12,13 @@
 // The harness plays the port (MsComm's receive semantics: OnComm once
 // RThreshold bytes wait, Input taking up to InputLen bytes) and the waiting
 // operation (an acknowledge is taken and the wait goes on; a finished read
-// puts the port back into the single-byte configuration). After every read
-// the staging must be consistent with the bytes the handler was given.
+// is converted into sequences and puts the port back into the single-byte
+// configuration). After every read the staging must be consistent with the
+// bytes the handler was given, and a conversion that succeeds must hold
+// exactly the records that arrived.
 
 #include "data/Declaration.h"
+#include "flash/ReadConversion.h"
 #include "link/Commands.h"
 #include "link/LinkTexts.h"
 #include "link/LinkView.h"
@@ -157,6 +160,27 @@ void checkRead(const Declaration &d, const FeedPort &port, const RecordingView &
     }
 }
 
+// The conversion the read operation makes of a read that ended with its reply.
+void checkConversion(const Declaration &d)
+{
+    auto sequences = std::make_unique<std::array<SequenceRecord, kSequences>>();
+    if (!convertReadImage(d.readStaging, d.TransferBuffer, *sequences))
+        return;
+    const ReadStaging &s = d.readStaging;
+    int j = 0;
+    for (int i = 0; i < kSequences; ++i) {
+        for (int k = 0; k < s.stepCount[i]; ++k, ++j) {
+            check((j + 1) * kBytesPerStep <= s.receivedBytes, "converted a record not received");
+            const StepRecord &record = d.TransferBuffer[j];
+            check((*sequences)[i].StepTime[k] == recordDurationMs(record) &&
+                      (*sequences)[i].StepTime[k] >= 0,
+                  "duration converted wrongly");
+            for (int c = 0; c < kChannels; ++c)
+                check((*sequences)[i].position(c, k) == record[c], "position converted wrongly");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -224,6 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(isKnownEcho(view.echo), "unknown text in Echo");
             if (reading) {
                 checkRead(*d, port, view, messagesBefore);
+                if (d->ReplyDone)
+                    checkConversion(*d);
                 // The read operation ends the read and returns the port to
                 // the single-byte configuration.
                 reading = false;
