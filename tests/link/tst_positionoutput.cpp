@@ -8,74 +8,25 @@
 #include "support/BoardFixture.h"
 #include "support/RawPty.h"
 #include "support/RecordingSeams.h"
+#include "support/WireStream.h"
 
 #include <QTest>
 #include <QTimer>
 
 using namespace seq;
+using seq::test::channelOfCode;
+using seq::test::parseWire;
 using seq::test::RawPty;
 using seq::test::RecordingMessenger;
+using seq::test::stepOfTagged;
+using seq::test::taggedStep;
+using seq::test::WireStream;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
 
 using Positions = std::array<std::uint8_t, kChannels>;
-
-// Step k of a run: every channel shows k on a channel-specific scale, so any
-// one position tells which step it belongs to.
-Positions stepPositions(int step)
-{
-    Positions p{};
-    for (int c = 0; c < kChannels; ++c)
-        p[c] = std::uint8_t(1 + (step * 7 + c * 20) % 250);
-    return p;
-}
-
-// The step a position of `channel` belongs to, among steps 0..count-1.
-int stepOf(int channel, std::uint8_t position, int count)
-{
-    for (int k = 0; k < count; ++k)
-        if (stepPositions(k)[channel] == position)
-            return k;
-    return -1;
-}
-
-// Splits what the board received into (channel, position) pairs and other
-// bytes; false when a channel code is not followed by a position.
-struct Parsed {
-    QList<std::pair<int, std::uint8_t>> pairs;
-    QList<int> commandsAt; // index into pairs at which each command came
-    QByteArray commands;
-    bool wellFormed = true;
-};
-
-int channelOfCode(std::uint8_t code)
-{
-    for (int c = 0; c < kChannels; ++c)
-        if (ChannelCode(c) == code)
-            return c;
-    return -1;
-}
-
-Parsed parse(const QByteArray &bytes)
-{
-    Parsed result;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const int channel = channelOfCode(std::uint8_t(bytes[i]));
-        if (channel < 0) {
-            result.commands += bytes[i];
-            result.commandsAt << int(result.pairs.size());
-            continue;
-        }
-        if (i + 1 >= bytes.size()) {
-            result.wellFormed = false;
-            break;
-        }
-        result.pairs << std::pair{channel, std::uint8_t(bytes[++i])};
-    }
-    return result;
-}
 
 } // namespace
 
@@ -196,17 +147,17 @@ private Q_SLOTS:
         startBoard(paced);
         constexpr int kBurst = 200;
         for (int k = 0; k < kBurst; ++k)
-            QVERIFY(link->sendAllPositions(stepPositions(k), kChannels));
+            QVERIFY(link->sendAllPositions(taggedStep(k), kChannels));
         QCOMPARE(link->positions().waiting(), kChannels);
-        waitForBoard(stepPositions(kBurst - 1));
+        waitForBoard(taggedStep(kBurst - 1));
 
-        const Parsed parsed = parse(fixture->board().receivedBytes());
+        const WireStream parsed = parseWire(fixture->board().receivedBytes());
         QVERIFY(parsed.wellFormed);
         QVERIFY(parsed.commands.isEmpty());
         QCOMPARE(parsed.pairs.size(), 2 * kChannels);
         for (int i = 0; i < kChannels; ++i) {
             QCOMPARE(parsed.pairs[i].first, i);
-            QCOMPARE(parsed.pairs[i].second, stepPositions(0)[i]);
+            QCOMPARE(parsed.pairs[i].second, taggedStep(0)[i]);
         }
     }
 
@@ -222,7 +173,7 @@ private Q_SLOTS:
         expected.fill(128);
         expected[9] = 100;
         waitForBoard(expected);
-        const Parsed parsed = parse(fixture->board().receivedBytes());
+        const WireStream parsed = parseWire(fixture->board().receivedBytes());
         QVERIFY(parsed.wellFormed);
         QVERIFY(parsed.pairs.size() <= PositionOutput::kLowWater / 2 + 2);
         QCOMPARE(parsed.pairs.last(), (std::pair<int, std::uint8_t>{9, 100}));
@@ -236,20 +187,20 @@ private Q_SLOTS:
     {
         startBoard(true);
         for (int k = 0; k < 50; ++k)
-            link->sendAllPositions(stepPositions(k), kChannels);
+            link->sendAllPositions(taggedStep(k), kChannels);
         QVERIFY(link->sendByte(CmdPcControlOn));
         QCOMPARE(link->positions().waiting(), 0);
         for (int k = 50; k < 100; ++k)
-            link->sendAllPositions(stepPositions(k), 6);
+            link->sendAllPositions(taggedStep(k), 6);
         QVERIFY(link->sendByte(CmdPcControlOff));
         QVERIFY(link->sendByte(CmdPcControlOn));
-        Positions expected = stepPositions(49);
+        Positions expected = taggedStep(49);
         for (int c = 0; c < 6; ++c)
-            expected[c] = stepPositions(99)[c];
+            expected[c] = taggedStep(99)[c];
         waitForBoard(expected);
         QTRY_VERIFY_WITH_TIMEOUT(fixture->board().pcControl(), kWaitMs);
 
-        const Parsed parsed = parse(fixture->board().receivedBytes());
+        const WireStream parsed = parseWire(fixture->board().receivedBytes());
         QVERIFY(parsed.wellFormed);
         QCOMPARE(parsed.commands, QByteArray("\x01\x00\x01", 3));
         QCOMPARE(parsed.commandsAt[1], parsed.commandsAt[2]);
@@ -258,7 +209,7 @@ private Q_SLOTS:
         atCommand.fill(128);
         for (int i = 0; i < parsed.commandsAt[0]; ++i)
             atCommand[parsed.pairs[i].first] = parsed.pairs[i].second;
-        QVERIFY(atCommand == stepPositions(49));
+        QVERIFY(atCommand == taggedStep(49));
         // Between the commands only the six channels of the later steps.
         for (int i = parsed.commandsAt[0]; i < parsed.commandsAt[1]; ++i)
             QVERIFY(parsed.pairs[i].first < 6);
@@ -283,7 +234,7 @@ private Q_SLOTS:
         tick.setInterval(20);
         connect(&tick, &QTimer::timeout, this, [&] {
             ++step;
-            link->sendAllPositions(stepPositions(step), kChannels);
+            link->sendAllPositions(taggedStep(step), kChannels);
             worstUnsent =
                 std::max(worstUnsent, port.bytesInFlight() + 2 * link->positions().waiting());
             if (step + 1 < kRunSteps)
@@ -291,22 +242,22 @@ private Q_SLOTS:
             tick.stop();
             const QByteArray received = fixture->board().receivedBytes();
             receivedAtStop = received.size();
-            const Parsed parsed = parse(received);
+            const WireStream parsed = parseWire(received);
             if (!parsed.pairs.isEmpty()) {
                 const auto [channel, position] = parsed.pairs.last();
-                lagAtStop = step - stepOf(channel, position, kRunSteps);
+                lagAtStop = step - stepOfTagged(channel, position, kRunSteps);
             }
         });
         tick.start();
         QTRY_VERIFY_WITH_TIMEOUT(!tick.isActive(), 60000);
-        waitForBoard(stepPositions(step));
+        waitForBoard(taggedStep(step));
 
         QVERIFY2(worstUnsent <= 4 * kChannels + PositionOutput::kLowWater,
                  qPrintable(QString::number(worstUnsent)));
         QVERIFY2(lagAtStop >= 0 && lagAtStop <= 1, qPrintable(QString::number(lagAtStop)));
         const qsizetype after = fixture->board().receivedBytes().size() - receivedAtStop;
         QVERIFY2(after < 4 * kChannels, qPrintable(QString::number(after)));
-        QVERIFY(parse(fixture->board().receivedBytes()).wellFormed);
+        QVERIFY(parseWire(fixture->board().receivedBytes()).wellFormed);
         QCOMPARE(fixture->board().unexpectedByteCount(), 0);
     }
 
@@ -314,7 +265,7 @@ private Q_SLOTS:
     {
         startBoard(true);
         for (int k = 0; k < 10; ++k)
-            link->sendAllPositions(stepPositions(k), kChannels);
+            link->sendAllPositions(taggedStep(k), kChannels);
         QCOMPARE(link->positions().waiting(), kChannels);
         fixture->board().vanish();
         QTRY_VERIFY_WITH_TIMEOUT(!fixture->port().PortOpen(), kWaitMs);
