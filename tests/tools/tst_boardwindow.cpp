@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
@@ -222,17 +223,32 @@ private Q_SLOTS:
         QVERIFY(
             model().logLines(1).first().endsWith("program: header and 98 bytes, 1 acknowledges"));
 
+        // What the window shows as the board plays each step.
+        struct Shown {
+            QString mode;
+            QList<int> commanded;
+        };
+        QMap<int, Shown> shown;
+        const QMetaObject::Connection watch =
+            connect(m_board.get(), &BoardSimulator::stepPlayed, this, [&](int, int step) {
+                Shown now{m_window->modeLabel()->text(), {}};
+                for (int c = 0; c < kBoardChannels; ++c)
+                    now.commanded << m_window->dial(c)->commanded();
+                shown.insert(step, now);
+            });
         QVERIFY(send(QByteArray("\x03\x02", 2)));
         QCOMPARE(model().mode(), BoardViewModel::Mode::Playing);
         QCOMPARE(model().playingSequence(), 2);
-        QVERIFY(m_window->modeLabel()->text().startsWith("Playing sequence 2 \u00B7 step "));
-        QVERIFY(m_window->modeLabel()->text().endsWith(" of 5"));
-        // Each stored step in turn becomes the dials' commanded positions.
-        for (int step = 1; step < 3; ++step) {
-            const BoardStep stored = *flash.step(2, step);
-            QTRY_VERIFY_WITH_TIMEOUT(m_board->playingStep() == step, kWaitMs);
-            for (int c = 0; c < kBoardChannels; ++c)
-                QCOMPARE(m_window->dial(c)->commanded(), int(stored.positions[c]));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 5, kWaitMs);
+        disconnect(watch);
+        for (int step = 0; step < 5; ++step) {
+            QCOMPARE(shown[step].mode,
+                     QString("Playing sequence 2 \u00B7 Step N\u00B0 %1 (5 steps)").arg(step));
+            const BoardStep played = *flash.step(2, step);
+            QList<int> stored;
+            for (std::uint8_t p : played.positions)
+                stored << p;
+            QCOMPARE(shown[step].commanded, stored);
         }
         QVERIFY(send(QByteArray(1, '\x04')));
         QCOMPARE(model().mode(), BoardViewModel::Mode::Idle);

@@ -125,7 +125,8 @@ QString BoardViewModel::modeText() const
     switch (mode()) {
     case Mode::Playing: {
         const int sequence = m_board.playingSequence();
-        return tr("Playing sequence %1 \u00B7 step %2 of %3")
+        // Steps are numbered from 0, as the editor's "Step N°" numbers them.
+        return tr("Playing sequence %1 \u00B7 Step N\u00B0 %2 (%3 steps)")
             .arg(sequence)
             .arg(m_board.playingStep())
             .arg(m_board.flash().stepCount(sequence));

@@ -56,7 +56,7 @@ public:
     // ---- Mode ----------------------------------------------------------------
     Mode mode() const;
     bool pcControl() const;
-    QString modeText() const; // "Playing sequence 3 · step 2 of 5", "PC control on", ...
+    QString modeText() const; // "Playing sequence 3 · Step N° 2 (5 steps)", "PC control on"
 
     // ---- Flash ---------------------------------------------------------------
     int flashBytesUsed() const;
