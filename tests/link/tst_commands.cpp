@@ -2,6 +2,7 @@
 
 #include "data/SequenceData.h"
 #include "link/Commands.h"
+#include "support/Bytes.h"
 
 #include <QTest>
 
@@ -11,13 +12,7 @@ using namespace seq;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
+using seq::test::bytes;
 
 std::array<std::uint8_t, kChannels> positions()
 {

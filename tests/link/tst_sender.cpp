@@ -4,6 +4,7 @@
 #include "link/Commands.h"
 #include "link/Link.h"
 #include "link/MsComm.h"
+#include "support/Bytes.h"
 #include "support/RawPty.h"
 #include "support/RecordingSeams.h"
 
@@ -17,13 +18,7 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
+using seq::test::bytes;
 
 } // namespace
 

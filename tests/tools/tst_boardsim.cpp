@@ -3,6 +3,7 @@
 
 #include "board-sim/BoardSimulator.h"
 #include "support/BoardExchange.h"
+#include "support/Bytes.h"
 #include "support/SerialPeer.h"
 #include "support/TempRuntimeDir.h"
 
@@ -20,13 +21,7 @@ namespace {
 
 const QByteArray kAck(1, '\xFF');
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
+using seq::test::bytes;
 
 std::array<std::uint8_t, kBoardChannels> centred()
 {

@@ -4,6 +4,7 @@
 #include "board-sim/BoardSimulator.h"
 #include "board-sim/PortDirectory.h"
 #include "support/BoardExchange.h"
+#include "support/Bytes.h"
 #include "support/SerialPeer.h"
 #include "support/TempRuntimeDir.h"
 
@@ -21,13 +22,7 @@ namespace {
 
 const QByteArray kAck(1, '\xFF');
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
+using seq::test::bytes;
 
 BoardOptions withFault(Fault kind, int arg, const BoardFlash &flash = {})
 {

@@ -3,6 +3,7 @@
 // board.
 
 #include "support/BoardFixture.h"
+#include "support/Bytes.h"
 
 #include <QTest>
 
@@ -21,13 +22,7 @@ using namespace seq;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
+using seq::test::bytes;
 
 // Channel code and position of every channel in `positions`, in order.
 QByteArray positionBytes(const QList<QPair<int, int>> &positions)
