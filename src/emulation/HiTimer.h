@@ -11,10 +11,17 @@
 // for 20 ms, the board's own unit of time. Ticks delayed by a short stall of
 // the event loop are caught up; after a stall longer than 100 ms (and than one
 // interval) the schedule restarts from then instead of bursting.
+//
+// Where the system has a timer file descriptor (Linux timerfd) the due time
+// is handed to it to the nanosecond and the event loop wakes when it fires;
+// elsewhere a millisecond QTimer, rounded up, stands in.
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+
+#include <memory>
+
+class QSocketNotifier;
 
 namespace seq {
 
@@ -24,6 +31,7 @@ public:
     static constexpr int kShortestIntervalMs = 20;
 
     explicit HiTimer(QObject *parent = nullptr);
+    ~HiTimer() override;
 
     int interval() const { return interval_; }
     void setInterval(int milliseconds);
@@ -31,7 +39,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
 
-    // Nanoseconds on the timer's monotonic clock at which the last tick was due.
+    // Nanoseconds on the monotonic clock (that of QDeadlineTimer) at which
+    // the last tick was due.
     qint64 lastDueNs() const { return lastDueNs_; }
 
 Q_SIGNALS:
@@ -40,10 +49,13 @@ Q_SIGNALS:
 private:
     qint64 effectiveIntervalNs() const;
     void arm();
+    void disarm();
     void fire();
+    void onTimerFd();
 
     QTimer timer_;
-    QElapsedTimer clock_;
+    int timerFd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
     int interval_ = kShortestIntervalMs;
     bool enabled_ = false;
     bool inTick_ = false;
