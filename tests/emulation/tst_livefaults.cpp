@@ -1,8 +1,11 @@
-// Live output under board faults: slider moves, a PC emulator run and the
-// board's sequence player, each meeting stray bytes from the board, a board
-// that talks over a slow line, and a board that goes away. Whatever happens,
-// the program keeps running, says once what went wrong, and the next board
-// picked works.
+// Live output under board faults: slider moves, a PC emulator run (also one
+// of twelve channels in 20-ms steps on a paced line, where positions are
+// held and replaced) and the board's sequence player, each meeting stray
+// bytes from the board, a board that talks over a slow line, a board that
+// goes away, and every fault the virtual board can be set to. Whatever
+// happens, the program keeps running, says once what went wrong, the board
+// ends on what was sent last, and the next operation, on the next board
+// picked after a loss, works.
 
 #include "support/Bytes.h"
 #include "support/EmulatorBench.h"
@@ -38,8 +41,21 @@ private Q_SLOTS:
 
 namespace {
 
-enum class Operation { Sliders, Emulator, SequencePlayer };
-enum class Fault { StrayBytes, StrayAcknowledge, SlowLine, BoardGone };
+enum class Operation { Sliders, Emulator, BusyEmulator, SequencePlayer };
+// BoardSetting: the board misbehaves as its fault setting says from the start.
+enum class Fault { StrayBytes, StrayAcknowledge, SlowLine, BoardGone, BoardSetting };
+
+// The board holds the positions of the step the emulator shows.
+bool boardShowsSelectedStep(EmulatorBench &b, sim::BoardSimulator &board)
+{
+    const int row = b.selected();
+    if (row < 0)
+        return false;
+    for (int c = 0; c < kChannels; ++c)
+        if (board.position(c) != b.d.EditBuffer[row][c])
+            return false;
+    return true;
+}
 
 // Keeps an operation going: the sliders move, the emulator runs, or the
 // board plays a stored sequence.
@@ -49,6 +65,10 @@ void startOperation(EmulatorBench &b, Operation op)
     case Operation::Sliders:
         b.w->CWSlide1[2]->setValue(140);
         break;
+    case Operation::BusyEmulator:
+        b.d.ChannelCount = kChannels; // 24 bytes a step, more than the line carries in 20 ms
+        b.w->ConfigRefresh();
+        [[fallthrough]];
     case Operation::Emulator:
         b.w->CWButtonEmuPC->setValue(true);
         QVERIFY(b.running());
@@ -76,6 +96,7 @@ void endOperation(EmulatorBench &b, Operation op)
     case Operation::Sliders:
         break;
     case Operation::Emulator:
+    case Operation::BusyEmulator:
         b.w->CWButtonEmuPC->setValue(false);
         QVERIFY(b.idle());
         break;
@@ -87,35 +108,103 @@ void endOperation(EmulatorBench &b, Operation op)
     }
 }
 
+// What the board holds once the operation has ended and the line drained.
+void boardHoldsWhatWasSentLast(EmulatorBench &b, Operation op, sim::BoardSimulator &board)
+{
+    switch (op) {
+    case Operation::Sliders:
+        QTRY_COMPARE_WITH_TIMEOUT(board.position(2), 102, kWaitMs);
+        break;
+    case Operation::Emulator:
+    case Operation::BusyEmulator:
+        QTRY_VERIFY_WITH_TIMEOUT(boardShowsSelectedStep(b, board), kWaitMs);
+        break;
+    case Operation::SequencePlayer:
+        QTRY_COMPARE_WITH_TIMEOUT(board.playingSequence(), -1, kWaitMs);
+        break;
+    }
+}
+
+// The same operation once more, on `board`.
+void nextOperationWorks(EmulatorBench &b, Operation op, sim::BoardSimulator &board)
+{
+    switch (op) {
+    case Operation::Sliders:
+        b.w->CWSlide1[2]->setValue(33);
+        QTRY_COMPARE_WITH_TIMEOUT(board.position(2), 33, kWaitMs);
+        break;
+    case Operation::Emulator:
+    case Operation::BusyEmulator:
+        b.w->CWButtonEmuPC->setValue(true);
+        QVERIFY(b.running());
+        QTest::qWait(100);
+        b.w->CWButtonEmuPC->setValue(false);
+        QVERIFY(b.idle());
+        QTRY_VERIFY_WITH_TIMEOUT(boardShowsSelectedStep(b, board), kWaitMs);
+        break;
+    case Operation::SequencePlayer:
+        b.w->SequenceEmulator->trigger();
+        QVERIFY(b.w->dialogTestSequence);
+        b.w->dialogTestSequence->CommandSequenceEmulation[2]->click();
+        QTRY_VERIFY_WITH_TIMEOUT(board.receivedBytes().endsWith(bytes({0x03, 0x02})), kWaitMs);
+        b.w->dialogTestSequence->close();
+        QTRY_VERIFY_WITH_TIMEOUT(board.receivedBytes().endsWith(bytes({0x03, 0x02, 0x04})),
+                                 kWaitMs);
+        QCOMPARE(board.playingSequence(), -1);
+        break;
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(sim::FaultSetting)
 
 void TestLiveFaults::faults_data()
 {
     QTest::addColumn<Operation>("op");
     QTest::addColumn<Fault>("fault");
-    const QList<QPair<const char *, Operation>> ops = {{"sliders", Operation::Sliders},
-                                                       {"emulator", Operation::Emulator},
-                                                       {"player", Operation::SequencePlayer}};
+    QTest::addColumn<sim::FaultSetting>("setting");
+    const QList<QPair<const char *, Operation>> ops = {
+        {"sliders", Operation::Sliders},
+        {"emulator", Operation::Emulator},
+        {"emulator, 12 channels on a busy line", Operation::BusyEmulator},
+        {"player", Operation::SequencePlayer}};
     const QList<QPair<const char *, Fault>> faults = {
         {"stray bytes", Fault::StrayBytes},
         {"stray acknowledge", Fault::StrayAcknowledge},
         {"slow line", Fault::SlowLine},
         {"board gone", Fault::BoardGone}};
-    for (const auto &[opName, op] : ops)
+    using sim::Fault;
+    const QList<QPair<const char *, sim::FaultSetting>> settings = {
+        {"board: no acknowledge", {Fault::NoAcknowledge, 0}},
+        {"board: wrong acknowledge", {Fault::WrongAcknowledge, 0x00}},
+        {"board: slow acknowledge", {Fault::SlowAcknowledge, 30}},
+        {"board: header above 24064", {Fault::ReadOverflow, 30000}},
+        {"board: corrupt header", {Fault::CorruptHeader, 3}},
+        {"board: garbage after replies", {Fault::Garbage, 3}},
+        {"board: reset mid-transfer", {Fault::ResetMidTransfer, 10}},
+        {"board: gone mid-transfer", {Fault::VanishMidTransfer, 10}}};
+    for (const auto &[opName, op] : ops) {
         for (const auto &[faultName, fault] : faults)
-            QTest::addRow("%s, %s", opName, faultName) << op << fault;
+            QTest::addRow("%s, %s", opName, faultName) << op << fault << sim::FaultSetting{};
+        for (const auto &[settingName, setting] : settings)
+            QTest::addRow("%s, %s", opName, settingName) << op << ::Fault::BoardSetting << setting;
+    }
 }
 
 void TestLiveFaults::faults()
 {
     QFETCH(Operation, op);
     QFETCH(Fault, fault);
+    QFETCH(sim::FaultSetting, setting);
 
     sim::BoardOptions options;
     options.flash = storedSequences();
+    options.fault = setting;
+    options.paced = op == Operation::BusyEmulator;
     auto bench = std::make_unique<EmulatorBench>(options);
     EmulatorBench &b = *bench;
-    QVERIFY(b.start(4, 40));
+    QVERIFY(b.start(4, op == Operation::BusyEmulator ? 20 : 40));
     b.select(0);
     startOperation(b, op);
 
@@ -135,6 +224,8 @@ void TestLiveFaults::faults()
         b.board.board().vanish();
         QTRY_VERIFY_WITH_TIMEOUT(!b.w->MSComm1->PortOpen(), kWaitMs);
         break;
+    case Fault::BoardSetting:
+        break;
     }
     for (int round = 0; round < 3; ++round)
         continueOperation(b, op, round);
@@ -144,12 +235,16 @@ void TestLiveFaults::faults()
         QVERIFY(b.messages.messages.isEmpty());
         QVERIFY(b.w->MSComm1->PortOpen());
         b.board.board().clearHistory();
-        if (op == Operation::Emulator)
+        if (op == Operation::Emulator || op == Operation::BusyEmulator)
             QTRY_VERIFY_WITH_TIMEOUT(b.board.board().receivedBytes().size() >= 8, kWaitMs);
         endOperation(b, op);
+        boardHoldsWhatWasSentLast(b, op, b.board.board());
         b.board.board().clearHistory();
         b.w->CWSlide1[1]->setValue(77);
         QTRY_COMPARE_WITH_TIMEOUT(b.board.board().position(1), 77, kWaitMs);
+        nextOperationWorks(b, op, b.board.board());
+        QVERIFY(b.messages.messages.isEmpty());
+        QCOMPARE(b.board.board().unexpectedByteCount(), 0);
         return;
     }
 
@@ -175,6 +270,8 @@ void TestLiveFaults::faults()
     QVERIFY(b.w->MSComm1->PortOpen());
     b.w->CWSlide1[1]->setValue(77);
     QTRY_COMPARE_WITH_TIMEOUT(next.position(1), 77, kWaitMs);
+    nextOperationWorks(b, op, next);
+    QCOMPARE(b.messages.messages.size(), 1);
     bench.reset();
 }
 
