@@ -1,0 +1,220 @@
+#include "BenchSupport.h"
+
+#include "link/PortMap.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace seq::bench {
+
+double percentile(QList<double> values, double p)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = qsizetype(std::ceil(p / 100.0 * double(values.size())));
+    return values[std::clamp<qsizetype>(rank - 1, 0, values.size() - 1)];
+}
+
+double median(const QList<double> &values)
+{
+    if (values.isEmpty())
+        return 0;
+    QList<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const qsizetype n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+namespace {
+
+QString number(double value)
+{
+    const double magnitude = std::fabs(value);
+    const int decimals = magnitude >= 100 ? 1 : magnitude >= 1 ? 2 : 3;
+    return QString::number(value, 'f', decimals);
+}
+
+} // namespace
+
+void report(const QString &name, const QList<double> &perRun, const QString &unit,
+            const QString &goal, const QString &limit)
+{
+    const auto [low, high] = std::minmax_element(perRun.begin(), perRun.end());
+    QString line =
+        QStringLiteral("  %1: median %2 %3 (spread %4 .. %5, %6 runs)")
+            .arg(name, number(median(perRun)), unit, perRun.isEmpty() ? QString() : number(*low),
+                 perRun.isEmpty() ? QString() : number(*high))
+            .arg(perRun.size());
+    if (!goal.isEmpty())
+        line += QStringLiteral("; goal %1").arg(goal);
+    if (!limit.isEmpty())
+        line += QStringLiteral("; limit %1").arg(limit);
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+void heading(const QString &text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+void note(const QString &text)
+{
+    std::printf("  (%s)\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+void quietQt(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--verbose")
+            return;
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
+int runsOption(const QStringList &arguments, int fallback)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--runs"));
+    if (at < 0 || at + 1 >= arguments.size())
+        return fallback;
+    bool ok = false;
+    const int runs = arguments[at + 1].toInt(&ok);
+    return ok && runs > 0 ? runs : fallback;
+}
+
+bool hasOption(const QStringList &arguments, const QString &name)
+{
+    return arguments.contains(name);
+}
+
+qint64 nowNs()
+{
+    return sim::BoardSimulator::clockNs();
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    QTimer heartbeat; // wakes the loop up to look at `done` again
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.start(2);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void idle(int ms)
+{
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    waitUntil([&] { return deadline.hasExpired(); }, ms + 1000);
+}
+
+void RecordingMessenger::inform(const QString &, const QString &text)
+{
+    texts << text;
+}
+
+bool FixedFileDialog::showSave()
+{
+    settings().fileName = path;
+    return true;
+}
+
+bool FixedFileDialog::showOpen()
+{
+    settings().fileName = path;
+    return true;
+}
+
+WindowOnBoard::WindowOnBoard(const sim::BoardOptions &options)
+    : oldRuntime_(qgetenv("XDG_RUNTIME_DIR"))
+    , hadRuntime_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    , options_(options)
+{
+    // The board registers in a port folder of its own, so its entry is the first.
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    anchor_ = new QObject;
+    anchor_->moveToThread(&thread_);
+    thread_.start();
+}
+
+WindowOnBoard::~WindowOnBoard()
+{
+    window_.reset();
+    QMetaObject::invokeMethod(
+        anchor_,
+        [this] {
+            delete board_;
+            board_ = nullptr;
+            delete anchor_;
+        },
+        Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+    if (hadRuntime_)
+        qputenv("XDG_RUNTIME_DIR", oldRuntime_);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+}
+
+void WindowOnBoard::clearHistory()
+{
+    onBoard([](sim::BoardSimulator &board) { board.clearHistory(); });
+    QCoreApplication::sendPostedEvents(&counter_);
+    received_ = 0;
+}
+
+bool WindowOnBoard::start()
+{
+    if (!runtime_.isValid())
+        return false;
+    // Created in its thread, so that its timers and notifiers live there.
+    bool started = false;
+    QMetaObject::invokeMethod(
+        anchor_,
+        [this, &started] {
+            board_ = new sim::BoardSimulator(options_);
+            started = board_->start();
+        },
+        Qt::BlockingQueuedConnection);
+    if (!started)
+        return false;
+    QObject::connect(board_, &sim::BoardSimulator::bytesReceived, &counter_,
+                     [this](const QByteArray &bytes) { received_ += bytes.size(); });
+
+    window_ = std::make_unique<Form1>(d_);
+    window_->setMessenger(&messages_);
+    window_->show();
+    if (!QTest::qWaitForWindowExposed(window_.get()))
+        return false;
+    const QString link = onBoard([](sim::BoardSimulator &board) { return board.linkPath(); });
+    const QString wanted = QFileInfo(link).absoluteFilePath();
+    for (int n = 1; n <= kCommEntries; ++n) {
+        if (deviceForPort(n) != wanted)
+            continue;
+        window_->ComboPort->setCurrentIndex(n - 1);
+        Q_EMIT window_->ComboPort->activated(n - 1);
+        clearHistory();
+        return window_->MSComm1->PortOpen();
+    }
+    return false;
+}
+
+} // namespace seq::bench

@@ -1,0 +1,115 @@
+#pragma once
+
+// What the benchmarks share: statistics over samples and runs, the report
+// lines, and the real main window on a virtual board in this process with
+// seams that record messages and answer the file dialog.
+
+#include "board-sim/BoardSimulator.h"
+#include "data/Declaration.h"
+#include "ui/Form1.h"
+#include "ui/Seams.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+namespace seq::bench {
+
+// Nearest-rank percentile (0..100) of `values`; 0 when empty.
+double percentile(QList<double> values, double p);
+double median(const QList<double> &values);
+
+// One line of the report: the median over runs, the spread (min..max over
+// runs), the goal and the physical limit when there is one.
+void report(const QString &name, const QList<double> &perRun, const QString &unit,
+            const QString &goal, const QString &limit = QString());
+void heading(const QString &text);
+void note(const QString &text);
+
+// Before the application exists: the offscreen platform unless one is
+// given, and Qt's own warnings left out unless --verbose is given.
+void quietQt(int argc, char **argv);
+
+// "--runs N" from the command line, else `fallback`.
+int runsOption(const QStringList &arguments, int fallback);
+bool hasOption(const QStringList &arguments, const QString &name);
+
+// Monotonic clock in ns, the board's.
+qint64 nowNs();
+
+// Runs the event loop, as the program's own does (no sleeping in between),
+// until `done` holds; false after `timeoutMs`.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+// Runs the event loop for `ms`.
+void idle(int ms);
+
+class RecordingMessenger final : public Messenger {
+public:
+    void inform(const QString &title, const QString &text) override;
+    QStringList texts;
+};
+
+// The file dialog picks `path` every time.
+class FixedFileDialog final : public FileDialog {
+public:
+    QString path;
+    bool showSave() override;
+    bool showOpen() override;
+};
+
+// The real main window shown (offscreen unless a display is given) on a
+// virtual board registered in a runtime folder of its own, its entry picked
+// in the port selector. The board runs in a thread of its own, as a device
+// apart from the PC: its timestamps do not wait for the window's events.
+// Create at most one at a time.
+class WindowOnBoard {
+public:
+    explicit WindowOnBoard(const sim::BoardOptions &options);
+    ~WindowOnBoard();
+
+    // Starts the board, shows the window and picks the board's entry.
+    bool start();
+    Form1 &window() { return *window_; }
+    Declaration &d() { return d_; }
+    RecordingMessenger &messages() { return messages_; }
+
+    // Runs `f` with the board in the board's thread and returns its result.
+    template <typename F> auto onBoard(F f)
+    {
+        using Result = decltype(f(*board_));
+        if constexpr (std::is_void_v<Result>) {
+            QMetaObject::invokeMethod(
+                anchor_, [&] { f(*board_); }, Qt::BlockingQueuedConnection);
+        } else {
+            Result result{};
+            QMetaObject::invokeMethod(
+                anchor_, [&] { result = f(*board_); }, Qt::BlockingQueuedConnection);
+            return result;
+        }
+    }
+    // Bytes the board has received, as its signals have told this thread.
+    qsizetype received() const { return received_; }
+    void clearHistory();
+
+private:
+    QTemporaryDir runtime_;
+    QByteArray oldRuntime_;
+    bool hadRuntime_ = false;
+    sim::BoardOptions options_;
+    QThread thread_;
+    QObject *anchor_ = nullptr; // lives in thread_
+    sim::BoardSimulator *board_ = nullptr;
+    QObject counter_; // lives in this thread
+    qsizetype received_ = 0;
+    Declaration d_;
+    std::unique_ptr<Form1> window_;
+    RecordingMessenger messages_;
+};
+
+} // namespace seq::bench

@@ -1,0 +1,143 @@
+// Saving and loading a full buffer file (16 sequences of 256 steps, 4096 in
+// all) with "Save Buffer" and "Load Buffer" of the real main window, the file
+// dialog answering at once. The text format alone, in memory, beside it.
+//
+//   bench_files [--runs N]
+
+#include "BenchSupport.h"
+
+#include "data/SequenceData.h"
+#include "files/FileFormat.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace seq;
+using namespace seq::bench;
+
+namespace {
+
+// `total` steps, sequence after sequence, 256 at most in each.
+void fillStore(Declaration &d, int total)
+{
+    for (int i = 0; i < kSequences; ++i) {
+        const int steps = std::clamp(total - i * kSteps, 0, kSteps);
+        d.StepCount[i] = std::int16_t(steps);
+        for (int k = 0; k < steps; ++k) {
+            for (int c = 0; c < kChannels; ++c)
+                d.Sequences[i].position(c, k) = std::uint8_t(1 + (i * 31 + k * 7 + c) % 255);
+            d.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 300));
+        }
+    }
+}
+
+bool sameStore(const Declaration &a, const Declaration &b)
+{
+    if (a.StepCount != b.StepCount)
+        return false;
+    for (int i = 0; i < kSequences; ++i)
+        for (int k = 0; k < a.StepCount[i]; ++k) {
+            if (a.Sequences[i].StepTime[k] != b.Sequences[i].StepTime[k])
+                return false;
+            for (int c = 0; c < kChannels; ++c)
+                if (a.Sequences[i].position(c, k) != b.Sequences[i].position(c, k))
+                    return false;
+        }
+    return true;
+}
+
+QString last(const RecordingMessenger &messages)
+{
+    return messages.texts.value(messages.texts.size() - 1);
+}
+
+// Saves and loads a file of `total` steps `runs` times. A load the program
+// refuses is timed all the same, up to its message.
+bool measure(int total, int runs, const QString &path)
+{
+    QList<double> save, load, fileBytes, write, read;
+    QString loadAnswer;
+    for (int r = 0; r < runs; ++r) {
+        auto d = std::make_unique<Declaration>();
+        Form1 w(*d);
+        RecordingMessenger messages;
+        FixedFileDialog dialog;
+        dialog.path = path;
+        w.setMessenger(&messages);
+        w.setFileDialog(&dialog);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return false;
+        fillStore(*d, total);
+        DataToBuffer(*d, w.stepList());
+        const auto saved = std::make_unique<Declaration>(*d);
+
+        // A store larger than the flash takes is reported before the save
+        // says it is done.
+        qint64 t0 = nowNs();
+        w.SaveBuffer->trigger();
+        save << double(nowNs() - t0) / 1e6;
+        if (last(messages) != QStringLiteral("Data Saved!")) {
+            std::fprintf(stderr, "bench_files: %s\n", qPrintable(messages.texts.join(u'/')));
+            return false;
+        }
+        fileBytes << double(QFile(path).size());
+
+        DataInit(*d);
+        DataToBuffer(*d, w.stepList());
+        messages.texts.clear();
+        t0 = nowNs();
+        w.LoadBuffer->trigger();
+        load << double(nowNs() - t0) / 1e6;
+        loadAnswer = last(messages);
+        if (loadAnswer == QStringLiteral("Data Loaded!") && !sameStore(*d, *saved)) {
+            std::fprintf(stderr, "bench_files: the load brought other data back\n");
+            return false;
+        }
+
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        t0 = nowNs();
+        const files::ReadResult<files::BufferData> parsed = files::readBufferFile(bytes);
+        read << double(nowNs() - t0) / 1e6;
+        if (parsed.ok()) {
+            t0 = nowNs();
+            const QByteArray written = files::writeBufferFile(*parsed.data);
+            write << double(nowNs() - t0) / 1e6;
+        }
+    }
+    heading(QStringLiteral("Buffer file of %1 steps (%2 bytes)")
+                .arg(total)
+                .arg(qint64(median(fileBytes))));
+    report(QStringLiteral("\"Save Buffer\""), save, QStringLiteral("ms"),
+           QStringLiteral("< 20 ms"));
+    report(QStringLiteral("\"Load Buffer\""), load, QStringLiteral("ms"),
+           QStringLiteral("< 20 ms"));
+    if (loadAnswer != QStringLiteral("Data Loaded!"))
+        note(QStringLiteral("the load is refused: \"%1\"").arg(loadAnswer));
+    if (!write.isEmpty())
+        report(QStringLiteral("text format only, write"), write, QStringLiteral("ms"), {});
+    report(QStringLiteral("text format only, read"), read, QStringLiteral("ms"), {});
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    quietQt(argc, argv);
+    QApplication app(argc, argv);
+    const int runs = runsOption(QCoreApplication::arguments(), 10);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("full.dat"));
+    bool ok = measure(kSequences * kSteps, runs, path);
+    ok = measure(kMaxTotalSteps, runs, path) && ok;
+    return ok ? 0 : 1;
+}

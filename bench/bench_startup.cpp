@@ -1,0 +1,132 @@
+// Start-up to the main window shown, and resident memory when idle.
+//
+// Each run starts this program again as a child that does what the editor's
+// main() does (application, icon, Form1, centred, shown) and reports the
+// moment its window is exposed, so the time counts loading the libraries
+// too; then it idles and reports its resident memory. The editor itself is
+// also started and its resident memory read after it has idled.
+//
+//   bench_startup [--runs N]        offscreen unless QT_QPA_PLATFORM is set;
+//                                   under xvfb-run with QT_QPA_PLATFORM=xcb
+//                                   for a real X server
+
+#include "BenchSupport.h"
+
+#include "data/Declaration.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+using namespace seq;
+using namespace seq::bench;
+
+namespace {
+
+constexpr int kIdleMs = 1500;
+
+// VmRSS of a process, in MiB; -1 when it cannot be read.
+double residentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// The child: main() of the editor, reporting when the window is exposed.
+int child(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Servo Sequencer"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/servo-sequencer.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("servo-sequencer"));
+    Declaration declaration;
+    Form1 window(declaration);
+    window.adjustSize();
+    if (const QScreen *screen = window.screen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::printf("shown %lld\n", static_cast<long long>(nowNs()));
+    std::fflush(stdout);
+    QTimer::singleShot(kIdleMs, &app, [] {
+        std::printf("rss %.2f\n", residentMiB(QCoreApplication::applicationPid()));
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    quietQt(argc, argv);
+    if (argc >= 2 && QByteArray(argv[1]) == "--child")
+        return child(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    const int runs = runsOption(QCoreApplication::arguments(), 7);
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString editor =
+        QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../servo-sequencer"))
+            .absoluteFilePath();
+
+    QList<double> shownMs, childRss, editorRss;
+    for (int r = 0; r < runs; ++r) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 start = nowNs();
+        process.start(self, {QStringLiteral("--child")});
+        if (!process.waitForFinished(30'000)) {
+            std::fprintf(stderr, "bench_startup: the child did not finish\n");
+            return 1;
+        }
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("shown "))
+                shownMs << double(line.mid(6).toLongLong() - start) / 1e6;
+            else if (line.startsWith("rss "))
+                childRss << line.mid(4).toDouble();
+        }
+
+        if (QFileInfo::exists(editor)) {
+            QProcess program;
+            program.setStandardErrorFile(QProcess::nullDevice());
+            program.start(editor, {});
+            if (program.waitForStarted(10'000)) {
+                idle(kIdleMs + 500);
+                editorRss << residentMiB(program.processId());
+                program.terminate();
+                if (!program.waitForFinished(5000))
+                    program.kill();
+                program.waitForFinished(5000);
+            }
+        }
+    }
+    heading(QStringLiteral("Start-up, platform %1").arg(qEnvironmentVariable("QT_QPA_PLATFORM")));
+    report(QStringLiteral("process start to main window shown"), shownMs, QStringLiteral("ms"),
+           QStringLiteral("< 400 ms"));
+    report(QStringLiteral("resident memory when idle (main() replica)"), childRss,
+           QStringLiteral("MiB"), QStringLiteral("< 80 MB"));
+    if (!editorRss.isEmpty())
+        report(QStringLiteral("resident memory when idle (servo-sequencer)"), editorRss,
+               QStringLiteral("MiB"), QStringLiteral("< 80 MB"));
+    return shownMs.size() == runs ? 0 : 1;
+}
