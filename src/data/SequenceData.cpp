@@ -15,6 +15,13 @@ const QString &outOfMemoryMessage()
     return text;
 }
 
+const QString &listFullMessage()
+{
+    static const QString text =
+        QStringLiteral("Impossible add other lines, max # of lines is 256!");
+    return text;
+}
+
 void DataInit(Declaration &d)
 {
     d.FlashBytes = 0;

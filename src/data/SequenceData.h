@@ -21,6 +21,8 @@ struct OffsetReport {
 
 // "Out of memory: too many steps. Max # of bytes is 24064!"
 const QString &outOfMemoryMessage();
+// "Impossible add other lines, max # of lines is 256!": a step list is full.
+const QString &listFullMessage();
 
 // Empties all 16 sequences and the flash figures; nothing else changes.
 void DataInit(Declaration &d);

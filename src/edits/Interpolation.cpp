@@ -4,7 +4,6 @@
 #include "data/RowText.h"
 #include "data/SequenceData.h"
 #include "data/StepList.h"
-#include "ui/StepEditing.h"
 
 #include <algorithm>
 #include <array>

@@ -19,7 +19,7 @@ class StepList;
 // "Number of Steps too high for selected Step Time!" (title "Note").
 const QString &stepTimeTooShortMessage();
 // A count that would take the list past 256 rows is refused with the
-// message of a full list, listFullMessage() of "ui/StepEditing.h".
+// message of a full list, listFullMessage() of "data/SequenceData.h".
 
 // Every new step lasts at least this long.
 inline constexpr int kMinInterpolatedStepMs = 20;

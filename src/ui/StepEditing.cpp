@@ -8,13 +8,6 @@
 
 namespace seq {
 
-const QString &listFullMessage()
-{
-    static const QString text =
-        QStringLiteral("Impossible add other lines, max # of lines is 256!");
-    return text;
-}
-
 StepEditing::StepEditing(Declaration &declaration, StepList &list, ChannelPanelView &view,
                          ChannelControls &channels)
     : d_(declaration)

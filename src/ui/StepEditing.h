@@ -16,9 +16,6 @@ class ChannelControls;
 class ChannelPanelView;
 class StepList;
 
-// "Impossible add other lines, max # of lines is 256!"
-const QString &listFullMessage();
-
 class StepEditing {
 public:
     StepEditing(Declaration &declaration, StepList &list, ChannelPanelView &view,
