@@ -86,14 +86,19 @@ void quietQt(int argc, char **argv)
     });
 }
 
-int runsOption(const QStringList &arguments, int fallback)
+int countOption(const QStringList &arguments, const QString &name, int fallback)
 {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--runs"));
+    const qsizetype at = arguments.indexOf(name);
     if (at < 0 || at + 1 >= arguments.size())
         return fallback;
     bool ok = false;
-    const int runs = arguments[at + 1].toInt(&ok);
-    return ok && runs > 0 ? runs : fallback;
+    const int count = arguments[at + 1].toInt(&ok);
+    return ok && count > 0 ? count : fallback;
+}
+
+int runsOption(const QStringList &arguments, int fallback)
+{
+    return countOption(arguments, QStringLiteral("--runs"), fallback);
 }
 
 bool hasOption(const QStringList &arguments, const QString &name)

@@ -38,6 +38,8 @@ void quietQt(int argc, char **argv);
 
 // "--runs N" from the command line, else `fallback`.
 int runsOption(const QStringList &arguments, int fallback);
+// The positive whole number after option `name`, or `fallback`.
+int countOption(const QStringList &arguments, const QString &name, int fallback);
 bool hasOption(const QStringList &arguments, const QString &name);
 
 // Monotonic clock in ns, the board's.

@@ -181,9 +181,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const int runs = runsOption(args, 7);
-    int pacedRuns = 3;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--paced-runs")); at >= 0)
-        pacedRuns = std::max(1, args.value(at + 1).toInt());
+    const int pacedRuns = countOption(args, QStringLiteral("--paced-runs"), 3);
     bool ok = true;
     if (!hasOption(args, QStringLiteral("--paced-only")))
         ok = measure(false, runs) && ok;

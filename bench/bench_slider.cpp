@@ -89,9 +89,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const int runs = runsOption(args, 5);
-    int moves = 1000;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--moves")); at >= 0)
-        moves = std::max(1, args.value(at + 1).toInt());
+    const int moves = countOption(args, QStringLiteral("--moves"), 1000);
     bool ok = measure(moves, false, runs);
     ok = measure(moves, true, runs) && ok;
     return ok ? 0 : 1;
