@@ -279,6 +279,8 @@ void FlashOperations::CommandRead()
         return;
 
     if (d_.ReadByteCount < kBytesPerStep) {
+        // The store stays, but the board no longer holds what it holds.
+        d_.SequencesChanged = true;
         view_.setProgressVisible(false);
         inform(flashtext::nothingToRead());
         return;

@@ -161,6 +161,7 @@ bool MsComm::setPortOpen(bool open)
     port_.setDataBits(settings_.dataBits);
     port_.setStopBits(settings_.stopBits);
     port_.setFlowControl(QSerialPort::NoFlowControl);
+    port_.setReadBufferSize(inBufferSize_);
     if (!port_.open(QIODevice::ReadWrite)) {
         lastError_ = port_.errorString();
         port_.clearError();

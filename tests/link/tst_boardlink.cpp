@@ -17,6 +17,7 @@
 #include "support/FakeLinkView.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
 
 using namespace seq;
 using seq::test::BoardFixture;
@@ -191,6 +192,7 @@ private Q_SLOTS:
         options.flash = flashOf({200, 200});
         options.fault = {sim::Fault::VanishMidTransfer, 1000};
         startFixture(options);
+        QSignalSpy lost(&fixture->port(), &MsComm::linkLost);
         startRead();
         QVERIFY(!replyWait());
         QVERIFY(d->AbortRequested);
@@ -198,7 +200,12 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
         QCOMPARE(view->messenger.messages[0].title, QString("Program"));
-        QVERIFY(view->messenger.messages[0].text.startsWith("Connection lost: "));
+        // What happened in words, the system's reason after it.
+        QCOMPARE(lost.size(), 1);
+        const QString reason = lost.at(0).at(0).toString();
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(view->messenger.messages[0].text,
+                 "Connection lost: the device was disconnected (" + reason + ")");
         QCOMPARE(d->readStaging.receivedBytes, 0);
         // Senders are silent now; the guarded ones say there is no connection.
         QVERIFY(!link->sendByte(CmdPcControlOff));

@@ -6,6 +6,7 @@
 #include "support/SerialPeer.h"
 #include "support/TempRuntimeDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -85,6 +86,32 @@ private Q_SLOTS:
         QVERIFY(run.exitCode != 0);
         QVERIFY2(run.err.contains(complaint), qPrintable(run.err));
         QVERIFY(portLinks().isEmpty());
+    }
+
+    // No usable runtime location: the program says so and ends with an error
+    // instead of making its port directory somewhere else.
+    void withoutARuntimeLocationItEndsWithAnError()
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("XDG_RUNTIME_DIR");
+        environment.insert("TMPDIR", scratch.path() + "/missing/tmp");
+        const auto atRoot = [] {
+            return QDir("/").entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                       QDir::NoDotAndDotDot);
+        };
+        const QStringList rootBefore = atRoot();
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(m_program, {"--headless"});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(err.contains("servo-board-sim: there is no runtime folder"), qPrintable(err));
+        QVERIFY(!process.readAllStandardOutput().contains("Virtual board on"));
+        QCOMPARE(atRoot(), rootBefore); // nothing was made at the root
     }
 
     void runsUntilSignalledAndCleansUp_data()

@@ -7,6 +7,7 @@
 #include "support/BoardFixture.h"
 #include "support/FlashRig.h"
 #include "support/RecordingSeams.h"
+#include "ui/DialogTestSequence.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -132,6 +133,36 @@ private Q_SLOTS:
         QVERIFY(win.d->SequencesChanged);
         QVERIFY(w.ProgressBarFlash->isHidden());
         QVERIFY(!w.Command1->isEnabled());
+    }
+
+    // An empty board leaves the window's sequences as they are, but they are
+    // no longer what the board holds: the sequence emulator says so.
+    void readingAnEmptyBoardMarksTheSequencesChanged()
+    {
+        Window win;
+        QVERIFY(win.start());
+        Form1 &w = *win.w;
+        fillStore(*win.d, w.stepList(), {12, 0, 30});
+        w.CommandFlash->click();
+        QVERIFY(!win.d->SequencesChanged);
+        // No acknowledge follows the last bytes of the image.
+        QTRY_COMPARE_WITH_TIMEOUT(win.board().flash().bytesUsed(), 42 * 14, 20000);
+        const QStringList rows = w.stepList().rows();
+        win.board().setFlash(sim::BoardFlash()); // erased since
+        win.messenger.clear();
+
+        w.CommandRead->click();
+
+        QCOMPARE(win.messenger.texts(), QStringList{"Nothing to Read!"});
+        QCOMPARE(w.stepList().rows(), rows);
+        QCOMPARE(win.d->StepCount[2], 30);
+        QVERIFY(win.d->SequencesChanged);
+        w.SequenceEmulator->trigger();
+        QCOMPARE(win.messenger.texts(),
+                 (QStringList{"Nothing to Read!",
+                              "Alert: sequences changed form the last Flash programmation!"}));
+        QVERIFY(w.dialogTestSequence);
+        QVERIFY(w.dialogTestSequence->close());
     }
 
     // PC control is switched off before the board is erased.

@@ -161,7 +161,11 @@ QString cliHelp()
     };
     for (const QString &line : FaultSetting::help())
         lines << QStringLiteral("  ") + line;
-    lines << QString() << QStringLiteral("Port directory: %1").arg(portDirectory()) << QString();
+    const QString folder = portDirectory();
+    lines << QString()
+          << QStringLiteral("Port directory: %1")
+                 .arg(folder.isEmpty() ? QStringLiteral("none (no runtime folder)") : folder)
+          << QString();
     return lines.join(QLatin1Char('\n'));
 }
 
