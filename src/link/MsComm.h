@@ -134,7 +134,9 @@ Q_SIGNALS:
     // bytes still waiting at or above the threshold when it returns raise it
     // again from the event loop.
     void OnComm();
-    // The open port's device went away; the port is closed already.
+    // The open port's device went away; the port is closed already. The
+    // reason is the system's: "No such file or directory" when the device's
+    // node has gone, else the error of the failed read or write.
     void linkLost(const QString &reason);
 
 private:
@@ -158,6 +160,7 @@ private:
     int commEvent_ = 0;
     QString lastError_;
     QString device_;
+    QString openedPath_; // the device itself, a link followed
     bool checkPending_ = false;
     bool inOnComm_ = false;
     bool lossPending_ = false;

@@ -6,6 +6,9 @@
 
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef SERVO_HAVE_BOARD_SIM
 
 #include "board-sim/PortDirectory.h"
@@ -202,8 +205,9 @@ private Q_SLOTS:
         QCOMPARE(view->messenger.messages[0].title, QString("Program"));
         // What happened in words, the system's reason after it.
         QCOMPARE(lost.size(), 1);
+        // The device's node is gone with it, whatever the last read reported.
         const QString reason = lost.at(0).at(0).toString();
-        QVERIFY(!reason.isEmpty());
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOENT)));
         QCOMPARE(view->messenger.messages[0].text,
                  "Connection lost: the device was disconnected (" + reason + ")");
         QCOMPARE(d->readStaging.receivedBytes, 0);

@@ -9,6 +9,7 @@
 
 #ifdef SERVO_HAVE_BOARD_SIM
 
+#include "link/Commands.h"
 #include "link/MsComm.h"
 #include "link/PortSetup.h"
 #include "support/BoardExchange.h"

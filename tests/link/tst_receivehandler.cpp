@@ -11,6 +11,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 #include <QTimer>
 
 using namespace seq;
@@ -446,8 +449,9 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
         QCOMPARE(lost.size(), 1);
+        // The device's node is gone with it, whatever the last read reported.
         const QString reason = lost.at(0).at(0).toString();
-        QVERIFY(!reason.isEmpty());
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOENT)));
         QCOMPARE(view->messenger.messages[0].text,
                  "Connection lost: the device was disconnected (" + reason + ")");
     }
