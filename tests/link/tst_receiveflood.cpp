@@ -11,7 +11,6 @@
 
 #include "link/Commands.h"
 #include "link/MsComm.h"
-#include "link/PortSetup.h"
 #include "support/BoardExchange.h"
 
 #include <QTimer>
@@ -59,7 +58,6 @@ private Q_SLOTS:
         options.flash = flashWith(counts);
         FlashRig rig(options);
         QVERIFY(rig.start());
-        QCOMPARE(rig.port().InBufferSize(), kHeaderBytes + kFlashCapacity);
 
         WaitingWatch watch(rig.port());
         rig.board().setFault({sim::Fault::Flood, rate});
@@ -73,7 +71,10 @@ private Q_SLOTS:
                                  kWaitMs);
         QCOMPARE(rig.view.echoHistory.count("255"), 1);
         QVERIFY(rig.port().PortOpen());
-        QVERIFY2(watch.most <= kInBufferSize, qPrintable(QString::number(watch.most)));
+        // At most a whole read waits, however fast the bytes come.
+        QVERIFY2(watch.most <= kHeaderBytes + kFlashCapacity,
+                 qPrintable(QString::number(watch.most)));
+        QCOMPARE(rig.port().InBufferSize(), kHeaderBytes + kFlashCapacity);
         // Taken in blocks, not byte by byte.
         QVERIFY2(rig.view.echoHistory.size() < flooded / 64,
                  qPrintable(QString::number(rig.view.echoHistory.size())));

@@ -397,6 +397,8 @@ private Q_SLOTS:
         std::array<int, kSequences> counts{};
         counts[0] = 1;
         counts[5] = steps;
+        // Were it taken for a corrupt header, the user would abort the read.
+        view->messenger.onMessage = [&](const auto &) { d->AbortRequested = true; };
         pty->send(header(28, counts) + image(28));
         QVERIFY(readWait());
 
