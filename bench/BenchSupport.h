@@ -44,6 +44,11 @@ bool hasOption(const QStringList &arguments, const QString &name);
 
 // Monotonic clock in ns, the board's.
 qint64 nowNs();
+// VmRSS of a process, in MiB; -1 when it cannot be read.
+double residentMiB(qint64 pid);
+// The machine's load average over the last minute (/proc/loadavg); -1 when
+// it cannot be read.
+double loadAverage();
 
 // Runs the event loop, as the program's own does (no sleeping in between),
 // until `done` holds; false after `timeoutMs`.
