@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,6 +182,27 @@ private Q_SLOTS:
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(!QFileInfo(link).isSymLink());
         QCOMPARE(portLinks(), QStringList{"aaa"});
+    }
+
+    void aFloodIsCountedAtTheEnd()
+    {
+        QProcess process;
+        QString out;
+        connect(&process, &QProcess::readyReadStandardOutput, this,
+                [&] { out += QString::fromLocal8Bit(process.readAllStandardOutput()); });
+        process.start(m_program, {"--headless", "--name", "flood", "--fault", "flood:100000"});
+        QTRY_VERIFY_WITH_TIMEOUT(out.contains("Press Ctrl+C"), 20000);
+        QVERIFY(out.contains("Fault: flood:100000"));
+        seq::test::SerialPeer pc;
+        QVERIFY(pc.open(portDirectory() + "/flood"));
+        QCOMPARE(pc.take(1000).size(), 1000);
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        static const QRegularExpression flooded("Flooded (\\d+) bytes");
+        const QRegularExpressionMatch m = flooded.match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        QVERIFY(m.captured(1).toLongLong() >= 1000);
     }
 
     void endsWhenTheBoardGoesAway()

@@ -294,6 +294,8 @@ int runBoard(QCoreApplication &app, CliOptions &options, const BoardView &view)
               : QStringLiteral("Press Ctrl+C to end."));
     const int code = app.exec();
     shown.reset(); // the view goes before the board it shows
+    if (board.floodBytesSent() > 0)
+        out(QStringLiteral("Flooded %1 bytes").arg(board.floodBytesSent()));
     return code;
 }
 
