@@ -7,7 +7,8 @@
 #include "board-sim/BoardSimulator.h"
 #include "data/Declaration.h"
 #include "ui/Form1.h"
-#include "ui/Seams.h"
+#include "seams/FileDialog.h"
+#include "seams/Messenger.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "data/Position.h"
 #include "data/SequenceData.h"
 #include "data/StepList.h"
-#include "edits/NumberBox.h"
+#include "data/NumberBox.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ bool AngleOffset::channelKey(int key)
         validateChannel();
         return false;
     }
-    return numberBoxTakes(key);
+    return isNumberBoxKey(key);
 }
 
 bool AngleOffset::amountKey(int key)
@@ -31,7 +31,7 @@ bool AngleOffset::amountKey(int key)
         validateAmount();
         return false;
     }
-    return numberBoxTakes(key);
+    return isNumberBoxKey(key);
 }
 
 void AngleOffset::validateChannel()

@@ -2,7 +2,7 @@
 
 #include "data/SequenceData.h"
 #include "data/StepList.h"
-#include "edits/NumberBox.h"
+#include "data/NumberBox.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ bool InvertCopy::copyTargetKey(int key)
         validateCopyTarget();
         return false;
     }
-    return numberBoxTakes(key);
+    return isNumberBoxKey(key);
 }
 
 void InvertCopy::validateCopyTarget()

@@ -3,7 +3,8 @@
 #include "data/SequenceData.h"
 #include "data/StepList.h"
 #include "files/FilesView.h"
-#include "ui/Seams.h"
+#include "seams/FileDialog.h"
+#include "seams/Messenger.h"
 
 #include <QSaveFile>
 

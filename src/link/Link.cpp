@@ -3,7 +3,7 @@
 #include "link/Commands.h"
 #include "link/LinkTexts.h"
 #include "link/MsComm.h"
-#include "ui/Seams.h"
+#include "seams/Messenger.h"
 
 #include <algorithm>
 

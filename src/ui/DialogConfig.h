@@ -7,7 +7,7 @@
 // be disabled with its parent) and stays on top of the main window as its
 // transient window.
 
-#include "ui/ConfigDialogLogic.h"
+#include "controllers/ConfigDialogLogic.h"
 #include "ui/Widgets.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "data/Position.h"
 #include "ui/Form1.h"
 #include "ui/Form1ChannelsView.h"
-#include "ui/LinkChannelOutput.h"
+#include "controllers/LinkChannelOutput.h"
 
 #include <QFontMetrics>
 #include <QPushButton>

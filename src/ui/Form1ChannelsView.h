@@ -7,7 +7,7 @@
 // to those controllers: the window drops it, and with it every connection,
 // before its widgets go away.
 
-#include "ui/ChannelPanelView.h"
+#include "controllers/ChannelPanelView.h"
 
 #include <QObject>
 

@@ -4,6 +4,7 @@
 // and a click signal; the step list widget with its tab stops; and the
 // adapter that lets the program's logic reach that list as a StepList.
 
+#include "data/NumberBox.h"
 #include "data/StepList.h"
 
 #include <QLineEdit>
@@ -13,17 +14,6 @@
 #include <functional>
 
 namespace seq {
-
-// Key codes as the key filters see them.
-inline constexpr int kKeyBackspace = 8;
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyMinus = 45;
-
-// True for the keys a number box lets through: Backspace, "-" and the digits.
-inline bool isNumberBoxKey(int key)
-{
-    return key == kKeyBackspace || key == kKeyMinus || (key >= '0' && key <= '9');
-}
 
 class TextBox : public QLineEdit {
     Q_OBJECT

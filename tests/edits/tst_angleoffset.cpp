@@ -6,7 +6,7 @@
 #include "edits/AngleOffset.h"
 #include "edits/Interpolation.h"
 #include "edits/InvertCopy.h"
-#include "edits/NumberBox.h"
+#include "data/NumberBox.h"
 #include "support/EditRows.h"
 #include "support/FakeEditsWindow.h"
 

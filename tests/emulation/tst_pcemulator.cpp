@@ -8,8 +8,8 @@
 #include "emulation/PcEmulator.h"
 #include "emulation/PcEmulatorWindow.h"
 #include "support/ChannelFakes.h"
-#include "ui/ChannelControls.h"
-#include "ui/StepEditing.h"
+#include "controllers/ChannelControls.h"
+#include "controllers/StepEditing.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 // controllers send.
 
 #include "data/SequenceData.h"
-#include "ui/ChannelPanelView.h"
+#include "controllers/ChannelPanelView.h"
 
 #include <QList>
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "data/SequenceData.h"
 #include "data/StepList.h"
 #include "files/FilesView.h"
-#include "ui/Seams.h"
+#include "seams/Messenger.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
-#include "ui/ChannelControls.h"
+#include "controllers/ChannelControls.h"
 #include "ui/Form1.h"
 
 #include <QLabel>

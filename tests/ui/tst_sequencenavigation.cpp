@@ -5,9 +5,9 @@
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
-#include "ui/ChannelControls.h"
+#include "controllers/ChannelControls.h"
 #include "ui/Form1.h"
-#include "ui/SequenceNavigation.h"
+#include "controllers/SequenceNavigation.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
-#include "ui/ChannelControls.h"
+#include "controllers/ChannelControls.h"
 #include "ui/Form1.h"
-#include "ui/StepEditing.h"
+#include "controllers/StepEditing.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The configuration dialog's logic against a recording view and main window.
 
-#include "ui/ConfigDialogLogic.h"
-#include "ui/Widgets.h"
+#include "controllers/ConfigDialogLogic.h"
+#include "data/NumberBox.h"
 
 #include <QLocale>
 #include <QtTest>

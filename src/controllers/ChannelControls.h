@@ -53,8 +53,4 @@ private:
     ChannelOutput &output_;
 };
 
-// Offset box text as typed: a whole number, or nothing when the text is not
-// one (empty, a lone "-", "12-3"). Numbers too long for 64 bits saturate.
-std::optional<long long> typedOffset(const QString &text);
-
 } // namespace seq

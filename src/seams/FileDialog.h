@@ -1,19 +1,12 @@
 #pragma once
 
-// The two seams through which the program talks to the user modally: message
-// boxes and the file dialog. The window installs the real ones; tests install
-// recording fakes so that nothing ever waits on a modal window.
+// How the program asks the user for a file: the shared file dialog. The
+// window installs the real one; tests install a fake that answers at once,
+// so that nothing ever waits on a modal window.
 
 #include <QString>
 
 namespace seq {
-
-// A message box with the information icon and one OK button.
-class Messenger {
-public:
-    virtual ~Messenger() = default;
-    virtual void inform(const QString &title, const QString &text) = 0;
-};
 
 // The settings of the shared file dialog. They are kept from one use to the
 // next: a command that does not set one gets the value of the previous use.

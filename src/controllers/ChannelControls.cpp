@@ -1,11 +1,9 @@
-#include "ui/ChannelControls.h"
+#include "controllers/ChannelControls.h"
 
 #include "data/Position.h"
 #include "data/SequenceData.h"
-#include "ui/ChannelPanelView.h"
-#include "ui/Widgets.h"
-
-#include <QRegularExpression>
+#include "controllers/ChannelPanelView.h"
+#include "data/NumberBox.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,20 +23,6 @@ bool isChannel(int channel)
 }
 
 } // namespace
-
-std::optional<long long> typedOffset(const QString &text)
-{
-    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    if (!wholeNumber.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const long long value = trimmed.toLongLong(&ok, 10);
-    if (ok)
-        return value;
-    return trimmed.startsWith(QLatin1Char('-')) ? std::numeric_limits<long long>::min()
-                                                : std::numeric_limits<long long>::max();
-}
 
 ChannelControls::ChannelControls(Declaration &declaration, ChannelPanelView &view,
                                  ChannelOutput &output)
@@ -79,7 +63,7 @@ void ChannelControls::ApplyOffset(int box)
 {
     if (!isChannel(box))
         return;
-    const std::optional<long long> typed = typedOffset(view_.boxText(box));
+    const std::optional<long long> typed = boxNumber(view_.boxText(box));
     long long offset = typed.value_or(0);
     if (!typed)
         view_.setBoxText(box, QStringLiteral("0"));

@@ -5,7 +5,7 @@
 // OutputByte, and the all-positions message in one write.
 
 #include "link/Link.h"
-#include "ui/ChannelPanelView.h"
+#include "controllers/ChannelPanelView.h"
 
 namespace seq {
 

@@ -1,9 +1,9 @@
-#include "ui/SequenceNavigation.h"
+#include "controllers/SequenceNavigation.h"
 
 #include "data/SequenceData.h"
 #include "data/StepList.h"
-#include "ui/ChannelControls.h"
-#include "ui/ChannelPanelView.h"
+#include "controllers/ChannelControls.h"
+#include "controllers/ChannelPanelView.h"
 
 namespace seq {
 

@@ -1,10 +1,10 @@
-#include "ui/StepEditing.h"
+#include "controllers/StepEditing.h"
 
 #include "data/RowText.h"
 #include "data/SequenceData.h"
 #include "data/StepList.h"
-#include "ui/ChannelControls.h"
-#include "ui/ChannelPanelView.h"
+#include "controllers/ChannelControls.h"
+#include "controllers/ChannelPanelView.h"
 
 namespace seq {
 

@@ -13,10 +13,10 @@
 #include "link/Link.h"
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
-#include "ui/ChannelControls.h"
-#include "ui/LinkChannelOutput.h"
-#include "ui/SequenceNavigation.h"
-#include "ui/StepEditing.h"
+#include "controllers/ChannelControls.h"
+#include "controllers/LinkChannelOutput.h"
+#include "controllers/SequenceNavigation.h"
+#include "controllers/StepEditing.h"
 
 using namespace seq;
 

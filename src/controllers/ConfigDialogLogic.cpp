@@ -1,7 +1,7 @@
-#include "ui/ConfigDialogLogic.h"
+#include "controllers/ConfigDialogLogic.h"
 
 #include "data/Position.h"
-#include "ui/Widgets.h"
+#include "data/NumberBox.h"
 
 #include <QLocale>
 
@@ -104,21 +104,10 @@ void ConfigDialogLogic::CommandResetLabel()
 
 std::optional<int> ConfigDialogLogic::boxNumber(const QString &text)
 {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    const bool negative = t.startsWith(QLatin1Char('-'));
-    if (negative)
-        ++i;
-    if (i >= t.size())
+    const std::optional<long long> value = seq::boxNumber(text);
+    if (!value)
         return std::nullopt;
-    long long value = 0;
-    for (; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = std::min<long long>(value * 10 + (c.unicode() - '0'), kSaturation);
-    }
-    return int(negative ? -value : value);
+    return int(std::clamp<long long>(*value, -kSaturation, kSaturation));
 }
 
 QString ConfigDialogLogic::degreeText(const QString &limitText)
