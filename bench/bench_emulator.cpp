@@ -50,16 +50,16 @@ Run runOnce(int steps, int stepMs, bool paced)
         return run;
     Form1 &w = rig.window();
     Declaration &d = rig.d();
-    d.ChannelCount = kShown;
+    d.config.ChannelCount = kShown;
     w.ConfigRefresh();
     const int rows = std::min(steps, 250);
     for (int k = 0; k < rows; ++k) {
         for (int c = 0; c < kChannels; ++c)
-            d.Sequences[0].position(c, k) = std::uint8_t(1 + (k + c * 20) % 250);
-        d.Sequences[0].StepTime[k] = std::int16_t(stepMs);
+            d.store.Sequences[0].position(c, k) = std::uint8_t(1 + (k + c * 20) % 250);
+        d.store.Sequences[0].StepTime[k] = std::int16_t(stepMs);
     }
-    d.StepCount[0] = std::int16_t(rows);
-    DataToBuffer(d, w.stepList());
+    d.store.StepCount[0] = std::int16_t(rows);
+    DataToBuffer(d.store, d.edit, w.stepList());
     rig.clearHistory();
 
     QList<qint64> ticks;

@@ -27,25 +27,25 @@ void fillStore(Declaration &d, int total)
 {
     for (int i = 0; i < kSequences; ++i) {
         const int steps = std::clamp(total - i * kSteps, 0, kSteps);
-        d.StepCount[i] = std::int16_t(steps);
+        d.store.StepCount[i] = std::int16_t(steps);
         for (int k = 0; k < steps; ++k) {
             for (int c = 0; c < kChannels; ++c)
-                d.Sequences[i].position(c, k) = std::uint8_t(1 + (i * 31 + k * 7 + c) % 255);
-            d.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 300));
+                d.store.Sequences[i].position(c, k) = std::uint8_t(1 + (i * 31 + k * 7 + c) % 255);
+            d.store.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 300));
         }
     }
 }
 
 bool sameStore(const Declaration &a, const Declaration &b)
 {
-    if (a.StepCount != b.StepCount)
+    if (a.store.StepCount != b.store.StepCount)
         return false;
     for (int i = 0; i < kSequences; ++i)
-        for (int k = 0; k < a.StepCount[i]; ++k) {
-            if (a.Sequences[i].StepTime[k] != b.Sequences[i].StepTime[k])
+        for (int k = 0; k < a.store.StepCount[i]; ++k) {
+            if (a.store.Sequences[i].StepTime[k] != b.store.Sequences[i].StepTime[k])
                 return false;
             for (int c = 0; c < kChannels; ++c)
-                if (a.Sequences[i].position(c, k) != b.Sequences[i].position(c, k))
+                if (a.store.Sequences[i].position(c, k) != b.store.Sequences[i].position(c, k))
                     return false;
         }
     return true;
@@ -74,7 +74,7 @@ bool measure(int total, int runs, const QString &path)
         if (!QTest::qWaitForWindowExposed(&w))
             return false;
         fillStore(*d, total);
-        DataToBuffer(*d, w.stepList());
+        DataToBuffer((*d).store, (*d).edit, w.stepList());
         const auto saved = std::make_unique<Declaration>(*d);
 
         // A store larger than the flash takes is reported before the save
@@ -88,8 +88,8 @@ bool measure(int total, int runs, const QString &path)
         }
         fileBytes << double(QFile(path).size());
 
-        DataInit(*d);
-        DataToBuffer(*d, w.stepList());
+        DataInit((*d).store);
+        DataToBuffer((*d).store, (*d).edit, w.stepList());
         messages.texts.clear();
         t0 = nowNs();
         w.LoadBuffer->trigger();

@@ -33,11 +33,12 @@ void fillStore(Declaration &d)
     for (int i = 0; i < kSequences; ++i) {
         const int steps = std::min(kSteps, left);
         left -= steps;
-        d.StepCount[i] = std::int16_t(steps);
+        d.store.StepCount[i] = std::int16_t(steps);
         for (int k = 0; k < steps; ++k) {
             for (int c = 0; c < kChannels; ++c)
-                d.Sequences[i].position(c, k) = std::uint8_t(1 + (i * 37 + k * 11 + c * 5) % 255);
-            d.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 200));
+                d.store.Sequences[i].position(c, k) =
+                    std::uint8_t(1 + (i * 37 + k * 11 + c * 5) % 255);
+            d.store.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 200));
         }
     }
 }
@@ -73,9 +74,9 @@ Run runOnce(bool paced)
     Form1 &w = rig.window();
     Declaration &d = rig.d();
     fillStore(d);
-    DataToBuffer(d, w.stepList());
-    const auto stored = d.Sequences;
-    const auto counts = d.StepCount;
+    DataToBuffer(d.store, d.edit, w.stepList());
+    const auto stored = d.store.Sequences;
+    const auto counts = d.store.StepCount;
 
     const qint64 t0 = nowNs();
     w.CommandFlash->click();
@@ -97,14 +98,14 @@ Run runOnce(bool paced)
 
     // The read replaces the store: empty it first so that a read that
     // brought nothing back could not pass.
-    DataInit(d);
-    DataToBuffer(d, w.stepList());
+    DataInit(d.store);
+    DataToBuffer(d.store, d.edit, w.stepList());
     const qint64 t2 = nowNs();
     w.CommandRead->click();
     const qint64 t3 = nowNs();
     const auto [readOut, readIn] = boardCounts(rig);
     if (rig.messages().texts.value(rig.messages().texts.size() - 1) != flashtext::read() ||
-        d.StepCount != counts) {
+        d.store.StepCount != counts) {
         std::fprintf(stderr, "bench_flash: the read failed: %s\n",
                      qPrintable(rig.messages().texts.join(QStringLiteral(" / "))));
         return run;
@@ -112,9 +113,9 @@ Run runOnce(bool paced)
     for (int i = 0; i < kSequences; ++i) {
         for (int k = 0; k < counts[i]; ++k) {
             for (int c = 0; c < kChannels; ++c)
-                if (d.Sequences[i].position(c, k) != stored[i].position(c, k))
+                if (d.store.Sequences[i].position(c, k) != stored[i].position(c, k))
                     return run;
-            if (d.Sequences[i].StepTime[k] != stored[i].StepTime[k])
+            if (d.store.Sequences[i].StepTime[k] != stored[i].StepTime[k])
                 return run;
         }
     }

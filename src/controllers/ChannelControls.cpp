@@ -1,9 +1,9 @@
 #include "controllers/ChannelControls.h"
 
-#include "data/Position.h"
-#include "data/SequenceData.h"
 #include "controllers/ChannelPanelView.h"
 #include "data/NumberBox.h"
+#include "data/Position.h"
+#include "data/SequenceData.h"
 
 #include <algorithm>
 #include <limits>
@@ -67,11 +67,11 @@ void ChannelControls::ApplyOffset(int box)
     long long offset = typed.value_or(0);
     if (!typed)
         view_.setBoxText(box, QStringLiteral("0"));
-    if (offset < d_.ConstraintMin[box]) {
-        offset = d_.ConstraintMin[box];
+    if (offset < d_.config.ConstraintMin[box]) {
+        offset = d_.config.ConstraintMin[box];
         view_.setBoxText(box, QString::number(offset));
-    } else if (offset > d_.ConstraintMax[box]) {
-        offset = d_.ConstraintMax[box];
+    } else if (offset > d_.config.ConstraintMax[box]) {
+        offset = d_.config.ConstraintMax[box];
         view_.setBoxText(box, QString::number(offset));
     }
     view_.setSliderValue(box, int(offset) + kCentre);
@@ -82,8 +82,8 @@ void ChannelControls::ShowStep(int step)
     if (!isStep(step))
         return;
     for (int c = 0; c < kChannels; ++c)
-        view_.setSliderValue(c, d_.EditBuffer[step][c]);
-    view_.setStepDuration(d_.EditBuffer[step][kTimeRow]);
+        view_.setSliderValue(c, d_.edit.EditBuffer[step][c]);
+    view_.setStepDuration(d_.edit.EditBuffer[step][kTimeRow]);
     view_.setStepLabel(stepLabelText(step));
 }
 
@@ -93,9 +93,9 @@ void ChannelControls::SendStep(int step)
         return;
     std::array<std::uint8_t, kChannels> positions{};
     for (int c = 0; c < kChannels; ++c)
-        positions[c] = clampToByte(d_.EditBuffer[step][c]);
-    output_.sendAllPositions(positions, std::clamp<int>(d_.ChannelCount, 0, kChannels));
-    view_.setStepDuration(d_.EditBuffer[step][kTimeRow]);
+        positions[c] = clampToByte(d_.edit.EditBuffer[step][c]);
+    output_.sendAllPositions(positions, std::clamp<int>(d_.config.ChannelCount, 0, kChannels));
+    view_.setStepDuration(d_.edit.EditBuffer[step][kTimeRow]);
     view_.setStepLabel(stepLabelText(step));
 }
 

@@ -1,7 +1,7 @@
 #include "controllers/ConfigDialogLogic.h"
 
-#include "data/Position.h"
 #include "data/NumberBox.h"
+#include "data/Position.h"
 
 #include <QLocale>
 
@@ -33,16 +33,16 @@ void ConfigDialogLogic::load()
 {
     host_.setEditingEnabled(false);
     for (int i = 0; i < kChannels; ++i) {
-        view_.setText(Box::ConstrainsUp, i, number(d_.ConstraintMax[i]));
-        view_.setText(Box::ConstrainsDown, i, number(d_.ConstraintMin[i]));
+        view_.setText(Box::ConstrainsUp, i, number(d_.config.ConstraintMax[i]));
+        view_.setText(Box::ConstrainsDown, i, number(d_.config.ConstraintMin[i]));
         setDegrees(Box::ConstrainsUp, i);
         setDegrees(Box::ConstrainsDown, i);
-        view_.setChannelCaptions(i, d_.ChannelLabel[i]);
-        view_.setText(Box::Channels, i, d_.ChannelLabel[i]);
+        view_.setChannelCaptions(i, d_.config.ChannelLabel[i]);
+        view_.setText(Box::Channels, i, d_.config.ChannelLabel[i]);
     }
     for (int n = 0; n < kSequences; ++n)
-        view_.setText(Box::SeqName, n, d_.SequenceName[n]);
-    view_.setText(Box::ChannelNum, 0, number(d_.ChannelCount));
+        view_.setText(Box::SeqName, n, d_.config.SequenceName[n]);
+    view_.setText(Box::ChannelNum, 0, number(d_.config.ChannelCount));
 }
 
 void ConfigDialogLogic::unload()
@@ -159,30 +159,31 @@ void ConfigDialogLogic::setDegrees(Box box, int index)
 void ConfigDialogLogic::store()
 {
     for (int i = 0; i < kChannels; ++i) {
-        d_.ConstraintMax[i] = clampToInt16(boxNumber(view_.text(Box::ConstrainsUp, i)).value_or(0));
-        d_.ConstraintMin[i] =
+        d_.config.ConstraintMax[i] =
+            clampToInt16(boxNumber(view_.text(Box::ConstrainsUp, i)).value_or(0));
+        d_.config.ConstraintMin[i] =
             clampToInt16(boxNumber(view_.text(Box::ConstrainsDown, i)).value_or(0));
 
-        d_.ChannelLabel[i] = view_.text(Box::Channels, i);
-        host_.setChannelCaption(i, d_.ChannelLabel[i]);
-        view_.setChannelCaptions(i, d_.ChannelLabel[i]);
+        d_.config.ChannelLabel[i] = view_.text(Box::Channels, i);
+        host_.setChannelCaption(i, d_.config.ChannelLabel[i]);
+        view_.setChannelCaptions(i, d_.config.ChannelLabel[i]);
 
-        const int highest = d_.ConstraintMax[i] + kCentre;
+        const int highest = d_.config.ConstraintMax[i] + kCentre;
         if (host_.sliderValue(i) > highest)
             host_.setSliderValue(i, highest);
         host_.setSliderAxisMaximum(i, highest);
 
-        const int lowest = d_.ConstraintMin[i] + kCentre;
+        const int lowest = d_.config.ConstraintMin[i] + kCentre;
         if (host_.sliderValue(i) < lowest)
             host_.setSliderValue(i, lowest);
         host_.setSliderAxisMinimum(i, lowest);
     }
     // The box is corrected only by Enter; whatever it holds is kept within
     // the channels the main window has.
-    d_.ChannelCount = static_cast<std::int16_t>(
+    d_.config.ChannelCount = static_cast<std::int16_t>(
         std::clamp(boxNumber(view_.text(Box::ChannelNum, 0)).value_or(0), 0, kChannels));
     for (int n = 0; n < kSequences; ++n)
-        d_.SequenceName[n] = view_.text(Box::SeqName, n);
+        d_.config.SequenceName[n] = view_.text(Box::SeqName, n);
     host_.ConfigRefresh();
 }
 

@@ -1,9 +1,9 @@
 #include "controllers/SequenceNavigation.h"
 
-#include "data/SequenceData.h"
-#include "data/StepList.h"
 #include "controllers/ChannelControls.h"
 #include "controllers/ChannelPanelView.h"
+#include "data/SequenceData.h"
+#include "data/StepList.h"
 
 namespace seq {
 
@@ -18,35 +18,35 @@ SequenceNavigation::SequenceNavigation(Declaration &declaration, StepList &list,
 
 void SequenceNavigation::CommandMoreSeq()
 {
-    if (d_.CurrentSequence < kSequences - 1)
-        switchTo(d_.CurrentSequence + 1);
+    if (d_.store.CurrentSequence < kSequences - 1)
+        switchTo(d_.store.CurrentSequence + 1);
     refreshSequenceLabels();
 }
 
 void SequenceNavigation::CommandLessSeq()
 {
-    if (d_.CurrentSequence > 0)
-        switchTo(d_.CurrentSequence - 1);
+    if (d_.store.CurrentSequence > 0)
+        switchTo(d_.store.CurrentSequence - 1);
     refreshSequenceLabels();
 }
 
 void SequenceNavigation::switchTo(int sequence)
 {
-    view_.showOffsetReport(BufferToData(d_, list_));
+    view_.showOffsetReport(BufferToData(d_.store, d_.edit, list_));
     list_.clear();
-    ResetBreakPoints(d_, list_);
-    d_.CurrentSequence = static_cast<std::uint8_t>(sequence);
-    DataToBuffer(d_, list_);
+    ResetBreakPoints(d_.edit, list_);
+    d_.store.CurrentSequence = static_cast<std::uint8_t>(sequence);
+    DataToBuffer(d_.store, d_.edit, list_);
 }
 
 void SequenceNavigation::refreshSequenceLabels()
 {
-    const int current = d_.CurrentSequence;
+    const int current = d_.store.CurrentSequence;
     view_.setSequenceLabel(sequenceLabelText(current));
     view_.setStepLabel(stepLabelCleared());
-    view_.setSequenceNameLabel(d_.SequenceName[current]);
+    view_.setSequenceNameLabel(d_.config.SequenceName[current]);
     view_.setOffsetCaption(offsetCaptionText(current));
-    view_.setOffsetLabel(bytesText(d_.SequenceOffset[current]));
+    view_.setOffsetLabel(bytesText(d_.store.SequenceOffset[current]));
     view_.setCopyTargetText(QString::number(current));
 }
 
@@ -61,7 +61,7 @@ void SequenceNavigation::onListDoubleClicked()
 
 void SequenceNavigation::onListPressed()
 {
-    d_.DragSourceIndex = static_cast<std::int16_t>(list_.selectedIndex());
+    d_.edit.DragSourceIndex = static_cast<std::int16_t>(list_.selectedIndex());
 }
 
 void SequenceNavigation::onListReleased()
@@ -69,7 +69,7 @@ void SequenceNavigation::onListReleased()
     if (!view_.shiftEnabled())
         return;
     const int target = list_.selectedIndex();
-    const int source = d_.DragSourceIndex;
+    const int source = d_.edit.DragSourceIndex;
     if (target == source)
         return;
     // A press that found no row, or a row that has gone since, moves nothing.
@@ -79,7 +79,7 @@ void SequenceNavigation::onListReleased()
     list_.removeRow(source);
     list_.insertRow(target, moved);
     list_.setSelectedIndex(target);
-    ListToBuffer(d_, list_);
+    ListToBuffer(d_.edit, list_);
 }
 
 } // namespace seq

@@ -1,10 +1,10 @@
 #include "controllers/StepEditing.h"
 
+#include "controllers/ChannelControls.h"
+#include "controllers/ChannelPanelView.h"
 #include "data/RowText.h"
 #include "data/SequenceData.h"
 #include "data/StepList.h"
-#include "controllers/ChannelControls.h"
-#include "controllers/ChannelPanelView.h"
 
 namespace seq {
 
@@ -19,21 +19,21 @@ StepEditing::StepEditing(Declaration &declaration, StepList &list, ChannelPanelV
 
 bool StepEditing::add()
 {
-    d_.SequencesChanged = true;
+    d_.store.SequencesChanged = true;
     if (list_.rowCount() >= kSteps) {
         view_.inform(QStringLiteral("Program"), listFullMessage());
         return false;
     }
-    ResetBreakPoints(d_, list_);
+    ResetBreakPoints(d_.edit, list_);
 
     std::array<QString, kChannels> angles;
     for (int c = 0; c < kChannels; ++c)
         angles[c] = view_.boxText(kChannels + c);
     const int at = list_.selectedIndex() + 1; // the top when nothing is selected
     list_.insertRow(at, enteredRow(angles, view_.stepDuration()));
-    ListToBuffer(d_, list_);
+    ListToBuffer(d_.edit, list_);
     list_.setSelectedIndex(at);
-    view_.showOffsetReport(BufferToData(d_, list_));
+    view_.showOffsetReport(BufferToData(d_.store, d_.edit, list_));
     showStepAndOffsetLabels();
     return true;
 }
@@ -45,23 +45,23 @@ void StepEditing::CommandAdd()
 
 void StepEditing::CommandRem()
 {
-    d_.SequencesChanged = true;
+    d_.store.SequencesChanged = true;
     if (list_.rowCount() == 0)
         return;
-    ResetBreakPoints(d_, list_);
+    ResetBreakPoints(d_.edit, list_);
     const int removed = list_.selectedIndex();
     if (removed < 0)
         return;
     list_.removeRow(removed);
     list_.setSelectedIndex(list_.rowCount() > removed ? removed : removed - 1);
-    ListToBuffer(d_, list_);
-    view_.showOffsetReport(BufferToData(d_, list_));
+    ListToBuffer(d_.edit, list_);
+    view_.showOffsetReport(BufferToData(d_.store, d_.edit, list_));
     showStepAndOffsetLabels();
 }
 
 void StepEditing::CommandReplace()
 {
-    d_.SequencesChanged = true;
+    d_.store.SequencesChanged = true;
     const int replaced = list_.selectedIndex();
     if (replaced < 0)
         return;
@@ -73,19 +73,19 @@ void StepEditing::CommandReplace()
 
 void StepEditing::CommandClear()
 {
-    d_.SequencesChanged = true;
+    d_.store.SequencesChanged = true;
     list_.clear();
-    ResetBreakPoints(d_, list_);
+    ResetBreakPoints(d_.edit, list_);
     view_.setStepLabel(stepLabelCleared());
 }
 
 void StepEditing::CommandClearAll()
 {
-    d_.SequencesChanged = true;
+    d_.store.SequencesChanged = true;
     list_.clear();
-    ResetBreakPoints(d_, list_);
-    DataInit(d_);
-    d_.CurrentSequence = 0;
+    ResetBreakPoints(d_.edit, list_);
+    DataInit(d_.store);
+    d_.store.CurrentSequence = 0;
     view_.setSequenceLabel(sequenceLabelText(0));
     view_.setStepLabel(stepLabelCleared());
 }
@@ -125,8 +125,8 @@ void StepEditing::CommandUpdate()
 void StepEditing::showStepAndOffsetLabels()
 {
     view_.setStepLabel(stepLabelText(list_.selectedIndex()));
-    view_.setOffsetCaption(offsetCaptionText(d_.CurrentSequence));
-    view_.setOffsetLabel(bytesText(d_.SequenceOffset[d_.CurrentSequence]));
+    view_.setOffsetCaption(offsetCaptionText(d_.store.CurrentSequence));
+    view_.setOffsetLabel(bytesText(d_.store.SequenceOffset[d_.store.CurrentSequence]));
 }
 
 } // namespace seq

@@ -25,27 +25,27 @@ const QString &outOfMemoryMessage();
 const QString &listFullMessage();
 
 // Empties all 16 sequences and the flash figures; nothing else changes.
-void DataInit(Declaration &d);
+void DataInit(SequenceStore &store);
 
 // Recomputes FlashBytes and SequenceOffset from StepCount. The sums are taken
 // wide; the 16-bit fields saturate rather than wrap.
-OffsetReport OffsetCalc(Declaration &d);
+OffsetReport OffsetCalc(SequenceStore &store);
 
 // Default labels, limits and names; ChannelCount is left as it is.
-void DefaultConfig(Declaration &d);
+void DefaultConfig(Configuration &config);
 
 // Fills EditBuffer and appends loaded rows for the current sequence. The
 // caller clears the list and the breaks first and sets the labels after.
-void DataToBuffer(Declaration &d, StepList &list);
+void DataToBuffer(const SequenceStore &store, EditState &edit, StepList &list);
 
 // Parses every row of the list into EditBuffer rows 0..12.
-void ListToBuffer(Declaration &d, const StepList &list);
+void ListToBuffer(EditState &edit, const StepList &list);
 
 // Stores EditBuffer into the current sequence (all 256 steps) and runs OffsetCalc.
-OffsetReport BufferToData(Declaration &d, const StepList &list);
+OffsetReport BufferToData(SequenceStore &store, const EditState &edit, const StepList &list);
 
 // Clears all break flags and removes every break marker from the list.
-void ResetBreakPoints(Declaration &d, StepList &list);
+void ResetBreakPoints(EditState &edit, StepList &list);
 
 // Texts of the step and offset labels.
 QString stepLabelText(int selectedIndex); // "Step N° 3"

@@ -1,9 +1,9 @@
 #include "edits/AngleOffset.h"
 
+#include "data/NumberBox.h"
 #include "data/Position.h"
 #include "data/SequenceData.h"
 #include "data/StepList.h"
-#include "data/NumberBox.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ bool AngleOffset::amountKey(int key)
 void AngleOffset::validateChannel()
 {
     // With no channel shown the box keeps 0, and "Update" does nothing.
-    const int last = std::max(0, int(d_.ChannelCount) - 1);
+    const int last = std::max(0, int(d_.config.ChannelCount) - 1);
     const QString text = window_.channelText();
     const QString validated = validatedNumberText(text, 0, last);
     if (validated != text)
@@ -53,8 +53,9 @@ void AngleOffset::validateAmount()
 {
     const int c = limitChannel();
     const QString text = window_.amountText();
-    const QString validated = validatedNumberText(
-        text, d_.ConstraintMin[c], std::max(d_.ConstraintMin[c], d_.ConstraintMax[c]));
+    const QString validated =
+        validatedNumberText(text, d_.config.ConstraintMin[c],
+                            std::max(d_.config.ConstraintMin[c], d_.config.ConstraintMax[c]));
     if (validated != text)
         window_.setAmountText(validated);
     window_.setAmountDegreeText(halfUnitsText(numberBoxValue(validated)) + degreeSuffix());
@@ -62,17 +63,17 @@ void AngleOffset::validateAmount()
 
 void AngleOffset::updateClicked()
 {
-    if (d_.ChannelCount <= 0)
+    if (d_.config.ChannelCount <= 0)
         return;
     const int c = numberBoxValue(window_.channelText());
     if (c < 0 || c >= kChannels)
         return;
     const long long amount = numberBoxValue(window_.amountText());
 
-    window_.showOffsetReport(BufferToData(d_, list_));
+    window_.showOffsetReport(BufferToData(d_.store, d_.edit, list_));
 
-    SequenceRecord &sequence = d_.Sequences[d_.CurrentSequence];
-    const int steps = std::clamp<int>(d_.StepCount[d_.CurrentSequence], 0, kSteps);
+    SequenceRecord &sequence = d_.store.Sequences[d_.store.CurrentSequence];
+    const int steps = std::clamp<int>(d_.store.StepCount[d_.store.CurrentSequence], 0, kSteps);
     for (int i = 0; i < steps; ++i) {
         const long long sum = amount + sequence.position(c, i);
         sequence.position(c, i) =
@@ -80,11 +81,11 @@ void AngleOffset::updateClicked()
     }
 
     list_.clear();
-    ResetBreakPoints(d_, list_);
-    DataToBuffer(d_, list_);
+    ResetBreakPoints(d_.edit, list_);
+    DataToBuffer(d_.store, d_.edit, list_);
     window_.setStepLabel(stepLabelCleared());
-    window_.setOffsetCaption(offsetCaptionText(d_.CurrentSequence));
-    window_.setOffsetLabel(bytesText(d_.SequenceOffset[d_.CurrentSequence]));
+    window_.setOffsetCaption(offsetCaptionText(d_.store.CurrentSequence));
+    window_.setOffsetLabel(bytesText(d_.store.SequenceOffset[d_.store.CurrentSequence]));
 }
 
 } // namespace seq

@@ -114,7 +114,7 @@ Interpolation::Interpolation(Declaration &declaration, StepList &list, EditsWind
 
 void Interpolation::interpolateClicked()
 {
-    d_.SequencesChanged = true;
+    d_.store.SequencesChanged = true;
     if (list_.rowCount() >= 2 && list_.selectedIndex() >= 0)
         window_.openInterpolationDialog();
 }
@@ -166,7 +166,7 @@ void Interpolation::okClicked(InterpolationDialogView &dialog)
         list_.insertRow(a + j, rows.at(j));
     list_.setSelectedIndex(a);
     window_.setStepLabel(stepLabelText(a));
-    ListToBuffer(d_, list_);
+    ListToBuffer(d_.edit, list_);
     dialog.close();
 }
 

@@ -1,8 +1,8 @@
 #include "edits/InvertCopy.h"
 
+#include "data/NumberBox.h"
 #include "data/SequenceData.h"
 #include "data/StepList.h"
-#include "data/NumberBox.h"
 
 #include <algorithm>
 
@@ -22,13 +22,13 @@ InvertCopy::InvertCopy(Declaration &declaration, StepList &list, EditsWindow &wi
 
 void InvertCopy::invertClicked()
 {
-    d_.SequencesChanged = true;
+    d_.store.SequencesChanged = true;
     const QStringList rows = list_.rows();
     const int n = int(rows.size());
     for (int k = 0; k < n; ++k)
         list_.setRowText(k, rows.at(n - 1 - k));
     list_.setSelectedIndex(n - 1);
-    ListToBuffer(d_, list_);
+    ListToBuffer(d_.edit, list_);
 }
 
 bool InvertCopy::copyTargetKey(int key)
@@ -50,15 +50,15 @@ void InvertCopy::validateCopyTarget()
 
 void InvertCopy::copyClicked()
 {
-    window_.showOffsetReport(BufferToData(d_, list_));
-    ResetBreakPoints(d_, list_);
+    window_.showOffsetReport(BufferToData(d_.store, d_.edit, list_));
+    ResetBreakPoints(d_.edit, list_);
     const int target = copyTargetSequence(window_.copyTargetText());
-    d_.CurrentSequence = std::uint8_t(target);
+    d_.store.CurrentSequence = std::uint8_t(target);
     window_.setSequenceLabel(sequenceLabelText(target));
     window_.setStepLabel(stepLabelCleared());
-    window_.setSequenceNameLabel(d_.SequenceName[target]);
+    window_.setSequenceNameLabel(d_.config.SequenceName[target]);
     window_.setOffsetCaption(offsetCaptionText(target));
-    window_.setOffsetLabel(bytesText(d_.SequenceOffset[target]));
+    window_.setOffsetLabel(bytesText(d_.store.SequenceOffset[target]));
 }
 
 } // namespace seq

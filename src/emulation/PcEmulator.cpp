@@ -103,7 +103,7 @@ void PcEmulator::CommandBrk()
     const int step = selectedStep();
     if (step < 0)
         return;
-    auto &flag = d_.EditBuffer[step][kBreakRow];
+    auto &flag = d_.edit.EditBuffer[step][kBreakRow];
     if (flag == 0) {
         list_.setRowText(step, list_.rowText(step) + breakMarker());
         flag = 1;
@@ -115,7 +115,7 @@ void PcEmulator::CommandBrk()
 
 void PcEmulator::CommandResBrk()
 {
-    ResetBreakPoints(d_, list_);
+    ResetBreakPoints(d_.edit, list_);
 }
 
 PcEmulator::State PcEmulator::state() const

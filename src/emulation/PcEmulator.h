@@ -45,8 +45,8 @@ public:
 private:
     // Edit-buffer row of the selected step, or -1 when no step is selected.
     int selectedStep() const;
-    int stepTime(int step) const { return d_.EditBuffer[step][kTimeRow]; }
-    bool hasBreak(int step) const { return d_.EditBuffer[step][kBreakRow] == 1; }
+    int stepTime(int step) const { return d_.edit.EditBuffer[step][kTimeRow]; }
+    bool hasBreak(int step) const { return d_.edit.EditBuffer[step][kBreakRow] == 1; }
     // Holds `step` for its time from now.
     void runFrom(int step);
 

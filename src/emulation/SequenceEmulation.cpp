@@ -28,7 +28,7 @@ void SequenceEmulation::SequenceEmulator()
         window_.setTimerEnabled(false);
         window_.CommandStop();
     }
-    if (d_.SequencesChanged)
+    if (d_.store.SequencesChanged)
         window_.inform(QCoreApplication::applicationName(), sequencesChangedAlert());
     window_.showSequenceDialog();
 }
@@ -39,7 +39,7 @@ void SequenceEmulation::Load(SequenceEmulationDialog &dialog)
     highlighted_ = -1;
     window_.setEditingEnabled(false);
     for (int i = 0; i < kSequences; ++i)
-        dialog.setSequenceName(i, d_.SequenceName[i]);
+        dialog.setSequenceName(i, d_.config.SequenceName[i]);
 }
 
 void SequenceEmulation::clearHighlight()

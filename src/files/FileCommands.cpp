@@ -54,21 +54,21 @@ QString FileCommands::loadConfigFilter()
 
 void FileCommands::saveBuffer()
 {
-    advance(d_.SaveBufferCounter);
+    advance(d_.counters.SaveBufferCounter);
     // The file holds the sequence being edited as the list shows it now.
-    ResetBreakPoints(d_, list_);
-    view_.showOffsetReport(BufferToData(d_, list_));
+    ResetBreakPoints(d_.edit, list_);
+    view_.showOffsetReport(BufferToData(d_.store, d_.edit, list_));
 
     FileDialogSettings &s = dialog_.settings();
     s.cancelError = true;
     s.filter = bufferFilter();
     s.filterIndex = 1;
     s.defaultExt = QStringLiteral("dat");
-    s.fileName = QStringLiteral("Sequences %1").arg(d_.SaveBufferCounter);
+    s.fileName = QStringLiteral("Sequences %1").arg(d_.counters.SaveBufferCounter);
     if (!dialog_.showSave())
         return;
 
-    if (!write(files::writeBufferFile(*files::BufferData::from(d_)),
+    if (!write(files::writeBufferFile(*files::BufferData::from(d_.config, d_.store)),
                QStringLiteral("Data Not Saved!")))
         return;
     messenger_.inform(kSave, QStringLiteral("Data Saved!"));
@@ -100,31 +100,31 @@ void FileCommands::loadBuffer()
     lastFailure_ = {};
 
     // The file is good: the old work gives way to it.
-    ResetBreakPoints(d_, list_);
+    ResetBreakPoints(d_.edit, list_);
     view_.clearAll();
     list_.clear();
-    read.data->applyTo(d_);
-    d_.CurrentSequence = 0;
-    view_.showOffsetReport(OffsetCalc(d_));
-    DataToBuffer(d_, list_);
-    view_.setSequenceCaption(sequenceLabelText(d_.CurrentSequence));
+    read.data->applyTo(d_.config, d_.store);
+    d_.store.CurrentSequence = 0;
+    view_.showOffsetReport(OffsetCalc(d_.store));
+    DataToBuffer(d_.store, d_.edit, list_);
+    view_.setSequenceCaption(sequenceLabelText(d_.store.CurrentSequence));
     view_.ConfigRefresh();
     messenger_.inform(kLoad, QStringLiteral("Data Loaded!"));
 }
 
 void FileCommands::saveConfig()
 {
-    advance(d_.SaveConfigCounter);
+    advance(d_.counters.SaveConfigCounter);
 
     FileDialogSettings &s = dialog_.settings();
     s.cancelError = true;
     s.filter = saveConfigFilter();
     s.defaultExt = QStringLiteral("cfg");
-    s.fileName = QStringLiteral("Configuration %1").arg(d_.SaveConfigCounter);
+    s.fileName = QStringLiteral("Configuration %1").arg(d_.counters.SaveConfigCounter);
     if (!dialog_.showSave())
         return;
 
-    if (!write(files::writeConfigFile(files::ConfigData::from(d_)),
+    if (!write(files::writeConfigFile(files::ConfigData::from(d_.config)),
                QStringLiteral("Configuration Not Saved!")))
         return;
     messenger_.inform(kSave, QStringLiteral("Configuration Saved!"));
@@ -154,7 +154,7 @@ void FileCommands::loadConfig()
     }
     lastFailure_ = {};
 
-    read.data->applyTo(d_);
+    read.data->applyTo(d_.config);
     // The user closes the message before the window shows the new labels.
     messenger_.inform(kLoad, QStringLiteral("Configuration Loaded!"));
     view_.ConfigRefresh();

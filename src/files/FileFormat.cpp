@@ -239,7 +239,7 @@ QByteArray stepLine(const SequenceRecord &sequence, int step)
     return line + kLineEnd;
 }
 
-ConfigData ConfigData::from(const Declaration &d)
+ConfigData ConfigData::from(const Configuration &d)
 {
     ConfigData config;
     for (int c = 0; c < kChannels; ++c) {
@@ -253,7 +253,7 @@ ConfigData ConfigData::from(const Declaration &d)
     return config;
 }
 
-void ConfigData::applyTo(Declaration &d) const
+void ConfigData::applyTo(Configuration &d) const
 {
     for (int c = 0; c < kChannels; ++c) {
         d.ChannelLabel[c] = channelLabel[c];
@@ -265,20 +265,21 @@ void ConfigData::applyTo(Declaration &d) const
         d.SequenceName[n] = sequenceName[n];
 }
 
-std::unique_ptr<BufferData> BufferData::from(const Declaration &d)
+std::unique_ptr<BufferData> BufferData::from(const Configuration &config,
+                                             const SequenceStore &store)
 {
     auto data = std::make_unique<BufferData>();
-    data->config = ConfigData::from(d);
-    data->stepCount = d.StepCount;
-    data->sequences = d.Sequences;
+    data->config = ConfigData::from(config);
+    data->stepCount = store.StepCount;
+    data->sequences = store.Sequences;
     return data;
 }
 
-void BufferData::applyTo(Declaration &d) const
+void BufferData::applyTo(Configuration &configuration, SequenceStore &store) const
 {
-    config.applyTo(d);
-    d.StepCount = stepCount;
-    d.Sequences = sequences;
+    config.applyTo(configuration);
+    store.StepCount = stepCount;
+    store.Sequences = sequences;
 }
 
 QByteArray writeConfigFile(const ConfigData &config)

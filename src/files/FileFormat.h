@@ -67,8 +67,8 @@ struct ConfigData {
     std::int16_t channelCount = kChannels;
     std::array<QString, kSequences> sequenceName;
 
-    static ConfigData from(const Declaration &d);
-    void applyTo(Declaration &d) const;
+    static ConfigData from(const Configuration &config);
+    void applyTo(Configuration &config) const;
     bool operator==(const ConfigData &) const = default;
 };
 
@@ -78,10 +78,11 @@ struct BufferData {
     std::array<std::int16_t, kSequences> stepCount{};
     std::array<SequenceRecord, kSequences> sequences{};
 
-    static std::unique_ptr<BufferData> from(const Declaration &d);
+    static std::unique_ptr<BufferData> from(const Configuration &config,
+                                            const SequenceStore &store);
     // Replaces the configuration, the step counts and the store. Flash
     // figures, the edit buffer and the current sequence are left to the caller.
-    void applyTo(Declaration &d) const;
+    void applyTo(Configuration &config, SequenceStore &store) const;
 };
 
 QByteArray writeConfigFile(const ConfigData &config);

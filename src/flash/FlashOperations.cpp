@@ -66,12 +66,12 @@ void FlashOperations::shutdown()
 {
     closing_ = true;
     if (isBusy())
-        d_.AbortRequested = true;
+        d_.flags.AbortRequested = true;
 }
 
 void FlashOperations::Command1()
 {
-    d_.AbortRequested = true;
+    d_.flags.AbortRequested = true;
     view_.setAbortEnabled(false);
 }
 
@@ -98,10 +98,10 @@ FlashOperations::WaitEnd FlashOperations::awaitReply()
 {
     EventWait wait;
     for (;;) {
-        if (d_.ReplyDone)
+        if (d_.flags.ReplyDone)
             return WaitEnd::Reply;
         wait.yield();
-        if (d_.AbortRequested || quiet())
+        if (d_.flags.AbortRequested || quiet())
             return quiet() ? WaitEnd::Quiet : WaitEnd::Abort;
     }
 }
@@ -120,23 +120,23 @@ FlashOperations::EraseEnd FlashOperations::erase()
         return EraseEnd::NoPort;
     BusyScope busy(*this);
     stopLiveActivity();
-    d_.FlashErasing = true;
+    d_.flags.FlashErasing = true;
     link_.sendByte(CmdErase);
-    d_.AbortRequested = false;
-    d_.ReplyDone = false;
+    d_.flags.AbortRequested = false;
+    d_.flags.ReplyDone = false;
     // A board that never acknowledges must not hold the program forever.
     view_.setAbortEnabled(true);
 
     const WaitEnd end = awaitReply();
     view_.setAbortEnabled(false);
     if (end == WaitEnd::Reply) {
-        d_.ReplyDone = false;
-        d_.FlashErasing = false;
+        d_.flags.ReplyDone = false;
+        d_.flags.FlashErasing = false;
         inform(flashtext::erased());
         return EraseEnd::Erased;
     }
-    d_.FlashErasing = false;
-    d_.AbortRequested = false;
+    d_.flags.FlashErasing = false;
+    d_.flags.AbortRequested = false;
     view_.setProgressVisible(false);
     if (end == WaitEnd::Abort)
         inform(flashtext::aborted());
@@ -149,7 +149,7 @@ void FlashOperations::CommandFlash()
 {
     if (!mayStart())
         return;
-    const OffsetReport report = BufferToData(d_, list_);
+    const OffsetReport report = BufferToData(d_.store, d_.edit, list_);
     view_.setByteLabel(report.byteCaption);
     if (report.tooLarge) {
         // The board cannot hold it: nothing is sent.
@@ -161,7 +161,7 @@ void FlashOperations::CommandFlash()
 
     BusyScope busy(*this);
     stopLiveActivity();
-    d_.FlashProgramming = true;
+    d_.flags.FlashProgramming = true;
     view_.setEchoText(QString());
     if (erase() != EraseEnd::Erased) {
         // The erase has told the user why; an abort there ends the programming.
@@ -169,20 +169,20 @@ void FlashOperations::CommandFlash()
         return;
     }
 
-    d_.AbortRequested = false;
+    d_.flags.AbortRequested = false;
     view_.setAbortEnabled(true);
     view_.setProgressValue(0);
     view_.setProgressVisible(true);
-    view_.setProgressMaximum(d_.FlashBytes - 1);
+    view_.setProgressMaximum(d_.store.FlashBytes - 1);
     stageImage();
     // From here on the image is fixed: an edit made while it is on its way
     // sets the flag again and keeps it set.
-    changedBeforeImage_ = bool(d_.SequencesChanged);
-    d_.SequencesChanged = false;
+    changedBeforeImage_ = bool(d_.store.SequencesChanged);
+    d_.store.SequencesChanged = false;
     if (!sendImage())
         return;
 
-    d_.FlashProgramming = false;
+    d_.flags.FlashProgramming = false;
     changedBeforeImage_.reset();
     view_.setAbortEnabled(false);
     view_.setProgressVisible(false);
@@ -195,9 +195,9 @@ void FlashOperations::stageImage()
 {
     int j = 0;
     for (int i = 0; i < kSequences; ++i) {
-        const int steps = std::clamp<int>(d_.StepCount[i], 0, kSteps);
+        const int steps = std::clamp<int>(d_.store.StepCount[i], 0, kSteps);
         for (int k = 0; k < steps && j < kTransferRecords; ++k)
-            d_.TransferBuffer[j++] = makeStepRecord(d_.Sequences[i], k);
+            d_.transfer.TransferBuffer[j++] = makeStepRecord(d_.store.Sequences[i], k);
     }
 }
 
@@ -215,9 +215,9 @@ bool FlashOperations::sendImage()
         return stop(QString());
 
     link_.sendByte(CmdProgram);
-    for (const char byte : ProgramHeader(headerOfStore(d_)))
+    for (const char byte : ProgramHeader(headerOfStore(d_.store)))
         link_.sendByte(std::uint8_t(byte));
-    d_.ReplyDone = false;
+    d_.flags.ReplyDone = false;
     switch (awaitReply()) {
     case WaitEnd::Reply:
         break;
@@ -226,13 +226,13 @@ bool FlashOperations::sendImage()
     case WaitEnd::Quiet:
         return stop(QString());
     }
-    d_.ReplyDone = false;
+    d_.flags.ReplyDone = false;
 
-    const int bytes = d_.FlashBytes;
+    const int bytes = d_.store.FlashBytes;
     const int step = std::max(1, (bytes - 1) / kProgressUpdates + 1);
     for (int k = 0; k < bytes; ++k) {
-        d_.ReplyDone = false;
-        link_.sendByte(d_.TransferBuffer[k / kBytesPerStep][k % kBytesPerStep]);
+        d_.flags.ReplyDone = false;
+        link_.sendByte(d_.transfer.TransferBuffer[k / kBytesPerStep][k % kBytesPerStep]);
         if (k % step == 0)
             view_.setProgressValue(k);
         if ((k + 1) % kBlockBytes == 0) {
@@ -253,11 +253,11 @@ bool FlashOperations::sendImage()
 
 void FlashOperations::endProgramming()
 {
-    d_.FlashProgramming = false;
+    d_.flags.FlashProgramming = false;
     if (changedBeforeImage_ && *changedBeforeImage_)
-        d_.SequencesChanged = true; // an aborted transfer changes nothing
+        d_.store.SequencesChanged = true; // an aborted transfer changes nothing
     changedBeforeImage_.reset();
-    d_.AbortRequested = false;
+    d_.flags.AbortRequested = false;
     view_.setProgressVisible(false);
     view_.setAbortEnabled(false);
 }
@@ -278,7 +278,7 @@ void FlashOperations::CommandRead()
     if (!takeRead())
         return;
 
-    if (d_.ReadByteCount < kBytesPerStep) {
+    if (d_.flags.ReadByteCount < kBytesPerStep) {
         view_.setProgressVisible(false);
         inform(flashtext::nothingToRead());
         return;
@@ -323,19 +323,19 @@ bool FlashOperations::takeRead()
 
     view_.setProgressValue(0);
     view_.setProgressVisible(true);
-    d_.readStaging = ReadStaging{};
-    d_.ReadByteCount = 0;
-    d_.FlashReading = true;
-    d_.ReplyDone = false;
-    d_.AbortRequested = false;
+    d_.transfer.readStaging = ReadStaging{};
+    d_.flags.ReadByteCount = 0;
+    d_.flags.FlashReading = true;
+    d_.flags.ReplyDone = false;
+    d_.flags.AbortRequested = false;
     view_.setAbortEnabled(true);
 
     WaitEnd end = WaitEnd::Quiet;
     if (link_.sendByte(CmdRead))
         end = awaitReply();
     if (end != WaitEnd::Reply) {
-        d_.FlashReading = false;
-        d_.AbortRequested = false;
+        d_.flags.FlashReading = false;
+        d_.flags.AbortRequested = false;
         view_.setProgressVisible(false);
         const bool keepArrived =
             end == WaitEnd::Abort && view_.echoText() == linktext::echoOverflow();
@@ -347,7 +347,7 @@ bool FlashOperations::takeRead()
             return false;
         }
     }
-    d_.FlashReading = false;
+    d_.flags.FlashReading = false;
     view_.setAbortEnabled(false);
     restoreSingleByte();
     return true;
@@ -356,24 +356,24 @@ bool FlashOperations::takeRead()
 // Converts the staged records into sixteen sequences in image order.
 bool FlashOperations::convertRead(std::array<SequenceRecord, kSequences> &sequences) const
 {
-    return convertReadImage(d_.readStaging, d_.TransferBuffer, sequences);
+    return convertReadImage(d_.transfer.readStaging, d_.transfer.TransferBuffer, sequences);
 }
 
 // Replaces the store as "Clear All" followed by the conversion leaves it, and
 // shows sequence 0.
 void FlashOperations::commitRead(const std::array<SequenceRecord, kSequences> &sequences)
 {
-    const ReadStaging &staging = d_.readStaging;
+    const ReadStaging &staging = d_.transfer.readStaging;
     view_.clearAll();
-    d_.SequencesChanged = true;
-    d_.FlashBytes = std::int16_t(std::min(staging.totalBytes, kFlashCapacity));
-    d_.StepCount = staging.stepCount;
-    d_.SequenceOffset = staging.sequenceOffset;
-    d_.Sequences = sequences;
-    d_.CurrentSequence = 0;
-    DataToBuffer(d_, list_);
+    d_.store.SequencesChanged = true;
+    d_.store.FlashBytes = std::int16_t(std::min(staging.totalBytes, kFlashCapacity));
+    d_.store.StepCount = staging.stepCount;
+    d_.store.SequenceOffset = staging.sequenceOffset;
+    d_.store.Sequences = sequences;
+    d_.store.CurrentSequence = 0;
+    DataToBuffer(d_.store, d_.edit, list_);
     view_.setSequenceLabel(sequenceLabelText(0));
-    view_.setByteLabel(bytesText(d_.FlashBytes));
+    view_.setByteLabel(bytesText(d_.store.FlashBytes));
 }
 
 } // namespace seq

@@ -67,8 +67,8 @@ void PcControl::unload()
 
 void PcControl::abortTransfer()
 {
-    if (d_.FlashErasing || d_.FlashProgramming || d_.FlashReading)
-        d_.AbortRequested = true;
+    if (d_.flags.FlashErasing || d_.flags.FlashProgramming || d_.flags.FlashReading)
+        d_.flags.AbortRequested = true;
 }
 
 } // namespace seq

@@ -36,13 +36,13 @@ void ReceiveHandler::OnComm()
 {
     if (port_.CommEvent() != MsComm::comEvReceive)
         return;
-    if (d_.FlashErasing || d_.FlashProgramming) {
+    if (d_.flags.FlashErasing || d_.flags.FlashProgramming) {
         // During the erase stage of programming both flags are set; either
         // way an acknowledge is awaited.
         takeAcknowledge();
         return;
     }
-    if (d_.FlashReading) {
+    if (d_.flags.FlashReading) {
         takeRead();
         return;
     }
@@ -57,7 +57,7 @@ void ReceiveHandler::takeAcknowledge()
     if (bytes.isEmpty())
         return;
     if (std::uint8_t(bytes[0]) == ReplyAck)
-        d_.ReplyDone = true;
+        d_.flags.ReplyDone = true;
     else
         view_.setEchoText(linktext::echoError());
 }
@@ -68,7 +68,7 @@ void ReceiveHandler::takeRead()
     const QByteArray headerBytes = port_.Input();
     port_.setRThreshold(0);
 
-    ReadStaging &staging = d_.readStaging;
+    ReadStaging &staging = d_.transfer.readStaging;
     staging = ReadStaging{};
     const std::optional<FlashHeader> header = ReadHeader(headerBytes);
     if (!header) {
@@ -76,11 +76,11 @@ void ReceiveHandler::takeRead()
         return;
     }
 
-    d_.ReadByteCount = header->totalBytes;
+    d_.flags.ReadByteCount = header->totalBytes;
     staging.totalBytes = header->totalBytes;
-    view_.setProgressMaximum(d_.ReadByteCount - 1);
-    if (d_.ReadByteCount > kFlashCapacity) {
-        d_.ReadByteCount = kFlashCapacity;
+    view_.setProgressMaximum(d_.flags.ReadByteCount - 1);
+    if (d_.flags.ReadByteCount > kFlashCapacity) {
+        d_.flags.ReadByteCount = kFlashCapacity;
         view_.setEchoText(linktext::echoOverflow());
     }
 
@@ -103,21 +103,21 @@ void ReceiveHandler::takeRead()
     staging.headerValid = true;
 
     port_.setInputLen(0);
-    if (d_.ReadByteCount == 0) {
-        d_.ReplyDone = true;
+    if (d_.flags.ReadByteCount == 0) {
+        d_.flags.ReplyDone = true;
         return;
     }
     if (!waitForImage())
         return;
 
     const QByteArray image = port_.Input();
-    d_.ReadByteCount = std::min(d_.ReadByteCount, kFlashCapacity);
-    const int count = std::min(
-        {d_.ReadByteCount, int(image.size()), int(d_.TransferBuffer.size()) * kBytesPerStep});
+    d_.flags.ReadByteCount = std::min(d_.flags.ReadByteCount, kFlashCapacity);
+    const int count = std::min({d_.flags.ReadByteCount, int(image.size()),
+                                int(d_.transfer.TransferBuffer.size()) * kBytesPerStep});
     for (int i = 0; i < count; ++i)
-        d_.TransferBuffer[i / kBytesPerStep][i % kBytesPerStep] = std::uint8_t(image[i]);
+        d_.transfer.TransferBuffer[i / kBytesPerStep][i % kBytesPerStep] = std::uint8_t(image[i]);
     staging.receivedBytes = count;
-    d_.ReplyDone = true;
+    d_.flags.ReplyDone = true;
 }
 
 // Waits until ReadByteCount image bytes wait. Returns false when the read
@@ -132,13 +132,13 @@ bool ReceiveHandler::waitForImage()
             return false;
         const int waiting = port_.InBufferCount();
         view_.setProgressValue(waiting);
-        if (d_.AbortRequested) {
+        if (d_.flags.AbortRequested) {
             if (view_.echoText() != linktext::echoOverflow())
                 return false;
-            d_.ReadByteCount = waiting;
+            d_.flags.ReadByteCount = waiting;
             return true;
         }
-        if (waiting >= d_.ReadByteCount)
+        if (waiting >= d_.flags.ReadByteCount)
             return true;
     }
 }
@@ -151,8 +151,8 @@ void ReceiveHandler::failRead()
 
 void ReceiveHandler::linkLost(const QString &reason)
 {
-    if (d_.FlashErasing || d_.FlashProgramming || d_.FlashReading)
-        d_.AbortRequested = true;
+    if (d_.flags.FlashErasing || d_.flags.FlashProgramming || d_.flags.FlashReading)
+        d_.flags.AbortRequested = true;
     view_.inform(linktext::programTitle(), linktext::connectionLost(reason));
 }
 

@@ -201,7 +201,7 @@ void Form1::buildChannelPanel()
         const int x = 10 + c * 40;
         CWSlide1[c] = place(new CWSlide(c, FrameMan), x, 46, 38, 250);
         CWSlide1[c]->setObjectName(QStringLiteral("CWSlide1_%1").arg(c));
-        CWSlide1[c]->setCaption(decl.ChannelLabel[c]);
+        CWSlide1[c]->setCaption(decl.config.ChannelLabel[c]);
 
         Text1[c + kChannels] = textBox(FrameMan, QStringLiteral("Text1_%1").arg(c + kChannels),
                                        QStringLiteral("0") + degreeSuffix(), {x, 300, 38, 20});
@@ -340,7 +340,7 @@ void Form1::buildOutside()
     CWButtonMainOnOff->setObjectName(QStringLiteral("CWButtonMainOnOff"));
 
     for (int c = 0; c < kChannels; ++c) {
-        LabelChannels[c] = label(client, "", decl.ChannelLabel[c],
+        LabelChannels[c] = label(client, "", decl.config.ChannelLabel[c],
                                  {kListX + 4 + c * kColumnWidth, 428, kColumnWidth - 2, 16});
         LabelChannels[c]->setObjectName(QStringLiteral("LabelChannels_%1").arg(c));
     }
@@ -386,31 +386,31 @@ void Form1::setAccessibleNames()
 
 void Form1::startUp()
 {
-    decl.SaveBufferCounter = 0;
+    decl.counters.SaveBufferCounter = 0;
     // The emulator's timer gets its 20 ms start interval in setupEmulation.
-    decl.FlashReading = false;
-    decl.FlashProgramming = false;
-    decl.AbortRequested = false;
-    decl.FlashErasing = false;
-    decl.ChannelCount = kChannels;
-    ResetBreakPoints(decl, stepList_);
-    DataInit(decl);
-    DefaultConfig(decl);
+    decl.flags.FlashReading = false;
+    decl.flags.FlashProgramming = false;
+    decl.flags.AbortRequested = false;
+    decl.flags.FlashErasing = false;
+    decl.config.ChannelCount = kChannels;
+    ResetBreakPoints(decl.edit, stepList_);
+    DataInit(decl.store);
+    DefaultConfig(decl.config);
     ConfigRefresh();
-    decl.SequencesChanged = true;
+    decl.store.SequencesChanged = true;
 }
 
 void Form1::ConfigRefresh()
 {
     for (int c = 0; c < kChannels; ++c) {
-        LabelChannels[c]->setText(decl.ChannelLabel[c]);
-        CWSlide1[c]->setCaption(decl.ChannelLabel[c]);
-        const bool shown = c < decl.ChannelCount;
+        LabelChannels[c]->setText(decl.config.ChannelLabel[c]);
+        CWSlide1[c]->setCaption(decl.config.ChannelLabel[c]);
+        const bool shown = c < decl.config.ChannelCount;
         CWSlide1[c]->setVisible(shown);
         Text1[c]->setVisible(shown);
         Text1[c + kChannels]->setVisible(shown);
     }
-    LabelSequenceName->setText(decl.SequenceName[decl.CurrentSequence]);
+    LabelSequenceName->setText(decl.config.SequenceName[decl.store.CurrentSequence]);
 }
 
 void Form1::showOffsetReport(const OffsetReport &report)

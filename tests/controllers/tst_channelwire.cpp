@@ -9,14 +9,14 @@
 
 #ifdef SERVO_HAVE_BOARD_SIM
 
-#include "data/StepList.h"
-#include "link/Link.h"
-#include "support/ChannelFakes.h"
-#include "support/RecordingSeams.h"
 #include "controllers/ChannelControls.h"
 #include "controllers/LinkChannelOutput.h"
 #include "controllers/SequenceNavigation.h"
 #include "controllers/StepEditing.h"
+#include "data/StepList.h"
+#include "link/Link.h"
+#include "support/ChannelFakes.h"
+#include "support/RecordingSeams.h"
 
 using namespace seq;
 
@@ -48,7 +48,7 @@ struct Rig {
 
     Rig()
     {
-        DefaultConfig(d);
+        DefaultConfig(d.config);
         view.onSlider = [this](int c, int v) { channels.onSliderValueChanged(c, v); };
     }
     bool start(bool open = true) { return board.start() && (!open || board.openPort()); }
@@ -61,15 +61,15 @@ struct Rig {
         list.appendRow(QStringLiteral("b"));
         for (int s = 0; s < 2; ++s) {
             for (int c = 0; c < kChannels; ++c)
-                d.EditBuffer[s][c] = 60 + 10 * s + c;
-            d.EditBuffer[s][kTimeRow] = 240 + s;
+                d.edit.EditBuffer[s][c] = 60 + 10 * s + c;
+            d.edit.EditBuffer[s][kTimeRow] = 240 + s;
         }
     }
     QList<QPair<int, int>> stepPositions(int step, int channels) const
     {
         QList<QPair<int, int>> result;
         for (int c = 0; c < channels; ++c)
-            result.append({c, d.EditBuffer[step][c]});
+            result.append({c, d.edit.EditBuffer[step][c]});
         return result;
     }
 };
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
         Rig rig;
         QVERIFY(rig.start());
-        rig.d.ChannelCount = 2; // hidden channels send too
+        rig.d.config.ChannelCount = 2; // hidden channels send too
         rig.view.setSliderValue(channel, value);
         QVERIFY(rig.board.waitForReceived(2));
         QCOMPARE(rig.received(), expected);
@@ -120,7 +120,7 @@ private Q_SLOTS:
         Rig rig;
         QVERIFY(rig.start());
         rig.twoSteps();
-        rig.d.ChannelCount = 4;
+        rig.d.config.ChannelCount = 4;
         rig.channels.SendStep(1);
         QVERIFY(rig.board.waitForReceived(8));
         QCOMPARE(rig.received(), positionBytes(rig.stepPositions(1, 4)));
@@ -134,7 +134,7 @@ private Q_SLOTS:
     {
         Rig rig;
         QVERIFY(rig.start());
-        rig.d.ChannelCount = 5;
+        rig.d.config.ChannelCount = 5;
         rig.editing.CommandUpdate();
         QList<QPair<int, int>> centre;
         for (int c = 0; c < kChannels; ++c)
@@ -165,7 +165,7 @@ private Q_SLOTS:
         Rig rig;
         QVERIFY(rig.start());
         rig.twoSteps();
-        rig.d.ChannelCount = 3;
+        rig.d.config.ChannelCount = 3;
         rig.list.setSelectedIndex(1);
         rig.navigation.onListDoubleClicked();
         const QByteArray expected =

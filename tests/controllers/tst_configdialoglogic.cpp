@@ -88,11 +88,11 @@ struct Rig {
 // Configuration fields, to see that nothing but storing changes them.
 struct Config {
     explicit Config(const Declaration &d)
-        : labels(d.ChannelLabel)
-        , maxima(d.ConstraintMax)
-        , minima(d.ConstraintMin)
-        , count(d.ChannelCount)
-        , names(d.SequenceName)
+        : labels(d.config.ChannelLabel)
+        , maxima(d.config.ConstraintMax)
+        , minima(d.config.ConstraintMin)
+        , count(d.config.ChannelCount)
+        , names(d.config.SequenceName)
     {
     }
     bool operator==(const Config &) const = default;
@@ -158,13 +158,13 @@ void TestConfigDialogLogic::opensWithDefaults()
 void TestConfigDialogLogic::opensWithStoredValues()
 {
     Rig rig;
-    rig.d.ConstraintMax[2] = 126;
-    rig.d.ConstraintMin[2] = 0;
-    rig.d.ConstraintMax[3] = 999; // only a loaded file gives this
-    rig.d.ConstraintMin[3] = -32768;
-    rig.d.ChannelLabel[4] = QStringLiteral("Wrist, left");
-    rig.d.SequenceName[9] = QStringLiteral("Bow");
-    rig.d.ChannelCount = 6;
+    rig.d.config.ConstraintMax[2] = 126;
+    rig.d.config.ConstraintMin[2] = 0;
+    rig.d.config.ConstraintMax[3] = 999; // only a loaded file gives this
+    rig.d.config.ConstraintMin[3] = -32768;
+    rig.d.config.ChannelLabel[4] = QStringLiteral("Wrist, left");
+    rig.d.config.SequenceName[9] = QStringLiteral("Bow");
+    rig.d.config.ChannelCount = 6;
     rig.logic.load();
     QCOMPARE(rig.text(Box::ConstrainsUp, 2), QStringLiteral("126"));
     QCOMPARE(rig.text(Box::ConstrainsUp, 14), QStringLiteral("63 \u00B0"));
@@ -187,7 +187,7 @@ void TestConfigDialogLogic::unloadEnablesMainWindow()
     rig.type(Box::ConstrainsUp, 0, QStringLiteral("5"));
     rig.logic.unload();
     QVERIFY(rig.host.editingEnabled);
-    QCOMPARE(rig.d.ConstraintMax[0], std::int16_t(127));
+    QCOMPARE(rig.d.config.ConstraintMax[0], std::int16_t(127));
 }
 
 void TestConfigDialogLogic::limitKeys_data()
@@ -315,8 +315,8 @@ void TestConfigDialogLogic::limitValidation()
             QCOMPARE(rig.text(box, 7), shown);
             QCOMPARE(rig.text(box, 19), degrees);
             QCOMPARE(rig.text(box, 6), up ? QStringLiteral("127") : QStringLiteral("-127"));
-            QCOMPARE(rig.d.ConstraintMax[7], std::int16_t(127)); // nothing stored
-            QCOMPARE(rig.d.ConstraintMin[7], std::int16_t(-127));
+            QCOMPARE(rig.d.config.ConstraintMax[7], std::int16_t(127)); // nothing stored
+            QCOMPARE(rig.d.config.ConstraintMin[7], std::int16_t(-127));
         }
     }
 }
@@ -365,7 +365,7 @@ void TestConfigDialogLogic::channelNumValidation()
     rig.type(Box::ChannelNum, 0, typed);
     QVERIFY(rig.logic.channelNumKeyPress(kKeyEnter));
     QCOMPARE(rig.text(Box::ChannelNum, 0), shown);
-    QCOMPARE(rig.d.ChannelCount, std::int16_t(12));
+    QCOMPARE(rig.d.config.ChannelCount, std::int16_t(12));
 }
 
 void TestConfigDialogLogic::okStoresAndRefreshes()
@@ -381,13 +381,13 @@ void TestConfigDialogLogic::okStoresAndRefreshes()
     rig.type(Box::ChannelNum, 0, QStringLiteral("8"));
     rig.logic.OKButton();
 
-    QCOMPARE(rig.d.ConstraintMax[1], std::int16_t(90));
-    QCOMPARE(rig.d.ConstraintMin[1], std::int16_t(-45));
-    QCOMPARE(rig.d.ConstraintMax[0], std::int16_t(127));
-    QCOMPARE(rig.d.ChannelLabel[1], QStringLiteral("Elbow"));
-    QCOMPARE(rig.d.ChannelLabel[11], QStringLiteral("Grip, soft"));
-    QCOMPARE(rig.d.SequenceName[15], QStringLiteral("Finale"));
-    QCOMPARE(rig.d.ChannelCount, std::int16_t(8));
+    QCOMPARE(rig.d.config.ConstraintMax[1], std::int16_t(90));
+    QCOMPARE(rig.d.config.ConstraintMin[1], std::int16_t(-45));
+    QCOMPARE(rig.d.config.ConstraintMax[0], std::int16_t(127));
+    QCOMPARE(rig.d.config.ChannelLabel[1], QStringLiteral("Elbow"));
+    QCOMPARE(rig.d.config.ChannelLabel[11], QStringLiteral("Grip, soft"));
+    QCOMPARE(rig.d.config.SequenceName[15], QStringLiteral("Finale"));
+    QCOMPARE(rig.d.config.ChannelCount, std::int16_t(8));
     QCOMPARE(rig.host.captions[1], QStringLiteral("Elbow"));
     QCOMPARE(rig.view.captions[11], QStringLiteral("Grip, soft"));
     QCOMPARE(rig.host.log.count(QStringLiteral("ConfigRefresh")), 1);
@@ -417,7 +417,7 @@ void TestConfigDialogLogic::storedChannelCountKeptInRange()
     rig.logic.load();
     rig.type(Box::ChannelNum, 0, typed);
     rig.logic.CommandUpdate();
-    QCOMPARE(int(rig.d.ChannelCount), stored);
+    QCOMPARE(int(rig.d.config.ChannelCount), stored);
 }
 
 void TestConfigDialogLogic::slidersNarrowed()
@@ -456,8 +456,8 @@ void TestConfigDialogLogic::minimumAboveMaximumStoredAsEntered()
     rig.type(Box::ConstrainsUp, 0, QStringLiteral("-10"));
     rig.type(Box::ConstrainsDown, 0, QStringLiteral("20"));
     rig.logic.OKButton();
-    QCOMPARE(rig.d.ConstraintMax[0], std::int16_t(-10));
-    QCOMPARE(rig.d.ConstraintMin[0], std::int16_t(20));
+    QCOMPARE(rig.d.config.ConstraintMax[0], std::int16_t(-10));
+    QCOMPARE(rig.d.config.ConstraintMin[0], std::int16_t(20));
     QCOMPARE(rig.host.axisMaximum[0], 118);
     QCOMPARE(rig.host.axisMinimum[0], 148);
 }
@@ -468,7 +468,7 @@ void TestConfigDialogLogic::updateThenCancelKeepsUpdate()
     rig.logic.load();
     rig.type(Box::Channels, 0, QStringLiteral("Base"));
     rig.logic.CommandUpdate();
-    QCOMPARE(rig.d.ChannelLabel[0], QStringLiteral("Base"));
+    QCOMPARE(rig.d.config.ChannelLabel[0], QStringLiteral("Base"));
     QVERIFY(!rig.host.editingEnabled); // still open
     const Config updated(rig.d);
     rig.type(Box::Channels, 0, QStringLiteral("Other"));
@@ -481,9 +481,9 @@ void TestConfigDialogLogic::updateThenCancelKeepsUpdate()
 void TestConfigDialogLogic::resetsChangeOnlyTheBoxes()
 {
     Rig rig;
-    rig.d.ConstraintMax[2] = 40;
-    rig.d.ConstraintMin[2] = -30;
-    rig.d.ChannelLabel[2] = QStringLiteral("Neck");
+    rig.d.config.ConstraintMax[2] = 40;
+    rig.d.config.ConstraintMin[2] = -30;
+    rig.d.config.ChannelLabel[2] = QStringLiteral("Neck");
     const Config before(rig.d);
     rig.logic.load();
     rig.host.log.clear();

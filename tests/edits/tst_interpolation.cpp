@@ -68,7 +68,7 @@ struct Fixture {
         , interpolation(d, list, window)
     {
         list.setSelectedIndex(selected);
-        ListToBuffer(d, list);
+        ListToBuffer(d.edit, list);
     }
     // Opens the dialog as the window does after the button opened it.
     void open() { interpolation.dialogLoaded(dialog); }
@@ -149,12 +149,12 @@ private Q_SLOTS:
         QCOMPARE(f.list.selectedIndex(), 1);
         QCOMPARE(f.window.stepLabel, QStringLiteral("Step N° 1"));
         for (int j = 0; j < steps; ++j) {
-            QCOMPARE(f.d.EditBuffer[1 + j][kExampleChannel], positionFromAngleText(angles[j]));
-            QCOMPARE(f.d.EditBuffer[1 + j][kExampleChannel + 1],
+            QCOMPARE(f.d.edit.EditBuffer[1 + j][kExampleChannel], positionFromAngleText(angles[j]));
+            QCOMPARE(f.d.edit.EditBuffer[1 + j][kExampleChannel + 1],
                      steadyPosition(kExampleChannel + 1));
-            QCOMPARE(f.d.EditBuffer[1 + j][kTimeRow], times[j]);
+            QCOMPARE(f.d.edit.EditBuffer[1 + j][kTimeRow], times[j]);
         }
-        QCOMPARE(f.d.EditBuffer[1 + steps][kTimeRow], 300);
+        QCOMPARE(f.d.edit.EditBuffer[1 + steps][kTimeRow], 300);
     }
 
     void stepTimes_data()
@@ -218,10 +218,10 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(bool, opens);
         Fixture f(plainRows(rows), selected);
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         f.interpolation.interpolateClicked();
         QCOMPARE(f.window.dialogsOpened, opens ? 1 : 0);
-        QVERIFY(f.d.SequencesChanged);
+        QVERIFY(f.d.store.SequencesChanged);
     }
 
     void presets_data()
@@ -272,7 +272,7 @@ private Q_SLOTS:
     {
         Fixture f(plainRows(3), 1);
         const QStringList before = f.list.rows();
-        const auto buffer = f.d.EditBuffer;
+        const auto buffer = f.d.edit.EditBuffer;
         f.open();
         f.dialog.chooseNext();
         f.dialog.setCount(1);
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(f.dialog.closed);
         QCOMPARE(f.list.rows(), before);
         QCOMPARE(f.list.selectedIndex(), 1);
-        QVERIFY(f.d.EditBuffer == buffer);
+        QVERIFY(f.d.edit.EditBuffer == buffer);
         QVERIFY(f.window.messages.messages.isEmpty());
         QVERIFY(f.window.stepLabel.isEmpty());
     }
@@ -341,7 +341,7 @@ private Q_SLOTS:
         QFETCH(bool, previous);
         Fixture f(plainRows(4, 60), 2);
         const QStringList before = f.list.rows();
-        const auto buffer = f.d.EditBuffer;
+        const auto buffer = f.d.edit.EditBuffer;
         f.open();
         previous ? f.dialog.choosePrevious() : f.dialog.chooseNext();
         f.dialog.setCount(4);
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(!f.dialog.closed);
         QCOMPARE(f.list.rows(), before);
         QCOMPARE(f.list.selectedIndex(), 2);
-        QVERIFY(f.d.EditBuffer == buffer);
+        QVERIFY(f.d.edit.EditBuffer == buffer);
 
         // The dialog stays open for another count.
         f.dialog.setCount(3);
@@ -384,7 +384,7 @@ private Q_SLOTS:
         f.interpolation.okClicked(f.dialog);
         QVERIFY(f.dialog.closed);
         QCOMPARE(f.list.rowCount(), 256);
-        QCOMPARE(f.d.EditBuffer[255][kTimeRow], 1000);
+        QCOMPARE(f.d.edit.EditBuffer[255][kTimeRow], 1000);
     }
 
     void aFullListOnlyAllowsOneStep()
@@ -404,11 +404,11 @@ private Q_SLOTS:
         rows[2] += breakMarker();
         rows[4] += breakMarker();
         Fixture f(rows, 2);
-        f.d.EditBuffer[1][kBreakRow] = 1;
-        f.d.EditBuffer[2][kBreakRow] = 1;
-        f.d.EditBuffer[4][kBreakRow] = 1;
+        f.d.edit.EditBuffer[1][kBreakRow] = 1;
+        f.d.edit.EditBuffer[2][kBreakRow] = 1;
+        f.d.edit.EditBuffer[4][kBreakRow] = 1;
         storeSequence(f.d, 0, {{positionsFrom(7), 40}});
-        const auto store = f.d.Sequences[0];
+        const auto store = f.d.store.Sequences[0];
 
         f.open();
         f.dialog.chooseNext();
@@ -422,12 +422,12 @@ private Q_SLOTS:
             QVERIFY(!f.list.rowText(i).contains(breakMarker()));
         QList<int> flags;
         for (int s = 0; s < 8; ++s)
-            flags << f.d.EditBuffer[s][kBreakRow];
+            flags << f.d.edit.EditBuffer[s][kBreakRow];
         QCOMPARE(flags, (QList<int>{0, 1, 1, 0, 1, 0, 0, 0}));
-        QCOMPARE(f.d.EditBuffer[6][0], 10 + 20 * 4);
-        QCOMPARE(f.d.StepCount[0], std::int16_t(1));
-        QVERIFY(f.d.Sequences[0].Position == store.Position);
-        QVERIFY(f.d.Sequences[0].StepTime == store.StepTime);
+        QCOMPARE(f.d.edit.EditBuffer[6][0], 10 + 20 * 4);
+        QCOMPARE(f.d.store.StepCount[0], std::int16_t(1));
+        QVERIFY(f.d.store.Sequences[0].Position == store.Position);
+        QVERIFY(f.d.store.Sequences[0].StepTime == store.StepTime);
     }
 };
 

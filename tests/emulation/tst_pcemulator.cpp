@@ -3,13 +3,13 @@
 // written, in which order, and the state of the toggle and the timer. Ticks
 // are driven one by one.
 
+#include "controllers/ChannelControls.h"
+#include "controllers/StepEditing.h"
 #include "data/RowText.h"
 #include "data/StepList.h"
 #include "emulation/PcEmulator.h"
 #include "emulation/PcEmulatorWindow.h"
 #include "support/ChannelFakes.h"
-#include "controllers/ChannelControls.h"
-#include "controllers/StepEditing.h"
 
 #include <QTest>
 
@@ -41,7 +41,7 @@ struct Rig : PcEmulatorWindow {
 
     Rig()
     {
-        DefaultConfig(d);
+        DefaultConfig(d.config);
         panel.onSlider = [this](int c, int v) { channels.onSliderValueChanged(c, v); };
     }
 
@@ -53,10 +53,10 @@ struct Rig : PcEmulatorWindow {
             std::array<int, kChannels> positions{};
             for (int c = 0; c < kChannels; ++c) {
                 positions[c] = positionOf(s, c);
-                d.EditBuffer[s][c] = positions[c];
+                d.edit.EditBuffer[s][c] = positions[c];
             }
-            d.EditBuffer[s][kTimeRow] = times[s];
-            d.EditBuffer[s][kBreakRow] = 0;
+            d.edit.EditBuffer[s][kTimeRow] = times[s];
+            d.edit.EditBuffer[s][kBreakRow] = 0;
             list.appendRow(loadedRow(positions, times[s]));
         }
     }
@@ -64,7 +64,7 @@ struct Rig : PcEmulatorWindow {
     {
         list.setSelectedIndex(step);
         emulator.CommandBrk();
-        QCOMPARE(d.EditBuffer[step][kBreakRow], 1);
+        QCOMPARE(d.edit.EditBuffer[step][kBreakRow], 1);
     }
 
     // The user flips the toggle: its value changes, then its handler runs.
@@ -367,10 +367,10 @@ private Q_SLOTS:
         r.list.setSelectedIndex(1);
         r.emulator.CommandBrk();
         QCOMPARE(r.list.rowText(1), before + QStringLiteral("\tBREAK!"));
-        QCOMPARE(r.d.EditBuffer[1][kBreakRow], 1);
+        QCOMPARE(r.d.edit.EditBuffer[1][kBreakRow], 1);
         r.emulator.CommandBrk();
         QCOMPARE(r.list.rowText(1), before);
-        QCOMPARE(r.d.EditBuffer[1][kBreakRow], 0);
+        QCOMPARE(r.d.edit.EditBuffer[1][kBreakRow], 0);
         QCOMPARE(r.list.rowText(0),
                  loadedRow({20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}, 100));
     }
@@ -381,11 +381,11 @@ private Q_SLOTS:
         r.fill({100});
         const QString row = r.list.rowText(0);
         r.list.setRowText(0, row + QStringLiteral("\tBREAK!\tBREAK!\tbreak!"));
-        r.d.EditBuffer[0][kBreakRow] = 1;
+        r.d.edit.EditBuffer[0][kBreakRow] = 1;
         r.list.setSelectedIndex(0);
         r.emulator.CommandBrk();
         QCOMPARE(r.list.rowText(0), row + QStringLiteral("\tbreak!"));
-        QCOMPARE(r.d.EditBuffer[0][kBreakRow], 0);
+        QCOMPARE(r.d.edit.EditBuffer[0][kBreakRow], 0);
     }
 
     void setResetBreakWithoutASelectionDoesNothing()
@@ -395,8 +395,8 @@ private Q_SLOTS:
         const QStringList rows = r.list.rows();
         r.emulator.CommandBrk();
         QCOMPARE(r.list.rows(), rows);
-        QCOMPARE(r.d.EditBuffer[0][kBreakRow], 0);
-        QCOMPARE(r.d.EditBuffer[1][kBreakRow], 0);
+        QCOMPARE(r.d.edit.EditBuffer[0][kBreakRow], 0);
+        QCOMPARE(r.d.edit.EditBuffer[1][kBreakRow], 0);
     }
 
     void aBreakSetDuringARunActsWhenTheRunGetsThere()
@@ -422,11 +422,11 @@ private Q_SLOTS:
         const QStringList rows = r.list.rows();
         r.setBreak(0);
         r.setBreak(2);
-        r.d.EditBuffer[200][kBreakRow] = 1;
+        r.d.edit.EditBuffer[200][kBreakRow] = 1;
         r.emulator.CommandResBrk();
         QCOMPARE(r.list.rows(), rows);
         for (int s = 0; s < kSteps; ++s)
-            QCOMPARE(r.d.EditBuffer[s][kBreakRow], 0);
+            QCOMPARE(r.d.edit.EditBuffer[s][kBreakRow], 0);
     }
 
     void switchingOffWritesTheCurrentStepOnceMoreAndShowsIt_data()

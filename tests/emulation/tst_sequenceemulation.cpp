@@ -139,7 +139,7 @@ private Q_SLOTS:
         r.window.pcControl = pcControl;
         r.window.emulator = emulator;
         r.window.timer = emulator;
-        r.d.SequencesChanged = changed;
+        r.d.store.SequencesChanged = changed;
         r.player.SequenceEmulator();
         QCOMPARE(r.window.log, log);
         QCOMPARE(r.window.sent, sent);
@@ -150,13 +150,13 @@ private Q_SLOTS:
     {
         Rig r;
         for (int i = 0; i < kSequences; ++i)
-            r.d.SequenceName[i] = QStringLiteral("walk %1").arg(i);
-        r.d.SequenceName[3].clear();
+            r.d.config.SequenceName[i] = QStringLiteral("walk %1").arg(i);
+        r.d.config.SequenceName[3].clear();
         r.player.Load(r.dialog);
         QCOMPARE(r.window.log, QStringList{"editing off"});
         QVERIFY(r.player.isLoaded());
         for (int i = 0; i < kSequences; ++i)
-            QCOMPARE(r.dialog.names[i], r.d.SequenceName[i]);
+            QCOMPARE(r.dialog.names[i], r.d.config.SequenceName[i]);
         QVERIFY(r.dialog.highlighted().isEmpty());
         QVERIFY(r.window.sent.isEmpty());
     }
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, clicks);
         QFETCH(QByteArray, sent);
         Rig r;
-        r.d.StepCount.fill(0); // no steps stored: the same bytes go
+        r.d.store.StepCount.fill(0); // no steps stored: the same bytes go
         r.load();
         for (int i : clicks)
             r.player.CommandSequenceEmulation(i);

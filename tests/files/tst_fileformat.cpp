@@ -126,7 +126,7 @@ void TestFileFormat::textLines()
 void TestFileFormat::defaultConfigFileMatchesFixture()
 {
     const Declaration d;
-    const QByteArray written = writeConfigFile(ConfigData::from(d));
+    const QByteArray written = writeConfigFile(ConfigData::from(d.config));
     QCOMPARE(written.count("\r\n"), kConfigLines);
     QCOMPARE(written, fixture("default.cfg"));
 }
@@ -134,7 +134,7 @@ void TestFileFormat::defaultConfigFileMatchesFixture()
 void TestFileFormat::defaultBufferFileMatchesFixture()
 {
     const Declaration d;
-    const QByteArray written = writeBufferFile(*BufferData::from(d));
+    const QByteArray written = writeBufferFile(*BufferData::from(d.config, d.store));
     QCOMPARE(written.count("\r\n"), kBufferFixedLines);
     QVERIFY(written.endsWith("Sequence 15\r\n"));
     QCOMPARE(written, fixture("default.dat"));
@@ -143,13 +143,13 @@ void TestFileFormat::defaultBufferFileMatchesFixture()
 void TestFileFormat::bufferFileStartsWithConfigBlock()
 {
     Declaration d;
-    d.ChannelLabel[3] = QStringLiteral("Wrist");
-    d.ConstraintMin[7] = -20;
-    d.ChannelCount = 5;
-    d.SequenceName[15] = QStringLiteral("Wave, twice");
-    d.StepCount[2] = 3;
-    const QByteArray config = writeConfigFile(ConfigData::from(d));
-    const QByteArray buffer = writeBufferFile(*BufferData::from(d));
+    d.config.ChannelLabel[3] = QStringLiteral("Wrist");
+    d.config.ConstraintMin[7] = -20;
+    d.config.ChannelCount = 5;
+    d.config.SequenceName[15] = QStringLiteral("Wave, twice");
+    d.store.StepCount[2] = 3;
+    const QByteArray config = writeConfigFile(ConfigData::from(d.config));
+    const QByteArray buffer = writeBufferFile(*BufferData::from(d.config, d.store));
     QVERIFY(buffer.startsWith(config));
     QVERIFY(buffer.sliced(config.size()).startsWith("Index\r\n 0 \r\n 0 \r\n 3 \r\n"));
 }
@@ -157,8 +157,8 @@ void TestFileFormat::bufferFileStartsWithConfigBlock()
 void TestFileFormat::oneLinePerStep()
 {
     Declaration d;
-    d.StepCount = {3, 0, 256, 1};
-    const QByteArray buffer = writeBufferFile(*BufferData::from(d));
+    d.store.StepCount = {3, 0, 256, 1};
+    const QByteArray buffer = writeBufferFile(*BufferData::from(d.config, d.store));
     QCOMPARE(buffer.count("\r\n"), kBufferFixedLines + 3 + 256 + 1);
     QCOMPARE(buffer.count('\n'), buffer.count("\r\n"));
     QVERIFY(buffer.contains("Sequence 1\r\nSequence 2\r\n0\t0\t"));
@@ -298,22 +298,22 @@ void TestFileFormat::roundTripThroughBytes()
 {
     Declaration d;
     for (int n = 0; n < kSequences; ++n) {
-        d.StepCount[n] = static_cast<std::int16_t>(n * 9 % 17);
-        for (int k = 0; k < d.StepCount[n]; ++k) {
+        d.store.StepCount[n] = static_cast<std::int16_t>(n * 9 % 17);
+        for (int k = 0; k < d.store.StepCount[n]; ++k) {
             for (int c = 0; c < kChannels; ++c)
-                d.Sequences[n].position(c, k) =
+                d.store.Sequences[n].position(c, k) =
                     static_cast<std::uint8_t>((n * 31 + k * 7 + c) % 256);
-            d.Sequences[n].StepTime[k] = static_cast<std::int16_t>(n * 1000 - k * 77);
+            d.store.Sequences[n].StepTime[k] = static_cast<std::int16_t>(n * 1000 - k * 77);
         }
-        d.SequenceName[n] = n % 2 ? QStringLiteral("Seq, %1").arg(n) : QString();
+        d.config.SequenceName[n] = n % 2 ? QStringLiteral("Seq, %1").arg(n) : QString();
     }
     for (int c = 0; c < kChannels; ++c) {
-        d.ChannelLabel[c] = QStringLiteral("L%1 \u00E9").arg(c);
-        d.ConstraintMax[c] = static_cast<std::int16_t>(100 - c);
-        d.ConstraintMin[c] = static_cast<std::int16_t>(-100 + 2 * c);
+        d.config.ChannelLabel[c] = QStringLiteral("L%1 \u00E9").arg(c);
+        d.config.ConstraintMax[c] = static_cast<std::int16_t>(100 - c);
+        d.config.ConstraintMin[c] = static_cast<std::int16_t>(-100 + 2 * c);
     }
-    d.ChannelCount = 0;
-    const std::unique_ptr<BufferData> original = BufferData::from(d);
+    d.config.ChannelCount = 0;
+    const std::unique_ptr<BufferData> original = BufferData::from(d.config, d.store);
 
     const ReadResult<BufferData> read = readBufferFile(writeBufferFile(*original));
     QVERIFY2(read.ok(), qPrintable(read.failure.describe()));
@@ -332,12 +332,13 @@ void TestFileFormat::roundTripThroughBytes()
 void TestFileFormat::bufferFileReadsAsConfigFile()
 {
     Declaration d;
-    d.ChannelLabel[0] = QStringLiteral("Base");
-    d.ChannelCount = 3;
-    d.StepCount[0] = 2;
-    const ReadResult<ConfigData> read = readConfigFile(writeBufferFile(*BufferData::from(d)));
+    d.config.ChannelLabel[0] = QStringLiteral("Base");
+    d.config.ChannelCount = 3;
+    d.store.StepCount[0] = 2;
+    const ReadResult<ConfigData> read =
+        readConfigFile(writeBufferFile(*BufferData::from(d.config, d.store)));
     QVERIFY2(read.ok(), qPrintable(read.failure.describe()));
-    QCOMPARE(*read.data, ConfigData::from(d));
+    QCOMPARE(*read.data, ConfigData::from(d.config));
 }
 
 // Damaged copies of a good file either load or are refused; what loads is
@@ -345,9 +346,9 @@ void TestFileFormat::bufferFileReadsAsConfigFile()
 void TestFileFormat::damagedFilesNeverPassBadValues()
 {
     Declaration d;
-    d.StepCount = {4, 0, 3};
-    d.SequenceName[2] = QStringLiteral("a, b");
-    const QByteArray good = writeBufferFile(*BufferData::from(d));
+    d.store.StepCount = {4, 0, 3};
+    d.config.SequenceName[2] = QStringLiteral("a, b");
+    const QByteArray good = writeBufferFile(*BufferData::from(d.config, d.store));
     QRandomGenerator random(20240611);
     const QByteArray specials("\r\n,\t\"-. 0123456789");
     int loaded = 0;

@@ -60,28 +60,28 @@ void TestLoadBuffer::roundTrip()
 
     const Declaration &a = saver.d;
     const Declaration &b = loader.d;
-    QCOMPARE(b.ChannelLabel, a.ChannelLabel);
-    QCOMPARE(b.ChannelLabel[1], QStringLiteral("Arm, left"));
-    QCOMPARE(b.ChannelLabel[2], QStringLiteral(" padded "));
-    QCOMPARE(b.ChannelLabel[3], QStringLiteral("\u00C9paule \u00B0"));
-    QCOMPARE(b.ConstraintMax, a.ConstraintMax);
-    QCOMPARE(b.ConstraintMin, a.ConstraintMin);
-    QCOMPARE(b.ChannelCount, std::int16_t(6));
-    QCOMPARE(b.SequenceName, a.SequenceName);
-    QCOMPARE(b.StepCount, a.StepCount);
+    QCOMPARE(b.config.ChannelLabel, a.config.ChannelLabel);
+    QCOMPARE(b.config.ChannelLabel[1], QStringLiteral("Arm, left"));
+    QCOMPARE(b.config.ChannelLabel[2], QStringLiteral(" padded "));
+    QCOMPARE(b.config.ChannelLabel[3], QStringLiteral("\u00C9paule \u00B0"));
+    QCOMPARE(b.config.ConstraintMax, a.config.ConstraintMax);
+    QCOMPARE(b.config.ConstraintMin, a.config.ConstraintMin);
+    QCOMPARE(b.config.ChannelCount, std::int16_t(6));
+    QCOMPARE(b.config.SequenceName, a.config.SequenceName);
+    QCOMPARE(b.store.StepCount, a.store.StepCount);
     for (int n = 0; n < kSequences; ++n) {
-        for (int k = 0; k < a.StepCount[n]; ++k) {
+        for (int k = 0; k < a.store.StepCount[n]; ++k) {
             for (int c = 0; c < kChannels; ++c)
-                QCOMPARE(b.Sequences[n].position(c, k), a.Sequences[n].position(c, k));
-            QCOMPARE(b.Sequences[n].StepTime[k], a.Sequences[n].StepTime[k]);
+                QCOMPARE(b.store.Sequences[n].position(c, k), a.store.Sequences[n].position(c, k));
+            QCOMPARE(b.store.Sequences[n].StepTime[k], a.store.Sequences[n].StepTime[k]);
         }
     }
-    QCOMPARE(b.Sequences[0].position(0, 1), std::uint8_t(0));
-    QCOMPARE(b.Sequences[0].position(11, 1), std::uint8_t(255));
-    QCOMPARE(b.Sequences[0].StepTime[1], std::int16_t(32767));
-    QCOMPARE(b.Sequences[0].StepTime[2], std::int16_t(-32768));
-    QCOMPARE(b.FlashBytes, a.FlashBytes);
-    QCOMPARE(b.SequenceOffset, a.SequenceOffset);
+    QCOMPARE(b.store.Sequences[0].position(0, 1), std::uint8_t(0));
+    QCOMPARE(b.store.Sequences[0].position(11, 1), std::uint8_t(255));
+    QCOMPARE(b.store.Sequences[0].StepTime[1], std::int16_t(32767));
+    QCOMPARE(b.store.Sequences[0].StepTime[2], std::int16_t(-32768));
+    QCOMPARE(b.store.FlashBytes, a.store.FlashBytes);
+    QCOMPARE(b.store.SequenceOffset, a.store.SequenceOffset);
 }
 
 void TestLoadBuffer::loadShowsSequenceZero()
@@ -93,27 +93,27 @@ void TestLoadBuffer::loadShowsSequenceZero()
 
     Rig rig;
     rig.fillWork(); // sequence 2 shown with a break
-    rig.d.StepCount[5] = 0;
-    rig.d.ChannelCount = 11;
+    rig.d.store.StepCount[5] = 0;
+    rig.d.config.ChannelCount = 11;
     rig.log.clear();
     rig.dialog.nextPath = saver.dialog.nextPath;
     rig.commands.loadBuffer();
 
-    QCOMPARE(rig.d.CurrentSequence, std::uint8_t(0));
-    QCOMPARE(rig.d.StepCount[5], std::int16_t(2));
-    QCOMPARE(rig.d.ChannelCount, std::int16_t(6));
-    QVERIFY(bool(rig.d.SequencesChanged));
+    QCOMPARE(rig.d.store.CurrentSequence, std::uint8_t(0));
+    QCOMPARE(rig.d.store.StepCount[5], std::int16_t(2));
+    QCOMPARE(rig.d.config.ChannelCount, std::int16_t(6));
+    QVERIFY(bool(rig.d.store.SequencesChanged));
     QCOMPARE(rig.list.rowCount(), 3);
     QCOMPARE(rig.list.selectedIndex(), -1);
     for (int k = 0; k < 3; ++k) {
         std::array<int, kChannels> positions{};
         for (int c = 0; c < kChannels; ++c) {
-            positions[c] = saver.d.Sequences[0].position(c, k);
-            QCOMPARE(rig.d.EditBuffer[k][c], positions[c]);
+            positions[c] = saver.d.store.Sequences[0].position(c, k);
+            QCOMPARE(rig.d.edit.EditBuffer[k][c], positions[c]);
         }
-        QCOMPARE(rig.list.rowText(k), loadedRow(positions, saver.d.Sequences[0].StepTime[k]));
+        QCOMPARE(rig.list.rowText(k), loadedRow(positions, saver.d.store.Sequences[0].StepTime[k]));
     }
-    for (const auto &step : rig.d.EditBuffer)
+    for (const auto &step : rig.d.edit.EditBuffer)
         QCOMPARE(step[kBreakRow], 0);
     QCOMPARE(rig.view.sequenceCaption, QStringLiteral("Sequence N\u00B0 0"));
     QCOMPARE(rig.view.stepCaption, QStringLiteral("Step N\u00B0 ..."));
@@ -270,14 +270,14 @@ void TestLoadBuffer::configFileGivenToLoadBuffer()
 
     Rig rig;
     rig.fillWork();
-    rig.d.ChannelLabel[0] = QStringLiteral("Mine");
+    rig.d.config.ChannelLabel[0] = QStringLiteral("Mine");
     const Snapshot before(rig);
     rig.dialog.nextPath = other.dialog.nextPath;
     rig.commands.loadBuffer();
     QCOMPARE(rig.messenger.messages, (QList<Message>{{"Load", kDataNotLoaded}}));
     QCOMPARE(rig.commands.lastFailure().fault, Fault::UnexpectedEnd);
     QVERIFY(before.differenceFrom(rig).isEmpty());
-    QCOMPARE(rig.d.ChannelLabel[0], QStringLiteral("Mine"));
+    QCOMPARE(rig.d.config.ChannelLabel[0], QStringLiteral("Mine"));
 }
 
 void TestLoadBuffer::loadsLimits_data()
@@ -309,11 +309,11 @@ void TestLoadBuffer::loadsLimits()
     expected << Message{"Load", "Data Loaded!"};
     QCOMPARE(rig.messenger.messages, expected);
     int total = 0;
-    for (std::int16_t count : rig.d.StepCount)
+    for (std::int16_t count : rig.d.store.StepCount)
         total += count;
     QCOMPARE(total, totalSteps);
-    QCOMPARE(int(rig.d.FlashBytes), 14 * totalSteps);
-    QCOMPARE(rig.list.rowCount(), int(rig.d.StepCount[0]));
+    QCOMPARE(int(rig.d.store.FlashBytes), 14 * totalSteps);
+    QCOMPARE(rig.list.rowCount(), int(rig.d.store.StepCount[0]));
 }
 
 void TestLoadBuffer::linesAfterLastSequenceIgnored()
@@ -330,8 +330,8 @@ void TestLoadBuffer::linesAfterLastSequenceIgnored()
     Rig reference;
     reference.dialog.nextPath = fileWith(joined(good));
     reference.commands.loadBuffer();
-    QVERIFY(sameStore(rig.d.Sequences, reference.d.Sequences));
-    QCOMPARE(rig.d.StepCount, reference.d.StepCount);
+    QVERIFY(sameStore(rig.d.store.Sequences, reference.d.store.Sequences));
+    QCOMPARE(rig.d.store.StepCount, reference.d.store.StepCount);
     QCOMPARE(rig.list.rows(), reference.list.rows());
 }
 
@@ -348,15 +348,15 @@ void TestLoadBuffer::numberFieldsRoundedOnLoad()
     rig.dialog.nextPath = fileWith(joined(lines));
     rig.commands.loadBuffer();
     QCOMPARE(rig.messenger.messages, (QList<Message>{{"Load", "Data Loaded!"}}));
-    QCOMPARE(rig.d.ConstraintMax[0], std::int16_t(100));
-    QCOMPARE(rig.d.ConstraintMin[0], std::int16_t(-100));
-    QCOMPARE(rig.d.ChannelCount, std::int16_t(4));
-    QCOMPARE(rig.d.StepCount[0], std::int16_t(1));
-    QCOMPARE(rig.d.Sequences[0].position(0, 0), std::uint8_t(127));
-    QCOMPARE(rig.d.Sequences[0].position(1, 0), std::uint8_t(0));
-    QCOMPARE(rig.d.Sequences[0].position(2, 0), std::uint8_t(255));
-    QCOMPARE(rig.d.Sequences[0].position(11, 0), std::uint8_t(9));
-    QCOMPARE(rig.d.Sequences[0].StepTime[0], std::int16_t(2));
+    QCOMPARE(rig.d.config.ConstraintMax[0], std::int16_t(100));
+    QCOMPARE(rig.d.config.ConstraintMin[0], std::int16_t(-100));
+    QCOMPARE(rig.d.config.ChannelCount, std::int16_t(4));
+    QCOMPARE(rig.d.store.StepCount[0], std::int16_t(1));
+    QCOMPARE(rig.d.store.Sequences[0].position(0, 0), std::uint8_t(127));
+    QCOMPARE(rig.d.store.Sequences[0].position(1, 0), std::uint8_t(0));
+    QCOMPARE(rig.d.store.Sequences[0].position(2, 0), std::uint8_t(255));
+    QCOMPARE(rig.d.store.Sequences[0].position(11, 0), std::uint8_t(9));
+    QCOMPARE(rig.d.store.Sequences[0].StepTime[0], std::int16_t(2));
 }
 
 QTEST_APPLESS_MAIN(TestLoadBuffer)

@@ -63,16 +63,16 @@ void TestSaveCommands::saveStoresTheEditedListFirst()
     Rig rig;
     rig.fillWork();
     rig.list.removeRow(0); // ahead of the store: 3 rows, a break on row 0
-    ListToBuffer(rig.d, rig.list);
+    ListToBuffer(rig.d.edit, rig.list);
     const Snapshot before(rig);
 
     rig.commands.saveBuffer(); // cancelled
     QVERIFY(rig.messenger.messages.isEmpty());
-    QCOMPARE(rig.d.StepCount[2], std::int16_t(3));
+    QCOMPARE(rig.d.store.StepCount[2], std::int16_t(3));
     for (const QString &row : rig.list.rows())
         QVERIFY(!row.contains(breakMarker()));
-    QCOMPARE(rig.d.EditBuffer[0][kBreakRow], 0);
-    QCOMPARE(rig.d.Sequences[2].position(5, 0), before.d->Sequences[2].position(5, 1));
+    QCOMPARE(rig.d.edit.EditBuffer[0][kBreakRow], 0);
+    QCOMPARE(rig.d.store.Sequences[2].position(5, 0), before.d->store.Sequences[2].position(5, 1));
     QCOMPARE(rig.view.byteCaption, bytesText(14 * (3 + 1 + 3 + 2 + 1)));
 
     rig.dialog.nextPath = path(QStringLiteral("work.dat"));
@@ -151,15 +151,15 @@ void TestSaveCommands::offeredNamesCount()
         offered << s.fileName;
     QCOMPARE(offered, (QStringList{"Sequences 1", "Sequences 2", "Sequences 3", "Sequences 4",
                                    "Configuration 1", "", "", "Configuration 2"}));
-    QCOMPARE(rig.d.SaveBufferCounter, std::int16_t(4));
-    QCOMPARE(rig.d.SaveConfigCounter, std::int16_t(2));
+    QCOMPARE(rig.d.counters.SaveBufferCounter, std::int16_t(4));
+    QCOMPARE(rig.d.counters.SaveConfigCounter, std::int16_t(2));
 }
 
 void TestSaveCommands::countersStopAtLargest()
 {
     Rig rig;
-    rig.d.SaveBufferCounter = 32766;
-    rig.d.SaveConfigCounter = 32766;
+    rig.d.counters.SaveBufferCounter = 32766;
+    rig.d.counters.SaveConfigCounter = 32766;
     for (int i = 0; i < 3; ++i) {
         rig.commands.saveBuffer();
         rig.commands.saveConfig();
@@ -167,8 +167,8 @@ void TestSaveCommands::countersStopAtLargest()
     QCOMPARE(rig.dialog.shown.at(0).fileName, QStringLiteral("Sequences 32767"));
     QCOMPARE(rig.dialog.shown.at(4).fileName, QStringLiteral("Sequences 32767"));
     QCOMPARE(rig.dialog.shown.at(5).fileName, QStringLiteral("Configuration 32767"));
-    QCOMPARE(rig.d.SaveBufferCounter, std::int16_t(32767));
-    QCOMPARE(rig.d.SaveConfigCounter, std::int16_t(32767));
+    QCOMPARE(rig.d.counters.SaveBufferCounter, std::int16_t(32767));
+    QCOMPARE(rig.d.counters.SaveConfigCounter, std::int16_t(32767));
 }
 
 void TestSaveCommands::saveReplacesExistingFile()

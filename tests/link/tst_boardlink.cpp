@@ -72,9 +72,9 @@ private:
     bool replyWait()
     {
         EventWait wait;
-        while (!d->ReplyDone) {
+        while (!d->flags.ReplyDone) {
             wait.yield();
-            if (d->AbortRequested)
+            if (d->flags.AbortRequested)
                 return false;
         }
         return true;
@@ -87,8 +87,8 @@ private:
         port.Input();
         port.setInputLen(kHeaderBytes);
         port.setRThreshold(kHeaderBytes);
-        d->FlashReading = true;
-        d->ReplyDone = false;
+        d->flags.FlashReading = true;
+        d->flags.ReplyDone = false;
         QVERIFY(link->sendByte(CmdRead));
     }
 
@@ -153,7 +153,7 @@ private Q_SLOTS:
     void eraseIsAcknowledged()
     {
         startFixture();
-        d->FlashErasing = true;
+        d->flags.FlashErasing = true;
         QVERIFY(link->sendByte(CmdErase));
         QVERIFY(replyWait());
         QVERIFY(view->echo.isEmpty());
@@ -168,7 +168,7 @@ private Q_SLOTS:
         startRead();
         QVERIFY(replyWait());
 
-        const ReadStaging &s = d->readStaging;
+        const ReadStaging &s = d->transfer.readStaging;
         QVERIFY(s.headerValid);
         QCOMPARE(s.totalBytes, 70);
         QCOMPARE(s.receivedBytes, 70);
@@ -176,13 +176,13 @@ private Q_SLOTS:
         QCOMPARE(s.stepCount[1], 0);
         QCOMPARE(s.stepCount[2], 3);
         QCOMPARE(s.sequenceOffset[2], 28);
-        QCOMPARE(d->ReadByteCount, 70);
+        QCOMPARE(d->flags.ReadByteCount, 70);
         const QByteArray image = options.flash.image();
         for (int i = 0; i < 70; ++i)
-            QCOMPARE(d->TransferBuffer[i / 14][i % 14], std::uint8_t(image[i]));
+            QCOMPARE(d->transfer.TransferBuffer[i / 14][i % 14], std::uint8_t(image[i]));
         QCOMPARE(view->progressMaximum, 69);
-        QCOMPARE(d->StepCount[0], 0); // the store waits for the read to commit
-        QCOMPARE(d->FlashBytes, 0);
+        QCOMPARE(d->store.StepCount[0], 0); // the store waits for the read to commit
+        QCOMPARE(d->store.FlashBytes, 0);
     }
 
     void boardGoingAwayEndsTheRead()
@@ -193,13 +193,13 @@ private Q_SLOTS:
         startFixture(options);
         startRead();
         QVERIFY(!replyWait());
-        QVERIFY(d->AbortRequested);
+        QVERIFY(d->flags.AbortRequested);
         QVERIFY(!fixture->port().PortOpen());
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
         QCOMPARE(view->messenger.messages[0].title, QString("Program"));
         QVERIFY(view->messenger.messages[0].text.startsWith("Connection lost: "));
-        QCOMPARE(d->readStaging.receivedBytes, 0);
+        QCOMPARE(d->transfer.readStaging.receivedBytes, 0);
         // Senders are silent now; the guarded ones say there is no connection.
         QVERIFY(!link->sendByte(CmdPcControlOff));
         QVERIFY(!link->requirePort());

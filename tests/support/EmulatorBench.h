@@ -67,11 +67,11 @@ struct EmulatorBench {
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get()))
             return false;
-        d.ChannelCount = kShownChannels;
+        d.config.ChannelCount = kShownChannels;
         w->ConfigRefresh();
         rows_ = rows;
         fillSequence(d, 0, rows, firstMs);
-        DataToBuffer(d, w->stepList());
+        DataToBuffer(d.store, d.edit, w->stepList());
         if (pick) {
             const int entry = board.commPort();
             w->ComboPort->setCurrentIndex(entry - 1);
@@ -109,14 +109,14 @@ struct EmulatorBench {
     bool running() const { return w->CWButtonEmuPC->value() && w->HiTimer1->enabled(); }
     bool paused() const { return w->CWButtonEmuPC->value() && !w->HiTimer1->enabled(); }
     bool idle() const { return !w->CWButtonEmuPC->value() && !w->HiTimer1->enabled(); }
-    int stepTime(int row) const { return d.EditBuffer[row][kTimeRow]; }
+    int stepTime(int row) const { return d.edit.EditBuffer[row][kTimeRow]; }
 
     // SendStep of `row`: the shown channels in one write.
     QByteArray stepBytes(int row) const
     {
         QByteArray out;
         for (int c = 0; c < kShownChannels; ++c)
-            out += char(channelCode(c)) + QByteArray(1, char(d.EditBuffer[row][c]));
+            out += char(channelCode(c)) + QByteArray(1, char(d.edit.EditBuffer[row][c]));
         return out;
     }
     // ShowStep of `row`: all twelve sliders, two bytes each.
@@ -124,7 +124,7 @@ struct EmulatorBench {
     {
         QByteArray out;
         for (int c = 0; c < kChannels; ++c)
-            out += char(channelCode(c)) + QByteArray(1, char(d.EditBuffer[row][c]));
+            out += char(channelCode(c)) + QByteArray(1, char(d.edit.EditBuffer[row][c]));
         return out;
     }
 
@@ -184,7 +184,7 @@ struct EmulatorBench {
     bool slidersShow(int row) const
     {
         for (int c = 0; c < kChannels; ++c) {
-            if (w->CWSlide1[c]->value() != d.EditBuffer[row][c])
+            if (w->CWSlide1[c]->value() != d.edit.EditBuffer[row][c])
                 return false;
         }
         return true;

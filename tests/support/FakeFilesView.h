@@ -28,11 +28,11 @@ public:
     void clearAll() override
     {
         log_ << QStringLiteral("clearAll");
-        d_.SequencesChanged = true;
+        d_.store.SequencesChanged = true;
         list_.clear();
-        ResetBreakPoints(d_, list_);
-        DataInit(d_);
-        d_.CurrentSequence = 0;
+        ResetBreakPoints(d_.edit, list_);
+        DataInit(d_.store);
+        d_.store.CurrentSequence = 0;
         sequenceCaption = sequenceLabelText(0);
         stepCaption = stepLabelCleared();
     }

@@ -1,9 +1,9 @@
 // The channel panel: typed offsets, the slider read-outs, ShowStep and
 // SendStep, on the real window; what goes to the board, on the controller.
 
+#include "controllers/ChannelControls.h"
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
-#include "controllers/ChannelControls.h"
 #include "ui/Form1.h"
 
 #include <QLabel>
@@ -49,7 +49,7 @@ struct Controller {
 
     Controller()
     {
-        DefaultConfig(d);
+        DefaultConfig(d.config);
         view.onSlider = [this](int c, int v) { channels.onSliderValueChanged(c, v); };
     }
 };
@@ -57,8 +57,8 @@ struct Controller {
 void fillStep(Declaration &d, int step, int firstPosition, int duration)
 {
     for (int c = 0; c < kChannels; ++c)
-        d.EditBuffer[step][c] = firstPosition + 3 * c;
-    d.EditBuffer[step][kTimeRow] = duration;
+        d.edit.EditBuffer[step][c] = firstPosition + 3 * c;
+    d.edit.EditBuffer[step][kTimeRow] = duration;
 }
 
 } // namespace
@@ -141,8 +141,8 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(int, slider);
         Window f;
-        f.d.ConstraintMax[4] = 50;
-        f.d.ConstraintMin[4] = -20;
+        f.d.config.ConstraintMax[4] = 50;
+        f.d.config.ConstraintMin[4] = -20;
         f.type(f.w.Text1[4], keys);
         QTest::keyClick(f.w.Text1[4], Qt::Key_Enter);
         QCOMPARE(f.w.Text1[4]->text(), shown);
@@ -213,7 +213,7 @@ private Q_SLOTS:
     void showStepSetsAllTwelveSlidersTheDurationAndTheLabel()
     {
         Window f;
-        f.d.ChannelCount = 4;
+        f.d.config.ChannelCount = 4;
         f.w.ConfigRefresh();
         fillStep(f.d, 2, 100, 340);
         f.w.channelControls->ShowStep(2);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QFETCH(int, channel);
         QFETCH(int, value);
         Controller f;
-        f.d.ChannelCount = 2;
+        f.d.config.ChannelCount = 2;
         f.view.setSliderValue(channel, value);
         QCOMPARE(f.output.positions, (QList<RecordingChannelOutput::Position>{{channel, value}}));
         QVERIFY(f.output.steps.isEmpty());
@@ -284,7 +284,7 @@ private Q_SLOTS:
     void showStepSendsEveryChannelOneByOne()
     {
         Controller f;
-        f.d.ChannelCount = 4;
+        f.d.config.ChannelCount = 4;
         fillStep(f.d, 0, 110, 20);
         f.channels.ShowStep(0);
         QCOMPARE(f.output.positions.size(), kChannels);
@@ -296,7 +296,7 @@ private Q_SLOTS:
     void sendStepSendsTheShownChannelsInOneMessage()
     {
         Controller f;
-        f.d.ChannelCount = 4;
+        f.d.config.ChannelCount = 4;
         fillStep(f.d, 7, 120, 20);
         f.channels.SendStep(7);
         QVERIFY(f.output.positions.isEmpty());

@@ -251,7 +251,7 @@ void TestDialogConfig::typedLimitsAreFilteredAndValidated()
     retype(max, QStringLiteral("-45"));
     leave(max);
     QCOMPARE(dialog->TextConstrains_Up[14]->text(), QStringLiteral("-22.5 \u00B0"));
-    QCOMPARE(d.ConstraintMax[2], std::int16_t(127)); // nothing stored yet
+    QCOMPARE(d.config.ConstraintMax[2], std::int16_t(127)); // nothing stored yet
 }
 
 void TestDialogConfig::maximumBoxTakesThreeCharacters()
@@ -299,7 +299,7 @@ void TestDialogConfig::labelsRefuseWhatTheFilesCannotHold()
 {
     Declaration d;
     Form1 w(d);
-    d.ChannelLabel[1] = QStringLiteral("5\" arm"); // as a loaded file can give it
+    d.config.ChannelLabel[1] = QStringLiteral("5\" arm"); // as a loaded file can give it
     DialogConfig *dialog = open(w);
     TextBox *label = dialog->TextChannels[0];
     retype(label, QStringLiteral("A\"b\u20ACc, \u00E9"));
@@ -321,8 +321,8 @@ void TestDialogConfig::labelsRefuseWhatTheFilesCannotHold()
     QCOMPARE(loaded->text(), QStringLiteral("5\" arms"));
 
     QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-    QCOMPARE(d.ChannelLabel[0], QStringLiteral("Abc, \u00E9xy"));
-    QCOMPARE(d.SequenceName[4], QStringLiteral("Walk  slow"));
+    QCOMPARE(d.config.ChannelLabel[0], QStringLiteral("Abc, \u00E9xy"));
+    QCOMPARE(d.config.SequenceName[4], QStringLiteral("Walk  slow"));
 }
 
 void TestDialogConfig::okNarrowsTheSliders()
@@ -341,7 +341,7 @@ void TestDialogConfig::okNarrowsTheSliders()
     QCOMPARE(w.CWSlide1[3]->axisMinimum(), 1);
     QCOMPARE(moves.size(), 1);
     QCOMPARE(moves.at(0), (QVariantList{3, 228}));
-    QCOMPARE(d.ConstraintMax[3], std::int16_t(100));
+    QCOMPARE(d.config.ConstraintMax[3], std::int16_t(100));
     for (int c = 0; c < kChannels; ++c) {
         if (c == 3)
             continue;
@@ -359,8 +359,8 @@ void TestDialogConfig::minimumAboveMaximumDoesNotBreakTheSlider()
     retype(dialog->TextConstrains_Up[0], QStringLiteral("-10"));
     retype(dialog->TextConstrains_Down[0], QStringLiteral("20"));
     QTest::mouseClick(dialog->CommandUpdate, Qt::LeftButton);
-    QCOMPARE(d.ConstraintMax[0], std::int16_t(-10));
-    QCOMPARE(d.ConstraintMin[0], std::int16_t(20));
+    QCOMPARE(d.config.ConstraintMax[0], std::int16_t(-10));
+    QCOMPARE(d.config.ConstraintMin[0], std::int16_t(20));
     QCOMPARE(w.CWSlide1[0]->axisMaximum(), 118);
     QCOMPARE(w.CWSlide1[0]->axisMinimum(), 148);
     QCOMPARE(w.CWSlide1[0]->value(), 148);
@@ -383,7 +383,7 @@ void TestDialogConfig::okRefreshesTheMainWindow()
     QCOMPARE(dialog->LabelConstrain[2]->text(), QStringLiteral("Wrist"));
     QCOMPARE(dialog->LabelChannels[2]->text(), QStringLiteral("Wrist"));
     QCOMPARE(w.LabelSequenceName->text(), QStringLiteral("Wave"));
-    QCOMPARE(d.ChannelCount, std::int16_t(4));
+    QCOMPARE(d.config.ChannelCount, std::int16_t(4));
     QVERIFY(w.CWSlide1[3]->isVisible());
     QVERIFY(!w.CWSlide1[4]->isVisible());
 }
@@ -404,11 +404,11 @@ void TestDialogConfig::cancelLeavesEverythingAndReopeningShowsStoredValues()
     QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
 
     const Declaration defaults;
-    QCOMPARE(d.ConstraintMax, defaults.ConstraintMax);
-    QCOMPARE(d.ConstraintMin, defaults.ConstraintMin);
-    QCOMPARE(d.ChannelLabel, defaults.ChannelLabel);
-    QCOMPARE(d.SequenceName, defaults.SequenceName);
-    QCOMPARE(d.ChannelCount, std::int16_t(12));
+    QCOMPARE(d.config.ConstraintMax, defaults.config.ConstraintMax);
+    QCOMPARE(d.config.ConstraintMin, defaults.config.ConstraintMin);
+    QCOMPARE(d.config.ChannelLabel, defaults.config.ChannelLabel);
+    QCOMPARE(d.config.SequenceName, defaults.config.SequenceName);
+    QCOMPARE(d.config.ChannelCount, std::int16_t(12));
     QCOMPARE(w.LabelChannels[0]->text(), QStringLiteral("Ch0"));
     QCOMPARE(w.CWSlide1[0]->axisMaximum(), 255);
 
@@ -429,15 +429,15 @@ void TestDialogConfig::updateThenCancelKeepsWhatUpdateStored()
     QTest::mouseClick(dialog->CommandUpdate, Qt::LeftButton);
     QVERIFY(dialog->isVisible());
     QVERIFY(editingDisabled(w));
-    QCOMPARE(d.ConstraintMin[5], std::int16_t(-60));
+    QCOMPARE(d.config.ConstraintMin[5], std::int16_t(-60));
     QCOMPARE(w.CWSlide1[5]->axisMinimum(), 68);
     QCOMPARE(w.LabelChannels[5]->text(), QStringLiteral("Hip"));
     QCOMPARE(dialog->TextChannels[5]->text(), QStringLiteral("Hip")); // boxes as they are
 
     retype(dialog->TextChannels[5], QStringLiteral("Knee"));
     QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
-    QCOMPARE(d.ChannelLabel[5], QStringLiteral("Hip"));
-    QCOMPARE(d.ConstraintMin[5], std::int16_t(-60));
+    QCOMPARE(d.config.ChannelLabel[5], QStringLiteral("Hip"));
+    QCOMPARE(d.config.ConstraintMin[5], std::int16_t(-60));
     QCOMPARE(w.CWSlide1[5]->axisMinimum(), 68);
 }
 
@@ -445,8 +445,8 @@ void TestDialogConfig::resetThenCancelChangesNothing()
 {
     Declaration d;
     Form1 w(d);
-    d.ConstraintMax[1] = 50;
-    d.ChannelLabel[1] = QStringLiteral("Neck");
+    d.config.ConstraintMax[1] = 50;
+    d.config.ChannelLabel[1] = QStringLiteral("Neck");
     DialogConfig *dialog = open(w);
     QTest::mouseClick(dialog->CommandResetConfig, Qt::LeftButton);
     QTest::mouseClick(dialog->CommandResetLabel, Qt::LeftButton);
@@ -455,20 +455,20 @@ void TestDialogConfig::resetThenCancelChangesNothing()
     QCOMPARE(dialog->TextConstrains_Down[13]->text(), QStringLiteral("-63.5 \u00B0"));
     QCOMPARE(dialog->TextChannels[1]->text(), QStringLiteral("Ch1"));
     QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
-    QCOMPARE(d.ConstraintMax[1], std::int16_t(50));
-    QCOMPARE(d.ChannelLabel[1], QStringLiteral("Neck"));
+    QCOMPARE(d.config.ConstraintMax[1], std::int16_t(50));
+    QCOMPARE(d.config.ChannelLabel[1], QStringLiteral("Neck"));
 }
 
 void TestDialogConfig::storedMaximumShownWhole()
 {
     Declaration d;
     Form1 w(d);
-    d.ConstraintMax[6] = 1000; // from a loaded file
+    d.config.ConstraintMax[6] = 1000; // from a loaded file
     DialogConfig *dialog = open(w);
     QCOMPARE(dialog->TextConstrains_Up[6]->text(), QStringLiteral("1000"));
     QCOMPARE(dialog->TextConstrains_Up[18]->text(), QStringLiteral("500 \u00B0"));
     QTest::mouseClick(dialog->OKButton, Qt::LeftButton); // stored as shown
-    QCOMPARE(d.ConstraintMax[6], std::int16_t(1000));
+    QCOMPARE(d.config.ConstraintMax[6], std::int16_t(1000));
     QCOMPARE(w.CWSlide1[6]->axisMaximum(), 1128);
 }
 

@@ -66,7 +66,7 @@ private Q_SLOTS:
     void captionsAndWindowKind()
     {
         Window f;
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         DialogTestSequence *dialog = f.open();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Sequence Emulation"));
@@ -102,7 +102,7 @@ private Q_SLOTS:
     void coloursAreDrawn()
     {
         Window f;
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         DialogTestSequence *dialog = f.open();
         QVERIFY(dialog);
         QPushButton *stop = dialog->CommandStopEmulation;
@@ -120,7 +120,7 @@ private Q_SLOTS:
     void theMenuWarnsWithTheApplicationsTitleBeforeShowing()
     {
         Window f;
-        QVERIFY(f.d.SequencesChanged); // as after start-up
+        QVERIFY(f.d.store.SequencesChanged); // as after start-up
         bool dialogOpenAtAlert = true;
         f.messages.onMessage = [&](const test::RecordingMessenger::Message &) {
             dialogOpenAtAlert = !f.w.dialogTestSequence.isNull();
@@ -136,7 +136,7 @@ private Q_SLOTS:
     void noAlertWhenTheSequencesAreAsProgrammed()
     {
         Window f;
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         QVERIFY(f.open());
         QVERIFY(f.messages.messages.isEmpty());
     }
@@ -144,22 +144,22 @@ private Q_SLOTS:
     void theNamesAreReadAtLoading()
     {
         Window f;
-        f.d.SequencesChanged = false;
-        f.d.SequenceName[0] = QStringLiteral("wave");
-        f.d.SequenceName[15] = QStringLiteral("bow, deep");
+        f.d.store.SequencesChanged = false;
+        f.d.config.SequenceName[0] = QStringLiteral("wave");
+        f.d.config.SequenceName[15] = QStringLiteral("bow, deep");
         DialogTestSequence *dialog = f.open();
         QVERIFY(dialog);
         QCOMPARE(dialog->TextSeqName[0]->text(), QStringLiteral("wave"));
         QCOMPARE(dialog->TextSeqName[15]->text(), QStringLiteral("bow, deep"));
         QCOMPARE(dialog->TextSeqName[7]->text(), QString());
-        f.d.SequenceName[0] = QStringLiteral("later");
+        f.d.config.SequenceName[0] = QStringLiteral("later");
         QCOMPARE(dialog->TextSeqName[0]->text(), QStringLiteral("wave"));
     }
 
     void theDialogStaysUsableWhileTheMainWindowIsDisabled()
     {
         Window f;
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         DialogTestSequence *dialog = f.open();
         QVERIFY(dialog);
         QVERIFY(editingDisabled(f.w));
@@ -187,7 +187,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, escape);
         Window f;
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         DialogTestSequence *dialog = f.open();
         QVERIFY(dialog);
         if (escape)

@@ -173,15 +173,15 @@ private Q_SLOTS:
         const QString before = b.w->ListSequence->item(1)->text();
         b.setBreak(1);
         QCOMPARE(b.w->ListSequence->item(1)->text(), before + QStringLiteral("\tBREAK!"));
-        QCOMPARE(b.d.EditBuffer[1][kBreakRow], 1);
+        QCOMPARE(b.d.edit.EditBuffer[1][kBreakRow], 1);
         b.w->CommandBrk->click();
         QCOMPARE(b.w->ListSequence->item(1)->text(), before);
-        QCOMPARE(b.d.EditBuffer[1][kBreakRow], 0);
+        QCOMPARE(b.d.edit.EditBuffer[1][kBreakRow], 0);
         b.setBreak(0);
         b.setBreak(2);
         b.w->CommandResBrk->click();
-        QCOMPARE(b.d.EditBuffer[0][kBreakRow], 0);
-        QCOMPARE(b.d.EditBuffer[2][kBreakRow], 0);
+        QCOMPARE(b.d.edit.EditBuffer[0][kBreakRow], 0);
+        QCOMPARE(b.d.edit.EditBuffer[2][kBreakRow], 0);
         QVERIFY(!b.w->ListSequence->item(0)->text().contains(QStringLiteral("BREAK!")));
         QVERIFY(b.board.board().receivedBytes().isEmpty());
     }
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(b.received(), ids("S1 S2 S2 P2"));
         QVERIFY(b.slidersShow(2));
         for (int c = 0; c < kChannels; ++c)
-            QCOMPARE(b.board.board().position(c), b.d.EditBuffer[2][c]);
+            QCOMPARE(b.board.board().position(c), b.d.edit.EditBuffer[2][c]);
     }
 
     void continueAndRepeatDoNothingWithTheToggleOff()

@@ -52,8 +52,8 @@ private Q_SLOTS:
         QCOMPARE(w.ComboPort->currentIndex(), -1);
         QCOMPARE(w.ComboPort->itemText(7), QStringLiteral("Comm8"));
         QCOMPARE(w.ComboPort->itemData(7).toInt(), 8);
-        QVERIFY(d.SequencesChanged);
-        QCOMPARE(d.ChannelCount, std::int16_t(12));
+        QVERIFY(d.store.SequencesChanged);
+        QCOMPARE(d.config.ChannelCount, std::int16_t(12));
     }
 
     void everyNamedControlExists_data()
@@ -196,10 +196,10 @@ private Q_SLOTS:
         Declaration d;
         Form1 w(d);
         w.show();
-        d.ChannelCount = std::int16_t(channels);
-        d.ChannelLabel[2] = QStringLiteral("wrist");
-        d.CurrentSequence = 3;
-        d.SequenceName[3] = QStringLiteral("wave");
+        d.config.ChannelCount = std::int16_t(channels);
+        d.config.ChannelLabel[2] = QStringLiteral("wrist");
+        d.store.CurrentSequence = 3;
+        d.config.SequenceName[3] = QStringLiteral("wave");
         w.ConfigRefresh();
         for (int c = 0; c < kChannels; ++c) {
             const bool shown = c < channels;
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(w.LabelChannels[2]->text(), QStringLiteral("wrist"));
         QCOMPARE(w.CWSlide1[2]->caption(), QStringLiteral("wrist"));
         QCOMPARE(w.LabelSequenceName->text(), QStringLiteral("wave"));
-        d.CurrentSequence = 4;
+        d.store.CurrentSequence = 4;
         w.ConfigRefresh();
         QCOMPARE(w.LabelSequenceName->text(), QString());
     }
@@ -223,8 +223,8 @@ private Q_SLOTS:
         test::RecordingMessenger messages;
         w.setMessenger(&messages);
         for (int i = 0; i < 7; ++i)
-            d.StepCount[i] = 256;
-        w.showOffsetReport(OffsetCalc(d));
+            d.store.StepCount[i] = 256;
+        w.showOffsetReport(OffsetCalc(d.store));
         QCOMPARE(w.LabelByte->text(), QStringLiteral("25088 bytes"));
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages[0].title, QStringLiteral("Program"));
@@ -266,7 +266,7 @@ private Q_SLOTS:
     {
         Declaration d;
         Form1 w(d);
-        d.ChannelLabel[3] = QStringLiteral("elbow");
+        d.config.ChannelLabel[3] = QStringLiteral("elbow");
         w.ConfigRefresh();
         QCOMPARE(w.CWSlide1[3]->accessibleName(), QStringLiteral("Channel 3 position"));
         QCOMPARE(w.Text1[3]->accessibleName(), QStringLiteral("Channel 3 offset"));

@@ -32,7 +32,7 @@ void fillList(Form1 &w, int n, int ms, int selected)
 {
     for (int i = 0; i < n; ++i)
         w.stepList().appendRow(enteredRowOf(positionsFrom(100 + 10 * i), ms));
-    ListToBuffer(w.decl, w.stepList());
+    ListToBuffer(w.decl.edit, w.stepList());
     w.stepList().setSelectedIndex(selected);
 }
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(w.stepList().selectedIndex(), 1);
         QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° 1"));
         QCOMPARE(w.stepList().rowText(2), enteredRowOf(positionsFrom(113), 20));
-        QCOMPARE(d_.EditBuffer[3][0], 117);
+        QCOMPARE(d_.edit.EditBuffer[3][0], 117);
         QVERIFY(messages_.messages.isEmpty());
     }
 
@@ -198,11 +198,11 @@ private Q_SLOTS:
     {
         Form1 &w = window();
         fillList(w, 1, 100, 0);
-        d_.SequencesChanged = false;
+        d_.store.SequencesChanged = false;
         QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
         QVERIFY(!openDialog(w));
         QVERIFY(editingEnabled(w));
-        QVERIFY(d_.SequencesChanged);
+        QVERIFY(d_.store.SequencesChanged);
     }
 
     void amountBoxByKeys()
@@ -234,7 +234,7 @@ private Q_SLOTS:
     void channelBoxValidatesWhenLeft()
     {
         Form1 &w = window();
-        d_.ChannelCount = 6;
+        d_.config.ChannelCount = 6;
         w.ConfigRefresh();
         w.TextChannelToUpdate->setFocus();
         QVERIFY(w.TextChannelToUpdate->hasFocus());
@@ -250,7 +250,7 @@ private Q_SLOTS:
     {
         Form1 &w = window();
         storeSequence(d_, 0, {{positionsFrom(100), 200}, {positionsFrom(140), 100}});
-        DataToBuffer(d_, w.stepList());
+        DataToBuffer(d_.store, d_.edit, w.stepList());
         w.stepList().setSelectedIndex(0);
         QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
         DialogInterp *dialog = openDialog(w);
@@ -266,12 +266,12 @@ private Q_SLOTS:
         QTest::mouseClick(w.CommandUpdateAdd, Qt::LeftButton);
 
         QCOMPARE(w.TextAddAngleDegree->text(), QStringLiteral("5 °")); // validated on leaving
-        QCOMPARE(d_.StepCount[0], std::int16_t(3));
+        QCOMPARE(d_.store.StepCount[0], std::int16_t(3));
         QCOMPARE(w.ListSequence->count(), 3);
         const QList<int> expected = {110, 130, 150};
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(int(d_.Sequences[0].position(4, i)), expected[i]);
-            QCOMPARE(int(d_.Sequences[0].position(3, i)), expected[i] - 10);
+            QCOMPARE(int(d_.store.Sequences[0].position(4, i)), expected[i]);
+            QCOMPARE(int(d_.store.Sequences[0].position(3, i)), expected[i] - 10);
             QCOMPARE(parseRow(w.stepList().rowText(i)).positions[4], expected[i]);
         }
         QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° ..."));
@@ -289,8 +289,8 @@ private Q_SLOTS:
         QTest::mouseClick(w.CommandInvert, Qt::LeftButton);
         QCOMPARE(w.stepList().rows(), (QStringList{rows[3], rows[2], rows[1], rows[0]}));
         QCOMPARE(w.stepList().selectedIndex(), 3);
-        QCOMPARE(d_.EditBuffer[0][kTimeRow], 80);
-        QCOMPARE(d_.EditBuffer[3][kTimeRow], 20);
+        QCOMPARE(d_.edit.EditBuffer[0][kTimeRow], 80);
+        QCOMPARE(d_.edit.EditBuffer[3][kTimeRow], 20);
     }
 
     void copyTargetByKeysAndClick()
@@ -309,8 +309,8 @@ private Q_SLOTS:
         QTest::keyClicks(w.TextCopySequence, QStringLiteral("20"));
         QTest::mouseClick(w.CommandCopy, Qt::LeftButton);
         QCOMPARE(w.TextCopySequence->text(), QStringLiteral("20"));
-        QCOMPARE(int(d_.CurrentSequence), 15);
-        QCOMPARE(d_.StepCount[0], std::int16_t(2));
+        QCOMPARE(int(d_.store.CurrentSequence), 15);
+        QCOMPARE(d_.store.StepCount[0], std::int16_t(2));
         QCOMPARE(w.LabelSeq->text(), QStringLiteral("Sequence N° 15"));
         QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° ..."));
         QCOMPARE(w.CommandOffset->text(), QStringLiteral("OffSet Seq. 15"));
@@ -326,31 +326,31 @@ private Q_SLOTS:
         Form1 &w = window();
         storeSequence(d_, 3, {{positionsFrom(90, 3), 140}, {positionsFrom(160, -2), 320}});
         storeSequence(d_, 7, {{positionsFrom(20), 60}});
-        const SequenceRecord three = d_.Sequences[3];
+        const SequenceRecord three = d_.store.Sequences[3];
         for (int i = 0; i < 3; ++i)
             QTest::mouseClick(w.CommandMoreSeq, Qt::LeftButton);
-        QCOMPARE(int(d_.CurrentSequence), 3);
+        QCOMPARE(int(d_.store.CurrentSequence), 3);
         QCOMPARE(w.ListSequence->count(), 2);
         QCOMPARE(w.TextCopySequence->text(), QStringLiteral("3"));
 
         w.TextCopySequence->clear();
         QTest::keyClicks(w.TextCopySequence, QStringLiteral("7"));
         QTest::mouseClick(w.CommandCopy, Qt::LeftButton);
-        QCOMPARE(int(d_.CurrentSequence), 7);
+        QCOMPARE(int(d_.store.CurrentSequence), 7);
         QCOMPARE(w.LabelSeq->text(), QStringLiteral("Sequence N° 7"));
         QCOMPARE(w.ListSequence->count(), 2);
         QTest::mouseClick(w.CommandMoreSeq, Qt::LeftButton);
 
-        QCOMPARE(int(d_.CurrentSequence), 8);
-        QCOMPARE(d_.StepCount[7], std::int16_t(2));
-        QCOMPARE(d_.StepCount[3], std::int16_t(2));
+        QCOMPARE(int(d_.store.CurrentSequence), 8);
+        QCOMPARE(d_.store.StepCount[7], std::int16_t(2));
+        QCOMPARE(d_.store.StepCount[3], std::int16_t(2));
         for (int s = 0; s < 2; ++s) {
             for (int c = 0; c < kChannels; ++c) {
-                QCOMPARE(d_.Sequences[7].position(c, s), three.position(c, s));
-                QCOMPARE(d_.Sequences[3].position(c, s), three.position(c, s));
+                QCOMPARE(d_.store.Sequences[7].position(c, s), three.position(c, s));
+                QCOMPARE(d_.store.Sequences[3].position(c, s), three.position(c, s));
             }
-            QCOMPARE(d_.Sequences[7].StepTime[s], three.StepTime[s]);
-            QCOMPARE(d_.Sequences[3].StepTime[s], three.StepTime[s]);
+            QCOMPARE(d_.store.Sequences[7].StepTime[s], three.StepTime[s]);
+            QCOMPARE(d_.store.Sequences[3].StepTime[s], three.StepTime[s]);
         }
     }
 

@@ -47,20 +47,20 @@ QByteArray workFile()
 {
     Declaration d;
     for (int c = 0; c < kChannels; ++c)
-        d.ChannelLabel[c] = QStringLiteral("J%1").arg(c);
-    d.ChannelLabel[2] = QStringLiteral("Wrist, left");
-    d.ConstraintMax[2] = 60;
-    d.ChannelCount = 6;
-    d.SequenceName[0] = QStringLiteral("Wave");
-    d.StepCount[0] = 2;
-    d.StepCount[7] = 1;
+        d.config.ChannelLabel[c] = QStringLiteral("J%1").arg(c);
+    d.config.ChannelLabel[2] = QStringLiteral("Wrist, left");
+    d.config.ConstraintMax[2] = 60;
+    d.config.ChannelCount = 6;
+    d.config.SequenceName[0] = QStringLiteral("Wave");
+    d.store.StepCount[0] = 2;
+    d.store.StepCount[7] = 1;
     for (int c = 0; c < kChannels; ++c) {
-        d.Sequences[0].position(c, 0) = 100;
-        d.Sequences[0].position(c, 1) = 200;
-        d.Sequences[7].position(c, 0) = 50;
+        d.store.Sequences[0].position(c, 0) = 100;
+        d.store.Sequences[0].position(c, 1) = 200;
+        d.store.Sequences[7].position(c, 0) = 50;
     }
-    d.Sequences[0].StepTime = {500, 40};
-    return files::writeBufferFile(*files::BufferData::from(d));
+    d.store.Sequences[0].StepTime = {500, 40};
+    return files::writeBufferFile(*files::BufferData::from(d.config, d.store));
 }
 
 } // namespace
@@ -109,12 +109,12 @@ void TestForm1Files::loadBufferShowsTheLoadedWork()
     file.close();
     win.w.CommandMoreSeq->click(); // sequence 1 shown
     QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton);
-    win.d.SequencesChanged = false;
+    win.d.store.SequencesChanged = false;
 
     win.w.LoadBuffer->trigger();
     QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Data Loaded!"}}));
-    QCOMPARE(win.d.CurrentSequence, std::uint8_t(0));
-    QVERIFY(bool(win.d.SequencesChanged));
+    QCOMPARE(win.d.store.CurrentSequence, std::uint8_t(0));
+    QVERIFY(bool(win.d.store.SequencesChanged));
     QCOMPARE(win.w.ListSequence->count(), 2);
     QVERIFY(
         win.w.ListSequence->item(1)->text().startsWith(QStringLiteral("36 \u00B0\t36 \u00B0\t")));
@@ -126,10 +126,10 @@ void TestForm1Files::loadBufferShowsTheLoadedWork()
     QCOMPARE(win.w.LabelSequenceName->text(), QStringLiteral("Wave"));
     QVERIFY(win.w.CWSlide1[5]->isVisible());
     QVERIFY(!win.w.CWSlide1[6]->isVisible());
-    QCOMPARE(win.d.ConstraintMax[2], std::int16_t(60));
+    QCOMPARE(win.d.config.ConstraintMax[2], std::int16_t(60));
     QCOMPARE(win.w.CWSlide1[2]->axisMaximum(), 255); // only the dialog narrows the sliders
-    QCOMPARE(win.d.StepCount[1], std::int16_t(0));
-    QCOMPARE(win.d.StepCount[7], std::int16_t(1));
+    QCOMPARE(win.d.store.StepCount[1], std::int16_t(0));
+    QCOMPARE(win.d.store.StepCount[7], std::int16_t(1));
 }
 
 void TestForm1Files::failedLoadLeavesTheWindow()
@@ -140,15 +140,15 @@ void TestForm1Files::failedLoadLeavesTheWindow()
     QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton);
     const QString rows = win.w.ListSequence->item(0)->text();
     const QString step = win.w.LabelStep->text();
-    win.d.SequencesChanged = false;
+    win.d.store.SequencesChanged = false;
     win.dialog.nextPath = path("missing.dat");
     win.w.LoadBuffer->trigger();
     QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Format Error! Data Not Loaded!"}}));
     QCOMPARE(win.w.ListSequence->count(), 2);
     QCOMPARE(win.w.ListSequence->item(0)->text(), rows);
     QCOMPARE(win.w.LabelStep->text(), step);
-    QCOMPARE(win.d.StepCount[0], std::int16_t(2));
-    QVERIFY(!win.d.SequencesChanged);
+    QCOMPARE(win.d.store.StepCount[0], std::int16_t(2));
+    QVERIFY(!win.d.store.SequencesChanged);
 
     win.messenger.clear();
     win.dialog.nextPath.clear(); // cancelled
@@ -174,7 +174,7 @@ void TestForm1Files::loadConfigShowsLabelsAfterTheMessage()
     QCOMPARE(labelWhileShown, QStringLiteral("Ch2"));
     QCOMPARE(win.w.LabelChannels[2]->text(), QStringLiteral("Wrist, left"));
     QCOMPARE(win.w.ListSequence->count(), 1); // the store and the list stay
-    QCOMPARE(win.d.StepCount[7], std::int16_t(0));
+    QCOMPARE(win.d.store.StepCount[7], std::int16_t(0));
 }
 
 void TestForm1Files::saveConfigFromTheMenu()

@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(w.ProgressBarFlash->maximum(), 42 * 14 - 1);
         QVERIFY(w.ProgressBarFlash->isHidden());
         QVERIFY(!w.Command1->isEnabled());
-        QVERIFY(!win.d->SequencesChanged);
+        QVERIFY(!win.d->store.SequencesChanged);
         QCOMPARE(w.LabelByte->text(), QString("588 bytes"));
 
         w.CommandMoreSeq->click();
@@ -124,12 +124,12 @@ private Q_SLOTS:
 
         QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Read!"});
         QCOMPARE(w.stepList().rows(), rows);
-        QCOMPARE(win.d->CurrentSequence, 0);
-        QCOMPARE(win.d->StepCount[2], 30);
+        QCOMPARE(win.d->store.CurrentSequence, 0);
+        QCOMPARE(win.d->store.StepCount[2], 30);
         QCOMPARE(w.LabelSeq->text(), QString("Sequence N° 0"));
         QCOMPARE(w.LabelStep->text(), QString("Step N° ..."));
         QCOMPARE(w.LabelByte->text(), QString("588 bytes"));
-        QVERIFY(win.d->SequencesChanged);
+        QVERIFY(win.d->store.SequencesChanged);
         QVERIFY(w.ProgressBarFlash->isHidden());
         QVERIFY(!w.Command1->isEnabled());
     }
@@ -289,8 +289,9 @@ private Q_SLOTS:
         QCOMPARE(win.messenger.messages.size(), messagesBefore);
         QCOMPARE(win.ended, quit ? 1 : 0);
         QVERIFY(!w.flashOperations->isBusy());
-        QVERIFY(!win.d->AbortRequested);
-        QVERIFY(!win.d->FlashProgramming && !win.d->FlashReading && !win.d->FlashErasing);
+        QVERIFY(!win.d->flags.AbortRequested);
+        QVERIFY(!win.d->flags.FlashProgramming && !win.d->flags.FlashReading &&
+                !win.d->flags.FlashErasing);
         if (op == Op::Read)
             QVERIFY(UserState(*win.d, w.stepList()) == before);
         // PC control was switched off on the way out.

@@ -252,9 +252,9 @@ private Q_SLOTS:
         QVERIFY(board.start());
         Window win;
         win.pick(board.commPort());
-        win.d->FlashErasing = true;
+        win.d->flags.FlashErasing = true;
         win.w->Quit->trigger();
-        QVERIFY(win.d->AbortRequested);
+        QVERIFY(win.d->flags.AbortRequested);
     }
 
     void debugPanelShowsAndDiscards()

@@ -64,13 +64,13 @@ struct Bench {
     {
         QByteArray result;
         for (int c = 0; c < channels; ++c)
-            result += bytes({channelCode(c), d.EditBuffer[row][c]});
+            result += bytes({channelCode(c), d.edit.EditBuffer[row][c]});
         return result;
     }
     void loadSteps(int rows)
     {
         test::fillSequence(d, 0, rows);
-        DataToBuffer(d, w->stepList());
+        DataToBuffer(d.store, d.edit, w->stepList());
     }
     QPoint rowPoint(int row)
     {
@@ -106,7 +106,7 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start());
-        b.d.ChannelCount = 4;
+        b.d.config.ChannelCount = 4;
         b.w->ConfigRefresh();
         // The user moves slider 2 two steps up with the keyboard.
         QSlider *slider = b.w->CWSlide1[2]->slider();
@@ -139,7 +139,7 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start());
-        b.d.ChannelCount = 4;
+        b.d.config.ChannelCount = 4;
         b.w->ConfigRefresh();
         b.loadSteps(3);
         b.w->CommandUp->click(); // no selection: row 0
@@ -156,7 +156,7 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start());
-        b.d.ChannelCount = 2;
+        b.d.config.ChannelCount = 2;
         b.w->ConfigRefresh();
         b.w->CommandUpdate->click();
         QByteArray expected;
@@ -170,7 +170,7 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start());
-        b.d.ChannelCount = 5;
+        b.d.config.ChannelCount = 5;
         b.w->ConfigRefresh();
         b.loadSteps(4);
         QTest::mouseDClick(b.w->ListSequence->viewport(), Qt::LeftButton, {}, b.rowPoint(2));
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(b.board.waitForReceived(expected.size()));
         QCOMPARE(b.received(), expected);
         for (int c = 0; c < kChannels; ++c)
-            QCOMPARE(b.board.board().position(c), b.d.EditBuffer[2][c]);
+            QCOMPARE(b.board.board().position(c), b.d.edit.EditBuffer[2][c]);
     }
 
     void withThePortClosedNothingIsSentAndTheBoxesFollow()
@@ -191,8 +191,8 @@ private Q_SLOTS:
         b.w->CWSlide1[6]->setValue(131);
         b.w->CommandUp->click();
         QTest::mouseDClick(b.w->ListSequence->viewport(), Qt::LeftButton, {}, b.rowPoint(1));
-        QCOMPARE(b.w->CWSlide1[6]->value(), b.d.EditBuffer[1][6]);
-        QCOMPARE(b.w->Text1[6]->text(), QString::number(b.d.EditBuffer[1][6] - 128));
+        QCOMPARE(b.w->CWSlide1[6]->value(), b.d.edit.EditBuffer[1][6]);
+        QCOMPARE(b.w->Text1[6]->text(), QString::number(b.d.edit.EditBuffer[1][6] - 128));
         QVERIFY(b.messages.messages.isEmpty());
 
         // Anything sent before would arrive ahead of this.

@@ -52,7 +52,7 @@ bool boardShowsSelectedStep(EmulatorBench &b, sim::BoardSimulator &board)
     if (row < 0)
         return false;
     for (int c = 0; c < kChannels; ++c)
-        if (board.position(c) != b.d.EditBuffer[row][c])
+        if (board.position(c) != b.d.edit.EditBuffer[row][c])
             return false;
     return true;
 }
@@ -66,7 +66,7 @@ void startOperation(EmulatorBench &b, Operation op)
         b.w->CWSlide1[2]->setValue(140);
         break;
     case Operation::BusyEmulator:
-        b.d.ChannelCount = kChannels; // 24 bytes a step, more than the line carries in 20 ms
+        b.d.config.ChannelCount = kChannels; // 24 bytes a step, more than the line carries in 20 ms
         b.w->ConfigRefresh();
         [[fallthrough]];
     case Operation::Emulator:
@@ -74,7 +74,7 @@ void startOperation(EmulatorBench &b, Operation op)
         QVERIFY(b.running());
         break;
     case Operation::SequencePlayer:
-        b.d.SequencesChanged = false; // no alert: the flash holds what the store holds
+        b.d.store.SequencesChanged = false; // no alert: the flash holds what the store holds
         b.w->SequenceEmulator->trigger();
         QVERIFY(b.w->dialogTestSequence);
         b.w->dialogTestSequence->CommandSequenceEmulation[5]->click();

@@ -45,17 +45,17 @@ private Q_SLOTS:
         w.setMessenger(&messages);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(d.ChannelCount, kChannels);
+        QCOMPARE(d.config.ChannelCount, kChannels);
 
-        SequenceRecord &sequence = d.Sequences[0];
+        SequenceRecord &sequence = d.store.Sequences[0];
         for (int k = 0; k < kRows; ++k) {
             const auto positions = test::taggedStep(k);
             for (int c = 0; c < kChannels; ++c)
                 sequence.position(c, k) = positions[c];
             sequence.StepTime[k] = kStepMs;
         }
-        d.StepCount[0] = kRows;
-        DataToBuffer(d, w.stepList());
+        d.store.StepCount[0] = kRows;
+        DataToBuffer(d.store, d.edit, w.stepList());
 
         const int entry = board.commPort();
         w.ComboPort->setCurrentIndex(entry - 1);

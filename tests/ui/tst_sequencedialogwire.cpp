@@ -57,7 +57,7 @@ private Q_SLOTS:
         options.flash = storedSequences();
         Bench b(options);
         QVERIFY(b.start(0, 100));
-        b.d.SequencesChanged = false;
+        b.d.store.SequencesChanged = false;
         b.w->SequenceEmulator->trigger();
         DialogTestSequence *dialog = b.w->dialogTestSequence;
         QVERIFY(dialog);
@@ -105,7 +105,7 @@ private Q_SLOTS:
     {
         Bench b; // an erased flash
         QVERIFY(b.start(0, 100));
-        b.d.SequencesChanged = false;
+        b.d.store.SequencesChanged = false;
         b.w->SequenceEmulator->trigger();
         QVERIFY(b.w->dialogTestSequence);
         QTest::mouseClick(b.w->dialogTestSequence->CommandSequenceEmulation[9], Qt::LeftButton);
@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start(0, 100, false));
-        b.d.SequencesChanged = false;
+        b.d.store.SequencesChanged = false;
         b.w->SequenceEmulator->trigger();
         DialogTestSequence *dialog = b.w->dialogTestSequence;
         QVERIFY(dialog);

@@ -1,13 +1,13 @@
 // Step editing on the real window: Add, Remove, Replace, "Clear Sequence",
 // "Clear All", the walk with "--->" and "<---", and "Reset".
 
+#include "controllers/ChannelControls.h"
+#include "controllers/StepEditing.h"
 #include "data/RowText.h"
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
-#include "controllers/ChannelControls.h"
 #include "ui/Form1.h"
-#include "controllers/StepEditing.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,8 +30,8 @@ struct Editor {
     {
         w.setMessenger(&messages);
         test::fillSequence(d, 0, rows);
-        OffsetCalc(d);
-        DataToBuffer(d, w.stepList());
+        OffsetCalc(d.store);
+        DataToBuffer(d.store, d.edit, w.stepList());
         w.stepList().setSelectedIndex(selected);
         for (int c = 0; c < kChannels; ++c)
             w.CWSlide1[c]->setValue(200 - c);
@@ -108,16 +108,16 @@ private Q_SLOTS:
         // Breaks: the first step (flag and marker) and the last slot of the buffer.
         if (rows > 0) {
             f.w.stepList().setRowText(0, f.w.stepList().rowText(0) + breakMarker());
-            f.d.EditBuffer[0][kBreakRow] = 1;
+            f.d.edit.EditBuffer[0][kBreakRow] = 1;
         }
-        f.d.EditBuffer[kSteps - 1][kBreakRow] = 1;
-        f.d.SequencesChanged = false;
+        f.d.edit.EditBuffer[kSteps - 1][kBreakRow] = 1;
+        f.d.store.SequencesChanged = false;
 
         f.w.findChild<QPushButton *>(command)->click();
 
         QCOMPARE(f.rowIds(), expandIds(order));
         QCOMPARE(f.w.stepList().selectedIndex(), selectedAfter);
-        QVERIFY(f.d.SequencesChanged);
+        QVERIFY(f.d.store.SequencesChanged);
         QCOMPARE(f.w.LabelStep->text(), stepLabel);
         using Message = test::RecordingMessenger::Message;
         QList<Message> expectedMessages;
@@ -126,12 +126,12 @@ private Q_SLOTS:
         QCOMPARE(f.messages.messages, expectedMessages);
 
         const int expectedRows = int(expandIds(order).size());
-        QCOMPARE(int(f.d.StepCount[0]), expectedRows);
+        QCOMPARE(int(f.d.store.StepCount[0]), expectedRows);
         for (int i = 0; i < expectedRows; ++i) {
             const ParsedRow row = parseRow(f.w.stepList().rowText(i));
-            QCOMPARE(f.d.EditBuffer[i][kTimeRow], row.durationMs);
-            QCOMPARE(int(f.d.Sequences[0].StepTime[i]), row.durationMs);
-            QCOMPARE(int(f.d.Sequences[0].position(5, i)), row.positions[5]);
+            QCOMPARE(f.d.edit.EditBuffer[i][kTimeRow], row.durationMs);
+            QCOMPARE(int(f.d.store.Sequences[0].StepTime[i]), row.durationMs);
+            QCOMPARE(int(f.d.store.Sequences[0].position(5, i)), row.positions[5]);
         }
 
         bool anyMarker = false;
@@ -140,17 +140,17 @@ private Q_SLOTS:
         if (breaksCleared) {
             QVERIFY(!anyMarker);
             for (int s = 0; s < kSteps; ++s)
-                QCOMPARE(f.d.EditBuffer[s][kBreakRow], 0);
+                QCOMPARE(f.d.edit.EditBuffer[s][kBreakRow], 0);
         } else {
             QCOMPARE(anyMarker, rows > 0);
-            QCOMPARE(f.d.EditBuffer[kSteps - 1][kBreakRow], 1);
+            QCOMPARE(f.d.edit.EditBuffer[kSteps - 1][kBreakRow], 1);
         }
     }
 
     void addTakesTheTwelveAngleBoxesAndTheDuration()
     {
         Editor f(0, -1);
-        f.d.ChannelCount = 4;
+        f.d.config.ChannelCount = 4;
         f.w.ConfigRefresh();
         const int values[kChannels] = {1, 255, 129, 127, 128, 0, 200, 64, 2, 254, 131, 100};
         for (int c = 0; c < kChannels; ++c)
@@ -163,35 +163,35 @@ private Q_SLOTS:
                  QStringLiteral("-63.5 °\t63.5 °\t0.5 °\t-0.5 °\t0 °\t-63.5 °\t36 °\t-32 °\t"
                                 "-63 °\t63 °\t1.5 °\t-14 °\t500 ms"));
         for (int c = 0; c < kChannels; ++c) {
-            QCOMPARE(f.d.EditBuffer[0][c], f.w.CWSlide1[c]->value());
-            QCOMPARE(int(f.d.Sequences[0].position(c, 0)), f.w.CWSlide1[c]->value());
+            QCOMPARE(f.d.edit.EditBuffer[0][c], f.w.CWSlide1[c]->value());
+            QCOMPARE(int(f.d.store.Sequences[0].position(c, 0)), f.w.CWSlide1[c]->value());
         }
-        QCOMPARE(int(f.d.Sequences[0].StepTime[0]), 500);
+        QCOMPARE(int(f.d.store.Sequences[0].StepTime[0]), 500);
     }
 
     void addAndRemoveShowTheCurrentSequencesOffset()
     {
         Editor f(0, -1);
-        f.d.StepCount[0] = 3;
-        f.d.CurrentSequence = 2;
+        f.d.store.StepCount[0] = 3;
+        f.d.store.CurrentSequence = 2;
         f.w.CommandAdd->click();
         QCOMPARE(f.w.CommandOffset->text(), QStringLiteral("OffSet Seq. 2"));
         QCOMPARE(f.w.LabelOffset->text(), QStringLiteral("42 bytes"));
         QCOMPARE(f.w.LabelByte->text(), QStringLiteral("56 bytes"));
-        QCOMPARE(int(f.d.StepCount[2]), 1);
+        QCOMPARE(int(f.d.store.StepCount[2]), 1);
 
         f.w.CommandRem->click();
         QCOMPARE(f.w.LabelOffset->text(), QStringLiteral("0 bytes"));
         QCOMPARE(f.w.LabelByte->text(), QStringLiteral("42 bytes"));
-        QCOMPARE(int(f.d.StepCount[2]), 0);
+        QCOMPARE(int(f.d.store.StepCount[2]), 0);
     }
 
     void addWarnsWhenTheImageOutgrowsTheFlashAndKeepsTheStep()
     {
         Editor f(0, -1);
         for (int i = 1; i <= 6; ++i)
-            f.d.StepCount[i] = 256; // 1536 steps
-        f.d.StepCount[7] = 182;     // 1718 steps: 24052 bytes
+            f.d.store.StepCount[i] = 256; // 1536 steps
+        f.d.store.StepCount[7] = 182;     // 1718 steps: 24052 bytes
         f.w.CommandAdd->click();
         QCOMPARE(f.messages.texts(), QStringList{outOfMemoryMessage()});
         QCOMPARE(f.messages.messages[0].title, QStringLiteral("Program"));
@@ -203,45 +203,45 @@ private Q_SLOTS:
     {
         Editor f(3, 1);
         f.w.stepList().setRowText(1, f.w.stepList().rowText(1) + breakMarker());
-        f.d.EditBuffer[1][kBreakRow] = 1;
+        f.d.edit.EditBuffer[1][kBreakRow] = 1;
         f.w.LabelStep->setText(QStringLiteral("Step N° 1"));
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
 
         f.w.CommandClear->click();
 
         QCOMPARE(f.w.stepList().rowCount(), 0);
         QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° ..."));
-        QCOMPARE(f.d.EditBuffer[1][kBreakRow], 0);
-        QCOMPARE(int(f.d.StepCount[0]), 3);
-        QCOMPARE(int(f.d.Sequences[0].StepTime[2]), 102);
-        QVERIFY(f.d.SequencesChanged);
+        QCOMPARE(f.d.edit.EditBuffer[1][kBreakRow], 0);
+        QCOMPARE(int(f.d.store.StepCount[0]), 3);
+        QCOMPARE(int(f.d.store.Sequences[0].StepTime[2]), 102);
+        QVERIFY(f.d.store.SequencesChanged);
     }
 
     void clearAllEmptiesListAndStoreAndGoesToSequence0()
     {
         Editor f(4, 2);
-        f.d.StepCount[9] = 5;
-        f.d.Sequences[9].StepTime[0] = 300;
-        f.d.CurrentSequence = 9;
+        f.d.store.StepCount[9] = 5;
+        f.d.store.Sequences[9].StepTime[0] = 300;
+        f.d.store.CurrentSequence = 9;
         f.w.LabelSeq->setText(QStringLiteral("Sequence N° 9"));
         f.w.LabelStep->setText(QStringLiteral("Step N° 2"));
         f.w.LabelOffset->setText(QStringLiteral("56 bytes"));
-        f.d.EditBuffer[3][kBreakRow] = 1;
-        f.d.SequencesChanged = false;
+        f.d.edit.EditBuffer[3][kBreakRow] = 1;
+        f.d.store.SequencesChanged = false;
 
         f.w.CommandClearAll->click();
 
         QCOMPARE(f.w.stepList().rowCount(), 0);
-        QCOMPARE(int(f.d.CurrentSequence), 0);
+        QCOMPARE(int(f.d.store.CurrentSequence), 0);
         for (int i = 0; i < kSequences; ++i)
-            QCOMPARE(int(f.d.StepCount[i]), 0);
-        QCOMPARE(int(f.d.Sequences[9].StepTime[0]), 0);
-        QCOMPARE(int(f.d.FlashBytes), 0);
-        QCOMPARE(f.d.EditBuffer[3][kBreakRow], 0);
+            QCOMPARE(int(f.d.store.StepCount[i]), 0);
+        QCOMPARE(int(f.d.store.Sequences[9].StepTime[0]), 0);
+        QCOMPARE(int(f.d.store.FlashBytes), 0);
+        QCOMPARE(f.d.edit.EditBuffer[3][kBreakRow], 0);
         QCOMPARE(f.w.LabelSeq->text(), QStringLiteral("Sequence N° 0"));
         QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° ..."));
         QCOMPARE(f.w.LabelOffset->text(), QStringLiteral("56 bytes")); // left as it was
-        QVERIFY(f.d.SequencesChanged);
+        QVERIFY(f.d.store.SequencesChanged);
         QVERIFY(f.messages.messages.isEmpty());
     }
 
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(int, selectedAfter);
         Editor f(rows, selected);
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
 
         f.w.findChild<QPushButton *>(command)->click();
 
@@ -283,13 +283,13 @@ private Q_SLOTS:
         }
         for (int c = 0; c < kChannels; ++c)
             QCOMPARE(f.w.CWSlide1[c]->value(), 200 - c); // the sliders do not move
-        QVERIFY(!f.d.SequencesChanged);
+        QVERIFY(!f.d.store.SequencesChanged);
     }
 
     void resetCentresAllTwelveSliders()
     {
         Editor f(3, 1);
-        f.d.ChannelCount = 3;
+        f.d.config.ChannelCount = 3;
         f.w.ConfigRefresh();
         const QStringList rowsBefore = f.w.stepList().rows();
 
@@ -307,8 +307,8 @@ private Q_SLOTS:
     void resetSendsTheCentreForEveryChannel()
     {
         Declaration d;
-        DefaultConfig(d);
-        d.ChannelCount = 3;
+        DefaultConfig(d.config);
+        d.config.ChannelCount = 3;
         test::FakeChannelPanel view;
         test::RecordingChannelOutput output;
         MemoryStepList list;
@@ -327,11 +327,11 @@ private Q_SLOTS:
     void walkSendsTheStepInOneMessage()
     {
         Declaration d;
-        DefaultConfig(d);
+        DefaultConfig(d.config);
         test::FakeChannelPanel view;
         test::RecordingChannelOutput output;
         MemoryStepList list({QStringLiteral("a"), QStringLiteral("b")});
-        d.EditBuffer[1][0] = 77;
+        d.edit.EditBuffer[1][0] = 77;
         ChannelControls channels(d, view, output);
         StepEditing editing(d, list, view, channels);
 
