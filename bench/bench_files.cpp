@@ -74,7 +74,7 @@ bool measure(int total, int runs, const QString &path)
         if (!QTest::qWaitForWindowExposed(&w))
             return false;
         fillStore(*d, total);
-        DataToBuffer((*d).store, (*d).edit, w.stepList());
+        DataToBuffer(d->store, d->edit, w.stepList());
         const auto saved = std::make_unique<Declaration>(*d);
 
         // A store larger than the flash takes is reported before the save
@@ -88,8 +88,8 @@ bool measure(int total, int runs, const QString &path)
         }
         fileBytes << double(QFile(path).size());
 
-        DataInit((*d).store);
-        DataToBuffer((*d).store, (*d).edit, w.stepList());
+        DataInit(d->store);
+        DataToBuffer(d->store, d->edit, w.stepList());
         messages.texts.clear();
         t0 = nowNs();
         w.LoadBuffer->trigger();

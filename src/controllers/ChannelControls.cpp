@@ -24,9 +24,10 @@ bool isChannel(int channel)
 
 } // namespace
 
-ChannelControls::ChannelControls(Declaration &declaration, ChannelPanelView &view,
-                                 ChannelOutput &output)
-    : d_(declaration)
+ChannelControls::ChannelControls(const EditState &edit, const Configuration &config,
+                                 ChannelPanelView &view, ChannelOutput &output)
+    : edit_(edit)
+    , config_(config)
     , view_(view)
     , output_(output)
 {
@@ -67,11 +68,11 @@ void ChannelControls::ApplyOffset(int box)
     long long offset = typed.value_or(0);
     if (!typed)
         view_.setBoxText(box, QStringLiteral("0"));
-    if (offset < d_.config.ConstraintMin[box]) {
-        offset = d_.config.ConstraintMin[box];
+    if (offset < config_.ConstraintMin[box]) {
+        offset = config_.ConstraintMin[box];
         view_.setBoxText(box, QString::number(offset));
-    } else if (offset > d_.config.ConstraintMax[box]) {
-        offset = d_.config.ConstraintMax[box];
+    } else if (offset > config_.ConstraintMax[box]) {
+        offset = config_.ConstraintMax[box];
         view_.setBoxText(box, QString::number(offset));
     }
     view_.setSliderValue(box, int(offset) + kCentre);
@@ -82,8 +83,8 @@ void ChannelControls::ShowStep(int step)
     if (!isStep(step))
         return;
     for (int c = 0; c < kChannels; ++c)
-        view_.setSliderValue(c, d_.edit.EditBuffer[step][c]);
-    view_.setStepDuration(d_.edit.EditBuffer[step][kTimeRow]);
+        view_.setSliderValue(c, edit_.EditBuffer[step][c]);
+    view_.setStepDuration(edit_.EditBuffer[step][kTimeRow]);
     view_.setStepLabel(stepLabelText(step));
 }
 
@@ -93,9 +94,9 @@ void ChannelControls::SendStep(int step)
         return;
     std::array<std::uint8_t, kChannels> positions{};
     for (int c = 0; c < kChannels; ++c)
-        positions[c] = clampToByte(d_.edit.EditBuffer[step][c]);
-    output_.sendAllPositions(positions, std::clamp<int>(d_.config.ChannelCount, 0, kChannels));
-    view_.setStepDuration(d_.edit.EditBuffer[step][kTimeRow]);
+        positions[c] = clampToByte(edit_.EditBuffer[step][c]);
+    output_.sendAllPositions(positions, std::clamp<int>(config_.ChannelCount, 0, kChannels));
+    view_.setStepDuration(edit_.EditBuffer[step][kTimeRow]);
     view_.setStepLabel(stepLabelText(step));
 }
 

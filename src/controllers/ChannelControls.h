@@ -21,7 +21,8 @@ class ChannelPanelView;
 
 class ChannelControls {
 public:
-    ChannelControls(Declaration &declaration, ChannelPanelView &view, ChannelOutput &output);
+    ChannelControls(const EditState &edit, const Configuration &config, ChannelPanelView &view,
+                    ChannelOutput &output);
 
     // Value-change event of slider `channel` (raised by the user and by code).
     void onSliderValueChanged(int channel, int value);
@@ -48,7 +49,8 @@ public:
     void SendStep(int step);
 
 private:
-    Declaration &d_;
+    const EditState &edit_;
+    const Configuration &config_;
     ChannelPanelView &view_;
     ChannelOutput &output_;
 };

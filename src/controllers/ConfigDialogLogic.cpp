@@ -22,8 +22,9 @@ QString number(int value)
 
 } // namespace
 
-ConfigDialogLogic::ConfigDialogLogic(Declaration &d, ConfigDialogView &view, ConfigDialogHost &host)
-    : d_(d)
+ConfigDialogLogic::ConfigDialogLogic(Configuration &config, ConfigDialogView &view,
+                                     ConfigDialogHost &host)
+    : config_(config)
     , view_(view)
     , host_(host)
 {
@@ -33,16 +34,16 @@ void ConfigDialogLogic::load()
 {
     host_.setEditingEnabled(false);
     for (int i = 0; i < kChannels; ++i) {
-        view_.setText(Box::ConstrainsUp, i, number(d_.config.ConstraintMax[i]));
-        view_.setText(Box::ConstrainsDown, i, number(d_.config.ConstraintMin[i]));
+        view_.setText(Box::ConstrainsUp, i, number(config_.ConstraintMax[i]));
+        view_.setText(Box::ConstrainsDown, i, number(config_.ConstraintMin[i]));
         setDegrees(Box::ConstrainsUp, i);
         setDegrees(Box::ConstrainsDown, i);
-        view_.setChannelCaptions(i, d_.config.ChannelLabel[i]);
-        view_.setText(Box::Channels, i, d_.config.ChannelLabel[i]);
+        view_.setChannelCaptions(i, config_.ChannelLabel[i]);
+        view_.setText(Box::Channels, i, config_.ChannelLabel[i]);
     }
     for (int n = 0; n < kSequences; ++n)
-        view_.setText(Box::SeqName, n, d_.config.SequenceName[n]);
-    view_.setText(Box::ChannelNum, 0, number(d_.config.ChannelCount));
+        view_.setText(Box::SeqName, n, config_.SequenceName[n]);
+    view_.setText(Box::ChannelNum, 0, number(config_.ChannelCount));
 }
 
 void ConfigDialogLogic::unload()
@@ -159,31 +160,31 @@ void ConfigDialogLogic::setDegrees(Box box, int index)
 void ConfigDialogLogic::store()
 {
     for (int i = 0; i < kChannels; ++i) {
-        d_.config.ConstraintMax[i] =
+        config_.ConstraintMax[i] =
             clampToInt16(boxNumber(view_.text(Box::ConstrainsUp, i)).value_or(0));
-        d_.config.ConstraintMin[i] =
+        config_.ConstraintMin[i] =
             clampToInt16(boxNumber(view_.text(Box::ConstrainsDown, i)).value_or(0));
 
-        d_.config.ChannelLabel[i] = view_.text(Box::Channels, i);
-        host_.setChannelCaption(i, d_.config.ChannelLabel[i]);
-        view_.setChannelCaptions(i, d_.config.ChannelLabel[i]);
+        config_.ChannelLabel[i] = view_.text(Box::Channels, i);
+        host_.setChannelCaption(i, config_.ChannelLabel[i]);
+        view_.setChannelCaptions(i, config_.ChannelLabel[i]);
 
-        const int highest = d_.config.ConstraintMax[i] + kCentre;
+        const int highest = config_.ConstraintMax[i] + kCentre;
         if (host_.sliderValue(i) > highest)
             host_.setSliderValue(i, highest);
         host_.setSliderAxisMaximum(i, highest);
 
-        const int lowest = d_.config.ConstraintMin[i] + kCentre;
+        const int lowest = config_.ConstraintMin[i] + kCentre;
         if (host_.sliderValue(i) < lowest)
             host_.setSliderValue(i, lowest);
         host_.setSliderAxisMinimum(i, lowest);
     }
     // The box is corrected only by Enter; whatever it holds is kept within
     // the channels the main window has.
-    d_.config.ChannelCount = static_cast<std::int16_t>(
+    config_.ChannelCount = static_cast<std::int16_t>(
         std::clamp(boxNumber(view_.text(Box::ChannelNum, 0)).value_or(0), 0, kChannels));
     for (int n = 0; n < kSequences; ++n)
-        d_.config.SequenceName[n] = view_.text(Box::SeqName, n);
+        config_.SequenceName[n] = view_.text(Box::SeqName, n);
     host_.ConfigRefresh();
 }
 

@@ -51,7 +51,7 @@ class ConfigDialogLogic {
 public:
     using Box = ConfigDialogView::Box;
 
-    ConfigDialogLogic(Declaration &d, ConfigDialogView &view, ConfigDialogHost &host);
+    ConfigDialogLogic(Configuration &config, ConfigDialogView &view, ConfigDialogHost &host);
 
     // Load and unload of the dialog.
     void load();
@@ -88,7 +88,7 @@ private:
     void setDegrees(Box box, int index);
     void store();
 
-    Declaration &d_;
+    Configuration &config_;
     ConfigDialogView &view_;
     ConfigDialogHost &host_;
 };

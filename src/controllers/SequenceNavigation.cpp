@@ -7,9 +7,12 @@
 
 namespace seq {
 
-SequenceNavigation::SequenceNavigation(Declaration &declaration, StepList &list,
+SequenceNavigation::SequenceNavigation(SequenceStore &store, EditState &edit,
+                                       const Configuration &config, StepList &list,
                                        ChannelPanelView &view, ChannelControls &channels)
-    : d_(declaration)
+    : store_(store)
+    , edit_(edit)
+    , config_(config)
     , list_(list)
     , view_(view)
     , channels_(channels)
@@ -18,35 +21,35 @@ SequenceNavigation::SequenceNavigation(Declaration &declaration, StepList &list,
 
 void SequenceNavigation::CommandMoreSeq()
 {
-    if (d_.store.CurrentSequence < kSequences - 1)
-        switchTo(d_.store.CurrentSequence + 1);
+    if (store_.CurrentSequence < kSequences - 1)
+        switchTo(store_.CurrentSequence + 1);
     refreshSequenceLabels();
 }
 
 void SequenceNavigation::CommandLessSeq()
 {
-    if (d_.store.CurrentSequence > 0)
-        switchTo(d_.store.CurrentSequence - 1);
+    if (store_.CurrentSequence > 0)
+        switchTo(store_.CurrentSequence - 1);
     refreshSequenceLabels();
 }
 
 void SequenceNavigation::switchTo(int sequence)
 {
-    view_.showOffsetReport(BufferToData(d_.store, d_.edit, list_));
+    view_.showOffsetReport(BufferToData(store_, edit_, list_));
     list_.clear();
-    ResetBreakPoints(d_.edit, list_);
-    d_.store.CurrentSequence = static_cast<std::uint8_t>(sequence);
-    DataToBuffer(d_.store, d_.edit, list_);
+    ResetBreakPoints(edit_, list_);
+    store_.CurrentSequence = static_cast<std::uint8_t>(sequence);
+    DataToBuffer(store_, edit_, list_);
 }
 
 void SequenceNavigation::refreshSequenceLabels()
 {
-    const int current = d_.store.CurrentSequence;
+    const int current = store_.CurrentSequence;
     view_.setSequenceLabel(sequenceLabelText(current));
     view_.setStepLabel(stepLabelCleared());
-    view_.setSequenceNameLabel(d_.config.SequenceName[current]);
+    view_.setSequenceNameLabel(config_.SequenceName[current]);
     view_.setOffsetCaption(offsetCaptionText(current));
-    view_.setOffsetLabel(bytesText(d_.store.SequenceOffset[current]));
+    view_.setOffsetLabel(bytesText(store_.SequenceOffset[current]));
     view_.setCopyTargetText(QString::number(current));
 }
 
@@ -61,7 +64,7 @@ void SequenceNavigation::onListDoubleClicked()
 
 void SequenceNavigation::onListPressed()
 {
-    d_.edit.DragSourceIndex = static_cast<std::int16_t>(list_.selectedIndex());
+    edit_.DragSourceIndex = static_cast<std::int16_t>(list_.selectedIndex());
 }
 
 void SequenceNavigation::onListReleased()
@@ -69,7 +72,7 @@ void SequenceNavigation::onListReleased()
     if (!view_.shiftEnabled())
         return;
     const int target = list_.selectedIndex();
-    const int source = d_.edit.DragSourceIndex;
+    const int source = edit_.DragSourceIndex;
     if (target == source)
         return;
     // A press that found no row, or a row that has gone since, moves nothing.
@@ -79,7 +82,7 @@ void SequenceNavigation::onListReleased()
     list_.removeRow(source);
     list_.insertRow(target, moved);
     list_.setSelectedIndex(target);
-    ListToBuffer(d_.edit, list_);
+    ListToBuffer(edit_, list_);
 }
 
 } // namespace seq

@@ -18,8 +18,8 @@ class StepList;
 
 class SequenceNavigation {
 public:
-    SequenceNavigation(Declaration &declaration, StepList &list, ChannelPanelView &view,
-                       ChannelControls &channels);
+    SequenceNavigation(SequenceStore &store, EditState &edit, const Configuration &config,
+                       StepList &list, ChannelPanelView &view, ChannelControls &channels);
 
     void CommandMoreSeq(); // "+": the next sequence (stays at 15)
     void CommandLessSeq(); // "-": the previous sequence (stays at 0)
@@ -37,7 +37,9 @@ public:
 private:
     void switchTo(int sequence);
 
-    Declaration &d_;
+    SequenceStore &store_;
+    EditState &edit_;
+    const Configuration &config_;
     StepList &list_;
     ChannelPanelView &view_;
     ChannelControls &channels_;

@@ -8,9 +8,10 @@
 
 namespace seq {
 
-StepEditing::StepEditing(Declaration &declaration, StepList &list, ChannelPanelView &view,
-                         ChannelControls &channels)
-    : d_(declaration)
+StepEditing::StepEditing(SequenceStore &store, EditState &edit, StepList &list,
+                         ChannelPanelView &view, ChannelControls &channels)
+    : store_(store)
+    , edit_(edit)
     , list_(list)
     , view_(view)
     , channels_(channels)
@@ -19,21 +20,21 @@ StepEditing::StepEditing(Declaration &declaration, StepList &list, ChannelPanelV
 
 bool StepEditing::add()
 {
-    d_.store.SequencesChanged = true;
+    store_.SequencesChanged = true;
     if (list_.rowCount() >= kSteps) {
         view_.inform(QStringLiteral("Program"), listFullMessage());
         return false;
     }
-    ResetBreakPoints(d_.edit, list_);
+    ResetBreakPoints(edit_, list_);
 
     std::array<QString, kChannels> angles;
     for (int c = 0; c < kChannels; ++c)
         angles[c] = view_.boxText(kChannels + c);
     const int at = list_.selectedIndex() + 1; // the top when nothing is selected
     list_.insertRow(at, enteredRow(angles, view_.stepDuration()));
-    ListToBuffer(d_.edit, list_);
+    ListToBuffer(edit_, list_);
     list_.setSelectedIndex(at);
-    view_.showOffsetReport(BufferToData(d_.store, d_.edit, list_));
+    view_.showOffsetReport(BufferToData(store_, edit_, list_));
     showStepAndOffsetLabels();
     return true;
 }
@@ -45,23 +46,23 @@ void StepEditing::CommandAdd()
 
 void StepEditing::CommandRem()
 {
-    d_.store.SequencesChanged = true;
+    store_.SequencesChanged = true;
     if (list_.rowCount() == 0)
         return;
-    ResetBreakPoints(d_.edit, list_);
+    ResetBreakPoints(edit_, list_);
     const int removed = list_.selectedIndex();
     if (removed < 0)
         return;
     list_.removeRow(removed);
     list_.setSelectedIndex(list_.rowCount() > removed ? removed : removed - 1);
-    ListToBuffer(d_.edit, list_);
-    view_.showOffsetReport(BufferToData(d_.store, d_.edit, list_));
+    ListToBuffer(edit_, list_);
+    view_.showOffsetReport(BufferToData(store_, edit_, list_));
     showStepAndOffsetLabels();
 }
 
 void StepEditing::CommandReplace()
 {
-    d_.store.SequencesChanged = true;
+    store_.SequencesChanged = true;
     const int replaced = list_.selectedIndex();
     if (replaced < 0)
         return;
@@ -73,19 +74,19 @@ void StepEditing::CommandReplace()
 
 void StepEditing::CommandClear()
 {
-    d_.store.SequencesChanged = true;
+    store_.SequencesChanged = true;
     list_.clear();
-    ResetBreakPoints(d_.edit, list_);
+    ResetBreakPoints(edit_, list_);
     view_.setStepLabel(stepLabelCleared());
 }
 
 void StepEditing::CommandClearAll()
 {
-    d_.store.SequencesChanged = true;
+    store_.SequencesChanged = true;
     list_.clear();
-    ResetBreakPoints(d_.edit, list_);
-    DataInit(d_.store);
-    d_.store.CurrentSequence = 0;
+    ResetBreakPoints(edit_, list_);
+    DataInit(store_);
+    store_.CurrentSequence = 0;
     view_.setSequenceLabel(sequenceLabelText(0));
     view_.setStepLabel(stepLabelCleared());
 }
@@ -125,8 +126,8 @@ void StepEditing::CommandUpdate()
 void StepEditing::showStepAndOffsetLabels()
 {
     view_.setStepLabel(stepLabelText(list_.selectedIndex()));
-    view_.setOffsetCaption(offsetCaptionText(d_.store.CurrentSequence));
-    view_.setOffsetLabel(bytesText(d_.store.SequenceOffset[d_.store.CurrentSequence]));
+    view_.setOffsetCaption(offsetCaptionText(store_.CurrentSequence));
+    view_.setOffsetLabel(bytesText(store_.SequenceOffset[store_.CurrentSequence]));
 }
 
 } // namespace seq

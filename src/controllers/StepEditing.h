@@ -18,7 +18,7 @@ class StepList;
 
 class StepEditing {
 public:
-    StepEditing(Declaration &declaration, StepList &list, ChannelPanelView &view,
+    StepEditing(SequenceStore &store, EditState &edit, StepList &list, ChannelPanelView &view,
                 ChannelControls &channels);
 
     void CommandAdd();      // "Add": a step from the panel after the selected one
@@ -35,7 +35,8 @@ private:
     bool add();
     void showStepAndOffsetLabels();
 
-    Declaration &d_;
+    SequenceStore &store_;
+    EditState &edit_;
     StepList &list_;
     ChannelPanelView &view_;
     ChannelControls &channels_;

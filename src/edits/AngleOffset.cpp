@@ -9,8 +9,11 @@
 
 namespace seq {
 
-AngleOffset::AngleOffset(Declaration &declaration, StepList &list, EditsWindow &window)
-    : d_(declaration)
+AngleOffset::AngleOffset(SequenceStore &store, EditState &edit, const Configuration &config,
+                         StepList &list, EditsWindow &window)
+    : store_(store)
+    , edit_(edit)
+    , config_(config)
     , list_(list)
     , window_(window)
 {
@@ -37,7 +40,7 @@ bool AngleOffset::amountKey(int key)
 void AngleOffset::validateChannel()
 {
     // With no channel shown the box keeps 0, and "Update" does nothing.
-    const int last = std::max(0, int(d_.config.ChannelCount) - 1);
+    const int last = std::max(0, int(config_.ChannelCount) - 1);
     const QString text = window_.channelText();
     const QString validated = validatedNumberText(text, 0, last);
     if (validated != text)
@@ -54,8 +57,8 @@ void AngleOffset::validateAmount()
     const int c = limitChannel();
     const QString text = window_.amountText();
     const QString validated =
-        validatedNumberText(text, d_.config.ConstraintMin[c],
-                            std::max(d_.config.ConstraintMin[c], d_.config.ConstraintMax[c]));
+        validatedNumberText(text, config_.ConstraintMin[c],
+                            std::max(config_.ConstraintMin[c], config_.ConstraintMax[c]));
     if (validated != text)
         window_.setAmountText(validated);
     window_.setAmountDegreeText(halfUnitsText(numberBoxValue(validated)) + degreeSuffix());
@@ -63,17 +66,17 @@ void AngleOffset::validateAmount()
 
 void AngleOffset::updateClicked()
 {
-    if (d_.config.ChannelCount <= 0)
+    if (config_.ChannelCount <= 0)
         return;
     const int c = numberBoxValue(window_.channelText());
     if (c < 0 || c >= kChannels)
         return;
     const long long amount = numberBoxValue(window_.amountText());
 
-    window_.showOffsetReport(BufferToData(d_.store, d_.edit, list_));
+    window_.showOffsetReport(BufferToData(store_, edit_, list_));
 
-    SequenceRecord &sequence = d_.store.Sequences[d_.store.CurrentSequence];
-    const int steps = std::clamp<int>(d_.store.StepCount[d_.store.CurrentSequence], 0, kSteps);
+    SequenceRecord &sequence = store_.Sequences[store_.CurrentSequence];
+    const int steps = std::clamp<int>(store_.StepCount[store_.CurrentSequence], 0, kSteps);
     for (int i = 0; i < steps; ++i) {
         const long long sum = amount + sequence.position(c, i);
         sequence.position(c, i) =
@@ -81,11 +84,11 @@ void AngleOffset::updateClicked()
     }
 
     list_.clear();
-    ResetBreakPoints(d_.edit, list_);
-    DataToBuffer(d_.store, d_.edit, list_);
+    ResetBreakPoints(edit_, list_);
+    DataToBuffer(store_, edit_, list_);
     window_.setStepLabel(stepLabelCleared());
-    window_.setOffsetCaption(offsetCaptionText(d_.store.CurrentSequence));
-    window_.setOffsetLabel(bytesText(d_.store.SequenceOffset[d_.store.CurrentSequence]));
+    window_.setOffsetCaption(offsetCaptionText(store_.CurrentSequence));
+    window_.setOffsetLabel(bytesText(store_.SequenceOffset[store_.CurrentSequence]));
 }
 
 } // namespace seq

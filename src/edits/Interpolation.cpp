@@ -105,8 +105,10 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount)
     return options;
 }
 
-Interpolation::Interpolation(Declaration &declaration, StepList &list, EditsWindow &window)
-    : d_(declaration)
+Interpolation::Interpolation(SequenceStore &store, EditState &edit, StepList &list,
+                             EditsWindow &window)
+    : store_(store)
+    , edit_(edit)
     , list_(list)
     , window_(window)
 {
@@ -114,7 +116,7 @@ Interpolation::Interpolation(Declaration &declaration, StepList &list, EditsWind
 
 void Interpolation::interpolateClicked()
 {
-    d_.store.SequencesChanged = true;
+    store_.SequencesChanged = true;
     if (list_.rowCount() >= 2 && list_.selectedIndex() >= 0)
         window_.openInterpolationDialog();
 }
@@ -166,7 +168,7 @@ void Interpolation::okClicked(InterpolationDialogView &dialog)
         list_.insertRow(a + j, rows.at(j));
     list_.setSelectedIndex(a);
     window_.setStepLabel(stepLabelText(a));
-    ListToBuffer(d_.edit, list_);
+    ListToBuffer(edit_, list_);
     dialog.close();
 }
 

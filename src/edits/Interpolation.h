@@ -47,7 +47,7 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount);
 
 class Interpolation {
 public:
-    Interpolation(Declaration &declaration, StepList &list, EditsWindow &window);
+    Interpolation(SequenceStore &store, EditState &edit, StepList &list, EditsWindow &window);
 
     // Click of "Interpolate": marks the sequences changed and, with at least
     // two rows and a selection, opens the dialog.
@@ -60,7 +60,8 @@ public:
     void dialogUnloaded();
 
 private:
-    Declaration &d_;
+    SequenceStore &store_;
+    EditState &edit_;
     StepList &list_;
     EditsWindow &window_;
 };

@@ -7,8 +7,8 @@
 
 namespace seq {
 
-PcEmulator::PcEmulator(Declaration &declaration, StepList &list, PcEmulatorWindow &window)
-    : d_(declaration)
+PcEmulator::PcEmulator(EditState &edit, StepList &list, PcEmulatorWindow &window)
+    : edit_(edit)
     , list_(list)
     , window_(window)
 {
@@ -103,7 +103,7 @@ void PcEmulator::CommandBrk()
     const int step = selectedStep();
     if (step < 0)
         return;
-    auto &flag = d_.edit.EditBuffer[step][kBreakRow];
+    auto &flag = edit_.EditBuffer[step][kBreakRow];
     if (flag == 0) {
         list_.setRowText(step, list_.rowText(step) + breakMarker());
         flag = 1;
@@ -115,7 +115,7 @@ void PcEmulator::CommandBrk()
 
 void PcEmulator::CommandResBrk()
 {
-    ResetBreakPoints(d_.edit, list_);
+    ResetBreakPoints(edit_, list_);
 }
 
 PcEmulator::State PcEmulator::state() const

@@ -20,7 +20,7 @@ class PcEmulator {
 public:
     enum class State { Idle, Running, Paused };
 
-    PcEmulator(Declaration &declaration, StepList &list, PcEmulatorWindow &window);
+    PcEmulator(EditState &edit, StepList &list, PcEmulatorWindow &window);
 
     // Value change of CWButtonEmuPC to `on`: with the port open, arms a run on
     // the selected row (row 0 when none is selected), or ends it and puts the
@@ -45,12 +45,12 @@ public:
 private:
     // Edit-buffer row of the selected step, or -1 when no step is selected.
     int selectedStep() const;
-    int stepTime(int step) const { return d_.edit.EditBuffer[step][kTimeRow]; }
-    bool hasBreak(int step) const { return d_.edit.EditBuffer[step][kBreakRow] == 1; }
+    int stepTime(int step) const { return edit_.EditBuffer[step][kTimeRow]; }
+    bool hasBreak(int step) const { return edit_.EditBuffer[step][kBreakRow] == 1; }
     // Holds `step` for its time from now.
     void runFrom(int step);
 
-    Declaration &d_;
+    EditState &edit_;
     StepList &list_;
     PcEmulatorWindow &window_;
 };

@@ -14,8 +14,10 @@ const QString &sequencesChangedAlert()
     return text;
 }
 
-SequenceEmulation::SequenceEmulation(Declaration &declaration, SequenceEmulationWindow &window)
-    : d_(declaration)
+SequenceEmulation::SequenceEmulation(const SequenceStore &store, const Configuration &config,
+                                     SequenceEmulationWindow &window)
+    : store_(store)
+    , config_(config)
     , window_(window)
 {
 }
@@ -28,7 +30,7 @@ void SequenceEmulation::SequenceEmulator()
         window_.setTimerEnabled(false);
         window_.CommandStop();
     }
-    if (d_.store.SequencesChanged)
+    if (store_.SequencesChanged)
         window_.inform(QCoreApplication::applicationName(), sequencesChangedAlert());
     window_.showSequenceDialog();
 }
@@ -39,7 +41,7 @@ void SequenceEmulation::Load(SequenceEmulationDialog &dialog)
     highlighted_ = -1;
     window_.setEditingEnabled(false);
     for (int i = 0; i < kSequences; ++i)
-        dialog.setSequenceName(i, d_.config.SequenceName[i]);
+        dialog.setSequenceName(i, config_.SequenceName[i]);
 }
 
 void SequenceEmulation::clearHighlight()

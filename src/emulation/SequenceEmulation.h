@@ -20,7 +20,8 @@ const QString &sequencesChangedAlert();
 
 class SequenceEmulation {
 public:
-    SequenceEmulation(Declaration &declaration, SequenceEmulationWindow &window);
+    SequenceEmulation(const SequenceStore &store, const Configuration &config,
+                      SequenceEmulationWindow &window);
 
     // Click of the menu item SequenceEmulator: ends live PC control and the PC
     // emulator, warns when the sequences changed since the last programming,
@@ -44,7 +45,8 @@ public:
 private:
     void clearHighlight();
 
-    Declaration &d_;
+    const SequenceStore &store_;
+    const Configuration &config_;
     SequenceEmulationWindow &window_;
     SequenceEmulationDialog *dialog_ = nullptr;
     int highlighted_ = -1;

@@ -27,9 +27,13 @@ void advance(std::int16_t &counter)
 
 } // namespace
 
-FileCommands::FileCommands(Declaration &d, StepList &list, FilesView &view, Messenger &messenger,
-                           FileDialog &dialog)
-    : d_(d)
+FileCommands::FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
+                           FileCounters &counters, StepList &list, FilesView &view,
+                           Messenger &messenger, FileDialog &dialog)
+    : store_(store)
+    , edit_(edit)
+    , config_(config)
+    , counters_(counters)
     , list_(list)
     , view_(view)
     , messenger_(messenger)
@@ -54,21 +58,21 @@ QString FileCommands::loadConfigFilter()
 
 void FileCommands::saveBuffer()
 {
-    advance(d_.counters.SaveBufferCounter);
+    advance(counters_.SaveBufferCounter);
     // The file holds the sequence being edited as the list shows it now.
-    ResetBreakPoints(d_.edit, list_);
-    view_.showOffsetReport(BufferToData(d_.store, d_.edit, list_));
+    ResetBreakPoints(edit_, list_);
+    view_.showOffsetReport(BufferToData(store_, edit_, list_));
 
     FileDialogSettings &s = dialog_.settings();
     s.cancelError = true;
     s.filter = bufferFilter();
     s.filterIndex = 1;
     s.defaultExt = QStringLiteral("dat");
-    s.fileName = QStringLiteral("Sequences %1").arg(d_.counters.SaveBufferCounter);
+    s.fileName = QStringLiteral("Sequences %1").arg(counters_.SaveBufferCounter);
     if (!dialog_.showSave())
         return;
 
-    if (!write(files::writeBufferFile(*files::BufferData::from(d_.config, d_.store)),
+    if (!write(files::writeBufferFile(*files::BufferData::from(config_, store_)),
                QStringLiteral("Data Not Saved!")))
         return;
     messenger_.inform(kSave, QStringLiteral("Data Saved!"));
@@ -100,31 +104,31 @@ void FileCommands::loadBuffer()
     lastFailure_ = {};
 
     // The file is good: the old work gives way to it.
-    ResetBreakPoints(d_.edit, list_);
+    ResetBreakPoints(edit_, list_);
     view_.clearAll();
     list_.clear();
-    read.data->applyTo(d_.config, d_.store);
-    d_.store.CurrentSequence = 0;
-    view_.showOffsetReport(OffsetCalc(d_.store));
-    DataToBuffer(d_.store, d_.edit, list_);
-    view_.setSequenceCaption(sequenceLabelText(d_.store.CurrentSequence));
+    read.data->applyTo(config_, store_);
+    store_.CurrentSequence = 0;
+    view_.showOffsetReport(OffsetCalc(store_));
+    DataToBuffer(store_, edit_, list_);
+    view_.setSequenceCaption(sequenceLabelText(store_.CurrentSequence));
     view_.ConfigRefresh();
     messenger_.inform(kLoad, QStringLiteral("Data Loaded!"));
 }
 
 void FileCommands::saveConfig()
 {
-    advance(d_.counters.SaveConfigCounter);
+    advance(counters_.SaveConfigCounter);
 
     FileDialogSettings &s = dialog_.settings();
     s.cancelError = true;
     s.filter = saveConfigFilter();
     s.defaultExt = QStringLiteral("cfg");
-    s.fileName = QStringLiteral("Configuration %1").arg(d_.counters.SaveConfigCounter);
+    s.fileName = QStringLiteral("Configuration %1").arg(counters_.SaveConfigCounter);
     if (!dialog_.showSave())
         return;
 
-    if (!write(files::writeConfigFile(files::ConfigData::from(d_.config)),
+    if (!write(files::writeConfigFile(files::ConfigData::from(config_)),
                QStringLiteral("Configuration Not Saved!")))
         return;
     messenger_.inform(kSave, QStringLiteral("Configuration Saved!"));
@@ -154,7 +158,7 @@ void FileCommands::loadConfig()
     }
     lastFailure_ = {};
 
-    read.data->applyTo(d_.config);
+    read.data->applyTo(config_);
     // The user closes the message before the window shows the new labels.
     messenger_.inform(kLoad, QStringLiteral("Configuration Loaded!"));
     view_.ConfigRefresh();

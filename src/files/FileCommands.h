@@ -22,7 +22,8 @@ class StepList;
 
 class FileCommands {
 public:
-    FileCommands(Declaration &d, StepList &list, FilesView &view, Messenger &messenger,
+    FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
+                 FileCounters &counters, StepList &list, FilesView &view, Messenger &messenger,
                  FileDialog &dialog);
 
     void saveBuffer();
@@ -43,7 +44,10 @@ private:
     bool write(const QByteArray &bytes, const QString &notSaved);
     void refuse(const files::ReadFailure &failure, bool cut, const QString &message);
 
-    Declaration &d_;
+    SequenceStore &store_;
+    EditState &edit_;
+    Configuration &config_;
+    FileCounters &counters_;
     StepList &list_;
     FilesView &view_;
     Messenger &messenger_;

@@ -47,8 +47,13 @@ private:
     FlashOperations &o_;
 };
 
-FlashOperations::FlashOperations(Declaration &d, StepList &list, Link &link, FlashView &view)
-    : d_(d)
+FlashOperations::FlashOperations(SequenceStore &store, EditState &edit, LinkFlags &flags,
+                                 TransferState &transfer, StepList &list, Link &link,
+                                 FlashView &view)
+    : store_(store)
+    , edit_(edit)
+    , flags_(flags)
+    , transfer_(transfer)
     , list_(list)
     , link_(link)
     , view_(view)
@@ -66,12 +71,12 @@ void FlashOperations::shutdown()
 {
     closing_ = true;
     if (isBusy())
-        d_.flags.AbortRequested = true;
+        flags_.AbortRequested = true;
 }
 
 void FlashOperations::Command1()
 {
-    d_.flags.AbortRequested = true;
+    flags_.AbortRequested = true;
     view_.setAbortEnabled(false);
 }
 
@@ -98,10 +103,10 @@ FlashOperations::WaitEnd FlashOperations::awaitReply()
 {
     EventWait wait;
     for (;;) {
-        if (d_.flags.ReplyDone)
+        if (flags_.ReplyDone)
             return WaitEnd::Reply;
         wait.yield();
-        if (d_.flags.AbortRequested || quiet())
+        if (flags_.AbortRequested || quiet())
             return quiet() ? WaitEnd::Quiet : WaitEnd::Abort;
     }
 }
@@ -120,23 +125,23 @@ FlashOperations::EraseEnd FlashOperations::erase()
         return EraseEnd::NoPort;
     BusyScope busy(*this);
     stopLiveActivity();
-    d_.flags.FlashErasing = true;
+    flags_.FlashErasing = true;
     link_.sendByte(CmdErase);
-    d_.flags.AbortRequested = false;
-    d_.flags.ReplyDone = false;
+    flags_.AbortRequested = false;
+    flags_.ReplyDone = false;
     // A board that never acknowledges must not hold the program forever.
     view_.setAbortEnabled(true);
 
     const WaitEnd end = awaitReply();
     view_.setAbortEnabled(false);
     if (end == WaitEnd::Reply) {
-        d_.flags.ReplyDone = false;
-        d_.flags.FlashErasing = false;
+        flags_.ReplyDone = false;
+        flags_.FlashErasing = false;
         inform(flashtext::erased());
         return EraseEnd::Erased;
     }
-    d_.flags.FlashErasing = false;
-    d_.flags.AbortRequested = false;
+    flags_.FlashErasing = false;
+    flags_.AbortRequested = false;
     view_.setProgressVisible(false);
     if (end == WaitEnd::Abort)
         inform(flashtext::aborted());
@@ -149,7 +154,7 @@ void FlashOperations::CommandFlash()
 {
     if (!mayStart())
         return;
-    const OffsetReport report = BufferToData(d_.store, d_.edit, list_);
+    const OffsetReport report = BufferToData(store_, edit_, list_);
     view_.setByteLabel(report.byteCaption);
     if (report.tooLarge) {
         // The board cannot hold it: nothing is sent.
@@ -161,7 +166,7 @@ void FlashOperations::CommandFlash()
 
     BusyScope busy(*this);
     stopLiveActivity();
-    d_.flags.FlashProgramming = true;
+    flags_.FlashProgramming = true;
     view_.setEchoText(QString());
     if (erase() != EraseEnd::Erased) {
         // The erase has told the user why; an abort there ends the programming.
@@ -169,20 +174,20 @@ void FlashOperations::CommandFlash()
         return;
     }
 
-    d_.flags.AbortRequested = false;
+    flags_.AbortRequested = false;
     view_.setAbortEnabled(true);
     view_.setProgressValue(0);
     view_.setProgressVisible(true);
-    view_.setProgressMaximum(d_.store.FlashBytes - 1);
+    view_.setProgressMaximum(store_.FlashBytes - 1);
     stageImage();
     // From here on the image is fixed: an edit made while it is on its way
     // sets the flag again and keeps it set.
-    changedBeforeImage_ = bool(d_.store.SequencesChanged);
-    d_.store.SequencesChanged = false;
+    changedBeforeImage_ = bool(store_.SequencesChanged);
+    store_.SequencesChanged = false;
     if (!sendImage())
         return;
 
-    d_.flags.FlashProgramming = false;
+    flags_.FlashProgramming = false;
     changedBeforeImage_.reset();
     view_.setAbortEnabled(false);
     view_.setProgressVisible(false);
@@ -195,9 +200,9 @@ void FlashOperations::stageImage()
 {
     int j = 0;
     for (int i = 0; i < kSequences; ++i) {
-        const int steps = std::clamp<int>(d_.store.StepCount[i], 0, kSteps);
+        const int steps = std::clamp<int>(store_.StepCount[i], 0, kSteps);
         for (int k = 0; k < steps && j < kTransferRecords; ++k)
-            d_.transfer.TransferBuffer[j++] = makeStepRecord(d_.store.Sequences[i], k);
+            transfer_.TransferBuffer[j++] = makeStepRecord(store_.Sequences[i], k);
     }
 }
 
@@ -215,9 +220,9 @@ bool FlashOperations::sendImage()
         return stop(QString());
 
     link_.sendByte(CmdProgram);
-    for (const char byte : ProgramHeader(headerOfStore(d_.store)))
+    for (const char byte : ProgramHeader(headerOfStore(store_)))
         link_.sendByte(std::uint8_t(byte));
-    d_.flags.ReplyDone = false;
+    flags_.ReplyDone = false;
     switch (awaitReply()) {
     case WaitEnd::Reply:
         break;
@@ -226,13 +231,13 @@ bool FlashOperations::sendImage()
     case WaitEnd::Quiet:
         return stop(QString());
     }
-    d_.flags.ReplyDone = false;
+    flags_.ReplyDone = false;
 
-    const int bytes = d_.store.FlashBytes;
+    const int bytes = store_.FlashBytes;
     const int step = std::max(1, (bytes - 1) / kProgressUpdates + 1);
     for (int k = 0; k < bytes; ++k) {
-        d_.flags.ReplyDone = false;
-        link_.sendByte(d_.transfer.TransferBuffer[k / kBytesPerStep][k % kBytesPerStep]);
+        flags_.ReplyDone = false;
+        link_.sendByte(transfer_.TransferBuffer[k / kBytesPerStep][k % kBytesPerStep]);
         if (k % step == 0)
             view_.setProgressValue(k);
         if ((k + 1) % kBlockBytes == 0) {
@@ -253,11 +258,11 @@ bool FlashOperations::sendImage()
 
 void FlashOperations::endProgramming()
 {
-    d_.flags.FlashProgramming = false;
+    flags_.FlashProgramming = false;
     if (changedBeforeImage_ && *changedBeforeImage_)
-        d_.store.SequencesChanged = true; // an aborted transfer changes nothing
+        store_.SequencesChanged = true; // an aborted transfer changes nothing
     changedBeforeImage_.reset();
-    d_.flags.AbortRequested = false;
+    flags_.AbortRequested = false;
     view_.setProgressVisible(false);
     view_.setAbortEnabled(false);
 }
@@ -278,7 +283,7 @@ void FlashOperations::CommandRead()
     if (!takeRead())
         return;
 
-    if (d_.flags.ReadByteCount < kBytesPerStep) {
+    if (flags_.ReadByteCount < kBytesPerStep) {
         view_.setProgressVisible(false);
         inform(flashtext::nothingToRead());
         return;
@@ -323,19 +328,19 @@ bool FlashOperations::takeRead()
 
     view_.setProgressValue(0);
     view_.setProgressVisible(true);
-    d_.transfer.readStaging = ReadStaging{};
-    d_.flags.ReadByteCount = 0;
-    d_.flags.FlashReading = true;
-    d_.flags.ReplyDone = false;
-    d_.flags.AbortRequested = false;
+    transfer_.readStaging = ReadStaging{};
+    flags_.ReadByteCount = 0;
+    flags_.FlashReading = true;
+    flags_.ReplyDone = false;
+    flags_.AbortRequested = false;
     view_.setAbortEnabled(true);
 
     WaitEnd end = WaitEnd::Quiet;
     if (link_.sendByte(CmdRead))
         end = awaitReply();
     if (end != WaitEnd::Reply) {
-        d_.flags.FlashReading = false;
-        d_.flags.AbortRequested = false;
+        flags_.FlashReading = false;
+        flags_.AbortRequested = false;
         view_.setProgressVisible(false);
         const bool keepArrived =
             end == WaitEnd::Abort && view_.echoText() == linktext::echoOverflow();
@@ -347,7 +352,7 @@ bool FlashOperations::takeRead()
             return false;
         }
     }
-    d_.flags.FlashReading = false;
+    flags_.FlashReading = false;
     view_.setAbortEnabled(false);
     restoreSingleByte();
     return true;
@@ -356,24 +361,24 @@ bool FlashOperations::takeRead()
 // Converts the staged records into sixteen sequences in image order.
 bool FlashOperations::convertRead(std::array<SequenceRecord, kSequences> &sequences) const
 {
-    return convertReadImage(d_.transfer.readStaging, d_.transfer.TransferBuffer, sequences);
+    return convertReadImage(transfer_.readStaging, transfer_.TransferBuffer, sequences);
 }
 
 // Replaces the store as "Clear All" followed by the conversion leaves it, and
 // shows sequence 0.
 void FlashOperations::commitRead(const std::array<SequenceRecord, kSequences> &sequences)
 {
-    const ReadStaging &staging = d_.transfer.readStaging;
+    const ReadStaging &staging = transfer_.readStaging;
     view_.clearAll();
-    d_.store.SequencesChanged = true;
-    d_.store.FlashBytes = std::int16_t(std::min(staging.totalBytes, kFlashCapacity));
-    d_.store.StepCount = staging.stepCount;
-    d_.store.SequenceOffset = staging.sequenceOffset;
-    d_.store.Sequences = sequences;
-    d_.store.CurrentSequence = 0;
-    DataToBuffer(d_.store, d_.edit, list_);
+    store_.SequencesChanged = true;
+    store_.FlashBytes = std::int16_t(std::min(staging.totalBytes, kFlashCapacity));
+    store_.StepCount = staging.stepCount;
+    store_.SequenceOffset = staging.sequenceOffset;
+    store_.Sequences = sequences;
+    store_.CurrentSequence = 0;
+    DataToBuffer(store_, edit_, list_);
     view_.setSequenceLabel(sequenceLabelText(0));
-    view_.setByteLabel(bytesText(d_.store.FlashBytes));
+    view_.setByteLabel(bytesText(store_.FlashBytes));
 }
 
 } // namespace seq

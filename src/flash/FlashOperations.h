@@ -30,7 +30,8 @@ class StepList;
 
 class FlashOperations {
 public:
-    FlashOperations(Declaration &d, StepList &list, Link &link, FlashView &view);
+    FlashOperations(SequenceStore &store, EditState &edit, LinkFlags &flags,
+                    TransferState &transfer, StepList &list, Link &link, FlashView &view);
     FlashOperations(const FlashOperations &) = delete;
     FlashOperations &operator=(const FlashOperations &) = delete;
 
@@ -71,7 +72,10 @@ private:
     bool convertRead(std::array<SequenceRecord, kSequences> &sequences) const;
     void commitRead(const std::array<SequenceRecord, kSequences> &sequences);
 
-    Declaration &d_;
+    SequenceStore &store_;
+    EditState &edit_;
+    LinkFlags &flags_;
+    TransferState &transfer_;
     StepList &list_;
     Link &link_;
     FlashView &view_;

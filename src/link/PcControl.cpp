@@ -5,8 +5,8 @@
 
 namespace seq {
 
-PcControl::PcControl(Declaration &d, Link &link, PcControlView &view)
-    : d_(d)
+PcControl::PcControl(LinkFlags &flags, Link &link, PcControlView &view)
+    : flags_(flags)
     , link_(link)
     , view_(view)
 {
@@ -67,8 +67,8 @@ void PcControl::unload()
 
 void PcControl::abortTransfer()
 {
-    if (d_.flags.FlashErasing || d_.flags.FlashProgramming || d_.flags.FlashReading)
-        d_.flags.AbortRequested = true;
+    if (flags_.FlashErasing || flags_.FlashProgramming || flags_.FlashReading)
+        flags_.AbortRequested = true;
 }
 
 } // namespace seq

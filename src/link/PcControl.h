@@ -27,7 +27,7 @@ public:
 
 class PcControl {
 public:
-    PcControl(Declaration &d, Link &link, PcControlView &view);
+    PcControl(LinkFlags &flags, Link &link, PcControlView &view);
     // The window's termination: runs CommandStop, unless the program quit.
     ~PcControl();
     PcControl(const PcControl &) = delete;
@@ -57,7 +57,7 @@ public:
 private:
     void abortTransfer();
 
-    Declaration &d_;
+    LinkFlags &flags_;
     Link &link_;
     PcControlView &view_;
     bool switchingOff_ = false;

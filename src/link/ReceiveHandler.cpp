@@ -17,16 +17,19 @@ constexpr int kMaxField = std::numeric_limits<std::int16_t>::max();
 
 } // namespace
 
-ReceiveHandler::ReceiveHandler(Declaration &d, MsComm &port, LinkView &view, QObject *parent)
-    : ReceiveHandler(d, static_cast<PortInput &>(port), view, parent)
+ReceiveHandler::ReceiveHandler(LinkFlags &flags, TransferState &transfer, MsComm &port,
+                               LinkView &view, QObject *parent)
+    : ReceiveHandler(flags, transfer, static_cast<PortInput &>(port), view, parent)
 {
     connect(&port, &MsComm::OnComm, this, &ReceiveHandler::OnComm);
     connect(&port, &MsComm::linkLost, this, &ReceiveHandler::linkLost);
 }
 
-ReceiveHandler::ReceiveHandler(Declaration &d, PortInput &input, LinkView &view, QObject *parent)
+ReceiveHandler::ReceiveHandler(LinkFlags &flags, TransferState &transfer, PortInput &input,
+                               LinkView &view, QObject *parent)
     : QObject(parent)
-    , d_(d)
+    , flags_(flags)
+    , transfer_(transfer)
     , port_(input)
     , view_(view)
 {
@@ -36,13 +39,13 @@ void ReceiveHandler::OnComm()
 {
     if (port_.CommEvent() != MsComm::comEvReceive)
         return;
-    if (d_.flags.FlashErasing || d_.flags.FlashProgramming) {
+    if (flags_.FlashErasing || flags_.FlashProgramming) {
         // During the erase stage of programming both flags are set; either
         // way an acknowledge is awaited.
         takeAcknowledge();
         return;
     }
-    if (d_.flags.FlashReading) {
+    if (flags_.FlashReading) {
         takeRead();
         return;
     }
@@ -57,7 +60,7 @@ void ReceiveHandler::takeAcknowledge()
     if (bytes.isEmpty())
         return;
     if (std::uint8_t(bytes[0]) == ReplyAck)
-        d_.flags.ReplyDone = true;
+        flags_.ReplyDone = true;
     else
         view_.setEchoText(linktext::echoError());
 }
@@ -68,7 +71,7 @@ void ReceiveHandler::takeRead()
     const QByteArray headerBytes = port_.Input();
     port_.setRThreshold(0);
 
-    ReadStaging &staging = d_.transfer.readStaging;
+    ReadStaging &staging = transfer_.readStaging;
     staging = ReadStaging{};
     const std::optional<FlashHeader> header = ReadHeader(headerBytes);
     if (!header) {
@@ -76,11 +79,11 @@ void ReceiveHandler::takeRead()
         return;
     }
 
-    d_.flags.ReadByteCount = header->totalBytes;
+    flags_.ReadByteCount = header->totalBytes;
     staging.totalBytes = header->totalBytes;
-    view_.setProgressMaximum(d_.flags.ReadByteCount - 1);
-    if (d_.flags.ReadByteCount > kFlashCapacity) {
-        d_.flags.ReadByteCount = kFlashCapacity;
+    view_.setProgressMaximum(flags_.ReadByteCount - 1);
+    if (flags_.ReadByteCount > kFlashCapacity) {
+        flags_.ReadByteCount = kFlashCapacity;
         view_.setEchoText(linktext::echoOverflow());
     }
 
@@ -103,21 +106,21 @@ void ReceiveHandler::takeRead()
     staging.headerValid = true;
 
     port_.setInputLen(0);
-    if (d_.flags.ReadByteCount == 0) {
-        d_.flags.ReplyDone = true;
+    if (flags_.ReadByteCount == 0) {
+        flags_.ReplyDone = true;
         return;
     }
     if (!waitForImage())
         return;
 
     const QByteArray image = port_.Input();
-    d_.flags.ReadByteCount = std::min(d_.flags.ReadByteCount, kFlashCapacity);
-    const int count = std::min({d_.flags.ReadByteCount, int(image.size()),
-                                int(d_.transfer.TransferBuffer.size()) * kBytesPerStep});
+    flags_.ReadByteCount = std::min(flags_.ReadByteCount, kFlashCapacity);
+    const int count = std::min({flags_.ReadByteCount, int(image.size()),
+                                int(transfer_.TransferBuffer.size()) * kBytesPerStep});
     for (int i = 0; i < count; ++i)
-        d_.transfer.TransferBuffer[i / kBytesPerStep][i % kBytesPerStep] = std::uint8_t(image[i]);
+        transfer_.TransferBuffer[i / kBytesPerStep][i % kBytesPerStep] = std::uint8_t(image[i]);
     staging.receivedBytes = count;
-    d_.flags.ReplyDone = true;
+    flags_.ReplyDone = true;
 }
 
 // Waits until ReadByteCount image bytes wait. Returns false when the read
@@ -132,13 +135,13 @@ bool ReceiveHandler::waitForImage()
             return false;
         const int waiting = port_.InBufferCount();
         view_.setProgressValue(waiting);
-        if (d_.flags.AbortRequested) {
+        if (flags_.AbortRequested) {
             if (view_.echoText() != linktext::echoOverflow())
                 return false;
-            d_.flags.ReadByteCount = waiting;
+            flags_.ReadByteCount = waiting;
             return true;
         }
-        if (waiting >= d_.flags.ReadByteCount)
+        if (waiting >= flags_.ReadByteCount)
             return true;
     }
 }
@@ -151,8 +154,8 @@ void ReceiveHandler::failRead()
 
 void ReceiveHandler::linkLost(const QString &reason)
 {
-    if (d_.flags.FlashErasing || d_.flags.FlashProgramming || d_.flags.FlashReading)
-        d_.flags.AbortRequested = true;
+    if (flags_.FlashErasing || flags_.FlashProgramming || flags_.FlashReading)
+        flags_.AbortRequested = true;
     view_.inform(linktext::programTitle(), linktext::connectionLost(reason));
 }
 

@@ -93,10 +93,10 @@ constexpr int kHeight = 450;
 
 } // namespace
 
-DialogConfig::DialogConfig(Declaration &d, ConfigDialogHost &host, QWidget *over)
+DialogConfig::DialogConfig(Configuration &config, ConfigDialogHost &host, QWidget *over)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , logic_(d, *this, host)
+    , logic_(config, *this, host)
 {
     setObjectName(QStringLiteral("DialogConfig"));
     setWindowTitle(QStringLiteral("Configuration Window"));

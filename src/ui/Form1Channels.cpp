@@ -1,7 +1,7 @@
+#include "controllers/LinkChannelOutput.h"
 #include "data/Position.h"
 #include "ui/Form1.h"
 #include "ui/Form1ChannelsView.h"
-#include "controllers/LinkChannelOutput.h"
 
 #include <QFontMetrics>
 #include <QPushButton>
@@ -39,10 +39,12 @@ void Form1::setupChannels()
     auto view = std::make_unique<Form1ChannelsView>(*this);
     Form1ChannelsView *context = view.get();
     channelOutput = std::make_unique<LinkChannelOutput>(*link); // made by setupLink
-    channelControls = std::make_unique<ChannelControls>(decl, *view, *channelOutput);
-    stepEditing = std::make_unique<StepEditing>(decl, stepList_, *view, *channelControls);
-    sequenceNavigation =
-        std::make_unique<SequenceNavigation>(decl, stepList_, *view, *channelControls);
+    channelControls =
+        std::make_unique<ChannelControls>(decl.edit, decl.config, *view, *channelOutput);
+    stepEditing =
+        std::make_unique<StepEditing>(decl.store, decl.edit, stepList_, *view, *channelControls);
+    sequenceNavigation = std::make_unique<SequenceNavigation>(decl.store, decl.edit, decl.config,
+                                                              stepList_, *view, *channelControls);
     channelPanelView = std::move(view);
 
     ChannelControls *channels = channelControls.get();

@@ -45,9 +45,10 @@ public:
     explicit Form1EditsWindow(Form1 *form)
         : QObject(form)
         , form_(form)
-        , interpolation_(form->decl, form->stepList(), *this)
-        , angleOffset_(form->decl, form->stepList(), *this)
-        , invertCopy_(form->decl, form->stepList(), *this)
+        , interpolation_(form->decl.store, form->decl.edit, form->stepList(), *this)
+        , angleOffset_(form->decl.store, form->decl.edit, form->decl.config, form->stepList(),
+                       *this)
+        , invertCopy_(form->decl.store, form->decl.edit, form->decl.config, form->stepList(), *this)
         , channelBox_(form->TextChannelToUpdate)
         , amountBox_(form->TextAddAngle)
         , degreeBox_(form->TextAddAngleDegree)

@@ -14,8 +14,8 @@ void Form1::setupEmulation()
 
     auto view = std::make_unique<Form1EmulationView>(*this);
     Form1EmulationView *context = view.get();
-    pcEmulator = std::make_unique<PcEmulator>(decl, stepList_, *view);
-    sequenceEmulation = std::make_unique<SequenceEmulation>(decl, *view);
+    pcEmulator = std::make_unique<PcEmulator>(decl.edit, stepList_, *view);
+    sequenceEmulation = std::make_unique<SequenceEmulation>(decl.store, decl.config, *view);
     emulationView = std::move(view);
 
     PcEmulator *emulator = pcEmulator.get();

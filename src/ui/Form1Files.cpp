@@ -71,7 +71,8 @@ void Form1::setupFiles()
 
 FileCommands Form1::fileCommands()
 {
-    return FileCommands(decl, stepList_, *filesView, messenger(), fileDialog());
+    return FileCommands(decl.store, decl.edit, decl.config, decl.counters, stepList_, *filesView,
+                        messenger(), fileDialog());
 }
 
 void Form1::openDialogConfig()
@@ -81,7 +82,7 @@ void Form1::openDialogConfig()
         return;
     }
     dialogConfig.reset();
-    dialogConfig = std::make_unique<DialogConfig>(decl, *configDialogHost, this);
+    dialogConfig = std::make_unique<DialogConfig>(decl.config, *configDialogHost, this);
     dialogConfig->show();
 }
 

@@ -85,7 +85,8 @@ private:
 void Form1::setupFlash()
 {
     flashView = std::make_unique<Form1FlashAdapter>(*this);
-    flashOperations = std::make_unique<FlashOperations>(decl, stepList_, *link, *flashView);
+    flashOperations = std::make_unique<FlashOperations>(
+        decl.store, decl.edit, decl.flags, decl.transfer, stepList_, *link, *flashView);
     FlashOperations *flash = flashOperations.get();
 
     connect(CommandFlash, &QPushButton::clicked, this, [flash] { flash->CommandFlash(); });

@@ -93,8 +93,9 @@ void Form1::setupLink()
     linkView.reset(adapter);
     MSComm1 = std::make_unique<MsComm>();
     link = std::make_unique<Link>(*MSComm1, *adapter);
-    receiveHandler = std::make_unique<ReceiveHandler>(decl, *MSComm1, *adapter);
-    pcControl = std::make_unique<PcControl>(decl, *link, *adapter);
+    receiveHandler =
+        std::make_unique<ReceiveHandler>(decl.flags, decl.transfer, *MSComm1, *adapter);
+    pcControl = std::make_unique<PcControl>(decl.flags, *link, *adapter);
     endProgram = [] { QCoreApplication::exit(0); };
 
     // Port selection. A port that cannot be opened is reported and another

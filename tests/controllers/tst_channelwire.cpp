@@ -42,9 +42,9 @@ struct Rig {
     Link link{board.port(), messenger};
     LinkChannelOutput output{link};
     MemoryStepList list;
-    ChannelControls channels{d, view, output};
-    StepEditing editing{d, list, view, channels};
-    SequenceNavigation navigation{d, list, view, channels};
+    ChannelControls channels{d.edit, d.config, view, output};
+    StepEditing editing{d.store, d.edit, list, view, channels};
+    SequenceNavigation navigation{d.store, d.edit, d.config, list, view, channels};
 
     Rig()
     {

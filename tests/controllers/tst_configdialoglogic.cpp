@@ -79,7 +79,7 @@ struct Rig {
     Declaration d;
     FakeView view;
     FakeHost host;
-    ConfigDialogLogic logic{d, view, host};
+    ConfigDialogLogic logic{d.config, view, host};
 
     QString text(Box box, int index) const { return view.text(box, index); }
     void type(Box box, int index, const QString &text) { view.setText(box, index, text); }

@@ -65,7 +65,7 @@ QStringList plainRows(int n, int ms = 100)
 struct Fixture {
     explicit Fixture(const QStringList &rows, int selected)
         : list(rows)
-        , interpolation(d, list, window)
+        , interpolation(d.store, d.edit, list, window)
     {
         list.setSelectedIndex(selected);
         ListToBuffer(d.edit, list);

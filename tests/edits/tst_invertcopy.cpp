@@ -36,7 +36,7 @@ struct Fixture {
     Declaration d;
     MemoryStepList list;
     FakeEditsWindow window;
-    InvertCopy edits{d, list, window};
+    InvertCopy edits{d.store, d.edit, d.config, list, window};
 };
 
 QList<int> bufferTimes(const Declaration &d, int steps)

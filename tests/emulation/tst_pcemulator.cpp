@@ -29,9 +29,9 @@ struct Rig : PcEmulatorWindow {
     MemoryStepList list;
     test::FakeChannelPanel panel;
     test::RecordingChannelOutput board;
-    ChannelControls channels{d, panel, board};
-    StepEditing editing{d, list, panel, channels};
-    PcEmulator emulator{d, list, *this};
+    ChannelControls channels{d.edit, d.config, panel, board};
+    StepEditing editing{d.store, d.edit, list, panel, channels};
+    PcEmulator emulator{d.edit, list, *this};
 
     bool portOpen = true;
     bool toggle = false;

@@ -90,7 +90,7 @@ struct Rig {
     Declaration d;
     FakeWindow window;
     FakeDialog dialog;
-    SequenceEmulation player{d, window};
+    SequenceEmulation player{d.store, d.config, window};
 
     void load()
     {

@@ -204,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     port.pending = QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     port.chunk = kChunks[(control >> 2) & 3];
     const bool loseLinkWhenDry = control & 0x10;
-    ReceiveHandler handler(*d, port, view);
+    ReceiveHandler handler(d->flags, d->transfer, port, view);
 
     // The read's data wait yields to the event loop; this keeps every yield
     // from sleeping.

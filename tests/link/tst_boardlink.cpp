@@ -66,7 +66,7 @@ private:
         view = std::make_unique<FakeLinkView>();
         messenger = std::make_unique<RecordingMessenger>();
         link = std::make_unique<Link>(fixture->port(), *messenger);
-        handler = std::make_unique<ReceiveHandler>(*d, fixture->port(), *view);
+        handler = std::make_unique<ReceiveHandler>(d->flags, d->transfer, fixture->port(), *view);
     }
 
     bool replyWait()

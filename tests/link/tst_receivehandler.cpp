@@ -106,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(PortInit(*port));
         d = std::make_unique<Declaration>();
         view = std::make_unique<FakeLinkView>();
-        handler = std::make_unique<ReceiveHandler>(*d, *port, *view);
+        handler = std::make_unique<ReceiveHandler>(d->flags, d->transfer, *port, *view);
     }
 
     void cleanup()

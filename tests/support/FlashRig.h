@@ -91,8 +91,8 @@ struct FlashRig {
     RecordingMessenger messenger;
     FakeFlashView view{d, list, messenger};
     Link link{fixture.port(), messenger};
-    ReceiveHandler handler{d, fixture.port(), view};
-    FlashOperations ops{d, list, link, view};
+    ReceiveHandler handler{d.flags, d.transfer, fixture.port(), view};
+    FlashOperations ops{d.store, d.edit, d.flags, d.transfer, list, link, view};
 };
 
 // The store with counts[i] steps in sequence i, sequence 0 loaded into the

@@ -45,7 +45,7 @@ struct Controller {
     Declaration d;
     FakeChannelPanel view;
     RecordingChannelOutput output;
-    ChannelControls channels{d, view, output};
+    ChannelControls channels{d.edit, d.config, view, output};
 
     Controller()
     {

@@ -240,9 +240,9 @@ private Q_SLOTS:
         test::RecordingChannelOutput output;
         MemoryStepList list({QStringLiteral("a"), QStringLiteral("b")});
         list.setSelectedIndex(1);
-        ChannelControls channels(d, view, output);
+        ChannelControls channels(d.edit, d.config, view, output);
         view.onSlider = [&](int c, int v) { channels.onSliderValueChanged(c, v); };
-        SequenceNavigation navigation(d, list, view, channels);
+        SequenceNavigation navigation(d.store, d.edit, d.config, list, view, channels);
 
         navigation.onListDoubleClicked();
 

@@ -312,9 +312,9 @@ private Q_SLOTS:
         test::FakeChannelPanel view;
         test::RecordingChannelOutput output;
         MemoryStepList list;
-        ChannelControls channels(d, view, output);
+        ChannelControls channels(d.edit, d.config, view, output);
         view.onSlider = [&](int c, int v) { channels.onSliderValueChanged(c, v); };
-        StepEditing editing(d, list, view, channels);
+        StepEditing editing(d.store, d.edit, list, view, channels);
 
         editing.CommandUpdate();
 
@@ -332,8 +332,8 @@ private Q_SLOTS:
         test::RecordingChannelOutput output;
         MemoryStepList list({QStringLiteral("a"), QStringLiteral("b")});
         d.edit.EditBuffer[1][0] = 77;
-        ChannelControls channels(d, view, output);
-        StepEditing editing(d, list, view, channels);
+        ChannelControls channels(d.edit, d.config, view, output);
+        StepEditing editing(d.store, d.edit, list, view, channels);
 
         editing.CommandUp();  // no selection: row 0
         editing.CommandDwn(); // row 0: the last row
