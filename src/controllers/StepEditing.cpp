@@ -82,11 +82,7 @@ void StepEditing::CommandClear()
 
 void StepEditing::CommandClearAll()
 {
-    store_.SequencesChanged = true;
-    list_.clear();
-    ResetBreakPoints(edit_, list_);
-    DataInit(store_);
-    store_.CurrentSequence = 0;
+    ClearAll(store_, edit_, list_);
     view_.setSequenceLabel(sequenceLabelText(0));
     view_.setStepLabel(stepLabelCleared());
 }
@@ -115,6 +111,16 @@ void StepEditing::CommandDwn()
     else
         list_.setSelectedIndex(selected - 1);
     channels_.SendStep(list_.selectedIndex());
+}
+
+void StepEditing::ShowStep(int step)
+{
+    channels_.ShowStep(step);
+}
+
+void StepEditing::SendStep(int step)
+{
+    channels_.SendStep(step);
 }
 
 void StepEditing::CommandUpdate()

@@ -9,6 +9,7 @@
 // the sequence in step (list, edit buffer, store).
 
 #include "data/Declaration.h"
+#include "emulation/StepPlayer.h"
 
 namespace seq {
 
@@ -16,7 +17,7 @@ class ChannelControls;
 class ChannelPanelView;
 class StepList;
 
-class StepEditing {
+class StepEditing : public StepPlayer {
 public:
     StepEditing(SequenceStore &store, EditState &edit, StepList &list, ChannelPanelView &view,
                 ChannelControls &channels);
@@ -29,6 +30,12 @@ public:
     void CommandUp();       // "--->": selects and sends the next step, wrapping
     void CommandDwn();      // "<---": selects and sends the previous step, wrapping
     void CommandUpdate();   // "Reset": all twelve sliders to the centre
+
+    // The steps as the PC emulator plays them: "--->", and the channel
+    // panel's ShowStep and SendStep.
+    void nextStep() override { CommandUp(); }
+    void ShowStep(int step) override;
+    void SendStep(int step) override;
 
 private:
     // Add; false when the list was full and nothing was added.

@@ -99,6 +99,15 @@ OffsetReport BufferToData(SequenceStore &store, const EditState &edit, const Ste
     return OffsetCalc(store);
 }
 
+void ClearAll(SequenceStore &store, EditState &edit, StepList &list)
+{
+    store.SequencesChanged = true;
+    list.clear();
+    ResetBreakPoints(edit, list);
+    DataInit(store);
+    store.CurrentSequence = 0;
+}
+
 void ResetBreakPoints(EditState &edit, StepList &list)
 {
     for (auto &step : edit.EditBuffer)

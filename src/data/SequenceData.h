@@ -44,6 +44,11 @@ void ListToBuffer(EditState &edit, const StepList &list);
 // Stores EditBuffer into the current sequence (all 256 steps) and runs OffsetCalc.
 OffsetReport BufferToData(SequenceStore &store, const EditState &edit, const StepList &list);
 
+// "Clear All" on the data: marks the sequences changed, empties the list,
+// clears the breaks and the whole store, and makes sequence 0 current. What
+// the window shows of it is the caller's.
+void ClearAll(SequenceStore &store, EditState &edit, StepList &list);
+
 // Clears all break flags and removes every break marker from the list.
 void ResetBreakPoints(EditState &edit, StepList &list);
 

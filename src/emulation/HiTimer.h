@@ -16,6 +16,8 @@
 // is handed to it to the nanosecond and the event loop wakes when it fires;
 // elsewhere a millisecond QTimer, rounded up, stands in.
 
+#include "emulation/StepTimer.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -25,7 +27,7 @@ class QSocketNotifier;
 
 namespace seq {
 
-class HiTimer : public QObject {
+class HiTimer : public QObject, public StepTimer {
     Q_OBJECT
 public:
     static constexpr int kShortestIntervalMs = 20;
@@ -33,11 +35,11 @@ public:
     explicit HiTimer(QObject *parent = nullptr);
     ~HiTimer() override;
 
-    int interval() const { return interval_; }
-    void setInterval(int milliseconds);
+    int interval() const override { return interval_; }
+    void setInterval(int milliseconds) override;
 
-    bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    bool enabled() const override { return enabled_; }
+    void setEnabled(bool enabled) override;
 
     // Nanoseconds on the monotonic clock (that of QDeadlineTimer) at which
     // the last tick was due.

@@ -13,14 +13,20 @@
 
 namespace seq {
 
+class BoardCommands;
 class PcEmulatorWindow;
 class StepList;
+class StepPlayer;
+class StepTimer;
 
 class PcEmulator {
 public:
     enum class State { Idle, Running, Paused };
 
-    PcEmulator(EditState &edit, StepList &list, PcEmulatorWindow &window);
+    // `timer` is HiTimer1, `player` plays the steps, `board` guards the port,
+    // `window` holds the toggle.
+    PcEmulator(EditState &edit, StepList &list, StepPlayer &player, BoardCommands &board,
+               StepTimer &timer, PcEmulatorWindow &window);
 
     // Value change of CWButtonEmuPC to `on`: with the port open, arms a run on
     // the selected row (row 0 when none is selected), or ends it and puts the
@@ -52,6 +58,9 @@ private:
 
     EditState &edit_;
     StepList &list_;
+    StepPlayer &player_;
+    BoardCommands &board_;
+    StepTimer &timer_;
     PcEmulatorWindow &window_;
 };
 

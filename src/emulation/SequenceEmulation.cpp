@@ -1,6 +1,8 @@
 #include "emulation/SequenceEmulation.h"
 
 #include "emulation/SequenceEmulationViews.h"
+#include "emulation/StepTimer.h"
+#include "link/BoardCommands.h"
 #include "link/Commands.h"
 
 #include <QCoreApplication>
@@ -15,9 +17,12 @@ const QString &sequencesChangedAlert()
 }
 
 SequenceEmulation::SequenceEmulation(const SequenceStore &store, const Configuration &config,
+                                     BoardCommands &board, StepTimer &timer,
                                      SequenceEmulationWindow &window)
     : store_(store)
     , config_(config)
+    , board_(board)
+    , timer_(timer)
     , window_(window)
 {
 }
@@ -27,8 +32,8 @@ void SequenceEmulation::SequenceEmulator()
     if (window_.pcControlToggle() || window_.emulatorToggle()) {
         window_.setPcControlToggle(false);
         window_.setEmulatorToggle(false);
-        window_.setTimerEnabled(false);
-        window_.CommandStop();
+        timer_.setEnabled(false);
+        board_.CommandStop();
     }
     if (store_.SequencesChanged)
         window_.inform(QCoreApplication::applicationName(), sequencesChangedAlert());
@@ -57,20 +62,20 @@ void SequenceEmulation::CommandSequenceEmulation(int sequence)
 {
     if (sequence < 0 || sequence >= kSequences)
         return;
-    if (!window_.requirePort())
+    if (!board_.requirePort())
         return;
     clearHighlight();
     highlighted_ = sequence;
     if (dialog_)
         dialog_->setHighlighted(sequence, true);
-    window_.sendByte(CmdPlaySequence);
-    window_.sendByte(std::uint8_t(sequence));
+    board_.sendByte(CmdPlaySequence);
+    board_.sendByte(std::uint8_t(sequence));
 }
 
 void SequenceEmulation::CommandStopEmulation()
 {
     clearHighlight();
-    window_.sendByte(CmdStopSequence);
+    board_.sendByte(CmdStopSequence);
 }
 
 void SequenceEmulation::Unload()

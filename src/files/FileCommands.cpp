@@ -105,7 +105,8 @@ void FileCommands::loadBuffer()
 
     // The file is good: the old work gives way to it.
     ResetBreakPoints(edit_, list_);
-    view_.clearAll();
+    ClearAll(store_, edit_, list_);
+    view_.showClearAll();
     list_.clear();
     read.data->applyTo(config_, store_);
     store_.CurrentSequence = 0;

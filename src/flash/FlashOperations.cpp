@@ -369,7 +369,8 @@ bool FlashOperations::convertRead(std::array<SequenceRecord, kSequences> &sequen
 void FlashOperations::commitRead(const std::array<SequenceRecord, kSequences> &sequences)
 {
     const ReadStaging &staging = transfer_.readStaging;
-    view_.clearAll();
+    ClearAll(store_, edit_, list_);
+    view_.showClearAll();
     store_.SequencesChanged = true;
     store_.FlashBytes = std::int16_t(std::min(staging.totalBytes, kFlashCapacity));
     store_.StepCount = staging.stepCount;

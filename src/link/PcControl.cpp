@@ -32,6 +32,21 @@ void PcControl::mainToggleChanged(bool on)
     view_.setMainToggleSilently(false);
 }
 
+bool PcControl::PortOpen() const
+{
+    return link_.PortOpen();
+}
+
+bool PcControl::requirePort()
+{
+    return link_.requirePort();
+}
+
+void PcControl::sendByte(std::uint8_t value)
+{
+    link_.sendByte(value);
+}
+
 void PcControl::CommandStart()
 {
     link_.sendByte(CmdPcControlOn);

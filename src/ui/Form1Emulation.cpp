@@ -14,8 +14,10 @@ void Form1::setupEmulation()
 
     auto view = std::make_unique<Form1EmulationView>(*this);
     Form1EmulationView *context = view.get();
-    pcEmulator = std::make_unique<PcEmulator>(decl.edit, stepList_, *view);
-    sequenceEmulation = std::make_unique<SequenceEmulation>(decl.store, decl.config, *view);
+    pcEmulator = std::make_unique<PcEmulator>(decl.edit, stepList_, *stepEditing, *pcControl,
+                                              *HiTimer1, *view);
+    sequenceEmulation =
+        std::make_unique<SequenceEmulation>(decl.store, decl.config, *pcControl, *HiTimer1, *view);
     emulationView = std::move(view);
 
     PcEmulator *emulator = pcEmulator.get();

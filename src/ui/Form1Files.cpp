@@ -15,7 +15,11 @@ public:
     }
 
     void ConfigRefresh() override { form_.ConfigRefresh(); }
-    void clearAll() override { form_.stepEditing->CommandClearAll(); }
+    void showClearAll() override
+    {
+        form_.LabelSeq->setText(sequenceLabelText(0));
+        form_.LabelStep->setText(stepLabelCleared());
+    }
     void setSequenceCaption(const QString &caption) override { form_.LabelSeq->setText(caption); }
     void showOffsetReport(const OffsetReport &report) override { form_.showOffsetReport(report); }
 

@@ -64,7 +64,11 @@ public:
         w_.ComboPort->setEnabled(!w_.MSComm1->PortOpen());
     }
 
-    void clearAll() override { w_.stepEditing->CommandClearAll(); }
+    void showClearAll() override
+    {
+        w_.LabelSeq->setText(sequenceLabelText(0));
+        w_.LabelStep->setText(stepLabelCleared());
+    }
     void setSequenceLabel(const QString &text) override { w_.LabelSeq->setText(text); }
     void setByteLabel(const QString &text) override { w_.LabelByte->setText(text); }
 

@@ -4,6 +4,8 @@
 
 #include "emulation/SequenceEmulation.h"
 #include "emulation/SequenceEmulationViews.h"
+#include "emulation/StepTimer.h"
+#include "link/BoardCommands.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -14,7 +16,9 @@ using namespace seq;
 
 namespace {
 
-struct FakeWindow : SequenceEmulationWindow {
+// The main window, the board and the timer in one, so that one log holds
+// every call in order.
+struct FakeWindow : SequenceEmulationWindow, BoardCommands, StepTimer {
     bool portOpen = true;
     bool pcControl = false;
     bool emulator = false;
@@ -23,6 +27,7 @@ struct FakeWindow : SequenceEmulationWindow {
     QByteArray sent;
     QStringList log; // every call, in order
 
+    bool PortOpen() const override { return portOpen; }
     bool requirePort() override
     {
         if (!portOpen)
@@ -46,7 +51,10 @@ struct FakeWindow : SequenceEmulationWindow {
         emulator = on;
         log << QStringLiteral("emulator %1").arg(on ? "on" : "off");
     }
-    void setTimerEnabled(bool enabled) override
+    int interval() const override { return 20; }
+    void setInterval(int) override {}
+    bool enabled() const override { return timer; }
+    void setEnabled(bool enabled) override
     {
         timer = enabled;
         log << QStringLiteral("timer %1").arg(enabled ? "on" : "off");
@@ -90,7 +98,7 @@ struct Rig {
     Declaration d;
     FakeWindow window;
     FakeDialog dialog;
-    SequenceEmulation player{d.store, d.config, window};
+    SequenceEmulation player{d.store, d.config, window, window, window};
 
     void load()
     {

@@ -48,7 +48,7 @@ struct Rig {
     MemoryStepList list;
     QStringList log;
     RecordingMessenger messenger;
-    FakeFilesView view{d, list, messenger, log};
+    FakeFilesView view{messenger, log};
     FakeFileDialog dialog;
     FileCommands commands{d.store, d.edit, d.config, d.counters, list, view, messenger, dialog};
 

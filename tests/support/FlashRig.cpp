@@ -42,14 +42,9 @@ void FakeFlashView::setTransferBusy(bool value)
     log << (value ? QStringLiteral("busy") : QStringLiteral("idle"));
 }
 
-void FakeFlashView::clearAll()
+void FakeFlashView::showClearAll()
 {
     log << QStringLiteral("clear all");
-    d_.store.SequencesChanged = true;
-    list_.clear();
-    ResetBreakPoints(d_.edit, list_);
-    DataInit(d_.store);
-    d_.store.CurrentSequence = 0;
     sequenceLabel = sequenceLabelText(0);
 }
 
