@@ -53,8 +53,9 @@ void AngleOffset::validateAmount()
 {
     const int c = limitChannel();
     const QString text = window_.amountText();
-    const QString validated = validatedNumberText(
-        text, d_.ConstraintMin[c], std::max(d_.ConstraintMin[c], d_.ConstraintMax[c]));
+    // Below the minimum becomes the minimum, otherwise above the maximum the
+    // maximum: with a minimum above the maximum every amount ends at one of them.
+    const QString validated = validatedNumberText(text, d_.ConstraintMin[c], d_.ConstraintMax[c]);
     if (validated != text)
         window_.setAmountText(validated);
     window_.setAmountDegreeText(halfUnitsText(numberBoxValue(validated)) + degreeSuffix());
