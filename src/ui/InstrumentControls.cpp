@@ -1,7 +1,6 @@
 #include "ui/InstrumentControls.h"
 
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -74,7 +73,8 @@ void CWSlide::setAxisMaximum(int maximum)
 void CWSlide::applyRange()
 {
     // An axis whose minimum lies above its maximum collapses to its minimum.
-    const QSignalBlocker blocker(slider_);
+    // A new axis that moves the value raises valueChanged, as a move from
+    // code does.
     slider_->setRange(axisMinimum_, std::max(axisMinimum_, axisMaximum_));
 }
 

@@ -7,7 +7,8 @@
 // Contracts the rest of the program relies on:
 // - CWSlide::setValue raises valueChanged every time it is called, even when
 //   the value does not change, exactly as a move by the user does; the value
-//   is first kept within the axis. A drag by the user raises it per change.
+//   is first kept within the axis. A drag by the user raises it per change,
+//   and so does a new axis that moves the value into it.
 // - CWButton::setValue raises valueChanged only when the value changes.
 //   setValueSilently changes the value without raising anything; handlers use
 //   it to undo a change they refuse (so a refusal is reported once).
