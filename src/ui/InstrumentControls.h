@@ -9,9 +9,11 @@
 //   the value does not change, exactly as a move by the user does; the value
 //   is first kept within the axis. A drag by the user raises it per change,
 //   and so does a new axis that moves the value into it.
-// - CWButton::setValue raises valueChanged only when the value changes.
-//   setValueSilently changes the value without raising anything; handlers use
-//   it to undo a change they refuse (so a refusal is reported once).
+// - CWButton raises valueChanged whenever its value changes, however it
+//   changes (a click, the keyboard, an accessibility action, setValue), and
+//   only then. setValueSilently changes the value without raising anything;
+//   handlers use it to undo a change they refuse (so a refusal is reported
+//   once).
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -76,6 +78,9 @@ public:
 
 Q_SIGNALS:
     void valueChanged(bool value);
+
+private:
+    bool silent_ = false; // within setValueSilently
 };
 
 class CWNumEdit : public QSpinBox {
