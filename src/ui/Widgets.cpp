@@ -57,8 +57,9 @@ void TextBox::checkTextAsTyped()
 
 bool TextBox::keepTypedText(QString &text, int &cursor) const
 {
-    // Text set from code clears the modified flag and is shown as it is; an
-    // edit by the user is checked while it has set the flag.
+    // Text set from code is shown as it is: setText clears the modified flag.
+    // An edit by the user is recorded, which marks the box modified, before
+    // its text reaches the validator.
     if (!isModified())
         return true;
 
