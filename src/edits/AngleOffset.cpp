@@ -56,9 +56,10 @@ void AngleOffset::validateAmount()
 {
     const int c = limitChannel();
     const QString text = window_.amountText();
+    // Below the minimum becomes the minimum, otherwise above the maximum the
+    // maximum: with a minimum above the maximum every amount ends at one of them.
     const QString validated =
-        validatedNumberText(text, config_.ConstraintMin[c],
-                            std::max(config_.ConstraintMin[c], config_.ConstraintMax[c]));
+        validatedNumberText(text, config_.ConstraintMin[c], config_.ConstraintMax[c]);
     if (validated != text)
         window_.setAmountText(validated);
     window_.setAmountDegreeText(halfUnitsText(numberBoxValue(validated)) + degreeSuffix());

@@ -101,6 +101,20 @@ private Q_SLOTS:
         QTest::newRow("channel 5 (limits 3..9), empty becomes 3") << 5 << ""
                                                                   << "3"
                                                                   << "1.5 °";
+        // Channel 7's minimum 50 lies above its maximum 10: the minimum is
+        // checked first, then the maximum.
+        QTest::newRow("channel 7 (min 50, max 10), 100 becomes 10") << 7 << "100"
+                                                                    << "10"
+                                                                    << "5 °";
+        QTest::newRow("channel 7, 50 becomes 10") << 7 << "50"
+                                                  << "10"
+                                                  << "5 °";
+        QTest::newRow("channel 7, 30 becomes 50") << 7 << "30"
+                                                  << "50"
+                                                  << "25 °";
+        QTest::newRow("channel 7, -5 becomes 50") << 7 << "-5"
+                                                  << "50"
+                                                  << "25 °";
     }
     void amountValidation()
     {
@@ -113,6 +127,8 @@ private Q_SLOTS:
         f.d.config.ConstraintMax[2] = 20;
         f.d.config.ConstraintMin[5] = 3;
         f.d.config.ConstraintMax[5] = 9;
+        f.d.config.ConstraintMin[7] = 50;
+        f.d.config.ConstraintMax[7] = 10;
         f.window.channel = QString::number(channel);
         f.window.amount = typed;
         f.offset.validateAmount();

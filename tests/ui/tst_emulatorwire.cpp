@@ -6,7 +6,8 @@
 // would go on (loops, switching off, Repeat) the timer's own ticks are held
 // back and the test ticks by hand, so the outcome never depends on timing.
 
-#include "support/EmulatorBench.h"
+#include "support/ui/EmulatorBench.h"
+#include "support/ui/ToggleGestures.h"
 
 #include <QTest>
 
@@ -224,6 +225,29 @@ private Q_SLOTS:
         QVERIFY(b.slidersShow(2));
         for (int c = 0; c < kChannels; ++c)
             QCOMPARE(b.board.board().position(c), b.d.edit.EditBuffer[2][c]);
+    }
+
+    void everyWayOfSwitchingStartsAndEndsARun_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const QString &way : toggleWays())
+            QTest::newRow(qPrintable(way)) << way;
+    }
+    void everyWayOfSwitchingStartsAndEndsARun()
+    {
+        QFETCH(QString, way);
+        Bench b;
+        QVERIFY(b.start(3, 100));
+        b.tickByHand();
+        QVERIFY(switchToggle(b.w->CWButtonEmuPC, way));
+        QVERIFY(b.running());
+        QCOMPARE(b.selected(), 0);
+        b.tick();
+        QVERIFY(switchToggle(b.w->CWButtonEmuPC, way));
+        QVERIFY(b.idle());
+        QVERIFY(b.waitFor(ids("S1 S1 P1")));
+        QCOMPARE(b.received(), ids("S1 S1 P1"));
+        QVERIFY(b.messages.messages.isEmpty());
     }
 
     void continueAndRepeatDoNothingWithTheToggleOff()

@@ -242,9 +242,12 @@ private Q_SLOTS:
         });
         w.CWSlide1[9]->setValue(128);
         w.CWSlide1[9]->setValue(300);
-        w.CWSlide1[9]->setAxisMaximum(200);
+        w.CWSlide1[9]->setAxisMaximum(200); // moves the value: raised too
         w.CWSlide1[9]->setValue(250);
-        QCOMPARE(events, (QList<QPair<int, int>>{{9, 128}, {9, 255}, {9, 200}}));
+        w.CWSlide1[9]->setAxisMinimum(10);  // leaves the value: nothing
+        w.CWSlide1[9]->setAxisMinimum(220); // above the maximum: collapses to it
+        QCOMPARE(events,
+                 (QList<QPair<int, int>>{{9, 128}, {9, 255}, {9, 200}, {9, 200}, {9, 220}}));
     }
 
     void togglesRaiseTheirEventOnlyOnChange()

@@ -4,6 +4,7 @@
 
 #include "support/BoardFixture.h"
 #include "support/RecordingSeams.h"
+#include "support/ui/ToggleGestures.h"
 #include "ui/Form1.h"
 
 #include "link/PortMap.h"
@@ -73,6 +74,32 @@ private Q_SLOTS:
         QCOMPARE(win.messenger.messages[0].title, QString("Program"));
         QCOMPARE(win.messenger.messages[0].text, QString("No Connection Available!"));
         QVERIFY(!win.w->CWButtonMainOnOff->value());
+    }
+
+    void refusalIsShownOnceHoweverTheToggleIsSwitched_data()
+    {
+        QTest::addColumn<bool>("emulator");
+        QTest::addColumn<QString>("way");
+        for (const bool emulator : {false, true}) {
+            for (const QString &way : test::toggleWays())
+                QTest::newRow(qPrintable((emulator ? QStringLiteral("PC Emu by ")
+                                                   : QStringLiteral("PC Control Enable by ")) +
+                                         way))
+                    << emulator << way;
+        }
+    }
+    void refusalIsShownOnceHoweverTheToggleIsSwitched()
+    {
+        QFETCH(bool, emulator);
+        QFETCH(QString, way);
+        Window win;
+        win.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        CWButton *toggle = emulator ? win.w->CWButtonEmuPC : win.w->CWButtonMainOnOff;
+        QVERIFY(test::switchToggle(toggle, way));
+        QCOMPARE(win.messenger.messages,
+                 (QList<RecordingMessenger::Message>{{"Program", "No Connection Available!"}}));
+        QVERIFY(!toggle->value());
     }
 
     void resetWithoutPortSwitchesBothTogglesOff()
@@ -196,6 +223,33 @@ private Q_SLOTS:
         win.w->CWButtonMainOnOff->click();
         QTRY_VERIFY_WITH_TIMEOUT(board.board().pcControl(), kWaitMs);
         win.w->CWButtonMainOnOff->click();
+        QVERIFY(board.waitForReceived(2));
+        QCOMPARE(board.board().receivedBytes(), QByteArray("\x01\x00", 2));
+        QVERIFY(!board.board().pcControl());
+        QVERIFY(win.messenger.messages.isEmpty());
+    }
+
+    void everyWayOfSwitchingSendsOnAndOff_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const QString &way : test::toggleWays())
+            QTest::newRow(qPrintable(way)) << way;
+    }
+    void everyWayOfSwitchingSendsOnAndOff()
+    {
+        QFETCH(QString, way);
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        Window win;
+        win.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        win.pick(board.commPort());
+        CWButton *toggle = win.w->CWButtonMainOnOff;
+        QVERIFY(test::switchToggle(toggle, way));
+        QVERIFY(toggle->value());
+        QTRY_VERIFY_WITH_TIMEOUT(board.board().pcControl(), kWaitMs);
+        QVERIFY(test::switchToggle(toggle, way));
+        QVERIFY(!toggle->value());
         QVERIFY(board.waitForReceived(2));
         QCOMPARE(board.board().receivedBytes(), QByteArray("\x01\x00", 2));
         QVERIFY(!board.board().pcControl());

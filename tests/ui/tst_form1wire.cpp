@@ -9,10 +9,13 @@
 
 #ifdef SERVO_HAVE_BOARD_SIM
 
+#include "data/Position.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
+#include "ui/DialogConfig.h"
 #include "ui/Form1.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -133,6 +136,47 @@ private Q_SLOTS:
         QVERIFY(b.board.waitForReceived(2));
         QCOMPARE(b.received(), bytes({8, 255}));
         QCOMPARE(box->text(), QStringLiteral("127"));
+    }
+
+    void narrowedLimitsMoveTheServo_data()
+    {
+        QTest::addColumn<int>("start");
+        // Maximum and minimum of channel 3, pair after pair: each pair but
+        // the last stored by "Update", the last by "OK".
+        QTest::addColumn<QList<int>>("limits");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("maximum below the slider") << 178 << QList<int>{0, -127} << 128;
+        QTest::newRow("maximum below a raised minimum")
+            << 178 << QList<int>{127, 50, 0, -127} << 128;
+        QTest::newRow("minimum above the maximum") << 128 << QList<int>{-10, 20} << 148;
+        QTest::newRow("minimum above a lowered maximum") << 100 << QList<int>{0, 50} << 178;
+    }
+    void narrowedLimitsMoveTheServo()
+    {
+        QFETCH(int, start);
+        QFETCH(QList<int>, limits);
+        QFETCH(int, expected);
+        constexpr int channel = 3;
+        Bench b;
+        QVERIFY(b.start());
+        b.w->CWSlide1[channel]->setValue(start);
+        QTRY_COMPARE(b.board.board().position(channel), start);
+
+        b.w->Configuration->trigger();
+        DialogConfig *dialog = b.w->dialogConfig.get();
+        for (qsizetype i = 0; i + 1 < limits.size(); i += 2) {
+            dialog->TextConstrains_Up[channel]->setText(QString::number(limits[i]));
+            dialog->TextConstrains_Down[channel]->setText(QString::number(limits[i + 1]));
+            QTest::mouseClick(i + 2 < limits.size() ? dialog->CommandUpdate : dialog->OKButton,
+                              Qt::LeftButton);
+        }
+
+        QCOMPARE(b.w->CWSlide1[channel]->value(), expected);
+        QCOMPARE(b.w->Text1[channel]->text(), QString::number(expected - 128));
+        QCOMPARE(b.w->Text1[channel + kChannels]->text(),
+                 halfUnitsText(expected - 128) + degreeSuffix());
+        QTRY_COMPARE(b.board.board().position(channel), expected);
+        QVERIFY(b.received().endsWith(bytes({channelCode(channel), expected})));
     }
 
     void walkSendsTheShownChannelsOfTheStep()

@@ -8,7 +8,7 @@
 // picked after a loss, works.
 
 #include "support/Bytes.h"
-#include "support/EmulatorBench.h"
+#include "support/ui/EmulatorBench.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

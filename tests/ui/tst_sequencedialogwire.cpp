@@ -2,7 +2,7 @@
 // board: what opening it stops, the start and stop commands its buttons and
 // its closing put on the line, and the board playing its stored sequences.
 
-#include "support/EmulatorBench.h"
+#include "support/ui/EmulatorBench.h"
 
 #include <QTest>
 
