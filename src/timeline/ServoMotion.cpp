@@ -60,11 +60,6 @@ qint64 ServoMotion::ticksToTarget() const
     return std::abs(targetTicks() - m_ticks);
 }
 
-qint64 ServoMotion::wholeMsToTarget() const
-{
-    return (ticksToTarget() + ServoSpeed::kTicksPerMs - 1) / ServoSpeed::kTicksPerMs;
-}
-
 bool ServoMotion::arrivesWithin(qint64 ms) const
 {
     // ms * kTicksPerMs could overflow for huge ms; compare by whole ms first.

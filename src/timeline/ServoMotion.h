@@ -48,6 +48,9 @@ public:
     double unitsPerSecond() const;
     // Ticks in one position unit: the microseconds per 60 degrees.
     qint64 ticksPerUnit() const { return m_microsPer60; }
+    // Time the horn takes to turn `ticks`: in ms, and rounded up to whole ms.
+    static double msFor(qint64 ticks) { return double(ticks) / double(kTicksPerMs); }
+    static qint64 wholeMsFor(qint64 ticks) { return (ticks + kTicksPerMs - 1) / kTicksPerMs; }
 
     bool operator==(const ServoSpeed &) const = default;
 
@@ -88,8 +91,8 @@ public:
     qint64 ticksToTarget() const;
     // Time the horn still needs to reach the target: in ms, and rounded up to
     // whole ms (exact: 158.75 ms give 159, exactly 150 ms give 150).
-    double msToTarget() const { return double(ticksToTarget()) / double(ServoSpeed::kTicksPerMs); }
-    qint64 wholeMsToTarget() const;
+    double msToTarget() const { return ServoSpeed::msFor(ticksToTarget()); }
+    qint64 wholeMsToTarget() const { return ServoSpeed::wholeMsFor(ticksToTarget()); }
     // Whether `ms` are enough to be on the target (exactly at the end counts).
     bool arrivesWithin(qint64 ms) const;
 
