@@ -1,5 +1,7 @@
 #include "timeline/TimelineModel.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -229,15 +231,18 @@ std::vector<TooShortStep> TimelineModel::tooShortSteps() const
 
 QString TimelineModel::tooShortText(const TooShortStep &entry) const
 {
-    return QStringLiteral("Step %1, %2: needs %3 ms, lasts %4 ms")
-        .arg(QString::number(entry.step), m_channels.label[entry.channel],
-             QString::number(entry.neededMs), QString::number(entry.durationMs));
+    // Joined in one allocation; a label holding "%1" stays as it is.
+    return u"Step " % QString::number(entry.step) % u", " % m_channels.label[entry.channel] %
+           u": needs " % QString::number(entry.neededMs) % u" ms, lasts " %
+           QString::number(entry.durationMs) % u" ms";
 }
 
 QStringList TimelineModel::tooShortTexts() const
 {
+    const std::vector<TooShortStep> entries = tooShortSteps();
     QStringList texts;
-    for (const TooShortStep &entry : tooShortSteps())
+    texts.reserve(qsizetype(entries.size()));
+    for (const TooShortStep &entry : entries)
         texts << tooShortText(entry);
     return texts;
 }
