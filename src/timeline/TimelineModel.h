@@ -131,7 +131,9 @@ public:
     // ---- Steps too short -----------------------------------------------------
     // In step order, then channel order, shown channels only.
     std::vector<TooShortStep> tooShortSteps() const;
-    // "Step 4, Ch2: needs 159 ms, lasts 100 ms"
+    // "Step 4, Ch2: needs 159 ms, lasts 100 ms". The texts cost far more than
+    // the entries: compare tooShortSteps() with the last to see whether they
+    // changed at all.
     QString tooShortText(const TooShortStep &entry) const;
     QStringList tooShortTexts() const;
     // The texts, or the one line "All steps are long enough" when there are none.
