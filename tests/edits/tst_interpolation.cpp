@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace seq;
 using namespace seq::test;
 
@@ -60,6 +62,22 @@ QStringList plainRows(int n, int ms = 100)
     for (int i = 0; i < n; ++i)
         rows << enteredRowOf(positionsFrom(10 + (20 * i) % 240), ms);
     return rows;
+}
+
+// The eased offset by an independent route: sin^2(pi s / 2), the same curve
+// as (1 - cos(pi s)) / 2, in long double, with values within 1e-9 of a half
+// taken as the tie they are, then halves to even.
+int independentEasedOffset(int current, int next, int j, int steps)
+{
+    const long double pi = 3.141592653589793238462643383279502884L;
+    const long double half = std::sin(pi * j / (2.0L * steps));
+    const long double exact = current + (next - current) * half * half;
+    const long double below = std::floor(exact);
+    if (std::fabs(exact - below - 0.5L) < 1e-9L) {
+        const long long low = (long long)below;
+        return int(low % 2 == 0 ? low : low + 1);
+    }
+    return int(std::llround(exact));
 }
 
 struct Fixture {
@@ -121,6 +139,124 @@ private Q_SLOTS:
         QCOMPARE(interpolatedRows(exampleCurrentRow(current, stepTime), exampleNextRow(next, 300),
                                   steps),
                  expectedRows(angles, times));
+    }
+
+    // The eased curve, worked by hand: f(s) = (1 - cos(pi s)) / 2, then as
+    // the straight ramp, offset round(f * (next - current) + current).
+    void easedExamples_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("stepTime");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QStringList>("angles");
+        QTest::addColumn<QList<int>>("times");
+        // f = 0, 0.1464, 0.5, 0.8536 of 100: 0, 14.64, 50, 85.36.
+        QTest::newRow("0 to 50, 400 ms, 4")
+            << "0"
+            << "50" << 400 << 4 << QStringList{"0", "7.5", "25", "42.5"}
+            << QList<int>{100, 100, 100, 100};
+        // f = 0, 0.0955, 0.3455, 0.6545, 0.9045 of -40 from 20:
+        // 20, 16.18, 6.18, -6.18, -16.18.
+        QTest::newRow("10 to -10, 1000 ms, 5")
+            << "10"
+            << "-10" << 1000 << 5 << QStringList{"10", "8", "3", "-3", "-8"}
+            << QList<int>{200, 200, 200, 200, 200};
+        // f = 0, 1/4, 3/4 of 6: 0, 1.5 and 4.5, ties to the even 2 and 4.
+        QTest::newRow("ties at a third: 0 to 3, 300 ms, 3")
+            << "0"
+            << "3" << 300 << 3 << QStringList{"0", "1", "2"} << QList<int>{100, 100, 100};
+        // f = 0, 1/4, 3/4 of 9: 0, 2.25, 6.75 (straight: 0, 3, 6).
+        QTest::newRow("0 to 4.5, 300 ms, 3")
+            << "0"
+            << "4.5" << 300 << 3 << QStringList{"0", "1", "3.5"} << QList<int>{100, 100, 100};
+        // f = 1/2 of 3 and of 1: 1.5 to the even 2, 0.5 to the even 0.
+        QTest::newRow("tie halfway: 0 to 1.5, 40 ms, 2")
+            << "0"
+            << "1.5" << 40 << 2 << QStringList{"0", "1"} << QList<int>{20, 20};
+        QTest::newRow("tie halfway: 0 to 0.5, 40 ms, 2")
+            << "0"
+            << "0.5" << 40 << 2 << QStringList{"0", "0"} << QList<int>{20, 20};
+        // f = 0, 0.0670, 1/4, 1/2, 3/4, 0.9330 of 255 from -128:
+        // -128, -110.92, -64.25, -0.5 (to the even 0), 63.25, 109.92.
+        QTest::newRow("-64 to 63.5, 1200 ms, 6")
+            << "-64"
+            << "63.5" << 1200 << 6 << QStringList{"-64", "-55.5", "-32", "0", "31.5", "55"}
+            << QList<int>{200, 200, 200, 200, 200, 200};
+        QTest::newRow("0 to 0, 100 ms, 3")
+            << "0"
+            << "0" << 100 << 3 << QStringList{"0", "0", "0"} << QList<int>{40, 20, 40};
+    }
+    void easedExamples()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, next);
+        QFETCH(int, stepTime);
+        QFETCH(int, steps);
+        QFETCH(QStringList, angles);
+        QFETCH(QList<int>, times);
+        QCOMPARE(interpolatedRows(exampleCurrentRow(current, stepTime), exampleNextRow(next, 300),
+                                  steps, InterpolationCurve::EaseInAndOut),
+                 expectedRows(angles, times));
+    }
+
+    // Every pair of offsets from a few starting points, for the counts up to
+    // 40 and a few large ones, against the independent formula.
+    void easedOffsetsFollowTheCurve()
+    {
+        QList<int> counts;
+        for (int n = 1; n <= 40; ++n)
+            counts << n;
+        counts << 99 << 128 << 254 << 255;
+        for (int current : {-128, -1, 0, 37, 127}) {
+            for (int next = -128; next <= 127; ++next) {
+                for (int steps : counts) {
+                    const QList<int> offsets =
+                        interpolatedOffsets(current, next, steps, InterpolationCurve::EaseInAndOut);
+                    QCOMPARE(offsets.size(), steps);
+                    for (int j = 0; j < steps; ++j) {
+                        if (offsets[j] != independentEasedOffset(current, next, j, steps))
+                            QFAIL(qPrintable(
+                                QStringLiteral("%1 to %2, step %3 of %4: %5, not %6")
+                                    .arg(current)
+                                    .arg(next)
+                                    .arg(j)
+                                    .arg(steps)
+                                    .arg(offsets[j])
+                                    .arg(independentEasedOffset(current, next, j, steps))));
+                    }
+                }
+            }
+        }
+    }
+
+    // Through the OK button the dialog's curve decides; every opening starts
+    // with the straight one.
+    void okUsesTheChosenCurve_data()
+    {
+        QTest::addColumn<bool>("ease");
+        QTest::addColumn<QStringList>("angles");
+        QTest::newRow("straight") << false << QStringList{"0", "12.5", "25", "37.5"};
+        QTest::newRow("ease in and out") << true << QStringList{"0", "7.5", "25", "42.5"};
+    }
+    void okUsesTheChosenCurve()
+    {
+        QFETCH(bool, ease);
+        QFETCH(QStringList, angles);
+        const QString nextRow = exampleNextRow("50", 300);
+        Fixture f({exampleCurrentRow("0", 400), nextRow}, 0);
+        f.dialog.chosenCurve = InterpolationCurve::EaseInAndOut; // nothing is kept from before
+        f.open();
+        QCOMPARE(f.dialog.curve(), InterpolationCurve::Straight);
+        if (ease)
+            f.dialog.setCurve(InterpolationCurve::EaseInAndOut);
+        f.dialog.setCount(4);
+        f.interpolation.okClicked(f.dialog);
+
+        QVERIFY(f.dialog.closed);
+        QCOMPARE(f.list.rows(), expectedRows(angles, {100, 100, 100, 100}) + QStringList{nextRow});
+        for (int j = 0; j < 4; ++j)
+            QCOMPARE(f.d.EditBuffer[j][kExampleChannel], positionFromAngleText(angles[j]));
     }
 
     // The same examples through the OK button: the current row gives way to
