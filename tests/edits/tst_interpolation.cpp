@@ -14,6 +14,8 @@
 using namespace seq;
 using namespace seq::test;
 
+Q_DECLARE_METATYPE(seq::InterpolationCurve)
+
 namespace {
 
 constexpr int kExampleChannel = 3;
@@ -103,92 +105,78 @@ struct Fixture {
 class TestInterpolation : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Straight, and eased as worked by hand: f(s) = (1 - cos(pi s)) / 2,
+    // then as the straight ramp, offset round(f * (next - current) + current).
     void workedExamples_data()
     {
+        QTest::addColumn<InterpolationCurve>("curve");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("next");
         QTest::addColumn<int>("stepTime");
         QTest::addColumn<int>("steps");
         QTest::addColumn<QStringList>("angles");
         QTest::addColumn<QList<int>>("times");
-        QTest::newRow("0 to 10, 100 ms, 3")
+        const auto straight = [](const char *name) -> QTestData & {
+            return QTest::newRow(name) << InterpolationCurve::Straight;
+        };
+        const auto eased = [](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("eased: ") + QLatin1String(name)))
+                   << InterpolationCurve::EaseInAndOut;
+        };
+        straight("0 to 10, 100 ms, 3")
             << "0"
             << "10" << 100 << 3 << QStringList{"0", "3.5", "6.5"} << QList<int>{40, 20, 40};
-        QTest::newRow("0 to 1, 100 ms, 4")
+        straight("0 to 1, 100 ms, 4")
             << "0"
             << "1" << 100 << 4 << QStringList{"0", "0", "0.5", "1"} << QList<int>{20, 40, 20, 20};
-        QTest::newRow("0 to 0, 50 ms, 2")
+        straight("0 to 0, 50 ms, 2")
             << "0"
             << "0" << 50 << 2 << QStringList{"0", "0"} << QList<int>{20, 20};
-        QTest::newRow("-64 to 63.5, 1000 ms, 5")
+        straight("-64 to 63.5, 1000 ms, 5")
             << "-64"
             << "63.5" << 1000 << 5 << QStringList{"-64", "-38.5", "-13", "12.5", "38"}
             << QList<int>{200, 200, 200, 200, 200};
-        QTest::newRow("80 ms, 4") << "-10"
-                                  << "-10" << 80 << 4 << QStringList{"-10", "-10", "-10", "-10"}
-                                  << QList<int>{20, 20, 20, 20};
-    }
-    void workedExamples()
-    {
-        QFETCH(QString, current);
-        QFETCH(QString, next);
-        QFETCH(int, stepTime);
-        QFETCH(int, steps);
-        QFETCH(QStringList, angles);
-        QFETCH(QList<int>, times);
-        QCOMPARE(interpolatedRows(exampleCurrentRow(current, stepTime), exampleNextRow(next, 300),
-                                  steps),
-                 expectedRows(angles, times));
-    }
-
-    // The eased curve, worked by hand: f(s) = (1 - cos(pi s)) / 2, then as
-    // the straight ramp, offset round(f * (next - current) + current).
-    void easedExamples_data()
-    {
-        QTest::addColumn<QString>("current");
-        QTest::addColumn<QString>("next");
-        QTest::addColumn<int>("stepTime");
-        QTest::addColumn<int>("steps");
-        QTest::addColumn<QStringList>("angles");
-        QTest::addColumn<QList<int>>("times");
+        straight("80 ms, 4") << "-10"
+                             << "-10" << 80 << 4 << QStringList{"-10", "-10", "-10", "-10"}
+                             << QList<int>{20, 20, 20, 20};
         // f = 0, 0.1464, 0.5, 0.8536 of 100: 0, 14.64, 50, 85.36.
-        QTest::newRow("0 to 50, 400 ms, 4")
-            << "0"
-            << "50" << 400 << 4 << QStringList{"0", "7.5", "25", "42.5"}
-            << QList<int>{100, 100, 100, 100};
+        eased("0 to 50, 400 ms, 4") << "0"
+                                    << "50" << 400 << 4 << QStringList{"0", "7.5", "25", "42.5"}
+                                    << QList<int>{100, 100, 100, 100};
         // f = 0, 0.0955, 0.3455, 0.6545, 0.9045 of -40 from 20:
         // 20, 16.18, 6.18, -6.18, -16.18.
-        QTest::newRow("10 to -10, 1000 ms, 5")
+        eased("10 to -10, 1000 ms, 5")
             << "10"
             << "-10" << 1000 << 5 << QStringList{"10", "8", "3", "-3", "-8"}
             << QList<int>{200, 200, 200, 200, 200};
         // f = 0, 1/4, 3/4 of 6: 0, 1.5 and 4.5, ties to the even 2 and 4.
-        QTest::newRow("ties at a third: 0 to 3, 300 ms, 3")
+        eased("ties at a third: 0 to 3, 300 ms, 3")
             << "0"
             << "3" << 300 << 3 << QStringList{"0", "1", "2"} << QList<int>{100, 100, 100};
         // f = 0, 1/4, 3/4 of 9: 0, 2.25, 6.75 (straight: 0, 3, 6).
-        QTest::newRow("0 to 4.5, 300 ms, 3")
+        eased("0 to 4.5, 300 ms, 3")
             << "0"
             << "4.5" << 300 << 3 << QStringList{"0", "1", "3.5"} << QList<int>{100, 100, 100};
         // f = 1/2 of 3 and of 1: 1.5 to the even 2, 0.5 to the even 0.
-        QTest::newRow("tie halfway: 0 to 1.5, 40 ms, 2")
+        eased("tie halfway: 0 to 1.5, 40 ms, 2")
             << "0"
             << "1.5" << 40 << 2 << QStringList{"0", "1"} << QList<int>{20, 20};
-        QTest::newRow("tie halfway: 0 to 0.5, 40 ms, 2")
+        eased("tie halfway: 0 to 0.5, 40 ms, 2")
             << "0"
             << "0.5" << 40 << 2 << QStringList{"0", "0"} << QList<int>{20, 20};
         // f = 0, 0.0670, 1/4, 1/2, 3/4, 0.9330 of 255 from -128:
         // -128, -110.92, -64.25, -0.5 (to the even 0), 63.25, 109.92.
-        QTest::newRow("-64 to 63.5, 1200 ms, 6")
+        eased("-64 to 63.5, 1200 ms, 6")
             << "-64"
             << "63.5" << 1200 << 6 << QStringList{"-64", "-55.5", "-32", "0", "31.5", "55"}
             << QList<int>{200, 200, 200, 200, 200, 200};
-        QTest::newRow("0 to 0, 100 ms, 3")
+        eased("0 to 0, 100 ms, 3")
             << "0"
             << "0" << 100 << 3 << QStringList{"0", "0", "0"} << QList<int>{40, 20, 40};
     }
-    void easedExamples()
+    void workedExamples()
     {
+        QFETCH(InterpolationCurve, curve);
         QFETCH(QString, current);
         QFETCH(QString, next);
         QFETCH(int, stepTime);
@@ -196,7 +184,7 @@ private Q_SLOTS:
         QFETCH(QStringList, angles);
         QFETCH(QList<int>, times);
         QCOMPARE(interpolatedRows(exampleCurrentRow(current, stepTime), exampleNextRow(next, 300),
-                                  steps, InterpolationCurve::EaseInAndOut),
+                                  steps, curve),
                  expectedRows(angles, times));
     }
 
@@ -230,40 +218,12 @@ private Q_SLOTS:
         }
     }
 
-    // Through the OK button the dialog's curve decides; every opening starts
-    // with the straight one.
-    void okUsesTheChosenCurve_data()
-    {
-        QTest::addColumn<bool>("ease");
-        QTest::addColumn<QStringList>("angles");
-        QTest::newRow("straight") << false << QStringList{"0", "12.5", "25", "37.5"};
-        QTest::newRow("ease in and out") << true << QStringList{"0", "7.5", "25", "42.5"};
-    }
-    void okUsesTheChosenCurve()
-    {
-        QFETCH(bool, ease);
-        QFETCH(QStringList, angles);
-        const QString nextRow = exampleNextRow("50", 300);
-        Fixture f({exampleCurrentRow("0", 400), nextRow}, 0);
-        f.dialog.chosenCurve = InterpolationCurve::EaseInAndOut; // nothing is kept from before
-        f.open();
-        QCOMPARE(f.dialog.curve(), InterpolationCurve::Straight);
-        if (ease)
-            f.dialog.setCurve(InterpolationCurve::EaseInAndOut);
-        f.dialog.setCount(4);
-        f.interpolation.okClicked(f.dialog);
-
-        QVERIFY(f.dialog.closed);
-        QCOMPARE(f.list.rows(), expectedRows(angles, {100, 100, 100, 100}) + QStringList{nextRow});
-        for (int j = 0; j < 4; ++j)
-            QCOMPARE(f.d.EditBuffer[j][kExampleChannel], positionFromAngleText(angles[j]));
-    }
-
     // The same examples through the OK button: the current row gives way to
     // the new rows, the next row keeps its place after them, untouched.
     void workedExamplesThroughOk_data() { workedExamples_data(); }
     void workedExamplesThroughOk()
     {
+        QFETCH(InterpolationCurve, curve);
         QFETCH(QString, current);
         QFETCH(QString, next);
         QFETCH(int, stepTime);
@@ -275,6 +235,7 @@ private Q_SLOTS:
         Fixture f({first, exampleCurrentRow(current, stepTime), nextRow}, 1);
         f.open();
         f.dialog.chooseNext();
+        f.dialog.setCurve(curve);
         f.dialog.setCount(steps);
         f.interpolation.okClicked(f.dialog);
 
@@ -384,10 +345,12 @@ private Q_SLOTS:
         QFETCH(bool, nextEnabled);
         Fixture f(plainRows(rows), selected);
         f.dialog.options = {true, false, true, false}; // nothing is kept from before
+        f.dialog.chosenCurve = InterpolationCurve::EaseInAndOut;
         f.dialog.value = 7;
         f.open();
         QCOMPARE(f.dialog.options,
                  (InterpolationOptions{previousChosen, previousEnabled, nextChosen, nextEnabled}));
+        QCOMPARE(f.dialog.curve(), InterpolationCurve::Straight);
         QVERIFY(!f.window.editingEnabled);
         // Opening asks for 0 steps; the lower limit of 1 takes it.
         QCOMPARE(f.dialog.minimum, 1);
