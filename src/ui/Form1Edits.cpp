@@ -27,6 +27,15 @@ public:
     {
         dialog_->setOptions(o.previousChosen, o.previousEnabled, o.nextChosen, o.nextEnabled);
     }
+    InterpolationCurve curve() const override
+    {
+        return dialog_->easeChosen() ? InterpolationCurve::EaseInAndOut
+                                     : InterpolationCurve::Straight;
+    }
+    void setCurve(InterpolationCurve curve) override
+    {
+        dialog_->setEaseChosen(curve == InterpolationCurve::EaseInAndOut);
+    }
     void setCountLimits(int minimum, int maximum) override
     {
         dialog_->CWNumEditInterp->setRange(minimum, maximum);

@@ -7,6 +7,7 @@
 #include "ui/DialogInterp.h"
 #include "ui/Form1.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -192,6 +193,69 @@ private Q_SLOTS:
         QVERIFY(editingEnabled(w));
         QCOMPARE(w.ListSequence->count(), 4);
         QCOMPARE(w.stepList().selectedIndex(), 3);
+    }
+
+    // The curve: two options under the count, "Straight" chosen at every
+    // opening, reached with Tab and changed with the arrow keys.
+    void curveChoiceByKeys()
+    {
+        Form1 &w = window();
+        fillList(w, 3, 100, 0);
+        const QStringList rows = w.stepList().rows();
+        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        DialogInterp *dialog = openDialog(w);
+        QVERIFY(dialog);
+        // Activation of a new window arrives as an event; the transient dialog
+        // counts as active with its parent before it, so ask the dialog itself.
+        QTRY_VERIFY(dialog->isActiveWindow());
+        const std::array<QRadioButton *, 2> curve = dialog->OptionCurve;
+        QCOMPARE(curve[0]->text(), QStringLiteral("Straight"));
+        QCOMPARE(curve[1]->text(), QStringLiteral("Ease in and out"));
+        QCOMPARE(curve[0]->accessibleName(), QStringLiteral("Straight movement"));
+        QCOMPARE(curve[1]->accessibleName(), QStringLiteral("Ease in and out movement"));
+        for (QRadioButton *option : curve) {
+            QVERIFY(!option->toolTip().isEmpty());
+            QCOMPARE(option->accessibleDescription(), option->toolTip());
+            QVERIFY(option->isEnabled());
+        }
+        QVERIFY(curve[0]->isChecked() && !curve[1]->isChecked());
+        // The curve is a choice of its own beside the pair's options.
+        QVERIFY(dialog->OptionINterp[1]->isChecked());
+
+        // Type 4, Tab to the curve, Right to "Ease in and out", Enter.
+        dialog->CWNumEditInterp->setFocus();
+        typeCount(dialog, QStringLiteral("4"));
+        QTest::keyClick(dialog->CWNumEditInterp, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), curve[0]);
+        QTest::keyClick(curve[0], Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), curve[1]);
+        QVERIFY(curve[1]->isChecked() && !curve[0]->isChecked());
+        QVERIFY(dialog->OptionINterp[1]->isChecked());
+        QTest::keyClick(curve[1], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->OKButton);
+        QTest::keyClick(dialog->OKButton, Qt::Key_Return);
+
+        // Rows 100 and 110: offsets -28 and -18, 100 ms in four steps. Eased,
+        // f = 0, 0.1464, 0.5, 0.8536 of 10 gives -28, -26.54, -23, -19.46,
+        // positions 100, 101, 105, 109; straight would give 100, 102, 105, 108.
+        QVERIFY(!openDialog(w));
+        QVERIFY(editingEnabled(w));
+        QCOMPARE(
+            w.stepList().rows(),
+            (QStringList{enteredRowOf(positionsFrom(100), 20), enteredRowOf(positionsFrom(101), 40),
+                         enteredRowOf(positionsFrom(105), 20), enteredRowOf(positionsFrom(109), 20),
+                         rows[1], rows[2]}));
+        QCOMPARE(d_.edit.EditBuffer[1][5], 101);
+        QCOMPARE(d_.edit.EditBuffer[3][kTimeRow], 20);
+        QVERIFY(messages_.messages.isEmpty());
+
+        // The next opening starts straight again.
+        w.stepList().setSelectedIndex(3);
+        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        dialog = openDialog(w);
+        QVERIFY(dialog);
+        QVERIFY(dialog->OptionCurve[0]->isChecked() && !dialog->OptionCurve[1]->isChecked());
+        QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
     }
 
     void interpolateWithOneRowOpensNothing()
