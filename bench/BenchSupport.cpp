@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "support/ui/Form1Access.h"
 
 #include "link/PortMap.h"
 
@@ -214,10 +215,10 @@ bool WindowOnBoard::start()
     for (int n = 1; n <= kCommEntries; ++n) {
         if (deviceForPort(n) != wanted)
             continue;
-        window_->ComboPort->setCurrentIndex(n - 1);
-        Q_EMIT window_->ComboPort->activated(n - 1);
+        test::ui(*window_).ComboPort->setCurrentIndex(n - 1);
+        Q_EMIT test::ui(*window_).ComboPort->activated(n - 1);
         clearHistory();
-        return window_->MSComm1->PortOpen();
+        return test::Form1Access::port(*window_).PortOpen();
     }
     return false;
 }

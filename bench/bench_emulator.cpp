@@ -12,6 +12,7 @@
 //   bench_emulator [--runs N] [--unpaced-only] [--paced-only]
 
 #include "BenchSupport.h"
+#include "support/ui/Form1Access.h"
 
 #include "board-sim/BoardOptions.h"
 #include "data/SequenceData.h"
@@ -59,16 +60,17 @@ Run runOnce(int steps, int stepMs, bool paced)
         d.store.Sequences[0].StepTime[k] = std::int16_t(stepMs);
     }
     d.store.StepCount[0] = std::int16_t(rows);
-    DataToBuffer(d.store, d.edit, w.stepList());
+    DataToBuffer(d.store, d.edit, test::stepList(w));
     rig.clearHistory();
 
     QList<qint64> ticks;
-    QObject::connect(w.HiTimer1, &HiTimer::tick, &w, [&ticks] { ticks << nowNs(); });
-    w.CWButtonEmuPC->click();
+    QObject::connect(&test::Form1Access::timer(w), &HiTimer::tick, &w,
+                     [&ticks] { ticks << nowNs(); });
+    test::ui(w).CWButtonEmuPC->click();
     const qsizetype wanted = qsizetype(steps) * kMessageBytes;
     const bool arrived =
         waitUntil([&] { return rig.received() >= wanted; }, steps * stepMs + 10'000);
-    w.CWButtonEmuPC->click();
+    test::ui(w).CWButtonEmuPC->click();
     if (!arrived)
         return run;
 

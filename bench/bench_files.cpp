@@ -5,6 +5,7 @@
 //   bench_files [--runs N]
 
 #include "BenchSupport.h"
+#include "support/ui/Form1Access.h"
 
 #include "data/SequenceData.h"
 #include "files/FileFormat.h"
@@ -74,13 +75,13 @@ bool measure(int total, int runs, const QString &path)
         if (!QTest::qWaitForWindowExposed(&w))
             return false;
         fillStore(*d, total);
-        DataToBuffer(d->store, d->edit, w.stepList());
+        DataToBuffer(d->store, d->edit, test::stepList(w));
         const auto saved = std::make_unique<Declaration>(*d);
 
         // A store larger than the flash takes is reported before the save
         // says it is done.
         qint64 t0 = nowNs();
-        w.SaveBuffer->trigger();
+        test::ui(w).SaveBuffer->trigger();
         save << double(nowNs() - t0) / 1e6;
         if (last(messages) != QStringLiteral("Data Saved!")) {
             std::fprintf(stderr, "bench_files: %s\n", qPrintable(messages.texts.join(u'/')));
@@ -89,10 +90,10 @@ bool measure(int total, int runs, const QString &path)
         fileBytes << double(QFile(path).size());
 
         DataInit(d->store);
-        DataToBuffer(d->store, d->edit, w.stepList());
+        DataToBuffer(d->store, d->edit, test::stepList(w));
         messages.texts.clear();
         t0 = nowNs();
-        w.LoadBuffer->trigger();
+        test::ui(w).LoadBuffer->trigger();
         load << double(nowNs() - t0) / 1e6;
         loadAnswer = last(messages);
         if (loadAnswer == QStringLiteral("Data Loaded!") && !sameStore(*d, *saved)) {

@@ -7,6 +7,7 @@
 //   bench_flash [--runs N] [--paced-runs N] [--unpaced-only] [--paced-only]
 
 #include "BenchSupport.h"
+#include "support/ui/Form1Access.h"
 
 #include "board-sim/BoardOptions.h"
 #include "data/SequenceData.h"
@@ -74,12 +75,12 @@ Run runOnce(bool paced)
     Form1 &w = rig.window();
     Declaration &d = rig.d();
     fillStore(d);
-    DataToBuffer(d.store, d.edit, w.stepList());
+    DataToBuffer(d.store, d.edit, test::stepList(w));
     const auto stored = d.store.Sequences;
     const auto counts = d.store.StepCount;
 
     const qint64 t0 = nowNs();
-    w.CommandFlash->click();
+    test::ui(w).CommandFlash->click();
     const qint64 t1 = nowNs();
     if (rig.messages().texts.value(rig.messages().texts.size() - 1) != flashtext::programmed()) {
         std::fprintf(stderr, "bench_flash: programming failed: %s\n",
@@ -99,9 +100,9 @@ Run runOnce(bool paced)
     // The read replaces the store: empty it first so that a read that
     // brought nothing back could not pass.
     DataInit(d.store);
-    DataToBuffer(d.store, d.edit, w.stepList());
+    DataToBuffer(d.store, d.edit, test::stepList(w));
     const qint64 t2 = nowNs();
-    w.CommandRead->click();
+    test::ui(w).CommandRead->click();
     const qint64 t3 = nowNs();
     const auto [readOut, readIn] = boardCounts(rig);
     if (rig.messages().texts.value(rig.messages().texts.size() - 1) != flashtext::read() ||

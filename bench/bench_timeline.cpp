@@ -24,7 +24,7 @@ namespace {
 TimelineSequence mixedSequence()
 {
     TimelineSequence s;
-    s.channels = TimelineChannels::from(Declaration());
+    s.channels = TimelineChannels::from(Configuration());
     for (int k = 0; k < kSteps; ++k) {
         TimelineStep step;
         for (int c = 0; c < kChannels; ++c)
@@ -41,7 +41,7 @@ TimelineSequence mixedSequence()
 TimelineSequence worstSequence()
 {
     TimelineSequence s;
-    s.channels = TimelineChannels::from(Declaration());
+    s.channels = TimelineChannels::from(Configuration());
     for (int k = 0; k < kSteps; ++k) {
         TimelineStep step;
         const bool last = k == kSteps - 1;

@@ -14,11 +14,12 @@
 namespace seq {
 
 class Form1;
+struct Form1Controls;
 
 class Form1ChannelsView : public QObject, public ChannelPanelView {
     Q_OBJECT
 public:
-    explicit Form1ChannelsView(Form1 &form);
+    Form1ChannelsView(Form1 &form, Form1Controls &controls);
 
     void setSliderValue(int channel, int value) override;
     QString boxText(int box) const override;
@@ -37,6 +38,7 @@ public:
 
 private:
     Form1 &form_;
+    Form1Controls &ui_;
 };
 
 } // namespace seq

@@ -12,15 +12,20 @@
 #include "emulation/SequenceEmulationViews.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace seq {
 
+class DialogTestSequence;
 class Form1;
+struct Form1Controls;
 
 class Form1EmulationView : public QObject, public PcEmulatorWindow, public SequenceEmulationWindow {
     Q_OBJECT
 public:
-    explicit Form1EmulationView(Form1 &form);
+    // `openDialog` is the window's DialogTestSequence while it is open.
+    Form1EmulationView(Form1 &form, Form1Controls &controls,
+                       const QPointer<DialogTestSequence> &openDialog);
 
     // Both controllers.
     bool emulatorToggle() const override;
@@ -34,10 +39,17 @@ public:
     void setEmulatorToggle(bool on) override;
     void inform(const QString &title, const QString &text) override;
     void setEditingEnabled(bool enabled) override;
+    // Brings the open dialog forward, or asks for one (sequenceDialogWanted).
     void showSequenceDialog() override;
+
+Q_SIGNALS:
+    // DialogTestSequence is to be created and shown.
+    void sequenceDialogWanted();
 
 private:
     Form1 &form_;
+    Form1Controls &ui_;
+    const QPointer<DialogTestSequence> &openDialog_;
 };
 
 } // namespace seq

@@ -4,6 +4,7 @@
 #include "controllers/ChannelControls.h"
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 
 #include <QLabel>
@@ -103,19 +104,19 @@ private Q_SLOTS:
         QFETCH(QString, angle);
 
         Window f;
-        f.type(f.w.Text1[box], keys);
+        f.type(test::ui(f.w).Text1[box], keys);
         if (enter)
-            QTest::keyClick(f.w.Text1[box], Qt::Key_Return);
+            QTest::keyClick(test::ui(f.w).Text1[box], Qt::Key_Return);
         else
-            QTest::mouseClick(f.w.Text1[box == 0 ? 1 : 0], Qt::LeftButton);
+            QTest::mouseClick(test::ui(f.w).Text1[box == 0 ? 1 : 0], Qt::LeftButton);
 
-        QCOMPARE(f.w.Text1[box]->text(), shown);
-        QCOMPARE(f.w.CWSlide1[box]->value(), slider);
-        QCOMPARE(f.w.Text1[box + kChannels]->text(), angle);
+        QCOMPARE(test::ui(f.w).Text1[box]->text(), shown);
+        QCOMPARE(test::ui(f.w).CWSlide1[box]->value(), slider);
+        QCOMPARE(test::ui(f.w).Text1[box + kChannels]->text(), angle);
         QVERIFY(f.messages.messages.isEmpty());
         for (int c = 0; c < kChannels; ++c) {
             if (c != box)
-                QCOMPARE(f.w.CWSlide1[c]->value(), 128);
+                QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 128);
         }
     }
 
@@ -143,34 +144,34 @@ private Q_SLOTS:
         Window f;
         f.d.config.ConstraintMax[4] = 50;
         f.d.config.ConstraintMin[4] = -20;
-        f.type(f.w.Text1[4], keys);
-        QTest::keyClick(f.w.Text1[4], Qt::Key_Enter);
-        QCOMPARE(f.w.Text1[4]->text(), shown);
-        QCOMPARE(f.w.CWSlide1[4]->value(), slider);
+        f.type(test::ui(f.w).Text1[4], keys);
+        QTest::keyClick(test::ui(f.w).Text1[4], Qt::Key_Enter);
+        QCOMPARE(test::ui(f.w).Text1[4]->text(), shown);
+        QCOMPARE(test::ui(f.w).CWSlide1[4]->value(), slider);
     }
 
     void angleBoxesTakeNoKey()
     {
         Window f;
-        TextBox *angle = f.w.Text1[kChannels + 2];
+        TextBox *angle = test::ui(f.w).Text1[kChannels + 2];
         angle->setFocus();
         QTest::keyClicks(angle, QStringLiteral("12-a"));
         QTest::keyClick(angle, Qt::Key_Backspace);
         QTest::keyClick(angle, Qt::Key_Return);
-        QTest::mouseClick(f.w.Text1[0], Qt::LeftButton); // and lose the focus
+        QTest::mouseClick(test::ui(f.w).Text1[0], Qt::LeftButton); // and lose the focus
         QCOMPARE(angle->text(), QStringLiteral("0 °"));
-        QCOMPARE(f.w.CWSlide1[2]->value(), 128);
-        QCOMPARE(f.w.Text1[2]->text(), QStringLiteral("0"));
+        QCOMPARE(test::ui(f.w).CWSlide1[2]->value(), 128);
+        QCOMPARE(test::ui(f.w).Text1[2]->text(), QStringLiteral("0"));
     }
 
     void backspaceEditsAnOffsetBox()
     {
         Window f;
-        f.type(f.w.Text1[0], QStringLiteral("125"));
-        QTest::keyClick(f.w.Text1[0], Qt::Key_Backspace);
-        QTest::keyClick(f.w.Text1[0], Qt::Key_Return);
-        QCOMPARE(f.w.Text1[0]->text(), QStringLiteral("12"));
-        QCOMPARE(f.w.CWSlide1[0]->value(), 140);
+        f.type(test::ui(f.w).Text1[0], QStringLiteral("125"));
+        QTest::keyClick(test::ui(f.w).Text1[0], Qt::Key_Backspace);
+        QTest::keyClick(test::ui(f.w).Text1[0], Qt::Key_Return);
+        QCOMPARE(test::ui(f.w).Text1[0]->text(), QStringLiteral("12"));
+        QCOMPARE(test::ui(f.w).CWSlide1[0]->value(), 140);
     }
 
     void sliderRewritesBothBoxes_data()
@@ -195,19 +196,19 @@ private Q_SLOTS:
         QFETCH(QString, offset);
         QFETCH(QString, angle);
         Window f;
-        f.w.CWSlide1[6]->setValue(value);
-        QCOMPARE(f.w.Text1[6]->text(), offset);
-        QCOMPARE(f.w.Text1[6 + kChannels]->text(), angle);
+        test::ui(f.w).CWSlide1[6]->setValue(value);
+        QCOMPARE(test::ui(f.w).Text1[6]->text(), offset);
+        QCOMPARE(test::ui(f.w).Text1[6 + kChannels]->text(), angle);
     }
 
     void userMoveOfASliderRewritesItsBoxes()
     {
         Window f;
-        f.w.CWSlide1[2]->slider()->setFocus();
-        QTest::keyClick(f.w.CWSlide1[2]->slider(), Qt::Key_Up);
-        QCOMPARE(f.w.CWSlide1[2]->value(), 129);
-        QCOMPARE(f.w.Text1[2]->text(), QStringLiteral("1"));
-        QCOMPARE(f.w.Text1[14]->text(), QStringLiteral("0.5 °"));
+        test::ui(f.w).CWSlide1[2]->slider()->setFocus();
+        QTest::keyClick(test::ui(f.w).CWSlide1[2]->slider(), Qt::Key_Up);
+        QCOMPARE(test::ui(f.w).CWSlide1[2]->value(), 129);
+        QCOMPARE(test::ui(f.w).Text1[2]->text(), QStringLiteral("1"));
+        QCOMPARE(test::ui(f.w).Text1[14]->text(), QStringLiteral("0.5 °"));
     }
 
     void showStepSetsAllTwelveSlidersTheDurationAndTheLabel()
@@ -216,27 +217,28 @@ private Q_SLOTS:
         f.d.config.ChannelCount = 4;
         f.w.ConfigRefresh();
         fillStep(f.d, 2, 100, 340);
-        f.w.channelControls->ShowStep(2);
+        test::Form1Access::channelControls(f.w).ShowStep(2);
         for (int c = 0; c < kChannels; ++c) {
-            QCOMPARE(f.w.CWSlide1[c]->value(), 100 + 3 * c);
-            QCOMPARE(f.w.Text1[c]->text(), QString::number(100 + 3 * c - 128));
+            QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 100 + 3 * c);
+            QCOMPARE(test::ui(f.w).Text1[c]->text(), QString::number(100 + 3 * c - 128));
         }
-        QCOMPARE(f.w.Text1[11 + kChannels]->text(), QStringLiteral("2.5 °")); // hidden channel
-        QCOMPARE(f.w.CWNumEditTimeStep->value(), 340);
-        QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° 2"));
+        QCOMPARE(test::ui(f.w).Text1[11 + kChannels]->text(),
+                 QStringLiteral("2.5 °")); // hidden channel
+        QCOMPARE(test::ui(f.w).CWNumEditTimeStep->value(), 340);
+        QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° 2"));
     }
 
     void sendStepLeavesTheSlidersAndBoxes()
     {
         Window f;
         fillStep(f.d, 5, 90, 60);
-        f.w.channelControls->SendStep(5);
+        test::Form1Access::channelControls(f.w).SendStep(5);
         for (int c = 0; c < kChannels; ++c) {
-            QCOMPARE(f.w.CWSlide1[c]->value(), 128);
-            QCOMPARE(f.w.Text1[c]->text(), QStringLiteral("0"));
+            QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 128);
+            QCOMPARE(test::ui(f.w).Text1[c]->text(), QStringLiteral("0"));
         }
-        QCOMPARE(f.w.CWNumEditTimeStep->value(), 60);
-        QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° 5"));
+        QCOMPARE(test::ui(f.w).CWNumEditTimeStep->value(), 60);
+        QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° 5"));
     }
 
     void showAndSendStepNeedAStep()

@@ -1,5 +1,6 @@
 // The configuration dialog on the real main window, offscreen.
 
+#include "support/ui/Form1Access.h"
 #include "ui/DialogConfig.h"
 #include "ui/Form1.h"
 
@@ -18,8 +19,8 @@ namespace {
 // Opens the dialog from the menu, as the user does.
 DialogConfig *open(Form1 &w)
 {
-    w.Configuration->trigger();
-    return w.dialogConfig.get();
+    test::ui(w).Configuration->trigger();
+    return test::Form1Access::dialogConfig(w);
 }
 
 // Types `keys` one key at a time, characters outside ASCII included.
@@ -49,14 +50,16 @@ void leave(TextBox *box)
 
 bool editingEnabled(const Form1 &w)
 {
-    return w.isEnabled() && w.FrameBuffEdit->isEnabled() && w.ListSequence->isEnabled() &&
-           w.FrameMan->isEnabled() && w.FramePCEmu->isEnabled();
+    return w.isEnabled() && test::ui(w).FrameBuffEdit->isEnabled() &&
+           test::ui(w).ListSequence->isEnabled() && test::ui(w).FrameMan->isEnabled() &&
+           test::ui(w).FramePCEmu->isEnabled();
 }
 
 bool editingDisabled(const Form1 &w)
 {
-    return !w.isEnabled() && !w.FrameBuffEdit->isEnabled() && !w.ListSequence->isEnabled() &&
-           !w.FrameMan->isEnabled() && !w.FramePCEmu->isEnabled();
+    return !w.isEnabled() && !test::ui(w).FrameBuffEdit->isEnabled() &&
+           !test::ui(w).ListSequence->isEnabled() && !test::ui(w).FrameMan->isEnabled() &&
+           !test::ui(w).FramePCEmu->isEnabled();
 }
 
 } // namespace
@@ -91,7 +94,7 @@ void TestDialogConfig::opensFromTheMenuAndDisablesTheMainWindow()
     Declaration d;
     Form1 w(d);
     w.show();
-    QCOMPARE(w.Configuration->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    QCOMPARE(test::ui(w).Configuration->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
     DialogConfig *dialog = open(w);
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
@@ -120,7 +123,7 @@ void TestDialogConfig::closingInAnyWayEnablesTheMainWindow()
     Declaration d;
     Form1 w(d);
     w.show();
-    w.FrameMan->setEnabled(false); // whatever they were, they are enabled after
+    test::ui(w).FrameMan->setEnabled(false); // whatever they were, they are enabled after
     DialogConfig *dialog = open(w);
     if (how == QLatin1String("OK"))
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
@@ -329,24 +332,24 @@ void TestDialogConfig::okNarrowsTheSliders()
 {
     Declaration d;
     Form1 w(d);
-    w.CWSlide1[3]->setValue(250);
-    QSignalSpy moves(w.CWSlide1[3], &CWSlide::valueChanged);
+    test::ui(w).CWSlide1[3]->setValue(250);
+    QSignalSpy moves(test::ui(w).CWSlide1[3], &CWSlide::valueChanged);
     DialogConfig *dialog = open(w);
     retype(dialog->TextConstrains_Up[3], QStringLiteral("100"));
     leave(dialog->TextConstrains_Up[3]);
     QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
 
-    QCOMPARE(w.CWSlide1[3]->value(), 228);
-    QCOMPARE(w.CWSlide1[3]->axisMaximum(), 228);
-    QCOMPARE(w.CWSlide1[3]->axisMinimum(), 1);
+    QCOMPARE(test::ui(w).CWSlide1[3]->value(), 228);
+    QCOMPARE(test::ui(w).CWSlide1[3]->axisMaximum(), 228);
+    QCOMPARE(test::ui(w).CWSlide1[3]->axisMinimum(), 1);
     QCOMPARE(moves.size(), 1);
     QCOMPARE(moves.at(0), (QVariantList{3, 228}));
     QCOMPARE(d.config.ConstraintMax[3], std::int16_t(100));
     for (int c = 0; c < kChannels; ++c) {
         if (c == 3)
             continue;
-        QCOMPARE(w.CWSlide1[c]->axisMaximum(), 255);
-        QCOMPARE(w.CWSlide1[c]->axisMinimum(), 1);
+        QCOMPARE(test::ui(w).CWSlide1[c]->axisMaximum(), 255);
+        QCOMPARE(test::ui(w).CWSlide1[c]->axisMinimum(), 1);
     }
     QVERIFY(!dialog->isVisible());
 }
@@ -361,11 +364,11 @@ void TestDialogConfig::minimumAboveMaximumDoesNotBreakTheSlider()
     QTest::mouseClick(dialog->CommandUpdate, Qt::LeftButton);
     QCOMPARE(d.config.ConstraintMax[0], std::int16_t(-10));
     QCOMPARE(d.config.ConstraintMin[0], std::int16_t(20));
-    QCOMPARE(w.CWSlide1[0]->axisMaximum(), 118);
-    QCOMPARE(w.CWSlide1[0]->axisMinimum(), 148);
-    QCOMPARE(w.CWSlide1[0]->value(), 148);
-    w.CWSlide1[0]->setValue(0);
-    QCOMPARE(w.CWSlide1[0]->value(), 148);
+    QCOMPARE(test::ui(w).CWSlide1[0]->axisMaximum(), 118);
+    QCOMPARE(test::ui(w).CWSlide1[0]->axisMinimum(), 148);
+    QCOMPARE(test::ui(w).CWSlide1[0]->value(), 148);
+    test::ui(w).CWSlide1[0]->setValue(0);
+    QCOMPARE(test::ui(w).CWSlide1[0]->value(), 148);
 }
 
 void TestDialogConfig::okRefreshesTheMainWindow()
@@ -378,14 +381,14 @@ void TestDialogConfig::okRefreshesTheMainWindow()
     retype(dialog->TextSeqName[0], QStringLiteral("Wave"));
     retype(dialog->TextChannelNum, QStringLiteral("4"));
     QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-    QCOMPARE(w.LabelChannels[2]->text(), QStringLiteral("Wrist"));
-    QCOMPARE(w.CWSlide1[2]->caption(), QStringLiteral("Wrist"));
+    QCOMPARE(test::ui(w).LabelChannels[2]->text(), QStringLiteral("Wrist"));
+    QCOMPARE(test::ui(w).CWSlide1[2]->caption(), QStringLiteral("Wrist"));
     QCOMPARE(dialog->LabelConstrain[2]->text(), QStringLiteral("Wrist"));
     QCOMPARE(dialog->LabelChannels[2]->text(), QStringLiteral("Wrist"));
-    QCOMPARE(w.LabelSequenceName->text(), QStringLiteral("Wave"));
+    QCOMPARE(test::ui(w).LabelSequenceName->text(), QStringLiteral("Wave"));
     QCOMPARE(d.config.ChannelCount, std::int16_t(4));
-    QVERIFY(w.CWSlide1[3]->isVisible());
-    QVERIFY(!w.CWSlide1[4]->isVisible());
+    QVERIFY(test::ui(w).CWSlide1[3]->isVisible());
+    QVERIFY(!test::ui(w).CWSlide1[4]->isVisible());
 }
 
 void TestDialogConfig::cancelLeavesEverythingAndReopeningShowsStoredValues()
@@ -409,8 +412,8 @@ void TestDialogConfig::cancelLeavesEverythingAndReopeningShowsStoredValues()
     QCOMPARE(d.config.ChannelLabel, defaults.config.ChannelLabel);
     QCOMPARE(d.config.SequenceName, defaults.config.SequenceName);
     QCOMPARE(d.config.ChannelCount, std::int16_t(12));
-    QCOMPARE(w.LabelChannels[0]->text(), QStringLiteral("Ch0"));
-    QCOMPARE(w.CWSlide1[0]->axisMaximum(), 255);
+    QCOMPARE(test::ui(w).LabelChannels[0]->text(), QStringLiteral("Ch0"));
+    QCOMPARE(test::ui(w).CWSlide1[0]->axisMaximum(), 255);
 
     dialog = open(w);
     QCOMPARE(dialog->TextConstrains_Up[0]->text(), QStringLiteral("127"));
@@ -430,15 +433,15 @@ void TestDialogConfig::updateThenCancelKeepsWhatUpdateStored()
     QVERIFY(dialog->isVisible());
     QVERIFY(editingDisabled(w));
     QCOMPARE(d.config.ConstraintMin[5], std::int16_t(-60));
-    QCOMPARE(w.CWSlide1[5]->axisMinimum(), 68);
-    QCOMPARE(w.LabelChannels[5]->text(), QStringLiteral("Hip"));
+    QCOMPARE(test::ui(w).CWSlide1[5]->axisMinimum(), 68);
+    QCOMPARE(test::ui(w).LabelChannels[5]->text(), QStringLiteral("Hip"));
     QCOMPARE(dialog->TextChannels[5]->text(), QStringLiteral("Hip")); // boxes as they are
 
     retype(dialog->TextChannels[5], QStringLiteral("Knee"));
     QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
     QCOMPARE(d.config.ChannelLabel[5], QStringLiteral("Hip"));
     QCOMPARE(d.config.ConstraintMin[5], std::int16_t(-60));
-    QCOMPARE(w.CWSlide1[5]->axisMinimum(), 68);
+    QCOMPARE(test::ui(w).CWSlide1[5]->axisMinimum(), 68);
 }
 
 void TestDialogConfig::resetThenCancelChangesNothing()
@@ -469,7 +472,7 @@ void TestDialogConfig::storedMaximumShownWhole()
     QCOMPARE(dialog->TextConstrains_Up[18]->text(), QStringLiteral("500 \u00B0"));
     QTest::mouseClick(dialog->OKButton, Qt::LeftButton); // stored as shown
     QCOMPARE(d.config.ConstraintMax[6], std::int16_t(1000));
-    QCOMPARE(w.CWSlide1[6]->axisMaximum(), 1128);
+    QCOMPARE(test::ui(w).CWSlide1[6]->axisMaximum(), 1128);
 }
 
 void TestDialogConfig::rendersToPng()

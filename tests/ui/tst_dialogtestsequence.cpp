@@ -3,6 +3,7 @@
 // disabled, and how closing it gives the main window back.
 
 #include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
 #include "ui/DialogTestSequence.h"
 #include "ui/Form1.h"
 
@@ -31,8 +32,8 @@ struct Window {
 
     DialogTestSequence *open()
     {
-        w.SequenceEmulator->trigger();
-        DialogTestSequence *dialog = w.dialogTestSequence;
+        test::ui(w).SequenceEmulator->trigger();
+        DialogTestSequence *dialog = test::Form1Access::dialogTestSequence(w);
         if (dialog && !QTest::qWaitForWindowExposed(dialog))
             return nullptr;
         return dialog;
@@ -46,14 +47,16 @@ QColor colourAt(QWidget *widget, QPoint point)
 
 bool editingEnabled(const Form1 &w)
 {
-    return w.isEnabled() && w.FrameBuffEdit->isEnabled() && w.ListSequence->isEnabled() &&
-           w.FrameMan->isEnabled() && w.FramePCEmu->isEnabled();
+    return w.isEnabled() && test::ui(w).FrameBuffEdit->isEnabled() &&
+           test::ui(w).ListSequence->isEnabled() && test::ui(w).FrameMan->isEnabled() &&
+           test::ui(w).FramePCEmu->isEnabled();
 }
 
 bool editingDisabled(const Form1 &w)
 {
-    return !w.isEnabled() && !w.FrameBuffEdit->isEnabled() && !w.ListSequence->isEnabled() &&
-           !w.FrameMan->isEnabled() && !w.FramePCEmu->isEnabled();
+    return !w.isEnabled() && !test::ui(w).FrameBuffEdit->isEnabled() &&
+           !test::ui(w).ListSequence->isEnabled() && !test::ui(w).FrameMan->isEnabled() &&
+           !test::ui(w).FramePCEmu->isEnabled();
 }
 
 } // namespace
@@ -123,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(f.d.store.SequencesChanged); // as after start-up
         bool dialogOpenAtAlert = true;
         f.messages.onMessage = [&](const test::RecordingMessenger::Message &) {
-            dialogOpenAtAlert = !f.w.dialogTestSequence.isNull();
+            dialogOpenAtAlert = !test::Form1Access::dialogTestSequence(f.w).isNull();
         };
         QVERIFY(f.open());
         QCOMPARE(f.messages.messages,
@@ -170,11 +173,11 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->CommandSequenceEmulation[5], Qt::LeftButton);
         QCOMPARE(f.messages.texts(), QStringList{"No Connection Available!"});
         QCOMPARE(f.messages.messages[0].title, QStringLiteral("Program"));
-        QCOMPARE(f.w.sequenceEmulation->highlighted(), -1);
+        QCOMPARE(test::Form1Access::sequenceEmulation(f.w).highlighted(), -1);
 
         // A click on the main window does nothing while the dialog is open.
-        QTest::mouseClick(f.w.CommandAdd, Qt::LeftButton);
-        QCOMPARE(f.w.ListSequence->count(), 0);
+        QTest::mouseClick(test::ui(f.w).CommandAdd, Qt::LeftButton);
+        QCOMPARE(test::ui(f.w).ListSequence->count(), 0);
     }
 
     void closingGivesTheMainWindowBack_data()
@@ -194,10 +197,10 @@ private Q_SLOTS:
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
             QVERIFY(dialog->close());
-        QVERIFY(f.w.dialogTestSequence.isNull() || !dialog->isVisible());
+        QVERIFY(test::Form1Access::dialogTestSequence(f.w).isNull() || !dialog->isVisible());
         QVERIFY(editingEnabled(f.w));
-        QVERIFY(!f.w.sequenceEmulation->isLoaded());
-        QTRY_VERIFY(f.w.dialogTestSequence.isNull()); // deleted on close
+        QVERIFY(!test::Form1Access::sequenceEmulation(f.w).isLoaded());
+        QTRY_VERIFY(test::Form1Access::dialogTestSequence(f.w).isNull()); // deleted on close
         QVERIFY(f.messages.messages.isEmpty());
 
         QVERIFY(f.open()); // and it opens again

@@ -7,6 +7,7 @@
 // back and the test ticks by hand, so the outcome never depends on timing.
 
 #include "support/ui/EmulatorBench.h"
+#include "support/ui/Form1Access.h"
 #include "support/ui/ToggleGestures.h"
 
 #include <QTest>
@@ -31,7 +32,7 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start(3, 20, false));
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         QCOMPARE(b.messages.messages,
                  (QList<RecordingMessenger::Message>{{"Program", "No Connection Available!"}}));
         QVERIFY(b.idle());
@@ -45,18 +46,18 @@ private Q_SLOTS:
         Bench b;
         QVERIFY(b.start(3, 100));
         b.tickByHand();
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         QCOMPARE(b.selected(), 0);
         QVERIFY(b.running());
-        QCOMPARE(b.w->HiTimer1->interval(), b.stepTime(0));
+        QCOMPARE(test::Form1Access::timer(*b.w).interval(), b.stepTime(0));
         QVERIFY(b.received().isEmpty()); // row 0 is held first, not written
         b.tick();
         QVERIFY(b.waitFor(ids("S1")));
         QCOMPARE(b.received(), ids("S1"));
-        QCOMPARE(b.w->HiTimer1->interval(), b.stepTime(1));
-        QCOMPARE(b.w->LabelStep->text(), QStringLiteral("Step N° 1"));
-        QCOMPARE(b.w->CWNumEditTimeStep->value(), b.stepTime(1));
-        QCOMPARE(b.w->CWSlide1[0]->value(), 128); // the sliders stay
+        QCOMPARE(test::Form1Access::timer(*b.w).interval(), b.stepTime(1));
+        QCOMPARE(test::ui(*b.w).LabelStep->text(), QStringLiteral("Step N° 1"));
+        QCOMPARE(test::ui(*b.w).CWNumEditTimeStep->value(), b.stepTime(1));
+        QCOMPARE(test::ui(*b.w).CWSlide1[0]->value(), 128); // the sliders stay
         QVERIFY(b.messages.messages.isEmpty());
     }
 
@@ -64,13 +65,13 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start(0, 20));
-        b.w->CWButtonEmuPC->click();
-        QVERIFY(b.w->CWButtonEmuPC->value());
-        QVERIFY(!b.w->HiTimer1->enabled());
-        b.w->CommandContinue->click();
-        b.w->CommandRepeat->click();
-        QVERIFY(!b.w->HiTimer1->enabled());
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
+        QVERIFY(test::ui(*b.w).CWButtonEmuPC->value());
+        QVERIFY(!test::Form1Access::timer(*b.w).enabled());
+        test::ui(*b.w).CommandContinue->click();
+        test::ui(*b.w).CommandRepeat->click();
+        QVERIFY(!test::Form1Access::timer(*b.w).enabled());
+        test::ui(*b.w).CWButtonEmuPC->click();
         QVERIFY(b.idle());
         QTest::qWait(50);
         QVERIFY(b.board.board().receivedBytes().isEmpty());
@@ -104,13 +105,14 @@ private Q_SLOTS:
         for (int row : breaks)
             b.setBreak(row);
         b.select(start);
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         QTRY_VERIFY_WITH_TIMEOUT(b.paused(), kWaitMs);
         QVERIFY(b.waitFor(written));
         QCOMPARE(b.received(), written);
         QCOMPARE(b.selected(), pausedOn);
-        QCOMPARE(b.w->HiTimer1->interval(), b.stepTime(pausedOn));
-        QVERIFY(b.w->ListSequence->item(pausedOn)->text().endsWith(QStringLiteral("\tBREAK!")));
+        QCOMPARE(test::Form1Access::timer(*b.w).interval(), b.stepTime(pausedOn));
+        QVERIFY(test::ui(*b.w).ListSequence->item(pausedOn)->text().endsWith(
+            QStringLiteral("\tBREAK!")));
     }
 
     void continueHoldsTheBreakRowOnceMoreThenRunsOn()
@@ -120,13 +122,13 @@ private Q_SLOTS:
         b.setBreak(2);
         b.setBreak(3);
         b.select(-1);
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         QTRY_VERIFY_WITH_TIMEOUT(b.paused(), kWaitMs);
         QCOMPARE(b.selected(), 2);
         b.board.board().clearHistory();
-        b.w->CommandContinue->click();
+        test::ui(*b.w).CommandContinue->click();
         QVERIFY(b.running());
-        QCOMPARE(b.w->HiTimer1->interval(), b.stepTime(2));
+        QCOMPARE(test::Form1Access::timer(*b.w).interval(), b.stepTime(2));
         QTRY_VERIFY_WITH_TIMEOUT(b.paused(), kWaitMs);
         QVERIFY(b.waitFor(ids("S3")));
         QCOMPARE(b.received(), ids("S3"));
@@ -151,14 +153,14 @@ private Q_SLOTS:
         b.setBreak(2);
         b.setBreak(5);
         b.select(from - 1);
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         b.tick(); // writes row `from`
         QCOMPARE(b.selected(), from);
-        b.w->CommandRepeat->click();
+        test::ui(*b.w).CommandRepeat->click();
         QCOMPARE(b.selected(), to);
         QVERIFY(b.slidersShow(to));
         QVERIFY(b.running());
-        QCOMPARE(b.w->HiTimer1->interval(), b.stepTime(to));
+        QCOMPARE(test::Form1Access::timer(*b.w).interval(), b.stepTime(to));
         b.tick();
         const QStringList expected = {QStringLiteral("S%1").arg(from),
                                       QStringLiteral("P%1").arg(to),
@@ -171,19 +173,19 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start(3, 100));
-        const QString before = b.w->ListSequence->item(1)->text();
+        const QString before = test::ui(*b.w).ListSequence->item(1)->text();
         b.setBreak(1);
-        QCOMPARE(b.w->ListSequence->item(1)->text(), before + QStringLiteral("\tBREAK!"));
+        QCOMPARE(test::ui(*b.w).ListSequence->item(1)->text(), before + QStringLiteral("\tBREAK!"));
         QCOMPARE(b.d.edit.EditBuffer[1][kBreakRow], 1);
-        b.w->CommandBrk->click();
-        QCOMPARE(b.w->ListSequence->item(1)->text(), before);
+        test::ui(*b.w).CommandBrk->click();
+        QCOMPARE(test::ui(*b.w).ListSequence->item(1)->text(), before);
         QCOMPARE(b.d.edit.EditBuffer[1][kBreakRow], 0);
         b.setBreak(0);
         b.setBreak(2);
-        b.w->CommandResBrk->click();
+        test::ui(*b.w).CommandResBrk->click();
         QCOMPARE(b.d.edit.EditBuffer[0][kBreakRow], 0);
         QCOMPARE(b.d.edit.EditBuffer[2][kBreakRow], 0);
-        QVERIFY(!b.w->ListSequence->item(0)->text().contains(QStringLiteral("BREAK!")));
+        QVERIFY(!test::ui(*b.w).ListSequence->item(0)->text().contains(QStringLiteral("BREAK!")));
         QVERIFY(b.board.board().receivedBytes().isEmpty());
     }
 
@@ -201,13 +203,13 @@ private Q_SLOTS:
         Bench b;
         QVERIFY(b.start(rows, 100));
         b.tickByHand();
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         for (qsizetype k = 0; k < written.size(); ++k)
             b.tick();
         QVERIFY(b.waitFor(written));
         QCOMPARE(b.received(), written);
         QVERIFY(b.running());
-        QCOMPARE(b.w->HiTimer1->interval(), b.stepTime(b.selected()));
+        QCOMPARE(test::Form1Access::timer(*b.w).interval(), b.stepTime(b.selected()));
     }
 
     void switchingOffWritesTheCurrentStepOnceMoreAndMovesTheSliders()
@@ -215,10 +217,10 @@ private Q_SLOTS:
         Bench b;
         QVERIFY(b.start(4, 100));
         b.tickByHand();
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         b.tick();
         b.tick();
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         QVERIFY(b.idle());
         QVERIFY(b.waitFor(ids("S1 S2 S2 P2")));
         QCOMPARE(b.received(), ids("S1 S2 S2 P2"));
@@ -239,11 +241,11 @@ private Q_SLOTS:
         Bench b;
         QVERIFY(b.start(3, 100));
         b.tickByHand();
-        QVERIFY(switchToggle(b.w->CWButtonEmuPC, way));
+        QVERIFY(switchToggle(test::ui(*b.w).CWButtonEmuPC, way));
         QVERIFY(b.running());
         QCOMPARE(b.selected(), 0);
         b.tick();
-        QVERIFY(switchToggle(b.w->CWButtonEmuPC, way));
+        QVERIFY(switchToggle(test::ui(*b.w).CWButtonEmuPC, way));
         QVERIFY(b.idle());
         QVERIFY(b.waitFor(ids("S1 S1 P1")));
         QCOMPARE(b.received(), ids("S1 S1 P1"));
@@ -256,11 +258,11 @@ private Q_SLOTS:
         QVERIFY(b.start(6, 20));
         b.setBreak(1);
         b.select(3);
-        b.w->CommandContinue->click();
-        b.w->CommandRepeat->click();
+        test::ui(*b.w).CommandContinue->click();
+        test::ui(*b.w).CommandRepeat->click();
         QVERIFY(b.idle());
         QCOMPARE(b.selected(), 3);
-        QCOMPARE(b.w->CWSlide1[0]->value(), 128);
+        QCOMPARE(test::ui(*b.w).CWSlide1[0]->value(), 128);
         QTest::qWait(50);
         QVERIFY(b.board.board().receivedBytes().isEmpty());
     }
@@ -270,12 +272,12 @@ private Q_SLOTS:
         Bench b;
         QVERIFY(b.start(3, 100));
         b.tickByHand();
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         b.tick();
-        b.w->CommandClear->click();
+        test::ui(*b.w).CommandClear->click();
         b.tick();
         QVERIFY(b.running()); // the tick found no row and changed nothing
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         QVERIFY(b.idle());
         QVERIFY(b.waitFor(ids("S1")));
         QTest::qWait(50);
@@ -287,9 +289,9 @@ private Q_SLOTS:
         Bench b;
         QVERIFY(b.start(3, 100));
         b.tickByHand();
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         b.tick();
-        b.w->Resetting->trigger();
+        test::ui(*b.w).Resetting->trigger();
         QVERIFY(b.idle());
         QVERIFY(b.waitFor(ids("S1 reset S1 P1")));
         QCOMPARE(b.received(), ids("S1 reset S1 P1"));
@@ -301,9 +303,9 @@ private Q_SLOTS:
         Bench b;
         QVERIFY(b.start(3, 100));
         b.tickByHand();
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         b.tick();
-        b.w->CommandErase->click(); // returns when the board has acknowledged
+        test::ui(*b.w).CommandErase->click(); // returns when the board has acknowledged
         QVERIFY(b.idle());
         const QStringList expected = ids("S1 S1 P1 off 0x07");
         QVERIFY(b.waitFor(expected));

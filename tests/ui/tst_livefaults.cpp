@@ -9,6 +9,7 @@
 
 #include "support/Bytes.h"
 #include "support/ui/EmulatorBench.h"
+#include "support/ui/Form1Access.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -63,21 +64,21 @@ void startOperation(EmulatorBench &b, Operation op)
 {
     switch (op) {
     case Operation::Sliders:
-        b.w->CWSlide1[2]->setValue(140);
+        test::ui(*b.w).CWSlide1[2]->setValue(140);
         break;
     case Operation::BusyEmulator:
         b.d.config.ChannelCount = kChannels; // 24 bytes a step, more than the line carries in 20 ms
         b.w->ConfigRefresh();
         [[fallthrough]];
     case Operation::Emulator:
-        b.w->CWButtonEmuPC->setValue(true);
+        test::ui(*b.w).CWButtonEmuPC->setValue(true);
         QVERIFY(b.running());
         break;
     case Operation::SequencePlayer:
         b.d.store.SequencesChanged = false; // no alert: the flash holds what the store holds
-        b.w->SequenceEmulator->trigger();
-        QVERIFY(b.w->dialogTestSequence);
-        b.w->dialogTestSequence->CommandSequenceEmulation[5]->click();
+        test::ui(*b.w).SequenceEmulator->trigger();
+        QVERIFY(test::Form1Access::dialogTestSequence(*b.w));
+        test::Form1Access::dialogTestSequence(*b.w)->CommandSequenceEmulation[5]->click();
         QTRY_COMPARE_WITH_TIMEOUT(b.board.board().playingSequence(), 5, kWaitMs);
         break;
     }
@@ -86,7 +87,7 @@ void startOperation(EmulatorBench &b, Operation op)
 void continueOperation(EmulatorBench &b, Operation op, int round)
 {
     if (op == Operation::Sliders)
-        b.w->CWSlide1[2]->setValue(100 + round);
+        test::ui(*b.w).CWSlide1[2]->setValue(100 + round);
     QTest::qWait(60);
 }
 
@@ -97,12 +98,12 @@ void endOperation(EmulatorBench &b, Operation op)
         break;
     case Operation::Emulator:
     case Operation::BusyEmulator:
-        b.w->CWButtonEmuPC->setValue(false);
+        test::ui(*b.w).CWButtonEmuPC->setValue(false);
         QVERIFY(b.idle());
         break;
     case Operation::SequencePlayer:
-        b.w->dialogTestSequence->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!b.w->dialogTestSequence, kWaitMs);
+        test::Form1Access::dialogTestSequence(*b.w)->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!test::Form1Access::dialogTestSequence(*b.w), kWaitMs);
         QVERIFY(b.w->isEnabled());
         break;
     }
@@ -130,24 +131,24 @@ void nextOperationWorks(EmulatorBench &b, Operation op, sim::BoardSimulator &boa
 {
     switch (op) {
     case Operation::Sliders:
-        b.w->CWSlide1[2]->setValue(33);
+        test::ui(*b.w).CWSlide1[2]->setValue(33);
         QTRY_COMPARE_WITH_TIMEOUT(board.position(2), 33, kWaitMs);
         break;
     case Operation::Emulator:
     case Operation::BusyEmulator:
-        b.w->CWButtonEmuPC->setValue(true);
+        test::ui(*b.w).CWButtonEmuPC->setValue(true);
         QVERIFY(b.running());
         QTest::qWait(100);
-        b.w->CWButtonEmuPC->setValue(false);
+        test::ui(*b.w).CWButtonEmuPC->setValue(false);
         QVERIFY(b.idle());
         QTRY_VERIFY_WITH_TIMEOUT(boardShowsSelectedStep(b, board), kWaitMs);
         break;
     case Operation::SequencePlayer:
-        b.w->SequenceEmulator->trigger();
-        QVERIFY(b.w->dialogTestSequence);
-        b.w->dialogTestSequence->CommandSequenceEmulation[2]->click();
+        test::ui(*b.w).SequenceEmulator->trigger();
+        QVERIFY(test::Form1Access::dialogTestSequence(*b.w));
+        test::Form1Access::dialogTestSequence(*b.w)->CommandSequenceEmulation[2]->click();
         QTRY_VERIFY_WITH_TIMEOUT(board.receivedBytes().endsWith(bytes({0x03, 0x02})), kWaitMs);
-        b.w->dialogTestSequence->close();
+        test::Form1Access::dialogTestSequence(*b.w)->close();
         QTRY_VERIFY_WITH_TIMEOUT(board.receivedBytes().endsWith(bytes({0x03, 0x02, 0x04})),
                                  kWaitMs);
         QCOMPARE(board.playingSequence(), -1);
@@ -211,18 +212,18 @@ void TestLiveFaults::faults()
     switch (fault) {
     case Fault::StrayBytes:
         b.board.board().sendRaw(bytes({0x41, 0x07}));
-        QTRY_COMPARE_WITH_TIMEOUT(b.w->Echo->text(), QStringLiteral("7"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(test::ui(*b.w).Echo->text(), QStringLiteral("7"), kWaitMs);
         break;
     case Fault::StrayAcknowledge:
         b.board.board().sendRaw(bytes({0xFF}));
-        QTRY_COMPARE_WITH_TIMEOUT(b.w->Echo->text(), QStringLiteral("255"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(test::ui(*b.w).Echo->text(), QStringLiteral("255"), kWaitMs);
         break;
     case Fault::SlowLine:
         b.board.board().setPaced(true);
         break;
     case Fault::BoardGone:
         b.board.board().vanish();
-        QTRY_VERIFY_WITH_TIMEOUT(!b.w->MSComm1->PortOpen(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::Form1Access::port(*b.w).PortOpen(), kWaitMs);
         break;
     case Fault::BoardSetting:
         break;
@@ -233,14 +234,14 @@ void TestLiveFaults::faults()
     if (fault != Fault::BoardGone) {
         // Stray bytes are only reported; the operation goes on and reaches the board.
         QVERIFY(b.messages.messages.isEmpty());
-        QVERIFY(b.w->MSComm1->PortOpen());
+        QVERIFY(test::Form1Access::port(*b.w).PortOpen());
         b.board.board().clearHistory();
         if (op == Operation::Emulator || op == Operation::BusyEmulator)
             QTRY_VERIFY_WITH_TIMEOUT(b.board.board().receivedBytes().size() >= 8, kWaitMs);
         endOperation(b, op);
         boardHoldsWhatWasSentLast(b, op, b.board.board());
         b.board.board().clearHistory();
-        b.w->CWSlide1[1]->setValue(77);
+        test::ui(*b.w).CWSlide1[1]->setValue(77);
         QTRY_COMPARE_WITH_TIMEOUT(b.board.board().position(1), 77, kWaitMs);
         nextOperationWorks(b, op, b.board.board());
         QVERIFY(b.messages.messages.isEmpty());
@@ -257,7 +258,7 @@ void TestLiveFaults::faults()
     QCOMPARE(b.messages.messages.size(), 1);
 
     // The next board the user picks works.
-    QTRY_VERIFY_WITH_TIMEOUT(b.w->ComboPort->isEnabled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(test::ui(*b.w).ComboPort->isEnabled(), kWaitMs);
     sim::BoardSimulator next;
     QVERIFY2(next.start(), qPrintable(next.errorString()));
     int entry = 0;
@@ -265,10 +266,10 @@ void TestLiveFaults::faults()
         if (deviceForPort(n) == QFileInfo(next.linkPath()).absoluteFilePath())
             entry = n;
     QVERIFY(entry > 0);
-    b.w->ComboPort->setCurrentIndex(entry - 1);
-    Q_EMIT b.w->ComboPort->activated(entry - 1);
-    QVERIFY(b.w->MSComm1->PortOpen());
-    b.w->CWSlide1[1]->setValue(77);
+    test::ui(*b.w).ComboPort->setCurrentIndex(entry - 1);
+    Q_EMIT test::ui(*b.w).ComboPort->activated(entry - 1);
+    QVERIFY(test::Form1Access::port(*b.w).PortOpen());
+    test::ui(*b.w).CWSlide1[1]->setValue(77);
     QTRY_COMPARE_WITH_TIMEOUT(next.position(1), 77, kWaitMs);
     nextOperationWorks(b, op, next);
     QCOMPARE(b.messages.messages.size(), 1);

@@ -4,6 +4,7 @@
 // typed keys: first on a box of its own, then in every number box of the
 // main window and the configuration dialog.
 
+#include "support/ui/Form1Access.h"
 #include "ui/DialogConfig.h"
 #include "ui/Form1.h"
 #include "ui/Widgets.h"
@@ -72,8 +73,10 @@ QList<TextBox *> numberBoxes(Form1 &w, DialogConfig &dialog)
 {
     QList<TextBox *> boxes;
     for (int c = 0; c < kChannels; ++c)
-        boxes << w.Text1[c] << dialog.TextConstrains_Up[c] << dialog.TextConstrains_Down[c];
-    boxes << w.TextCopySequence << w.TextChannelToUpdate << w.TextAddAngle << dialog.TextChannelNum;
+        boxes << test::ui(w).Text1[c] << dialog.TextConstrains_Up[c]
+              << dialog.TextConstrains_Down[c];
+    boxes << test::ui(w).TextCopySequence << test::ui(w).TextChannelToUpdate
+          << test::ui(w).TextAddAngle << dialog.TextChannelNum;
     return boxes;
 }
 
@@ -153,8 +156,8 @@ private Q_SLOTS:
     {
         Declaration d;
         Form1 w(d);
-        w.Configuration->trigger();
-        DialogConfig *dialog = w.dialogConfig.get();
+        test::ui(w).Configuration->trigger();
+        DialogConfig *dialog = test::Form1Access::dialogConfig(w);
         QVERIFY(dialog);
         for (TextBox *box : numberBoxes(w, *dialog)) {
             const QString before = box->text();
@@ -171,14 +174,14 @@ private Q_SLOTS:
     {
         Declaration d;
         Form1 w(d);
-        w.CWSlide1[2]->setValue(178);
-        TextBox *offset = w.Text1[2];
+        test::ui(w).CWSlide1[2]->setValue(178);
+        TextBox *offset = test::ui(w).Text1[2];
         QCOMPARE(offset->text(), QStringLiteral("50"));
         offset->selectAll();
         putIn(offset, QStringLiteral("Ctrl+V"), QStringLiteral("abc"));
         QTest::keyClick(offset, Qt::Key_Return);
         QCOMPARE(offset->text(), QStringLiteral("50"));
-        QCOMPARE(w.CWSlide1[2]->value(), 178);
+        QCOMPARE(test::ui(w).CWSlide1[2]->value(), 178);
     }
 };
 

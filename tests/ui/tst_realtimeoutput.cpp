@@ -13,6 +13,7 @@
 
 #include "data/SequenceData.h"
 #include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
 #include "support/WireStream.h"
 #include "ui/Form1.h"
 
@@ -55,19 +56,19 @@ private Q_SLOTS:
             sequence.StepTime[k] = kStepMs;
         }
         d.store.StepCount[0] = kRows;
-        DataToBuffer(d.store, d.edit, w.stepList());
+        DataToBuffer(d.store, d.edit, test::stepList(w));
 
         const int entry = board.commPort();
-        w.ComboPort->setCurrentIndex(entry - 1);
-        Q_EMIT w.ComboPort->activated(entry - 1);
-        QVERIFY(w.MSComm1->PortOpen());
+        test::ui(w).ComboPort->setCurrentIndex(entry - 1);
+        Q_EMIT test::ui(w).ComboPort->activated(entry - 1);
+        QVERIFY(test::Form1Access::port(w).PortOpen());
         board.board().clearHistory();
 
         int shownAtStop = -1;
         int boardAtStop = -1;
         qsizetype receivedAtStop = 0;
         QTimer::singleShot(kRunMs, &w, [&] {
-            shownAtStop = w.stepList().selectedIndex();
+            shownAtStop = test::stepList(w).selectedIndex();
             const QByteArray received = board.board().receivedBytes();
             receivedAtStop = received.size();
             const test::WireStream wire = test::parseWire(received);
@@ -75,12 +76,12 @@ private Q_SLOTS:
                 const auto [channel, position] = wire.pairs.last();
                 boardAtStop = test::stepOfTagged(channel, position, kRows);
             }
-            w.CWButtonEmuPC->click();
+            test::ui(w).CWButtonEmuPC->click();
         });
-        w.CWButtonEmuPC->click();
-        QVERIFY(w.CWButtonEmuPC->value());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.CWButtonEmuPC->value(), kRunMs + 30'000);
-        QVERIFY(!w.HiTimer1->enabled());
+        test::ui(w).CWButtonEmuPC->click();
+        QVERIFY(test::ui(w).CWButtonEmuPC->value());
+        QTRY_VERIFY_WITH_TIMEOUT(!test::ui(w).CWButtonEmuPC->value(), kRunMs + 30'000);
+        QVERIFY(!test::Form1Access::timer(w).enabled());
 
         // The run went round the list many times.
         QVERIFY(receivedAtStop > 20 * kRows);
@@ -93,8 +94,8 @@ private Q_SLOTS:
         // Switching off writes the step once more; then the board holds it.
         const auto shown = test::taggedStep(shownAtStop);
         QTRY_VERIFY_WITH_TIMEOUT(board.board().positions() == shown, 10'000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.link->positions().waiting(), 0, 10'000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.MSComm1->bytesInFlight(), 0, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::Form1Access::link(w).positions().waiting(), 0, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::Form1Access::port(w).bytesInFlight(), 0, 10'000);
         const qsizetype after = board.board().receivedBytes().size() - receivedAtStop;
         QVERIFY2(after < 4 * kChannels, qPrintable(QString::number(after)));
 

@@ -3,6 +3,7 @@
 // its closing put on the line, and the board playing its stored sequences.
 
 #include "support/ui/EmulatorBench.h"
+#include "support/ui/Form1Access.h"
 
 #include <QTest>
 
@@ -28,22 +29,22 @@ private Q_SLOTS:
         Bench b;
         QVERIFY(b.start(3, 100));
         b.tickByHand();
-        b.w->CWButtonMainOnOff->click();
-        b.w->CWButtonEmuPC->click();
+        test::ui(*b.w).CWButtonMainOnOff->click();
+        test::ui(*b.w).CWButtonEmuPC->click();
         b.tick();
         QVERIFY(b.running());
         bool stoppedAtAlert = false;
         b.messages.onMessage = [&](const RecordingMessenger::Message &) {
-            stoppedAtAlert =
-                b.idle() && !b.w->CWButtonMainOnOff->value() && b.w->dialogTestSequence.isNull();
+            stoppedAtAlert = b.idle() && !test::ui(*b.w).CWButtonMainOnOff->value() &&
+                             test::Form1Access::dialogTestSequence(*b.w).isNull();
         };
-        b.w->SequenceEmulator->trigger();
+        test::ui(*b.w).SequenceEmulator->trigger();
         QVERIFY(stoppedAtAlert);
         QCOMPARE(b.messages.messages,
                  (QList<RecordingMessenger::Message>{
                      {"Servo Sequencer",
                       "Alert: sequences changed form the last Flash programmation!"}}));
-        QVERIFY(b.w->dialogTestSequence);
+        QVERIFY(test::Form1Access::dialogTestSequence(*b.w));
         // PC control off (its toggle), the run's last row, PC control off again.
         const QStringList expected = ids("on S1 off S1 P1 off");
         QVERIFY(b.waitFor(expected));
@@ -58,8 +59,8 @@ private Q_SLOTS:
         Bench b(options);
         QVERIFY(b.start(0, 100));
         b.d.store.SequencesChanged = false;
-        b.w->SequenceEmulator->trigger();
-        DialogTestSequence *dialog = b.w->dialogTestSequence;
+        test::ui(*b.w).SequenceEmulator->trigger();
+        DialogTestSequence *dialog = test::Form1Access::dialogTestSequence(*b.w);
         QVERIFY(dialog);
         QVERIFY(!b.w->isEnabled());
         const auto highlighted = [dialog] {
@@ -96,8 +97,8 @@ private Q_SLOTS:
         QCOMPARE(b.received(), expected);
         QTRY_COMPARE_WITH_TIMEOUT(b.board.board().playingSequence(), -1, kWaitMs);
         QVERIFY(b.w->isEnabled());
-        QVERIFY(b.w->FrameBuffEdit->isEnabled() && b.w->FrameMan->isEnabled() &&
-                b.w->FramePCEmu->isEnabled() && b.w->ListSequence->isEnabled());
+        QVERIFY(test::ui(*b.w).FrameBuffEdit->isEnabled() && test::ui(*b.w).FrameMan->isEnabled() &&
+                test::ui(*b.w).FramePCEmu->isEnabled() && test::ui(*b.w).ListSequence->isEnabled());
         QVERIFY(b.messages.messages.isEmpty());
     }
 
@@ -106,9 +107,10 @@ private Q_SLOTS:
         Bench b; // an erased flash
         QVERIFY(b.start(0, 100));
         b.d.store.SequencesChanged = false;
-        b.w->SequenceEmulator->trigger();
-        QVERIFY(b.w->dialogTestSequence);
-        QTest::mouseClick(b.w->dialogTestSequence->CommandSequenceEmulation[9], Qt::LeftButton);
+        test::ui(*b.w).SequenceEmulator->trigger();
+        QVERIFY(test::Form1Access::dialogTestSequence(*b.w));
+        QTest::mouseClick(test::Form1Access::dialogTestSequence(*b.w)->CommandSequenceEmulation[9],
+                          Qt::LeftButton);
         QVERIFY(b.waitFor(ids("play9")));
         QCOMPARE(b.received(), ids("play9"));
     }
@@ -118,12 +120,12 @@ private Q_SLOTS:
         Bench b;
         QVERIFY(b.start(0, 100, false));
         b.d.store.SequencesChanged = false;
-        b.w->SequenceEmulator->trigger();
-        DialogTestSequence *dialog = b.w->dialogTestSequence;
+        test::ui(*b.w).SequenceEmulator->trigger();
+        DialogTestSequence *dialog = test::Form1Access::dialogTestSequence(*b.w);
         QVERIFY(dialog);
         QTest::mouseClick(dialog->CommandSequenceEmulation[5], Qt::LeftButton);
         QCOMPARE(b.messages.texts(), QStringList{"No Connection Available!"});
-        QCOMPARE(b.w->sequenceEmulation->highlighted(), -1);
+        QCOMPARE(test::Form1Access::sequenceEmulation(*b.w).highlighted(), -1);
         QTest::mouseClick(dialog->CommandStopEmulation, Qt::LeftButton);
         QVERIFY(dialog->close());
         QCOMPARE(b.messages.messages.size(), 1);

@@ -10,6 +10,7 @@
 #include "support/BoardFixture.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
+#include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 
 #include <QComboBox>
@@ -71,12 +72,12 @@ struct EmulatorBench {
         w->ConfigRefresh();
         rows_ = rows;
         fillSequence(d, 0, rows, firstMs);
-        DataToBuffer(d.store, d.edit, w->stepList());
+        DataToBuffer(d.store, d.edit, test::stepList(*w));
         if (pick) {
             const int entry = board.commPort();
-            w->ComboPort->setCurrentIndex(entry - 1);
-            Q_EMIT w->ComboPort->activated(entry - 1);
-            if (!w->MSComm1->PortOpen())
+            test::ui(*w).ComboPort->setCurrentIndex(entry - 1);
+            Q_EMIT test::ui(*w).ComboPort->activated(entry - 1);
+            if (!test::Form1Access::port(*w).PortOpen())
                 return false;
         }
         board.board().clearHistory();
@@ -87,28 +88,38 @@ struct EmulatorBench {
     // tick comes a step time after the one before, by when the line has
     // carried what that step wrote, so tick() waits for the line to drain:
     // positions still held for a busy line would be replaced by newer ones.
-    void tickByHand() { w->HiTimer1->blockSignals(true); }
+    void tickByHand() { test::Form1Access::timer(*w).blockSignals(true); }
     void tick()
     {
-        QVERIFY2(w->HiTimer1->enabled(), "a tick while the timer is disabled");
-        w->pcEmulator->HiTimer1Tick();
+        QVERIFY2(test::Form1Access::timer(*w).enabled(), "a tick while the timer is disabled");
+        test::Form1Access::pcEmulator(*w).HiTimer1Tick();
         QTRY_VERIFY_WITH_TIMEOUT(lineIdle(), kWaitMs);
     }
     bool lineIdle() const
     {
-        return w->link->positions().waiting() == 0 && w->MSComm1->bytesInFlight() == 0;
+        return test::Form1Access::link(*w).positions().waiting() == 0 &&
+               test::Form1Access::port(*w).bytesInFlight() == 0;
     }
 
-    void select(int row) { w->stepList().setSelectedIndex(row); }
+    void select(int row) { test::stepList(*w).setSelectedIndex(row); }
     void setBreak(int row)
     {
         select(row);
-        w->CommandBrk->click();
+        test::ui(*w).CommandBrk->click();
     }
-    int selected() { return w->stepList().selectedIndex(); }
-    bool running() const { return w->CWButtonEmuPC->value() && w->HiTimer1->enabled(); }
-    bool paused() const { return w->CWButtonEmuPC->value() && !w->HiTimer1->enabled(); }
-    bool idle() const { return !w->CWButtonEmuPC->value() && !w->HiTimer1->enabled(); }
+    int selected() { return test::stepList(*w).selectedIndex(); }
+    bool running() const
+    {
+        return test::ui(*w).CWButtonEmuPC->value() && test::Form1Access::timer(*w).enabled();
+    }
+    bool paused() const
+    {
+        return test::ui(*w).CWButtonEmuPC->value() && !test::Form1Access::timer(*w).enabled();
+    }
+    bool idle() const
+    {
+        return !test::ui(*w).CWButtonEmuPC->value() && !test::Form1Access::timer(*w).enabled();
+    }
     int stepTime(int row) const { return d.edit.EditBuffer[row][kTimeRow]; }
 
     // SendStep of `row`: the shown channels in one write.
@@ -184,7 +195,7 @@ struct EmulatorBench {
     bool slidersShow(int row) const
     {
         for (int c = 0; c < kChannels; ++c) {
-            if (w->CWSlide1[c]->value() != d.edit.EditBuffer[row][c])
+            if (test::ui(*w).CWSlide1[c]->value() != d.edit.EditBuffer[row][c])
                 return false;
         }
         return true;
