@@ -22,7 +22,7 @@ bool StepEditing::add()
 {
     store_.SequencesChanged = true;
     if (list_.rowCount() >= kSteps) {
-        view_.inform(QStringLiteral("Program"), listFullMessage());
+        view_.inform(programTitle(), listFullMessage());
         return false;
     }
     ResetBreakPoints(edit_, list_);

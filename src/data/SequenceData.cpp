@@ -8,6 +8,12 @@
 
 namespace seq {
 
+const QString &programTitle()
+{
+    static const QString text = QStringLiteral("Program");
+    return text;
+}
+
 const QString &outOfMemoryMessage()
 {
     static const QString text =

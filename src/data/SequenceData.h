@@ -19,6 +19,8 @@ struct OffsetReport {
     long long totalBytes = 0; // 14 x all steps, computed without overflow
 };
 
+// "Program", the title of most of the program's message boxes.
+const QString &programTitle();
 // "Out of memory: too many steps. Max # of bytes is 24064!"
 const QString &outOfMemoryMessage();
 // "Impossible add other lines, max # of lines is 256!": a step list is full.

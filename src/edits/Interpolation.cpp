@@ -175,7 +175,7 @@ void Interpolation::okClicked(InterpolationDialogView &dialog)
         return;
 
     if (steps > maxInterpolationSteps(list_.rowCount())) {
-        window_.inform(QStringLiteral("Program"), listFullMessage());
+        window_.inform(programTitle(), listFullMessage());
         return;
     }
     if (previous)

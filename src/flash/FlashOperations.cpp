@@ -94,7 +94,7 @@ bool FlashOperations::quiet() const
 void FlashOperations::inform(const QString &text)
 {
     if (!closing_)
-        view_.inform(linktext::programTitle(), text);
+        view_.inform(programTitle(), text);
 }
 
 // Waits until the receive handler sets ReplyDone. "Abort", the loss of the

@@ -1,4 +1,5 @@
 #include "link/Link.h"
+#include "data/SequenceData.h"
 
 #include "link/Commands.h"
 #include "link/LinkTexts.h"
@@ -25,7 +26,7 @@ bool Link::requirePort()
 {
     if (port_.PortOpen())
         return true;
-    messenger_.inform(linktext::programTitle(), linktext::noConnection());
+    messenger_.inform(programTitle(), linktext::noConnection());
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "link/ReceiveHandler.h"
+#include "data/SequenceData.h"
 
 #include "link/Commands.h"
 #include "link/EventWait.h"
@@ -148,7 +149,7 @@ bool ReceiveHandler::waitForImage()
 
 void ReceiveHandler::failRead()
 {
-    view_.inform(linktext::programTitle(), linktext::flashCorrupted());
+    view_.inform(programTitle(), linktext::flashCorrupted());
     view_.setEchoText(linktext::echoError());
 }
 
@@ -156,7 +157,7 @@ void ReceiveHandler::linkLost(const QString &reason)
 {
     if (flags_.FlashErasing || flags_.FlashProgramming || flags_.FlashReading)
         flags_.AbortRequested = true;
-    view_.inform(linktext::programTitle(), linktext::connectionLost(reason));
+    view_.inform(programTitle(), linktext::connectionLost(reason));
 }
 
 } // namespace seq

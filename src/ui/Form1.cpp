@@ -439,7 +439,7 @@ void Form1::showOffsetReport(const OffsetReport &report)
 {
     ui_.LabelByte->setText(report.byteCaption);
     if (report.tooLarge)
-        inform(QStringLiteral("Program"), outOfMemoryMessage());
+        inform(programTitle(), outOfMemoryMessage());
 }
 
 void Form1::setEditingEnabled(bool enabled)

@@ -1,3 +1,4 @@
+#include "data/SequenceData.h"
 #include "ui/Form1.h"
 
 #include "link/DebugPanel.h"
@@ -113,7 +114,7 @@ void Form1::setupLink()
             ui_.ComboPort->setEnabled(false);
         } else {
             ui_.ComboPort->setCurrentIndex(-1);
-            inform(linktext::programTitle(), pick.failure);
+            inform(programTitle(), pick.failure);
         }
         tooltips->refresh();
     });
