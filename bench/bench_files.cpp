@@ -109,7 +109,7 @@ bool measure(int total, int runs, const QString &path)
         read << double(nowNs() - t0) / 1e6;
         if (parsed.ok()) {
             t0 = nowNs();
-            const QByteArray written = files::writeBufferFile(*parsed.data);
+            const QByteArray written = files::writeBufferFile(*parsed.data).value();
             write << double(nowNs() - t0) / 1e6;
         }
     }

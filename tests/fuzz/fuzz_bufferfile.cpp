@@ -1,5 +1,5 @@
-// Buffer-file reader on arbitrary bytes. A file that reads must write back
-// to a file that reads to the same data.
+// Buffer-file reader on arbitrary bytes. Whatever the reader accepts, the
+// writer writes, and what it wrote reads back identical.
 
 #include "files/FileFormat.h"
 
@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ReadResult<BufferData> first = readBufferFile(bytes);
     if (!first.ok())
         return 0;
-    const QByteArray written = writeBufferFile(*first.data);
-    const ReadResult<BufferData> second = readBufferFile(written);
+    const std::optional<QByteArray> written = writeBufferFile(*first.data);
+    if (!written)
+        std::abort(); // the reader let in a text the writer cannot write
+    const ReadResult<BufferData> second = readBufferFile(*written);
     if (!second.ok() || !(second.data->config == first.data->config) ||
         second.data->stepCount != first.data->stepCount)
         std::abort();
