@@ -1,6 +1,7 @@
 // Saving and loading a full buffer file (16 sequences of 256 steps, 4096 in
 // all) with "Save Buffer" and "Load Buffer" of the real main window, the file
-// dialog answering at once. The text format alone, in memory, beside it.
+// dialog answering at once. The text format alone, in memory, beside it; and
+// the refused load of a file with a label of 15 MB.
 //
 //   bench_files [--runs N]
 
@@ -128,6 +129,40 @@ bool measure(int total, int runs, const QString &path)
     return true;
 }
 
+// Loads a file whose first label is 15 MB long, as a damaged or hostile
+// file can hold, `runs` times: the load is refused, timed up to its message.
+bool measureHugeLabel(int runs, const QString &path)
+{
+    QByteArray bytes = files::writeBufferFile(*files::BufferData::from(Declaration())).value();
+    bytes.replace("\r\nCh0\r\n", "\r\n" + QByteArray(15 * 1024 * 1024, 'x') + "\r\n");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    QList<double> load;
+    QString answer;
+    for (int r = 0; r < runs; ++r) {
+        auto d = std::make_unique<Declaration>();
+        Form1 w(*d);
+        RecordingMessenger messages;
+        FixedFileDialog dialog;
+        dialog.path = path;
+        w.setMessenger(&messages);
+        w.setFileDialog(&dialog);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return false;
+        const qint64 t0 = nowNs();
+        w.LoadBuffer->trigger();
+        load << double(nowNs() - t0) / 1e6;
+        answer = last(messages);
+    }
+    heading(QStringLiteral("Buffer file with a label of 15 MB (%1 bytes)").arg(bytes.size()));
+    report(QStringLiteral("\"Load Buffer\""), load, QStringLiteral("ms"), {});
+    note(QStringLiteral("the load answers \"%1\"").arg(answer));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -139,5 +174,6 @@ int main(int argc, char **argv)
     const QString path = folder.filePath(QStringLiteral("full.dat"));
     bool ok = measure(kSequences * kSteps, runs, path);
     ok = measure(kMaxTotalSteps, runs, path) && ok;
+    ok = measureHugeLabel(runs, folder.filePath(QStringLiteral("label.dat"))) && ok;
     return ok ? 0 : 1;
 }
