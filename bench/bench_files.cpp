@@ -57,6 +57,24 @@ QString last(const RecordingMessenger &messages)
     return messages.texts.value(messages.texts.size() - 1);
 }
 
+// The main window over its own state, its messages recorded and its file
+// dialog answering `path` at once.
+struct FilesWindow {
+    explicit FilesWindow(const QString &path)
+    {
+        dialog.path = path;
+        w.setMessenger(&messages);
+        w.setFileDialog(&dialog);
+        w.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&w); }
+
+    std::unique_ptr<Declaration> d = std::make_unique<Declaration>();
+    Form1 w{*d};
+    RecordingMessenger messages;
+    FixedFileDialog dialog;
+};
+
 // Saves and loads a file of `total` steps `runs` times. A load the program
 // refuses is timed all the same, up to its message.
 bool measure(int total, int runs, const QString &path)
@@ -64,16 +82,10 @@ bool measure(int total, int runs, const QString &path)
     QList<double> save, load, fileBytes, write, read;
     QString loadAnswer;
     for (int r = 0; r < runs; ++r) {
-        auto d = std::make_unique<Declaration>();
-        Form1 w(*d);
-        RecordingMessenger messages;
-        FixedFileDialog dialog;
-        dialog.path = path;
-        w.setMessenger(&messages);
-        w.setFileDialog(&dialog);
-        w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
+        FilesWindow window(path);
+        if (!window.exposed())
             return false;
+        auto &[d, w, messages, dialog] = window;
         fillStore(*d, total);
         DataToBuffer(*d, w.stepList());
         const auto saved = std::make_unique<Declaration>(*d);
@@ -142,20 +154,13 @@ bool measureHugeLabel(int runs, const QString &path)
     QList<double> load;
     QString answer;
     for (int r = 0; r < runs; ++r) {
-        auto d = std::make_unique<Declaration>();
-        Form1 w(*d);
-        RecordingMessenger messages;
-        FixedFileDialog dialog;
-        dialog.path = path;
-        w.setMessenger(&messages);
-        w.setFileDialog(&dialog);
-        w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
+        FilesWindow window(path);
+        if (!window.exposed())
             return false;
         const qint64 t0 = nowNs();
-        w.LoadBuffer->trigger();
+        window.w.LoadBuffer->trigger();
         load << double(nowNs() - t0) / 1e6;
-        answer = last(messages);
+        answer = last(window.messages);
     }
     heading(QStringLiteral("Buffer file with a label of 15 MB (%1 bytes)").arg(bytes.size()));
     report(QStringLiteral("\"Load Buffer\""), load, QStringLiteral("ms"), {});

@@ -459,26 +459,11 @@ void TestSaveCommands::saveOverReadOnlyFileKeepsIt()
     QFETCH(bool, buffer);
     if (!test::dropFilePermissionOverrides())
         QSKIP("permission bits cannot be made to bind for this process");
-    Rig rig;
-    rig.fillWork();
     const QByteArray old("what was there before\r\n");
-    rig.dialog.nextPath = path(QStringLiteral("locked"));
-    QVERIFY(writeAll(rig.dialog.nextPath, old));
-    QVERIFY(QFile::setPermissions(rig.dialog.nextPath, QFile::ReadOwner | QFile::ReadGroup));
-    if (buffer)
-        rig.commands.saveBuffer();
-    else
-        rig.commands.saveConfig();
-
-    QCOMPARE(rig.messenger.messages.size(), 1);
-    const Message &m = rig.messenger.messages[0];
-    QCOMPARE(m.title, QStringLiteral("Save"));
-    const QString head =
-        buffer ? QStringLiteral("Data Not Saved!") : QStringLiteral("Configuration Not Saved!");
-    QVERIFY2(m.text.startsWith(head + QLatin1Char('\n')), qPrintable(m.text));
-    QVERIFY(m.text.size() > head.size() + 1); // the reason follows
-    QCOMPARE(readAll(rig.dialog.nextPath), old);
-    QCOMPARE(scratch_->files(), (QStringList{"locked"}));
+    const QString target = path(QStringLiteral("locked"));
+    QVERIFY(writeAll(target, old));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup));
+    saveFailsKeepingOldFile(buffer, target, old);
 }
 
 QTEST_APPLESS_MAIN(TestSaveCommands)

@@ -7,8 +7,7 @@
 // number line or step line is enough to refuse a file), so few of them
 // reach the writer. Building the data from the bytes themselves makes every
 // input reach it: each label or name the rule refuses must have no line, the
-// others are written, and the written file must read back to the same data
-// and write back to the same bytes.
+// others are written, and the written file must read back to the same data.
 
 #include "files/FileFormat.h"
 #include "files/StoredText.h"

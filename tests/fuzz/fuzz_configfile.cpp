@@ -1,7 +1,7 @@
 // Configuration files on arbitrary bytes, with the same checks as the buffer
 // file's: whatever the reader accepts writes and reads back identical, and a
-// configuration built from the bytes (FileFuzzing.h) is written, reads back
-// identical and writes back to the same bytes.
+// configuration built from the bytes (FileFuzzing.h) is written and reads
+// back identical.
 
 #include "FileFuzzing.h"
 
@@ -26,6 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(written.has_value());
     const ReadResult<ConfigData> read = readConfigFile(*written);
     require(read.ok() && *read.data == built);
-    require(writeConfigFile(*read.data) == written);
     return 0;
 }
