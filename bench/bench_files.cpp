@@ -142,7 +142,9 @@ bool measure(int total, int runs, const QString &path)
 }
 
 // Loads a file whose first label is 15 MB long, as a damaged or hostile
-// file can hold, `runs` times: the load is refused, timed up to its message.
+// file can hold, `runs` times: the load is refused. Timed up to its message
+// and the window drawn afterwards, where a label that long would take its
+// time.
 bool measureHugeLabel(int runs, const QString &path)
 {
     QByteArray bytes = files::writeBufferFile(*files::BufferData::from(Declaration())).value();
@@ -159,11 +161,13 @@ bool measureHugeLabel(int runs, const QString &path)
             return false;
         const qint64 t0 = nowNs();
         window.w.LoadBuffer->trigger();
+        window.w.grab(); // and the window drawn with what it shows now
         load << double(nowNs() - t0) / 1e6;
         answer = last(window.messages);
     }
     heading(QStringLiteral("Buffer file with a label of 15 MB (%1 bytes)").arg(bytes.size()));
-    report(QStringLiteral("\"Load Buffer\""), load, QStringLiteral("ms"), {});
+    report(QStringLiteral("\"Load Buffer\" and drawing the window"), load, QStringLiteral("ms"),
+           {});
     note(QStringLiteral("the load answers \"%1\"").arg(answer));
     return true;
 }
