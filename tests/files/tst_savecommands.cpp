@@ -46,6 +46,14 @@ private:
     qint64 written_ = 0;
 };
 
+// A column "buffer": Save Buffer, then Save Configuration.
+void bothSaves()
+{
+    QTest::addColumn<bool>("buffer");
+    QTest::newRow("Save Buffer") << true;
+    QTest::newRow("Save Configuration") << false;
+}
+
 FileCommands::SaveFileMaker failingSaveFiles(qint64 room, qint64 chunk)
 {
     return
@@ -293,9 +301,7 @@ void TestSaveCommands::saveFailsKeepingOldFile(bool buffer, const QString &targe
 // Both files fit Qt's write buffer; a full disk must not pass for a save.
 void TestSaveCommands::saveOnFullFileSystemKeepsOldFile_data()
 {
-    QTest::addColumn<bool>("buffer");
-    QTest::newRow("Save Buffer") << true;
-    QTest::newRow("Save Configuration") << false;
+    bothSaves();
 }
 
 void TestSaveCommands::saveOnFullFileSystemKeepsOldFile()
@@ -449,9 +455,7 @@ void TestSaveCommands::unwritableTextsNotSaved()
 
 void TestSaveCommands::saveOverReadOnlyFileKeepsIt_data()
 {
-    QTest::addColumn<bool>("buffer");
-    QTest::newRow("Save Buffer") << true;
-    QTest::newRow("Save Configuration") << false;
+    bothSaves();
 }
 
 void TestSaveCommands::saveOverReadOnlyFileKeepsIt()
