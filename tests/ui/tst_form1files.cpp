@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace seq;
 using Message = test::RecordingMessenger::Message;
 
@@ -60,7 +63,7 @@ QByteArray workFile()
         d.Sequences[7].position(c, 0) = 50;
     }
     d.Sequences[0].StepTime = {500, 40};
-    return files::writeBufferFile(*files::BufferData::from(d));
+    return files::writeBufferFile(*files::BufferData::from(d)).value();
 }
 
 } // namespace
@@ -143,7 +146,10 @@ void TestForm1Files::failedLoadLeavesTheWindow()
     win.d.SequencesChanged = false;
     win.dialog.nextPath = path("missing.dat");
     win.w.LoadBuffer->trigger();
-    QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Format Error! Data Not Loaded!"}}));
+    QCOMPARE(win.messenger.messages,
+             (QList<Message>{{"Load", QStringLiteral("Data Not Loaded!\n%1 cannot be read: %2")
+                                          .arg(QDir::toNativeSeparators(path("missing.dat")),
+                                               QString::fromLocal8Bit(strerror(ENOENT)))}}));
     QCOMPARE(win.w.ListSequence->count(), 2);
     QCOMPARE(win.w.ListSequence->item(0)->text(), rows);
     QCOMPARE(win.w.LabelStep->text(), step);
