@@ -1,6 +1,7 @@
 // Saving and loading a full buffer file (16 sequences of 256 steps, 4096 in
 // all) with "Save Buffer" and "Load Buffer" of the real main window, the file
-// dialog answering at once. The text format alone, in memory, beside it.
+// dialog answering at once. The text format alone, in memory, beside it; and
+// the refused load of a file with a label of 15 MB.
 //
 //   bench_files [--runs N]
 
@@ -57,6 +58,24 @@ QString last(const RecordingMessenger &messages)
     return messages.texts.value(messages.texts.size() - 1);
 }
 
+// The main window over its own state, its messages recorded and its file
+// dialog answering `path` at once.
+struct FilesWindow {
+    explicit FilesWindow(const QString &path)
+    {
+        dialog.path = path;
+        w.setMessenger(&messages);
+        w.setFileDialog(&dialog);
+        w.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&w); }
+
+    std::unique_ptr<Declaration> d = std::make_unique<Declaration>();
+    Form1 w{*d};
+    RecordingMessenger messages;
+    FixedFileDialog dialog;
+};
+
 // Saves and loads a file of `total` steps `runs` times. A load the program
 // refuses is timed all the same, up to its message.
 bool measure(int total, int runs, const QString &path)
@@ -64,16 +83,10 @@ bool measure(int total, int runs, const QString &path)
     QList<double> save, load, fileBytes, write, read;
     QString loadAnswer;
     for (int r = 0; r < runs; ++r) {
-        auto d = std::make_unique<Declaration>();
-        Form1 w(*d);
-        RecordingMessenger messages;
-        FixedFileDialog dialog;
-        dialog.path = path;
-        w.setMessenger(&messages);
-        w.setFileDialog(&dialog);
-        w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
+        FilesWindow window(path);
+        if (!window.exposed())
             return false;
+        auto &[d, w, messages, dialog] = window;
         fillStore(*d, total);
         DataToBuffer(d->store, d->edit, test::stepList(w));
         const auto saved = std::make_unique<Declaration>(*d);
@@ -110,7 +123,7 @@ bool measure(int total, int runs, const QString &path)
         read << double(nowNs() - t0) / 1e6;
         if (parsed.ok()) {
             t0 = nowNs();
-            const QByteArray written = files::writeBufferFile(*parsed.data);
+            const QByteArray written = files::writeBufferFile(*parsed.data).value();
             write << double(nowNs() - t0) / 1e6;
         }
     }
@@ -129,6 +142,38 @@ bool measure(int total, int runs, const QString &path)
     return true;
 }
 
+// Loads a file whose first label is 15 MB long, as a damaged or hostile
+// file can hold, `runs` times: the load is refused. Timed up to its message
+// and the window drawn afterwards, where a label that long would take its
+// time.
+bool measureHugeLabel(int runs, const QString &path)
+{
+    QByteArray bytes =
+        files::writeBufferFile(*files::BufferData::from(Configuration(), SequenceStore())).value();
+    bytes.replace("\r\nCh0\r\n", "\r\n" + QByteArray(15 * 1024 * 1024, 'x') + "\r\n");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    QList<double> load;
+    QString answer;
+    for (int r = 0; r < runs; ++r) {
+        FilesWindow window(path);
+        if (!window.exposed())
+            return false;
+        const qint64 t0 = nowNs();
+        test::ui(window.w).LoadBuffer->trigger();
+        window.w.grab(); // and the window drawn with what it shows now
+        load << double(nowNs() - t0) / 1e6;
+        answer = last(window.messages);
+    }
+    heading(QStringLiteral("Buffer file with a label of 15 MB (%1 bytes)").arg(bytes.size()));
+    report(QStringLiteral("\"Load Buffer\" and drawing the window"), load, QStringLiteral("ms"),
+           {});
+    note(QStringLiteral("the load answers \"%1\"").arg(answer));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,5 +185,6 @@ int main(int argc, char **argv)
     const QString path = folder.filePath(QStringLiteral("full.dat"));
     bool ok = measure(kSequences * kSteps, runs, path);
     ok = measure(kMaxTotalSteps, runs, path) && ok;
+    ok = measureHugeLabel(runs, folder.filePath(QStringLiteral("label.dat"))) && ok;
     return ok ? 0 : 1;
 }

@@ -118,18 +118,6 @@ QString ConfigDialogLogic::degreeText(const QString &limitText)
     return text + degreeSuffix();
 }
 
-bool ConfigDialogLogic::isStorableCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x20 && u < 0x7F && u != u'"') || (u >= 0xA0 && u <= 0xFF);
-}
-
-int ConfigDialogLogic::unstorableCharacters(const QString &text)
-{
-    return int(
-        std::count_if(text.begin(), text.end(), [](QChar c) { return !isStorableCharacter(c); }));
-}
-
 void ConfigDialogLogic::validateLimit(Box box, int index)
 {
     const std::optional<int> value = boxNumber(view_.text(box, index));

@@ -76,12 +76,6 @@ public:
     // "63.5 °" for a limit text of "127", with the user's decimal separator.
     static QString degreeText(const QString &limitText);
 
-    // Characters a channel label or sequence name may hold: those the files'
-    // Latin-1 can hold, without control characters and without the double
-    // quote that ends a quoted field.
-    static bool isStorableCharacter(QChar c);
-    static int unstorableCharacters(const QString &text);
-
 private:
     void validateLimit(Box box, int index);
     void validateChannelNum();

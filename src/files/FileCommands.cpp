@@ -72,7 +72,8 @@ void FileCommands::saveBuffer()
     if (!dialog_.showSave())
         return;
 
-    if (!write(files::writeBufferFile(*files::BufferData::from(config_, store_)),
+    QString problem;
+    if (!write(files::writeBufferFile(*files::BufferData::from(config_, store_), &problem), problem,
                QStringLiteral("Data Not Saved!")))
         return;
     messenger_.inform(kSave, QStringLiteral("Data Saved!"));
@@ -90,12 +91,9 @@ void FileCommands::loadBuffer()
         return;
 
     const QString notLoaded = QStringLiteral("Format Error! Data Not Loaded!");
-    files::ReadFailure failure;
-    const std::optional<files::FileBytes> file = files::readFileBytes(s.fileName, failure);
-    if (!file) {
-        refuse(failure, false, notLoaded);
+    const std::optional<files::FileBytes> file = readChosen(QStringLiteral("Data Not Loaded!"));
+    if (!file)
         return;
-    }
     const files::ReadResult<files::BufferData> read = files::readBufferFile(file->bytes);
     if (!read.ok()) {
         refuse(read.failure, file->cut, notLoaded);
@@ -129,7 +127,8 @@ void FileCommands::saveConfig()
     if (!dialog_.showSave())
         return;
 
-    if (!write(files::writeConfigFile(files::ConfigData::from(config_)),
+    QString problem;
+    if (!write(files::writeConfigFile(files::ConfigData::from(config_), &problem), problem,
                QStringLiteral("Configuration Not Saved!")))
         return;
     messenger_.inform(kSave, QStringLiteral("Configuration Saved!"));
@@ -146,12 +145,10 @@ void FileCommands::loadConfig()
         return;
 
     const QString notLoaded = QStringLiteral("Format Error! Configuration Not Loaded!");
-    files::ReadFailure failure;
-    const std::optional<files::FileBytes> file = files::readFileBytes(s.fileName, failure);
-    if (!file) {
-        refuse(failure, false, notLoaded);
+    const std::optional<files::FileBytes> file =
+        readChosen(QStringLiteral("Configuration Not Loaded!"));
+    if (!file)
         return;
-    }
     const files::ReadResult<files::ConfigData> read = files::readConfigFile(file->bytes);
     if (!read.ok()) {
         refuse(read.failure, file->cut, notLoaded);
@@ -165,20 +162,37 @@ void FileCommands::loadConfig()
     view_.ConfigRefresh();
 }
 
-bool FileCommands::write(const QByteArray &bytes, const QString &notSaved)
+void FileCommands::setSaveFileMaker(SaveFileMaker maker)
 {
-    QSaveFile file(dialog_.settings().fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok && file.write(bytes) != bytes.size())
-        ok = false;
-    if (ok)
-        ok = file.commit();
-    if (!ok) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        messenger_.inform(kSave, notSaved + QLatin1Char('\n') + reason);
+    saveFileMaker_ = std::move(maker);
+}
+
+bool FileCommands::write(const std::optional<QByteArray> &bytes, const QString &problem,
+                         const QString &notSaved)
+{
+    QString reason = problem;
+    if (bytes) {
+        const QString &path = dialog_.settings().fileName;
+        const std::unique_ptr<QSaveFile> file =
+            saveFileMaker_ ? saveFileMaker_(path) : std::make_unique<QSaveFile>(path);
+        reason = files::saveFileBytes(*file, *bytes);
+        if (reason.isEmpty())
+            return true;
     }
-    return ok;
+    messenger_.inform(kSave, notSaved + QLatin1Char('\n') + reason);
+    return false;
+}
+
+std::optional<files::FileBytes> FileCommands::readChosen(const QString &notLoaded)
+{
+    QString reason;
+    std::optional<files::FileBytes> file =
+        files::readFileBytes(dialog_.settings().fileName, reason);
+    if (!file) {
+        lastFailure_ = {files::Fault::CannotOpen, 0, reason};
+        messenger_.inform(kLoad, notLoaded + QLatin1Char('\n') + reason);
+    }
+    return file;
 }
 
 void FileCommands::refuse(const files::ReadFailure &failure, bool cut, const QString &message)

@@ -5,13 +5,21 @@
 //
 // Loads read the whole file into a staged copy first; the program's state is
 // replaced only when the file was read completely and passed every check, so
-// a cancelled or failed load changes nothing. Saves go through QSaveFile, so
-// the previous file stays whole until the new one is complete.
+// a cancelled or failed load changes nothing. A file that cannot be read at
+// all is reported with the reason; "Format Error!" is for content that does
+// not parse. Saves go through QSaveFile, so the previous file stays whole
+// unless the new one was written completely.
 
 #include "data/Declaration.h"
+#include "files/FileAccess.h"
 #include "files/FileFormat.h"
 
 #include <QString>
+
+#include <functional>
+#include <memory>
+
+class QSaveFile;
 
 namespace seq {
 
@@ -34,14 +42,24 @@ public:
     // Why the last load was refused (Fault::None after a load that succeeded).
     const files::ReadFailure &lastFailure() const { return lastFailure_; }
 
+    // Makes the file a save writes through, for the chosen path (by default a
+    // plain QSaveFile). Tests put in one whose writes fail.
+    using SaveFileMaker = std::function<std::unique_ptr<QSaveFile>(const QString &path)>;
+    void setSaveFileMaker(SaveFileMaker maker);
+
     // Filters of the file dialog, as "Description|pattern|..." lists.
     static QString bufferFilter();
     static QString saveConfigFilter();
     static QString loadConfigFilter();
 
 private:
-    // Writes `bytes` to the chosen file; on failure reports `notSaved` and the reason.
-    bool write(const QByteArray &bytes, const QString &notSaved);
+    // Writes `bytes` (nothing when the writer refused the data, for the reason
+    // in `problem`) to the chosen file; on failure reports `notSaved` and the
+    // reason.
+    bool write(const std::optional<QByteArray> &bytes, const QString &problem,
+               const QString &notSaved);
+    // Reads the chosen file; when it cannot be read reports `notLoaded` and the reason.
+    std::optional<files::FileBytes> readChosen(const QString &notLoaded);
     void refuse(const files::ReadFailure &failure, bool cut, const QString &message);
 
     SequenceStore &store_;
@@ -53,6 +71,7 @@ private:
     Messenger &messenger_;
     FileDialog &dialog_;
     files::ReadFailure lastFailure_;
+    SaveFileMaker saveFileMaker_;
 };
 
 } // namespace seq

@@ -132,8 +132,6 @@ private Q_SLOTS:
     void updateThenCancelKeepsUpdate();
     void resetsChangeOnlyTheBoxes();
     void degreesUseTheUsersDecimalSeparator();
-    void storableCharacters_data();
-    void storableCharacters();
 };
 
 void TestConfigDialogLogic::opensWithDefaults()
@@ -509,28 +507,6 @@ void TestConfigDialogLogic::degreesUseTheUsersDecimalSeparator()
     QCOMPARE(half, QStringLiteral("-63,5 \u00B0"));
     QCOMPARE(whole, QStringLiteral("16383 \u00B0"));
     QCOMPARE(ConfigDialogLogic::degreeText(QStringLiteral("-127")), QStringLiteral("-63.5 \u00B0"));
-}
-
-void TestConfigDialogLogic::storableCharacters_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("unstorable");
-    QTest::newRow("plain") << QStringLiteral("Arm 2") << 0;
-    QTest::newRow("comma") << QStringLiteral("a,b") << 0;
-    QTest::newRow("latin-1") << QStringLiteral("\u00E9\u00B0\u00FF\u00A0") << 0;
-    QTest::newRow("double quote") << QStringLiteral("5\" arm") << 1;
-    QTest::newRow("euro") << QStringLiteral("\u20AC") << 1;
-    QTest::newRow("outside the plane") << QStringLiteral("\U0001F600") << 2;
-    QTest::newRow("line end") << QStringLiteral("a\r\nb") << 2;
-    QTest::newRow("tab") << QStringLiteral("\t") << 1;
-    QTest::newRow("C1 control") << QStringLiteral("\u0085") << 1;
-}
-
-void TestConfigDialogLogic::storableCharacters()
-{
-    QFETCH(QString, text);
-    QFETCH(int, unstorable);
-    QCOMPARE(ConfigDialogLogic::unstorableCharacters(text), unstorable);
 }
 
 QTEST_APPLESS_MAIN(TestConfigDialogLogic)

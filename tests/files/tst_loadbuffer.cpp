@@ -1,10 +1,16 @@
 // Load Buffer: a good file replaces the work, anything else changes nothing.
 
 #include "support/FilesRig.h"
+#include "support/Privileges.h"
 
 #include <QRandomGenerator>
 
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 using namespace seq;
 using namespace seq::files;
@@ -12,7 +18,6 @@ using namespace seq::test;
 
 namespace {
 const QString kDataNotLoaded = QStringLiteral("Format Error! Data Not Loaded!");
-const QString kConfigNotLoaded = QStringLiteral("Format Error! Configuration Not Loaded!");
 } // namespace
 
 class TestLoadBuffer : public QObject {
@@ -30,12 +35,16 @@ private Q_SLOTS:
     void cancelledLoadKeepsEverything();
     void malformedBufferFiles_data();
     void malformedBufferFiles();
-    void missingFileIsFormatError();
     void configFileGivenToLoadBuffer();
     void loadsLimits_data();
     void loadsLimits();
     void linesAfterLastSequenceIgnored();
     void numberFieldsRoundedOnLoad();
+    void textsBreakingTheRulesRefused_data();
+    void textsBreakingTheRulesRefused();
+    // The last row drops the file permission overrides of the process: keep last.
+    void unreadableFilesSaySo_data();
+    void unreadableFilesSaySo();
 
 private:
     QString path(const QString &name) const { return scratch_->path(name); }
@@ -246,21 +255,6 @@ void TestLoadBuffer::malformedBufferFiles()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-void TestLoadBuffer::missingFileIsFormatError()
-{
-    Rig rig;
-    rig.fillWork();
-    const Snapshot before(rig);
-    rig.dialog.nextPath = path(QStringLiteral("typed name.dat"));
-    rig.commands.loadBuffer();
-    QCOMPARE(rig.messenger.messages, (QList<Message>{{"Load", kDataNotLoaded}}));
-    QCOMPARE(rig.commands.lastFailure().fault, Fault::CannotOpen);
-    rig.commands.loadConfig();
-    QCOMPARE(rig.messenger.messages.last(), (Message{"Load", kConfigNotLoaded}));
-    QCOMPARE(rig.commands.lastFailure().fault, Fault::CannotOpen);
-    QVERIFY(before.differenceFrom(rig).isEmpty());
-}
-
 void TestLoadBuffer::configFileGivenToLoadBuffer()
 {
     Rig other;
@@ -357,6 +351,101 @@ void TestLoadBuffer::numberFieldsRoundedOnLoad()
     QCOMPARE(rig.d.store.Sequences[0].position(2, 0), std::uint8_t(255));
     QCOMPARE(rig.d.store.Sequences[0].position(11, 0), std::uint8_t(9));
     QCOMPARE(rig.d.store.Sequences[0].StepTime[0], std::int16_t(2));
+}
+
+// Labels and names read from a file follow the rule typed ones do; a file
+// that breaks it is refused by both loads, and nothing changes.
+void TestLoadBuffer::textsBreakingTheRulesRefused_data()
+{
+    QTest::addColumn<int>("line"); // index in the lines of a good file
+    QTest::addColumn<QByteArray>("text");
+    const int label0 = 1;
+    const int label2 = 7;
+    const int name0 = 38;
+    const int name5 = 43;
+    QTest::newRow("NUL in a label") << label0 << QByteArray("Jo\0int", 6);
+    QTest::newRow("control character in a name") << name5 << QByteArray("Wa\x01lk");
+    QTest::newRow("TAB in a label") << label2 << QByteArray("a\tb");
+    QTest::newRow("CR inside a name") << name0 << QByteArray("a\rb");
+    QTest::newRow("DEL in a label") << label0 << QByteArray("a\x7F");
+    QTest::newRow("C1 control in a name") << name0 << QByteArray("\x85");
+    QTest::newRow("label of 65 characters") << label0 << QByteArray(65, 'x');
+    QTest::newRow("quoted name of 65 characters") << name5 << "\"" + QByteArray(63, 'x') + ", \"";
+    QTest::newRow("label of 15 MB") << label2 << QByteArray(15 * 1024 * 1024, 'x');
+}
+
+void TestLoadBuffer::textsBreakingTheRulesRefused()
+{
+    QFETCH(int, line);
+    QFETCH(QByteArray, text);
+    Lines lines = workFile();
+    lines[line] = text;
+    Rig rig;
+    rig.fillWork();
+    const Snapshot before(rig);
+    rig.dialog.nextPath = fileWith(joined(lines));
+    rig.commands.loadBuffer();
+    QCOMPARE(rig.commands.lastFailure().fault, Fault::BadText);
+    QCOMPARE(rig.commands.lastFailure().line, line + 1);
+    rig.commands.loadConfig();
+    QCOMPARE(rig.commands.lastFailure().fault, Fault::BadText);
+    QCOMPARE(rig.messenger.messages,
+             (QList<Message>{{"Load", kDataNotLoaded},
+                             {"Load", QStringLiteral("Format Error! Configuration Not Loaded!")}}));
+    QCOMPARE(rig.log.size(), 2); // the messages alone
+    const QString difference = before.differenceFrom(rig);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// A file that cannot be read is no format error: both loads say what is wrong
+// with it, and nothing waits on a file that would never end.
+void TestLoadBuffer::unreadableFilesSaySo_data()
+{
+    QTest::addColumn<QString>("name"); // in the scratch folder, or an absolute path
+    QTest::addColumn<QString>("reason");
+    const QString cannotRead = QStringLiteral("%1 cannot be read: ");
+    QTest::newRow("missing") << QStringLiteral("typed name.dat")
+                             << cannotRead + QString::fromLocal8Bit(strerror(ENOENT));
+    QTest::newRow("folder") << QStringLiteral("folder.dat")
+                            << QStringLiteral("%1 is a folder, not a file.");
+    QTest::newRow("FIFO without a writer")
+        << QStringLiteral("fifo.dat") << QStringLiteral("%1 is not a regular file.");
+    QTest::newRow("device") << QStringLiteral("/dev/zero")
+                            << QStringLiteral("%1 is not a regular file.");
+    QTest::newRow("permission denied")
+        << QStringLiteral("locked.dat") << cannotRead + QString::fromLocal8Bit(strerror(EACCES));
+}
+
+void TestLoadBuffer::unreadableFilesSaySo()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString chosen = QDir::isAbsolutePath(name) ? name : path(name);
+    if (name == QLatin1String("folder.dat"))
+        QVERIFY(QDir().mkdir(chosen));
+    if (name == QLatin1String("fifo.dat"))
+        QCOMPARE(mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+    if (name == QLatin1String("locked.dat")) {
+        if (!test::dropFilePermissionOverrides())
+            QSKIP("permission bits cannot be made to bind for this process");
+        QVERIFY(writeAll(chosen, joined(workFile())));
+        QVERIFY(QFile::setPermissions(chosen, QFile::WriteOwner));
+    }
+    reason = reason.arg(QDir::toNativeSeparators(chosen));
+
+    Rig rig;
+    rig.fillWork();
+    const Snapshot before(rig);
+    rig.dialog.nextPath = chosen;
+    rig.commands.loadBuffer();
+    rig.commands.loadConfig();
+    QCOMPARE(rig.messenger.messages,
+             (QList<Message>{{"Load", QStringLiteral("Data Not Loaded!\n") + reason},
+                             {"Load", QStringLiteral("Configuration Not Loaded!\n") + reason}}));
+    QCOMPARE(rig.log.size(), 2); // the messages alone
+    QCOMPARE(rig.commands.lastFailure().fault, Fault::CannotOpen);
+    const QString difference = before.differenceFrom(rig);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_APPLESS_MAIN(TestLoadBuffer)

@@ -97,7 +97,7 @@ void TestLoadConfig::malformedConfigFiles_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Fault>("fault");
     Rig rig;
-    const Lines good = linesOf(writeConfigFile(ConfigData::from(rig.d.config)));
+    const Lines good = linesOf(writeConfigFile(ConfigData::from(rig.d.config)).value());
     auto edited = [&](auto edit) {
         Lines lines = good;
         edit(lines);

@@ -202,7 +202,7 @@ inline Lines workFile(const std::array<int, kSequences> &counts)
     rig.fillWork();
     for (int n = 0; n < kSequences; ++n)
         rig.d.store.StepCount[n] = static_cast<std::int16_t>(counts[n]);
-    return linesOf(files::writeBufferFile(*BufferData::from(rig.d.config, rig.d.store)));
+    return linesOf(files::writeBufferFile(*BufferData::from(rig.d.config, rig.d.store)).value());
 }
 
 inline Lines workFile()

@@ -1,5 +1,6 @@
 // The configuration dialog on the real main window, offscreen.
 
+#include "files/StoredText.h"
 #include "support/ui/Form1Access.h"
 #include "ui/DialogConfig.h"
 #include "ui/Form1.h"
@@ -298,34 +299,48 @@ void TestDialogConfig::channelBoxValidatesOnEnter()
     QCOMPARE(count->text(), QStringLiteral("0"));
 }
 
+// Every key and paste that would leave a label or name the files cannot hold
+// is refused; everything else, double quotes included, is taken.
 void TestDialogConfig::labelsRefuseWhatTheFilesCannotHold()
 {
     Declaration d;
     Form1 w(d);
-    d.config.ChannelLabel[1] = QStringLiteral("5\" arm"); // as a loaded file can give it
+    d.config.ChannelLabel[1] = QStringLiteral("5\" arm"); // as a file can hold it
     DialogConfig *dialog = open(w);
     TextBox *label = dialog->TextChannels[0];
-    retype(label, QStringLiteral("A\"b\u20ACc, \u00E9"));
-    QCOMPARE(label->text(), QStringLiteral("Abc, \u00E9"));
-    label->insert(QStringLiteral("x\u4E2Dy")); // a paste
-    QCOMPARE(label->text(), QStringLiteral("Abc, \u00E9"));
-    label->insert(QStringLiteral("xy"));
-    QCOMPARE(label->text(), QStringLiteral("Abc, \u00E9xy"));
+    retype(label, QStringLiteral("\"A\"b\u20ACc, \u00E9"));
+    QCOMPARE(label->text(), QStringLiteral("A\"bc \u00E9")); // no leading quote, no comma
+    label->insert(QStringLiteral("x\u4E2Dy"));               // a paste
+    QCOMPARE(label->text(), QStringLiteral("A\"bc \u00E9"));
+    label->insert(QStringLiteral("x,y"));
+    QCOMPARE(label->text(), QStringLiteral("A\"bc \u00E9"));
+    label->insert(QStringLiteral("x\"y"));
+    QCOMPARE(label->text(), QStringLiteral("A\"bc \u00E9x\"y"));
+    label->home(false);
+    QTest::keyClick(label, Qt::Key_Delete); // would leave a leading quote
+    QCOMPARE(label->text(), QStringLiteral("A\"bc \u00E9x\"y"));
 
     TextBox *name = dialog->TextSeqName[4];
-    type(name, QStringLiteral("\"Walk\" \u2013 slow"));
-    QCOMPARE(name->text(), QStringLiteral("Walk  slow"));
+    type(name, QStringLiteral("Walk, slow \" \u2013 "));
+    QCOMPARE(name->text(), QStringLiteral("Walk, slow   "));
+    name->insert(QString(60, QLatin1Char('x')));
+    QCOMPARE(name->text(), QStringLiteral("Walk, slow   ")); // past 64 characters
+    name->insert(QString(51, QLatin1Char('x')));
+    QCOMPARE(name->text().size(), files::kMaxTextLength);
+    type(name, QStringLiteral("x"));
+    QCOMPARE(name->text().size(), files::kMaxTextLength);
 
-    // A label that already holds a quote is shown whole and can be edited.
     TextBox *loaded = dialog->TextChannels[1];
     QCOMPARE(loaded->text(), QStringLiteral("5\" arm"));
     loaded->end(false);
-    type(loaded, QStringLiteral("s\""));
-    QCOMPARE(loaded->text(), QStringLiteral("5\" arms"));
+    type(loaded, QStringLiteral("s\","));
+    QCOMPARE(loaded->text(), QStringLiteral("5\" arms\""));
 
     QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-    QCOMPARE(d.config.ChannelLabel[0], QStringLiteral("Abc, \u00E9xy"));
-    QCOMPARE(d.config.SequenceName[4], QStringLiteral("Walk  slow"));
+    QCOMPARE(d.config.ChannelLabel[0], QStringLiteral("A\"bc \u00E9x\"y"));
+    QCOMPARE(d.config.ChannelLabel[1], QStringLiteral("5\" arms\""));
+    QCOMPARE(d.config.SequenceName[4],
+             QStringLiteral("Walk, slow   ") + QString(51, QLatin1Char('x')));
 }
 
 void TestDialogConfig::okNarrowsTheSliders()

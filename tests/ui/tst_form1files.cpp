@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace seq;
 using Message = test::RecordingMessenger::Message;
 
@@ -61,7 +64,7 @@ QByteArray workFile()
         d.store.Sequences[7].position(c, 0) = 50;
     }
     d.store.Sequences[0].StepTime = {500, 40};
-    return files::writeBufferFile(*files::BufferData::from(d.config, d.store));
+    return files::writeBufferFile(*files::BufferData::from(d.config, d.store)).value();
 }
 
 } // namespace
@@ -145,7 +148,10 @@ void TestForm1Files::failedLoadLeavesTheWindow()
     win.d.store.SequencesChanged = false;
     win.dialog.nextPath = path("missing.dat");
     test::ui(win.w).LoadBuffer->trigger();
-    QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Format Error! Data Not Loaded!"}}));
+    QCOMPARE(win.messenger.messages,
+             (QList<Message>{{"Load", QStringLiteral("Data Not Loaded!\n%1 cannot be read: %2")
+                                          .arg(QDir::toNativeSeparators(path("missing.dat")),
+                                               QString::fromLocal8Bit(strerror(ENOENT)))}}));
     QCOMPARE(test::ui(win.w).ListSequence->count(), 2);
     QCOMPARE(test::ui(win.w).ListSequence->item(0)->text(), rows);
     QCOMPARE(test::ui(win.w).LabelStep->text(), step);
