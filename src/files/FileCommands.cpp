@@ -79,34 +79,53 @@ void FileCommands::saveBuffer()
     messenger_.inform(kSave, QStringLiteral("Data Saved!"));
 }
 
-void FileCommands::loadBuffer()
+template <typename Data>
+std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<int> filterIndex,
+                                         const QString &what,
+                                         files::ReadResult<Data> (*read)(QByteArrayView bytes))
 {
     FileDialogSettings &s = dialog_.settings();
     s.cancelError = true;
-    s.filter = bufferFilter();
-    s.filterIndex = 1;
+    s.filter = filter;
+    if (filterIndex)
+        s.filterIndex = *filterIndex;
     s.fileName.clear();
     s.flags = 4;
     if (!dialog_.showOpen())
-        return;
+        return nullptr;
 
-    const QString notLoaded = QStringLiteral("Format Error! Data Not Loaded!");
-    const std::optional<files::FileBytes> file = readChosen(QStringLiteral("Data Not Loaded!"));
-    if (!file)
-        return;
-    const files::ReadResult<files::BufferData> read = files::readBufferFile(file->bytes);
-    if (!read.ok()) {
-        refuse(read.failure, file->cut, notLoaded);
-        return;
+    const QString notLoaded = what + QStringLiteral(" Not Loaded!");
+    QString reason;
+    const std::optional<files::FileBytes> file = files::readFileBytes(s.fileName, reason);
+    if (!file) {
+        lastFailure_ = {files::Fault::CannotOpen, 0, reason};
+        messenger_.inform(kLoad, notLoaded + QLatin1Char('\n') + reason);
+        return nullptr;
+    }
+    files::ReadResult<Data> result = read(file->bytes);
+    if (!result.ok()) {
+        lastFailure_ = result.failure;
+        if (file->cut)
+            lastFailure_ = {files::Fault::TooLarge, 0,
+                            QStringLiteral("file larger than %1 bytes").arg(files::kMaxFileBytes)};
+        messenger_.inform(kLoad, QStringLiteral("Format Error! ") + notLoaded);
+        return nullptr;
     }
     lastFailure_ = {};
+    return std::move(result.data);
+}
+
+void FileCommands::loadBuffer()
+{
+    const std::unique_ptr<files::BufferData> data =
+        load(bufferFilter(), 1, QStringLiteral("Data"), &files::readBufferFile);
+    if (!data)
+        return;
 
     // The file is good: the old work gives way to it.
-    ResetBreakPoints(edit_, list_);
     ClearAll(store_, edit_, list_);
     view_.showClearAll();
-    list_.clear();
-    read.data->applyTo(config_, store_);
+    data->applyTo(config_, store_);
     store_.CurrentSequence = 0;
     view_.showOffsetReport(OffsetCalc(store_));
     DataToBuffer(store_, edit_, list_);
@@ -136,27 +155,12 @@ void FileCommands::saveConfig()
 
 void FileCommands::loadConfig()
 {
-    FileDialogSettings &s = dialog_.settings();
-    s.cancelError = true;
-    s.filter = loadConfigFilter();
-    s.fileName.clear();
-    s.flags = 4;
-    if (!dialog_.showOpen())
+    const std::unique_ptr<files::ConfigData> data = load(
+        loadConfigFilter(), std::nullopt, QStringLiteral("Configuration"), &files::readConfigFile);
+    if (!data)
         return;
 
-    const QString notLoaded = QStringLiteral("Format Error! Configuration Not Loaded!");
-    const std::optional<files::FileBytes> file =
-        readChosen(QStringLiteral("Configuration Not Loaded!"));
-    if (!file)
-        return;
-    const files::ReadResult<files::ConfigData> read = files::readConfigFile(file->bytes);
-    if (!read.ok()) {
-        refuse(read.failure, file->cut, notLoaded);
-        return;
-    }
-    lastFailure_ = {};
-
-    read.data->applyTo(config_);
+    data->applyTo(config_);
     // The user closes the message before the window shows the new labels.
     messenger_.inform(kLoad, QStringLiteral("Configuration Loaded!"));
     view_.ConfigRefresh();
@@ -181,27 +185,6 @@ bool FileCommands::write(const std::optional<QByteArray> &bytes, const QString &
     }
     messenger_.inform(kSave, notSaved + QLatin1Char('\n') + reason);
     return false;
-}
-
-std::optional<files::FileBytes> FileCommands::readChosen(const QString &notLoaded)
-{
-    QString reason;
-    std::optional<files::FileBytes> file =
-        files::readFileBytes(dialog_.settings().fileName, reason);
-    if (!file) {
-        lastFailure_ = {files::Fault::CannotOpen, 0, reason};
-        messenger_.inform(kLoad, notLoaded + QLatin1Char('\n') + reason);
-    }
-    return file;
-}
-
-void FileCommands::refuse(const files::ReadFailure &failure, bool cut, const QString &message)
-{
-    lastFailure_ = failure;
-    if (cut)
-        lastFailure_ = {files::Fault::TooLarge, 0,
-                        QStringLiteral("file larger than %1 bytes").arg(files::kMaxFileBytes)};
-    messenger_.inform(kLoad, message);
 }
 
 } // namespace seq

@@ -59,8 +59,15 @@ private:
     bool write(const std::optional<QByteArray> &bytes, const QString &problem,
                const QString &notSaved);
     // Reads the chosen file; when it cannot be read reports `notLoaded` and the reason.
-    std::optional<files::FileBytes> readChosen(const QString &notLoaded);
-    void refuse(const files::ReadFailure &failure, bool cut, const QString &message);
+    // The part both loads share: the open dialog with `filter` (and
+    // `filterIndex`, when given), the file read and checked by `read`. On
+    // success returns what was read; otherwise the user has been told why
+    // ("<what> Not Loaded!" and the reason, or "Format Error! <what> Not
+    // Loaded!") and nothing is returned.
+    template <typename Data>
+    std::unique_ptr<Data> load(const QString &filter, std::optional<int> filterIndex,
+                               const QString &what,
+                               files::ReadResult<Data> (*read)(QByteArrayView bytes));
 
     SequenceStore &store_;
     EditState &edit_;
