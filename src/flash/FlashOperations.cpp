@@ -9,7 +9,7 @@
 #include "link/EventWait.h"
 #include "link/Link.h"
 #include "link/LinkTexts.h"
-#include "link/MsComm.h"
+#include "link/PortSetup.h"
 
 #include <algorithm>
 #include <memory>
@@ -299,32 +299,13 @@ void FlashOperations::CommandRead()
     inform(flashtext::read());
 }
 
-// Back to the single-byte configuration, with whatever still waits discarded.
-void FlashOperations::restoreSingleByte()
-{
-    MsComm &port = link_.port();
-    port.setInputLen(0);
-    if (link_.PortOpen())
-        port.Input();
-    port.setInputLen(1);
-    port.setRThreshold(1);
-    port.setInputMode(MsComm::comInputModeBinary);
-}
-
 // Sends CmdRead and waits while the receive handler takes the header into
 // the read staging and the image into TransferBuffer. True when there is
 // something to convert: the read ended, or was aborted after an overflow
 // with the bytes that had arrived kept.
 bool FlashOperations::takeRead()
 {
-    MsComm &port = link_.port();
-    if (link_.PortOpen()) {
-        port.setInputLen(0);
-        port.Input();
-    }
-    port.setInputLen(kHeaderBytes);
-    port.setRThreshold(kHeaderBytes);
-    port.setInputMode(MsComm::comInputModeBinary);
+    setBlockReceive(link_.port(), kHeaderBytes);
 
     view_.setProgressValue(0);
     view_.setProgressVisible(true);
@@ -346,7 +327,7 @@ bool FlashOperations::takeRead()
             end == WaitEnd::Abort && view_.echoText() == linktext::echoOverflow();
         if (!keepArrived) {
             view_.setAbortEnabled(false);
-            restoreSingleByte();
+            setSingleByteReceive(link_.port());
             if (end == WaitEnd::Abort)
                 inform(flashtext::readingError());
             return false;
@@ -354,7 +335,7 @@ bool FlashOperations::takeRead()
     }
     flags_.FlashReading = false;
     view_.setAbortEnabled(false);
-    restoreSingleByte();
+    setSingleByteReceive(link_.port());
     return true;
 }
 

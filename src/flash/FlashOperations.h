@@ -67,7 +67,6 @@ private:
     bool sendImage();
     void endProgramming();
 
-    void restoreSingleByte();
     bool takeRead();
     bool convertRead(std::array<SequenceRecord, kSequences> &sequences) const;
     void commitRead(const std::array<SequenceRecord, kSequences> &sequences);
