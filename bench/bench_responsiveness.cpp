@@ -98,7 +98,12 @@ struct Run {
     bool ok = false;
 };
 
-Run idleRun()
+// A paced board and its window: `prepare` runs first, then `work` while the
+// probe posts; false from `work` means the run failed.
+using Prepare = std::function<void(WindowOnBoard &)>;
+using Work = std::function<bool(WindowOnBoard &, Run &)>;
+
+Run probed(const Prepare &prepare, const Work &work)
 {
     Run run;
     sim::BoardOptions options;
@@ -106,92 +111,75 @@ Run idleRun()
     WindowOnBoard rig(options);
     if (!rig.start())
         return run;
+    prepare(rig);
     ProbeReceiver receiver;
     {
         Probe probe(receiver);
-        idle(3000);
+        run.ok = work(rig, run);
     }
     run.delaysMs = receiver.delaysMs;
-    run.ok = true;
     return run;
+}
+
+Run idleRun()
+{
+    return probed([](WindowOnBoard &) {},
+                  [](WindowOnBoard &, Run &) {
+                      idle(3000);
+                      return true;
+                  });
 }
 
 Run programRun()
 {
-    Run run;
-    sim::BoardOptions options;
-    options.paced = true;
-    WindowOnBoard rig(options);
-    if (!rig.start())
-        return run;
-    fillFullStore(rig.d());
-    DataToBuffer(rig.d(), rig.window().stepList());
-    ProbeReceiver receiver;
-    {
-        Probe probe(receiver);
+    const auto fill = [](WindowOnBoard &rig) {
+        fillFullStore(rig.d());
+        DataToBuffer(rig.d(), rig.window().stepList());
+    };
+    return probed(fill, [](WindowOnBoard &rig, Run &) {
         rig.window().CommandFlash->click();
-    }
-    run.delaysMs = receiver.delaysMs;
-    run.ok = rig.messages().texts.value(rig.messages().texts.size() - 1) == flashtext::programmed();
-    return run;
+        return rig.messages().texts.value(rig.messages().texts.size() - 1) ==
+               flashtext::programmed();
+    });
 }
 
 Run emulatorRun(int steps)
 {
-    Run run;
-    sim::BoardOptions options;
-    options.paced = true;
-    WindowOnBoard rig(options);
-    if (!rig.start())
-        return run;
-    Form1 &w = rig.window();
-    Declaration &d = rig.d();
-    d.ChannelCount = kChannels;
-    w.ConfigRefresh();
-    fillPlayedSequence(d, 250, 20);
-    DataToBuffer(d, w.stepList());
-    rig.clearHistory();
-    ProbeReceiver receiver;
-    {
-        Probe probe(receiver);
-        w.CWButtonEmuPC->click();
+    const auto fill = [](WindowOnBoard &rig) {
+        rig.d().ChannelCount = kChannels;
+        rig.window().ConfigRefresh();
+        fillPlayedSequence(rig.d(), 250, 20);
+        DataToBuffer(rig.d(), rig.window().stepList());
+        rig.clearHistory();
+    };
+    return probed(fill, [steps](WindowOnBoard &rig, Run &) {
+        rig.window().CWButtonEmuPC->click();
         idle(steps * 20);
-        w.CWButtonEmuPC->click();
-    }
-    run.delaysMs = receiver.delaysMs;
-    run.ok = rig.received() > 0;
-    return run;
+        rig.window().CWButtonEmuPC->click();
+        return rig.received() > 0;
+    });
 }
 
 // The pointer enters the selector, rests 20 ms, leaves, rests 20 ms.
 Run hoverRun(int enters)
 {
-    Run run;
-    sim::BoardOptions options;
-    options.paced = true;
-    WindowOnBoard rig(options);
-    if (!rig.start())
-        return run;
-    QComboBox *combo = rig.window().ComboPort;
-    const QPointF inside(combo->width() / 2.0, combo->height() / 2.0);
-    ProbeReceiver receiver;
-    {
-        Probe probe(receiver);
-        for (int i = 0; i < enters; ++i) {
-            QEnterEvent enter(inside, combo->mapTo(combo->window(), inside),
-                              combo->mapToGlobal(inside));
-            const qint64 start = nowNs();
-            QCoreApplication::sendEvent(combo, &enter);
-            run.enterMs << double(nowNs() - start) / 1e6;
-            idle(20);
-            QEvent leave(QEvent::Leave);
-            QCoreApplication::sendEvent(combo, &leave);
-            idle(20);
-        }
-    }
-    run.delaysMs = receiver.delaysMs;
-    run.ok = true;
-    return run;
+    return probed([](WindowOnBoard &) {},
+                  [enters](WindowOnBoard &rig, Run &run) {
+                      QComboBox *combo = rig.window().ComboPort;
+                      const QPointF inside(combo->width() / 2.0, combo->height() / 2.0);
+                      for (int i = 0; i < enters; ++i) {
+                          QEnterEvent enter(inside, combo->mapTo(combo->window(), inside),
+                                            combo->mapToGlobal(inside));
+                          const qint64 start = nowNs();
+                          QCoreApplication::sendEvent(combo, &enter);
+                          run.enterMs << double(nowNs() - start) / 1e6;
+                          idle(20);
+                          QEvent leave(QEvent::Leave);
+                          QCoreApplication::sendEvent(combo, &leave);
+                          idle(20);
+                      }
+                      return true;
+                  });
 }
 
 bool measure(const QString &what, const std::function<Run()> &once, int runs)
@@ -232,18 +220,17 @@ int main(int argc, char **argv)
     quietQt(argc, argv);
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const int runs = runsOption(args, 3);
     const int steps = countOption(args, QStringLiteral("--emulator-steps"), 500);
     const int enters = countOption(args, QStringLiteral("--enters"), 100);
-    bool ok = measure(QStringLiteral("window idle"), idleRun, runs);
-    ok = measure(
-             QStringLiteral("hover over the port selector"), [=] { return hoverRun(enters); },
-             runs) &&
-         ok;
-    ok = measure(
-             QStringLiteral("12-channel PC emulator, 20-ms steps, board paced"),
-             [=] { return emulatorRun(steps); }, runs) &&
-         ok;
-    ok = measure(QStringLiteral("paced full-image \"Program  Seq.\""), programRun, runs) && ok;
+    const std::pair<QString, std::function<Run()>> scenarios[] = {
+        {QStringLiteral("window idle"), idleRun},
+        {QStringLiteral("hover over the port selector"), [=] { return hoverRun(enters); }},
+        {QStringLiteral("12-channel PC emulator, 20-ms steps, board paced"),
+         [=] { return emulatorRun(steps); }},
+        {QStringLiteral("paced full-image \"Program  Seq.\""), programRun},
+    };
+    bool ok = true;
+    for (const auto &[what, once] : scenarios)
+        ok = measure(what, once, runsOption(args, 3)) && ok;
     return ok ? 0 : 1;
 }
