@@ -112,6 +112,32 @@ qint64 nowNs()
     return sim::BoardSimulator::clockNs();
 }
 
+void fillFullStore(Declaration &d)
+{
+    int left = kFullImageSteps;
+    for (int i = 0; i < kSequences; ++i) {
+        const int steps = std::min(kSteps, left);
+        left -= steps;
+        d.store.StepCount[i] = std::int16_t(steps);
+        for (int k = 0; k < steps; ++k) {
+            for (int c = 0; c < kChannels; ++c)
+                d.store.Sequences[i].position(c, k) =
+                    std::uint8_t(1 + (i * 37 + k * 11 + c * 5) % 255);
+            d.store.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 200));
+        }
+    }
+}
+
+void fillPlayedSequence(Declaration &d, int rows, int stepMs)
+{
+    for (int k = 0; k < rows; ++k) {
+        for (int c = 0; c < kChannels; ++c)
+            d.store.Sequences[0].position(c, k) = std::uint8_t(1 + (k + c * 20) % 250);
+        d.store.Sequences[0].StepTime[k] = std::int16_t(stepMs);
+    }
+    d.store.StepCount[0] = std::int16_t(rows);
+}
+
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);

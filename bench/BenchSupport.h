@@ -6,9 +6,9 @@
 
 #include "board-sim/BoardSimulator.h"
 #include "data/Declaration.h"
-#include "ui/Form1.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
+#include "ui/Form1.h"
 
 #include <QList>
 #include <QString>
@@ -45,6 +45,15 @@ bool hasOption(const QStringList &arguments, const QString &name);
 
 // Monotonic clock in ns, the board's.
 qint64 nowNs();
+
+// Steps of the full image: sequences of 256 steps and one of the rest, 24052
+// bytes, the most that fits the board's 24064.
+inline constexpr int kFullImageSteps = 1718;
+// Fills the store with kFullImageSteps steps, every one distinct, durations
+// whole units of 20 ms.
+void fillFullStore(Declaration &d);
+// Sequence 0 becomes `rows` steps of `stepMs` each, every one distinct.
+void fillPlayedSequence(Declaration &d, int rows, int stepMs);
 
 // Runs the event loop, as the program's own does (no sleeping in between),
 // until `done` holds; false after `timeoutMs`.

@@ -24,26 +24,6 @@ using namespace seq::bench;
 
 namespace {
 
-constexpr int kImageSteps = 1718; // 24052 bytes, the most that fits 24064
-
-// A full store: sequences of 256 steps and one of the rest, every step
-// distinct, durations whole units of 20 ms.
-void fillStore(Declaration &d)
-{
-    int left = kImageSteps;
-    for (int i = 0; i < kSequences; ++i) {
-        const int steps = std::min(kSteps, left);
-        left -= steps;
-        d.store.StepCount[i] = std::int16_t(steps);
-        for (int k = 0; k < steps; ++k) {
-            for (int c = 0; c < kChannels; ++c)
-                d.store.Sequences[i].position(c, k) =
-                    std::uint8_t(1 + (i * 37 + k * 11 + c * 5) % 255);
-            d.store.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 200));
-        }
-    }
-}
-
 struct Run {
     double programMs = 0;        // "Program  Seq." clicked until its message
     double programAtBoardMs = 0; // until the board has the last image byte
@@ -74,7 +54,7 @@ Run runOnce(bool paced)
     }
     Form1 &w = rig.window();
     Declaration &d = rig.d();
-    fillStore(d);
+    fillFullStore(d);
     DataToBuffer(d.store, d.edit, test::stepList(w));
     const auto stored = d.store.Sequences;
     const auto counts = d.store.StepCount;
@@ -89,7 +69,7 @@ Run runOnce(bool paced)
     }
     // No acknowledge follows the last bytes of the image: they may still be
     // on the line when programming ends.
-    const qsizetype programOut = 3 + kHeaderBytes + kImageSteps * kBytesPerStep;
+    const qsizetype programOut = 3 + kHeaderBytes + kFullImageSteps * kBytesPerStep;
     if (!waitUntil([&] { return rig.received() >= programOut; }, 60'000))
         return run;
     const auto [received, sent] = boardCounts(rig);
@@ -163,7 +143,7 @@ bool measure(bool paced, int runs)
     report(QStringLiteral("read back"), read, QStringLiteral("ms"), {},
            paced ? ms(last.readMinMs) : QString());
     report(QStringLiteral("round trip"), roundTrip, QStringLiteral("ms"),
-           paced ? QString() : QStringLiteral("< 150 ms"),
+           paced ? QString() : QStringLiteral("< 60 ms"),
            paced ? ms(last.programMinMs + last.readMinMs) : QString());
     if (!paced)
         return true;
@@ -171,7 +151,7 @@ bool measure(bool paced, int runs)
            {});
     report(QStringLiteral("read, share of line rate"), readEfficiency, QStringLiteral("%"), {});
     report(QStringLiteral("round trip, share of line rate"), efficiency, QStringLiteral("%"),
-           QStringLiteral(">= 98 %"), QStringLiteral("100 %"));
+           QStringLiteral(">= 99.6 %"), QStringLiteral("100 %"));
     return true;
 }
 

@@ -90,15 +90,14 @@ void StepEditing::CommandClearAll()
 void StepEditing::CommandUp()
 {
     const int rows = list_.rowCount();
+    if (rows == 0)
+        return;
     const int selected = list_.selectedIndex();
-    if (selected + 1 == rows) {
-        if (rows == 0)
-            return;
-        list_.setSelectedIndex(0);
-    } else {
-        list_.setSelectedIndex(selected + 1);
-    }
-    channels_.SendStep(list_.selectedIndex());
+    const int next = selected + 1 < rows ? selected + 1 : 0;
+    // The step goes out first: the emulator's tick runs this, and the list's
+    // selection and repaint can wait, the board's step cannot.
+    channels_.SendStep(next);
+    list_.setSelectedIndex(next);
 }
 
 void StepEditing::CommandDwn()

@@ -233,26 +233,35 @@ bool FlashOperations::sendImage()
     }
     flags_.ReplyDone = false;
 
+    // Each block goes out in one write, up to the byte the board acknowledges;
+    // the port-open test comes before each block and after the last.
     const int bytes = store_.FlashBytes;
     const int step = std::max(1, (bytes - 1) / kProgressUpdates + 1);
-    for (int k = 0; k < bytes; ++k) {
+    QByteArray block;
+    for (int start = 0; start < bytes; start += kBlockBytes) {
+        if (!link_.PortOpen())
+            return stop(QString());
+        const int end = std::min(bytes, start + kBlockBytes);
+        block.resize(end - start);
+        for (int k = start; k < end; ++k)
+            block[k - start] = char(transfer_.TransferBuffer[k / kBytesPerStep][k % kBytesPerStep]);
         flags_.ReplyDone = false;
-        link_.sendByte(transfer_.TransferBuffer[k / kBytesPerStep][k % kBytesPerStep]);
-        if (k % step == 0)
+        link_.sendBytes(block);
+        for (int k = start + (step - start % step) % step; k < end; k += step)
             view_.setProgressValue(k);
-        if ((k + 1) % kBlockBytes == 0) {
+        if (end % kBlockBytes == 0) {
             switch (awaitReply()) {
             case WaitEnd::Reply:
                 break;
             case WaitEnd::Abort:
-                return stop(flashtext::abortedAt(k));
+                return stop(flashtext::abortedAt(end - 1));
             case WaitEnd::Quiet:
                 return stop(QString());
             }
         }
-        if (!link_.PortOpen())
-            return stop(QString());
     }
+    if (!link_.PortOpen())
+        return stop(QString());
     return true;
 }
 

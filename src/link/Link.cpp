@@ -39,6 +39,15 @@ bool Link::sendByte(std::uint8_t value)
     return true;
 }
 
+bool Link::sendBytes(const QByteArray &bytes)
+{
+    if (!port_.PortOpen())
+        return false;
+    positions_.flush();
+    port_.Output(bytes);
+    return true;
+}
+
 bool Link::sendPosition(int channel, std::uint8_t position)
 {
     if (!port_.PortOpen() || channel < 0 || channel >= kChannels)

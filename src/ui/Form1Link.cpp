@@ -3,13 +3,12 @@
 
 #include "link/DebugPanel.h"
 #include "link/LinkTexts.h"
-#include "link/PortMap.h"
 #include "link/PortSetup.h"
+#include "ui/PortTooltips.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -48,47 +47,6 @@ private:
     Form1 &w_;
     Form1Controls &ui_;
     const std::function<void()> &end_;
-};
-
-// Names each entry's device in its tooltip, refreshed whenever the selector
-// is about to be used, since boards come and go.
-class PortTooltips final : public QObject {
-public:
-    PortTooltips(QComboBox *combo, MsComm &port)
-        : QObject(combo)
-        , combo_(combo)
-        , port_(port)
-    {
-        refresh();
-        combo->installEventFilter(this);
-    }
-
-    void refresh()
-    {
-        for (int i = 0; i < combo_->count(); ++i)
-            combo_->setItemData(i, portEntryTooltip(combo_->itemData(i).toInt()), Qt::ToolTipRole);
-        combo_->setToolTip(port_.PortOpen() ? port_.device() : QString());
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
-        case QEvent::ToolTip:
-        case QEvent::Enter:
-            refresh();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QComboBox *combo_;
-    MsComm &port_;
 };
 
 } // namespace

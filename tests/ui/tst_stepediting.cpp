@@ -345,6 +345,42 @@ private Q_SLOTS:
         QCOMPARE(int(output.steps[1].positions[0]), 77);
         QVERIFY(output.positions.isEmpty());
     }
+
+    // The emulator's tick runs "--->": its step must not wait for the list.
+    void stepForwardWritesBeforeTheSelectionMoves()
+    {
+        struct SelectionAtWrite final : test::RecordingChannelOutput {
+            const StepList *list = nullptr;
+            QList<int> selected;
+            void sendAllPositions(const std::array<std::uint8_t, kChannels> &positions,
+                                  int channelCount) override
+            {
+                selected << list->selectedIndex();
+                RecordingChannelOutput::sendAllPositions(positions, channelCount);
+            }
+        };
+        Declaration d;
+        DefaultConfig(d.config);
+        test::FakeChannelPanel view;
+        SelectionAtWrite output;
+        MemoryStepList list({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        output.list = &list;
+        d.edit.EditBuffer[1][0] = 61;
+        d.edit.EditBuffer[0][0] = 60;
+        ChannelControls channels(d.edit, d.config, view, output);
+        StepEditing editing(d.store, d.edit, list, view, channels);
+        list.setSelectedIndex(0);
+
+        editing.CommandUp();
+        list.setSelectedIndex(2);
+        editing.CommandUp(); // wraps to row 0
+
+        QCOMPARE(output.selected, (QList<int>{0, 2}));
+        QCOMPARE(int(output.steps[0].positions[0]), 61);
+        QCOMPARE(int(output.steps[1].positions[0]), 60);
+        QCOMPARE(list.selectedIndex(), 0);
+        QCOMPARE(view.stepLabel, QStringLiteral("Step N° 0"));
+    }
 };
 
 QTEST_MAIN(TestStepEditing)
