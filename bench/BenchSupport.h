@@ -6,8 +6,9 @@
 
 #include "board-sim/BoardSimulator.h"
 #include "data/Declaration.h"
+#include "seams/FileDialog.h"
+#include "seams/Messenger.h"
 #include "ui/Form1.h"
-#include "ui/Seams.h"
 
 #include <QList>
 #include <QString>
@@ -49,6 +50,15 @@ double residentMiB(qint64 pid);
 // The machine's load average over the last minute (/proc/loadavg); -1 when
 // it cannot be read.
 double loadAverage();
+
+// Steps of the full image: sequences of 256 steps and one of the rest, 24052
+// bytes, the most that fits the board's 24064.
+inline constexpr int kFullImageSteps = 1718;
+// Fills the store with kFullImageSteps steps, every one distinct, durations
+// whole units of 20 ms.
+void fillFullStore(Declaration &d);
+// Sequence 0 becomes `rows` steps of `stepMs` each, every one distinct.
+void fillPlayedSequence(Declaration &d, int rows, int stepMs);
 
 // Runs the event loop, as the program's own does (no sleeping in between),
 // until `done` holds; false after `timeoutMs`.

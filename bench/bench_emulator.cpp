@@ -1,24 +1,34 @@
-// The PC emulator's timing as the board sees it: the receive timestamps of
-// the virtual board for each step the emulator writes, 4 channels shown, on
-// the real main window and its timer. 500 steps of 20 ms and 100 steps of
-// 100 ms, the board unpaced and paced at 9600 8N2.
+// The PC emulator's timing on the real main window and its timer, 4
+// channels shown: 500 steps of 20 ms and 100 steps of 100 ms, the virtual
+// board unpaced and paced at 9600 8N2.
 //
-// Per-step error: the interval between two steps' arrivals minus the step
-// time. Drift: how far the run's own period (the least-squares line through
-// the arrivals) takes it from the steps' time over the whole run. Worst
-// distance from the schedule: the largest distance of an arrival from the
-// schedule of the first one.
+// Each step k is due at the first tick's due time plus k step times: the
+// schedule. Two figures are kept apart:
+//
+// - from the schedule to the start of the write: when the serial port's
+//   write of step k began, against its place in the schedule. This is the
+//   program's own error (the timer's wake-up and the handler up to its write).
+// - from the start of the write to the arrival at the board: the board's
+//   receive timestamp of the step's last byte. Unpaced this is the delivery
+//   through the pseudo-terminal, which a real serial port replaces with its
+//   own; paced it includes the 8 bytes' time on the line.
+//
+// Besides: the arrival's own distance from the schedule, the drift (the
+// run's own period, the least-squares line through the arrivals, against the
+// step time over the whole run) and how long the tick's handler goes on after
+// its write.
 //
 //   bench_emulator [--runs N] [--unpaced-only] [--paced-only]
 
 #include "BenchSupport.h"
+#include "support/ui/Form1Access.h"
 
 #include "board-sim/BoardOptions.h"
 #include "data/SequenceData.h"
 #include "emulation/HiTimer.h"
+#include "link/MsComm.h"
 
 #include <QApplication>
-#include <QTest>
 
 #include <cmath>
 #include <cstdio>
@@ -32,13 +42,34 @@ constexpr int kShown = 4;
 constexpr int kMessageBytes = 2 * kShown;
 
 struct Run {
-    QList<double> stepErrorMs; // |interval - step time| per step
-    QList<double> tickErrorMs; // the same between the timer's ticks
-    QList<double> deliveryMs;  // from the end of the tick to the arrival
-    double driftMs = 0;        // last arrival against the first one's schedule
-    double worstScheduleMs = 0;
+    QList<double> writeMs;      // schedule to the start of the write
+    QList<double> deliveryMs;   // start of the write to the arrival at the board
+    QList<double> arrivalMs;    // schedule to the arrival at the board
+    QList<double> afterWriteMs; // the handler after its write
+    double driftMs = 0;
     bool ok = false;
 };
+
+// The least-squares period of `arrival` (ms) against `stepMs`, over the run.
+double drift(const QList<double> &arrival, int stepMs)
+{
+    const auto n = double(arrival.size());
+    double meanK = 0;
+    double meanT = 0;
+    for (qsizetype k = 0; k < arrival.size(); ++k) {
+        meanK += double(k);
+        meanT += arrival[k];
+    }
+    meanK /= n;
+    meanT /= n;
+    double sxy = 0;
+    double sxx = 0;
+    for (qsizetype k = 0; k < arrival.size(); ++k) {
+        sxy += (double(k) - meanK) * (arrival[k] - meanT);
+        sxx += (double(k) - meanK) * (double(k) - meanK);
+    }
+    return (sxy / sxx - stepMs) * (n - 1);
+}
 
 Run runOnce(int steps, int stepMs, bool paced)
 {
@@ -50,99 +81,91 @@ Run runOnce(int steps, int stepMs, bool paced)
         return run;
     Form1 &w = rig.window();
     Declaration &d = rig.d();
-    d.ChannelCount = kShown;
+    d.config.ChannelCount = kShown;
     w.ConfigRefresh();
-    const int rows = std::min(steps, 250);
-    for (int k = 0; k < rows; ++k) {
-        for (int c = 0; c < kChannels; ++c)
-            d.Sequences[0].position(c, k) = std::uint8_t(1 + (k + c * 20) % 250);
-        d.Sequences[0].StepTime[k] = std::int16_t(stepMs);
-    }
-    d.StepCount[0] = std::int16_t(rows);
-    DataToBuffer(d, w.stepList());
+    fillPlayedSequence(d, std::min(steps, 250), stepMs);
+    DataToBuffer(d.store, d.edit, test::stepList(w));
     rig.clearHistory();
 
-    QList<qint64> ticks;
-    QObject::connect(w.HiTimer1, &HiTimer::tick, &w, [&ticks] { ticks << nowNs(); });
-    w.CWButtonEmuPC->click();
+    // Connected after the emulator's own handler, so this runs once the
+    // step has been written.
+    struct Tick {
+        qint64 dueNs, writeNs, endNs;
+    };
+    QList<Tick> ticks;
+    QObject::connect(&test::Form1Access::timer(w), &HiTimer::tick, &w, [&] {
+        ticks << Tick{test::Form1Access::timer(w).lastDueNs(),
+                      test::Form1Access::port(w).lastOutputNs(), nowNs()};
+    });
+    test::ui(w).CWButtonEmuPC->click();
     const qsizetype wanted = qsizetype(steps) * kMessageBytes;
     const bool arrived =
         waitUntil([&] { return rig.received() >= wanted; }, steps * stepMs + 10'000);
-    w.CWButtonEmuPC->click();
-    if (!arrived)
+    test::ui(w).CWButtonEmuPC->click();
+    if (!arrived || ticks.size() < steps)
         return run;
 
-    // Arrival of each step: its last byte.
     const QList<qint64> times =
         rig.onBoard([](sim::BoardSimulator &board) { return board.receiveTimesNs(); });
     QList<double> arrival;
-    for (int k = 0; k < steps; ++k)
-        arrival << double(times[(k + 1) * kMessageBytes - 1]) / 1e6;
-    for (int k = 1; k < steps; ++k)
-        run.stepErrorMs << std::fabs(arrival[k] - arrival[k - 1] - stepMs);
-    for (qsizetype k = 1; k < std::min<qsizetype>(ticks.size(), steps); ++k)
-        run.tickErrorMs << std::fabs(double(ticks[k] - ticks[k - 1]) / 1e6 - stepMs);
-    for (qsizetype k = 0; k < std::min<qsizetype>(ticks.size(), steps); ++k)
-        run.deliveryMs << arrival[k] - double(ticks[k]) / 1e6;
-    for (int k = 0; k < steps; ++k)
-        run.worstScheduleMs =
-            std::max(run.worstScheduleMs, std::fabs(arrival[k] - arrival[0] - double(k) * stepMs));
-    // Drift: the least-squares line through the arrivals, its period against
-    // the step time, over the whole run (single late steps do not count).
-    double meanK = 0;
-    double meanT = 0;
     for (int k = 0; k < steps; ++k) {
-        meanK += k;
-        meanT += arrival[k];
+        const double due = double(ticks[0].dueNs) / 1e6 + double(k) * stepMs;
+        const double write = double(ticks[k].writeNs) / 1e6;
+        const double last = double(times[(k + 1) * kMessageBytes - 1]) / 1e6;
+        if (ticks[k].writeNs < ticks[k].dueNs)
+            return run; // this tick wrote nothing
+        run.writeMs << write - due;
+        run.deliveryMs << last - write;
+        run.arrivalMs << last - due;
+        run.afterWriteMs << double(ticks[k].endNs - ticks[k].writeNs) / 1e6;
+        arrival << last;
     }
-    meanK /= steps;
-    meanT /= steps;
-    double sxy = 0;
-    double sxx = 0;
-    for (int k = 0; k < steps; ++k) {
-        sxy += (k - meanK) * (arrival[k] - meanT);
-        sxx += (k - meanK) * (k - meanK);
-    }
-    run.driftMs = (sxy / sxx - stepMs) * (steps - 1);
+    run.driftMs = drift(arrival, stepMs);
     run.ok = true;
     return run;
 }
 
 bool measure(int steps, int stepMs, bool paced, int runs)
 {
-    QList<double> p50, p99, worst, drift, schedule, tickP99, deliveryP99;
+    QList<double> write50, write99, writeMax, delivery50, delivery99, deliveryMax, arrival99,
+        afterWrite50, drifts;
     for (int r = 0; r < runs; ++r) {
         const Run run = runOnce(steps, stepMs, paced);
         if (!run.ok) {
             std::fprintf(stderr, "bench_emulator: the run did not complete\n");
             return false;
         }
-        p50 << percentile(run.stepErrorMs, 50);
-        p99 << percentile(run.stepErrorMs, 99);
-        worst << percentile(run.stepErrorMs, 100);
-        drift << run.driftMs;
-        schedule << run.worstScheduleMs;
-        tickP99 << percentile(run.tickErrorMs, 99);
-        deliveryP99 << percentile(run.deliveryMs, 99);
+        write50 << percentile(run.writeMs, 50);
+        write99 << percentile(run.writeMs, 99);
+        writeMax << percentile(run.writeMs, 100);
+        delivery50 << percentile(run.deliveryMs, 50);
+        delivery99 << percentile(run.deliveryMs, 99);
+        deliveryMax << percentile(run.deliveryMs, 100);
+        arrival99 << percentile(run.arrivalMs, 99);
+        afterWrite50 << percentile(run.afterWriteMs, 50);
+        drifts << run.driftMs;
     }
     heading(QStringLiteral("PC emulator, %1 steps of %2 ms, 4 channels, board %3")
                 .arg(steps)
                 .arg(stepMs)
                 .arg(paced ? QStringLiteral("paced at 9600 8N2") : QStringLiteral("unpaced")));
-    report(QStringLiteral("per-step error p50"), p50, QStringLiteral("ms"), {});
-    report(QStringLiteral("per-step error p99"), p99, QStringLiteral("ms"),
-           QStringLiteral("<= 1 ms"));
-    report(QStringLiteral("per-step error max"), worst, QStringLiteral("ms"), {});
-    report(QStringLiteral("drift over the run"), drift, QStringLiteral("ms"),
-           QStringLiteral("< 1 ms"));
-    report(QStringLiteral("worst distance from the schedule"), schedule, QStringLiteral("ms"), {});
-    report(QStringLiteral("the timer's own ticks, per-step error p99"), tickP99,
-           QStringLiteral("ms"), {});
-    report(QStringLiteral("end of the tick to arrival at the board, p99"), deliveryP99,
-           QStringLiteral("ms"), {},
-           paced ? QStringLiteral("%1 ms (8 bytes on the line)")
-                       .arg(8.0 * double(sim::kByteTimeNs) / 1e6, 0, 'f', 2)
-                 : QString());
+    const QString ms = QStringLiteral("ms");
+    report(QStringLiteral("schedule to start of the write, p50"), write50, ms, {});
+    report(QStringLiteral("schedule to start of the write, p99"), write99, ms,
+           QStringLiteral("<= 0.5 ms"));
+    report(QStringLiteral("schedule to start of the write, max"), writeMax, ms, {});
+    const QString line = paced ? QStringLiteral("%1 ms (8 bytes on the line)")
+                                     .arg(8.0 * double(sim::kByteTimeNs) / 1e6, 0, 'f', 2)
+                               : QString();
+    report(QStringLiteral("start of the write to arrival at the board, p50"), delivery50, ms, {},
+           line);
+    report(QStringLiteral("start of the write to arrival at the board, p99"), delivery99, ms, {},
+           line);
+    report(QStringLiteral("start of the write to arrival at the board, max"), deliveryMax, ms, {},
+           line);
+    report(QStringLiteral("schedule to arrival at the board, p99"), arrival99, ms, {});
+    report(QStringLiteral("drift over the run"), drifts, ms, QStringLiteral("< 1 ms"));
+    report(QStringLiteral("the handler after its write, p50"), afterWrite50, ms, {});
     return true;
 }
 

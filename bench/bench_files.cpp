@@ -1,10 +1,12 @@
 // Saving and loading a full buffer file (16 sequences of 256 steps, 4096 in
 // all) with "Save Buffer" and "Load Buffer" of the real main window, the file
-// dialog answering at once. The text format alone, in memory, beside it.
+// dialog answering at once. The text format alone, in memory, beside it; and
+// the refused load of a file with a label of 15 MB.
 //
 //   bench_files [--runs N]
 
 #include "BenchSupport.h"
+#include "support/ui/Form1Access.h"
 
 #include "data/SequenceData.h"
 #include "files/FileFormat.h"
@@ -27,25 +29,25 @@ void fillStore(Declaration &d, int total)
 {
     for (int i = 0; i < kSequences; ++i) {
         const int steps = std::clamp(total - i * kSteps, 0, kSteps);
-        d.StepCount[i] = std::int16_t(steps);
+        d.store.StepCount[i] = std::int16_t(steps);
         for (int k = 0; k < steps; ++k) {
             for (int c = 0; c < kChannels; ++c)
-                d.Sequences[i].position(c, k) = std::uint8_t(1 + (i * 31 + k * 7 + c) % 255);
-            d.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 300));
+                d.store.Sequences[i].position(c, k) = std::uint8_t(1 + (i * 31 + k * 7 + c) % 255);
+            d.store.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 300));
         }
     }
 }
 
 bool sameStore(const Declaration &a, const Declaration &b)
 {
-    if (a.StepCount != b.StepCount)
+    if (a.store.StepCount != b.store.StepCount)
         return false;
     for (int i = 0; i < kSequences; ++i)
-        for (int k = 0; k < a.StepCount[i]; ++k) {
-            if (a.Sequences[i].StepTime[k] != b.Sequences[i].StepTime[k])
+        for (int k = 0; k < a.store.StepCount[i]; ++k) {
+            if (a.store.Sequences[i].StepTime[k] != b.store.Sequences[i].StepTime[k])
                 return false;
             for (int c = 0; c < kChannels; ++c)
-                if (a.Sequences[i].position(c, k) != b.Sequences[i].position(c, k))
+                if (a.store.Sequences[i].position(c, k) != b.store.Sequences[i].position(c, k))
                     return false;
         }
     return true;
@@ -56,6 +58,24 @@ QString last(const RecordingMessenger &messages)
     return messages.texts.value(messages.texts.size() - 1);
 }
 
+// The main window over its own state, its messages recorded and its file
+// dialog answering `path` at once.
+struct FilesWindow {
+    explicit FilesWindow(const QString &path)
+    {
+        dialog.path = path;
+        w.setMessenger(&messages);
+        w.setFileDialog(&dialog);
+        w.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&w); }
+
+    std::unique_ptr<Declaration> d = std::make_unique<Declaration>();
+    Form1 w{*d};
+    RecordingMessenger messages;
+    FixedFileDialog dialog;
+};
+
 // Saves and loads a file of `total` steps `runs` times. A load the program
 // refuses is timed all the same, up to its message.
 bool measure(int total, int runs, const QString &path)
@@ -63,24 +83,18 @@ bool measure(int total, int runs, const QString &path)
     QList<double> save, load, fileBytes, write, read;
     QString loadAnswer;
     for (int r = 0; r < runs; ++r) {
-        auto d = std::make_unique<Declaration>();
-        Form1 w(*d);
-        RecordingMessenger messages;
-        FixedFileDialog dialog;
-        dialog.path = path;
-        w.setMessenger(&messages);
-        w.setFileDialog(&dialog);
-        w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
+        FilesWindow window(path);
+        if (!window.exposed())
             return false;
+        auto &[d, w, messages, dialog] = window;
         fillStore(*d, total);
-        DataToBuffer(*d, w.stepList());
+        DataToBuffer(d->store, d->edit, test::stepList(w));
         const auto saved = std::make_unique<Declaration>(*d);
 
         // A store larger than the flash takes is reported before the save
         // says it is done.
         qint64 t0 = nowNs();
-        w.SaveBuffer->trigger();
+        test::ui(w).SaveBuffer->trigger();
         save << double(nowNs() - t0) / 1e6;
         if (last(messages) != QStringLiteral("Data Saved!")) {
             std::fprintf(stderr, "bench_files: %s\n", qPrintable(messages.texts.join(u'/')));
@@ -88,11 +102,11 @@ bool measure(int total, int runs, const QString &path)
         }
         fileBytes << double(QFile(path).size());
 
-        DataInit(*d);
-        DataToBuffer(*d, w.stepList());
+        DataInit(d->store);
+        DataToBuffer(d->store, d->edit, test::stepList(w));
         messages.texts.clear();
         t0 = nowNs();
-        w.LoadBuffer->trigger();
+        test::ui(w).LoadBuffer->trigger();
         load << double(nowNs() - t0) / 1e6;
         loadAnswer = last(messages);
         if (loadAnswer == QStringLiteral("Data Loaded!") && !sameStore(*d, *saved)) {
@@ -109,7 +123,7 @@ bool measure(int total, int runs, const QString &path)
         read << double(nowNs() - t0) / 1e6;
         if (parsed.ok()) {
             t0 = nowNs();
-            const QByteArray written = files::writeBufferFile(*parsed.data);
+            const QByteArray written = files::writeBufferFile(*parsed.data).value();
             write << double(nowNs() - t0) / 1e6;
         }
     }
@@ -128,6 +142,38 @@ bool measure(int total, int runs, const QString &path)
     return true;
 }
 
+// Loads a file whose first label is 15 MB long, as a damaged or hostile
+// file can hold, `runs` times: the load is refused. Timed up to its message
+// and the window drawn afterwards, where a label that long would take its
+// time.
+bool measureHugeLabel(int runs, const QString &path)
+{
+    QByteArray bytes =
+        files::writeBufferFile(*files::BufferData::from(Configuration(), SequenceStore())).value();
+    bytes.replace("\r\nCh0\r\n", "\r\n" + QByteArray(15 * 1024 * 1024, 'x') + "\r\n");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    QList<double> load;
+    QString answer;
+    for (int r = 0; r < runs; ++r) {
+        FilesWindow window(path);
+        if (!window.exposed())
+            return false;
+        const qint64 t0 = nowNs();
+        test::ui(window.w).LoadBuffer->trigger();
+        window.w.grab(); // and the window drawn with what it shows now
+        load << double(nowNs() - t0) / 1e6;
+        answer = last(window.messages);
+    }
+    heading(QStringLiteral("Buffer file with a label of 15 MB (%1 bytes)").arg(bytes.size()));
+    report(QStringLiteral("\"Load Buffer\" and drawing the window"), load, QStringLiteral("ms"),
+           {});
+    note(QStringLiteral("the load answers \"%1\"").arg(answer));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -139,5 +185,6 @@ int main(int argc, char **argv)
     const QString path = folder.filePath(QStringLiteral("full.dat"));
     bool ok = measure(kSequences * kSteps, runs, path);
     ok = measure(kMaxTotalSteps, runs, path) && ok;
+    ok = measureHugeLabel(runs, folder.filePath(QStringLiteral("label.dat"))) && ok;
     return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 //   bench_flash [--runs N] [--paced-runs N] [--unpaced-only] [--paced-only]
 
 #include "BenchSupport.h"
+#include "support/ui/Form1Access.h"
 
 #include "board-sim/BoardOptions.h"
 #include "data/SequenceData.h"
@@ -22,25 +23,6 @@ using namespace seq;
 using namespace seq::bench;
 
 namespace {
-
-constexpr int kImageSteps = 1718; // 24052 bytes, the most that fits 24064
-
-// A full store: sequences of 256 steps and one of the rest, every step
-// distinct, durations whole units of 20 ms.
-void fillStore(Declaration &d)
-{
-    int left = kImageSteps;
-    for (int i = 0; i < kSequences; ++i) {
-        const int steps = std::min(kSteps, left);
-        left -= steps;
-        d.StepCount[i] = std::int16_t(steps);
-        for (int k = 0; k < steps; ++k) {
-            for (int c = 0; c < kChannels; ++c)
-                d.Sequences[i].position(c, k) = std::uint8_t(1 + (i * 37 + k * 11 + c * 5) % 255);
-            d.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 200));
-        }
-    }
-}
 
 struct Run {
     double programMs = 0;        // "Program  Seq." clicked until its message
@@ -72,13 +54,13 @@ Run runOnce(bool paced)
     }
     Form1 &w = rig.window();
     Declaration &d = rig.d();
-    fillStore(d);
-    DataToBuffer(d, w.stepList());
-    const auto stored = d.Sequences;
-    const auto counts = d.StepCount;
+    fillFullStore(d);
+    DataToBuffer(d.store, d.edit, test::stepList(w));
+    const auto stored = d.store.Sequences;
+    const auto counts = d.store.StepCount;
 
     const qint64 t0 = nowNs();
-    w.CommandFlash->click();
+    test::ui(w).CommandFlash->click();
     const qint64 t1 = nowNs();
     if (rig.messages().texts.value(rig.messages().texts.size() - 1) != flashtext::programmed()) {
         std::fprintf(stderr, "bench_flash: programming failed: %s\n",
@@ -87,7 +69,7 @@ Run runOnce(bool paced)
     }
     // No acknowledge follows the last bytes of the image: they may still be
     // on the line when programming ends.
-    const qsizetype programOut = 3 + kHeaderBytes + kImageSteps * kBytesPerStep;
+    const qsizetype programOut = 3 + kHeaderBytes + kFullImageSteps * kBytesPerStep;
     if (!waitUntil([&] { return rig.received() >= programOut; }, 60'000))
         return run;
     const auto [received, sent] = boardCounts(rig);
@@ -97,14 +79,14 @@ Run runOnce(bool paced)
 
     // The read replaces the store: empty it first so that a read that
     // brought nothing back could not pass.
-    DataInit(d);
-    DataToBuffer(d, w.stepList());
+    DataInit(d.store);
+    DataToBuffer(d.store, d.edit, test::stepList(w));
     const qint64 t2 = nowNs();
-    w.CommandRead->click();
+    test::ui(w).CommandRead->click();
     const qint64 t3 = nowNs();
     const auto [readOut, readIn] = boardCounts(rig);
     if (rig.messages().texts.value(rig.messages().texts.size() - 1) != flashtext::read() ||
-        d.StepCount != counts) {
+        d.store.StepCount != counts) {
         std::fprintf(stderr, "bench_flash: the read failed: %s\n",
                      qPrintable(rig.messages().texts.join(QStringLiteral(" / "))));
         return run;
@@ -112,9 +94,9 @@ Run runOnce(bool paced)
     for (int i = 0; i < kSequences; ++i) {
         for (int k = 0; k < counts[i]; ++k) {
             for (int c = 0; c < kChannels; ++c)
-                if (d.Sequences[i].position(c, k) != stored[i].position(c, k))
+                if (d.store.Sequences[i].position(c, k) != stored[i].position(c, k))
                     return run;
-            if (d.Sequences[i].StepTime[k] != stored[i].StepTime[k])
+            if (d.store.Sequences[i].StepTime[k] != stored[i].StepTime[k])
                 return run;
         }
     }
@@ -161,7 +143,7 @@ bool measure(bool paced, int runs)
     report(QStringLiteral("read back"), read, QStringLiteral("ms"), {},
            paced ? ms(last.readMinMs) : QString());
     report(QStringLiteral("round trip"), roundTrip, QStringLiteral("ms"),
-           paced ? QString() : QStringLiteral("< 150 ms"),
+           paced ? QString() : QStringLiteral("< 60 ms"),
            paced ? ms(last.programMinMs + last.readMinMs) : QString());
     if (!paced)
         return true;
@@ -169,7 +151,7 @@ bool measure(bool paced, int runs)
            {});
     report(QStringLiteral("read, share of line rate"), readEfficiency, QStringLiteral("%"), {});
     report(QStringLiteral("round trip, share of line rate"), efficiency, QStringLiteral("%"),
-           QStringLiteral(">= 98 %"), QStringLiteral("100 %"));
+           QStringLiteral(">= 99.6 %"), QStringLiteral("100 %"));
     return true;
 }
 

@@ -7,6 +7,7 @@
 //   bench_slider [--runs N] [--moves N]
 
 #include "BenchSupport.h"
+#include "support/ui/Form1Access.h"
 
 #include <QApplication>
 #include <QTest>
@@ -36,10 +37,10 @@ Run runOnce(int moves, bool paced)
     for (int i = 0; i < moves; ++i) {
         const int channel = i % kChannels;
         int value = 1 + (i * 37) % 255;
-        if (value == w.CWSlide1[channel]->value())
+        if (value == test::ui(w).CWSlide1[channel]->value())
             value = value % 255 + 1;
         starts << nowNs();
-        w.CWSlide1[channel]->setValue(value);
+        test::ui(w).CWSlide1[channel]->setValue(value);
         const qsizetype wanted = 2 * qsizetype(i + 1);
         if (!waitUntil([&] { return rig.received() >= wanted; }, 10'000))
             return run;

@@ -1,9 +1,11 @@
-// Start-up to the main window shown, and resident memory when idle.
+// Start-up to the main window shown and painted, and resident memory when
+// idle.
 //
 // Each run starts this program again as a child that does what the editor's
 // main() does (application, icon, Form1, centred, shown) and reports the
-// moment its window is exposed, so the time counts loading the libraries
-// too; then it idles and reports its resident memory. The editor itself is
+// moment its window is exposed and the moment its first paint is done, so
+// the time counts loading the libraries too; then it idles and reports its
+// resident memory. The editor itself is
 // also started and its resident memory read after it has idled.
 //
 //   bench_startup [--runs N]        offscreen unless QT_QPA_PLATFORM is set;
@@ -32,7 +34,23 @@ namespace {
 
 constexpr int kIdleMs = 1500;
 
-// The child: main() of the editor, reporting when the window is exposed.
+// Sees the first paint of a widget go by.
+class PaintSeen final : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The child: main() of the editor, reporting when the window is exposed and
+// when its first paint has been done (the paint runs inside the event
+// processing that delivers it, so it is done when that returns).
 int child(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -47,10 +65,15 @@ int child(int argc, char **argv)
         frame.moveCenter(screen->availableGeometry().center());
         window.move(frame.topLeft());
     }
+    PaintSeen paint;
+    window.installEventFilter(&paint);
     window.show();
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::printf("shown %lld\n", static_cast<long long>(nowNs()));
+    while (!paint.seen)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::printf("painted %lld\n", static_cast<long long>(nowNs()));
     std::fflush(stdout);
     QTimer::singleShot(kIdleMs, &app, [] {
         std::printf("rss %.2f\n", residentMiB(QCoreApplication::applicationPid()));
@@ -75,7 +98,7 @@ int main(int argc, char **argv)
         QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../servo-sequencer"))
             .absoluteFilePath();
 
-    QList<double> shownMs, childRss, editorRss;
+    QList<double> shownMs, paintedMs, childRss, editorRss;
     for (int r = 0; r < runs; ++r) {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -88,6 +111,8 @@ int main(int argc, char **argv)
         for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
             if (line.startsWith("shown "))
                 shownMs << double(line.mid(6).toLongLong() - start) / 1e6;
+            else if (line.startsWith("painted "))
+                paintedMs << double(line.mid(8).toLongLong() - start) / 1e6;
             else if (line.startsWith("rss "))
                 childRss << line.mid(4).toDouble();
         }
@@ -109,6 +134,8 @@ int main(int argc, char **argv)
     heading(QStringLiteral("Start-up, platform %1").arg(qEnvironmentVariable("QT_QPA_PLATFORM")));
     report(QStringLiteral("process start to main window shown"), shownMs, QStringLiteral("ms"),
            QStringLiteral("< 400 ms"));
+    report(QStringLiteral("process start to first paint of the main window"), paintedMs,
+           QStringLiteral("ms"), QStringLiteral("< 150 ms"));
     report(QStringLiteral("resident memory when idle (main() replica)"), childRss,
            QStringLiteral("MiB"), QStringLiteral("< 80 MB"));
     if (!editorRss.isEmpty())

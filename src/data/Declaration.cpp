@@ -1,14 +1,12 @@
 #include "data/Declaration.h"
 
+#include "data/SequenceData.h"
+
 namespace seq {
 
-Declaration::Declaration()
+Configuration::Configuration()
 {
-    for (int c = 0; c < kSequences; ++c) {
-        ChannelLabel[c] = QStringLiteral("Ch%1").arg(c);
-        ConstraintMax[c] = 127;
-        ConstraintMin[c] = -127;
-    }
+    DefaultConfig(*this);
 }
 
 } // namespace seq

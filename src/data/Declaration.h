@@ -1,8 +1,9 @@
 #pragma once
 
-// The program's process-wide state: the sequence store, the edit buffer, the
-// configuration and the link variables. One instance is created at start-up
-// and handed by reference to every part of the program that works on it.
+// The program's state: the sequence store, the edit buffer, the
+// configuration, the link flags and the transfer areas. One instance is
+// created at start-up; each part of the program is handed the parts of it
+// that it works on, as const where it only reads them.
 
 #include <QString>
 
@@ -66,42 +67,70 @@ struct ReadStaging {
     bool headerValid = false;       // the header passed every check
 };
 
-struct Declaration {
-    Declaration();
-
-    // Sequence store.
+// The sequence store: all sixteen sequences with their step counts and their
+// sizes and offsets in the board's flash image, which of them is being edited,
+// and whether the store differs from what the board last received.
+struct SequenceStore {
     std::array<SequenceRecord, kSequences> Sequences{};
     std::array<std::int16_t, kSequences> StepCount{};
     std::int16_t FlashBytes = 0;
     std::array<std::int16_t, kSequences> SequenceOffset{};
     std::uint8_t CurrentSequence = 0;
-
-    // EditBuffer[step][row]: rows 0..11 positions, 12 duration, 13 break flag.
-    std::array<std::array<std::int32_t, kEditRows>, kSteps> EditBuffer{};
     Flag16 SequencesChanged = true;
+};
 
-    // Configuration.
+// The sequence being edited, as numbers: EditBuffer[step][row], rows 0..11
+// positions, 12 the duration in ms, 13 the break flag. Steps 0..n-1 mirror the
+// n rows of the step list.
+struct EditState {
+    std::array<std::array<std::int32_t, kEditRows>, kSteps> EditBuffer{};
+    // Step-list row under the pointer when a mouse button went down on the list.
+    std::int16_t DragSourceIndex = 0;
+};
+
+// The user's configuration: what the configuration file holds.
+struct Configuration {
+    Configuration(); // the defaults of DefaultConfig, 12 channels shown
+
     std::int16_t ChannelCount = kChannels;
     std::array<QString, kSequences> ChannelLabel; // entries 0..11 used
     std::array<std::int16_t, kSequences> ConstraintMax{};
     std::array<std::int16_t, kSequences> ConstraintMin{};
     std::array<QString, kSequences> SequenceName;
+};
 
+// The numbers in the file names the save dialogs offer.
+struct FileCounters {
     std::int16_t SaveBufferCounter = 0;
     std::int16_t SaveConfigCounter = 0;
-    std::int16_t DragSourceIndex = 0;
+};
 
-    // Controller link.
+// The controller link's flags: which transfer waits, and how its wait ends.
+struct LinkFlags {
     Flag16 FlashReading;
     Flag16 FlashProgramming;
     Flag16 FlashErasing;
     Flag16 ReplyDone;
     Flag16 AbortRequested;
     std::int32_t ReadByteCount = 0;
+};
 
-    // Staging of the flash image, record by record, for programming and reading.
+// The flash image on its way to or from the board, record by record, and
+// what the board announced of a read until the read has succeeded.
+struct TransferState {
     std::array<StepRecord, kTransferRecords> TransferBuffer{};
     ReadStaging readStaging;
+};
+
+// The program's state, in the parts above. One instance lives from start-up to
+// the end; each part of the program is handed the parts it works on.
+struct Declaration {
+    SequenceStore store;
+    EditState edit;
+    Configuration config;
+    FileCounters counters;
+    LinkFlags flags;
+    TransferState transfer;
 };
 
 } // namespace seq

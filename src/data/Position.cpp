@@ -32,11 +32,4 @@ std::uint8_t clampToByte(long long value)
     return static_cast<std::uint8_t>(std::clamp<long long>(value, 0, 255));
 }
 
-int parseBoxNumber(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? value : fallback;
-}
-
 } // namespace seq

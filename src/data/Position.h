@@ -33,9 +33,4 @@ double roundHalfEven(double value);
 std::int16_t clampToInt16(long long value);
 std::uint8_t clampToByte(long long value);
 
-// Reads a whole decimal number the way the program's number boxes hold them
-// (digits with an optional leading minus). Empty or malformed text, such as a
-// lone "-" or "12-3", gives `fallback`.
-int parseBoxNumber(const QString &text, int fallback = 0);
-
 } // namespace seq

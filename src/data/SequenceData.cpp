@@ -8,6 +8,12 @@
 
 namespace seq {
 
+const QString &programTitle()
+{
+    static const QString text = QStringLiteral("Program");
+    return text;
+}
+
 const QString &outOfMemoryMessage()
 {
     static const QString text =
@@ -22,25 +28,25 @@ const QString &listFullMessage()
     return text;
 }
 
-void DataInit(Declaration &d)
+void DataInit(SequenceStore &store)
 {
-    d.FlashBytes = 0;
+    store.FlashBytes = 0;
     for (int i = 0; i < kSequences; ++i) {
-        d.StepCount[i] = 0;
-        d.SequenceOffset[i] = 0;
-        d.Sequences[i].Position.fill(0);
-        d.Sequences[i].StepTime.fill(0);
+        store.StepCount[i] = 0;
+        store.SequenceOffset[i] = 0;
+        store.Sequences[i].Position.fill(0);
+        store.Sequences[i].StepTime.fill(0);
     }
 }
 
-OffsetReport OffsetCalc(Declaration &d)
+OffsetReport OffsetCalc(SequenceStore &store)
 {
     long long running = 0;
     for (int i = 0; i < kSequences; ++i) {
-        d.SequenceOffset[i] = d.StepCount[i] == 0 ? 0 : clampToInt16(running);
-        running += static_cast<long long>(kBytesPerStep) * d.StepCount[i];
+        store.SequenceOffset[i] = store.StepCount[i] == 0 ? 0 : clampToInt16(running);
+        running += static_cast<long long>(kBytesPerStep) * store.StepCount[i];
     }
-    d.FlashBytes = clampToInt16(running);
+    store.FlashBytes = clampToInt16(running);
 
     OffsetReport report;
     report.totalBytes = running;
@@ -49,58 +55,68 @@ OffsetReport OffsetCalc(Declaration &d)
     return report;
 }
 
-void DefaultConfig(Declaration &d)
+void DefaultConfig(Configuration &config)
 {
     for (int c = 0; c < kChannels; ++c) {
-        d.ChannelLabel[c] = QStringLiteral("Ch%1").arg(c);
-        d.ConstraintMax[c] = 127;
-        d.ConstraintMin[c] = -127;
+        config.ChannelLabel[c] = QStringLiteral("Ch%1").arg(c);
+        config.ConstraintMax[c] = 127;
+        config.ConstraintMin[c] = -127;
     }
     for (int n = 0; n < kSequences; ++n)
-        d.SequenceName[n].clear();
+        config.SequenceName[n].clear();
 }
 
-void DataToBuffer(Declaration &d, StepList &list)
+void DataToBuffer(const SequenceStore &store, EditState &edit, StepList &list)
 {
-    const SequenceRecord &sequence = d.Sequences[d.CurrentSequence];
-    const int count = std::clamp<int>(d.StepCount[d.CurrentSequence], 0, kSteps);
+    const SequenceRecord &sequence = store.Sequences[store.CurrentSequence];
+    const int count = std::clamp<int>(store.StepCount[store.CurrentSequence], 0, kSteps);
     for (int s = 0; s < count; ++s) {
         std::array<int, kChannels> positions{};
         for (int c = 0; c < kChannels; ++c) {
             positions[c] = sequence.position(c, s);
-            d.EditBuffer[s][c] = positions[c];
+            edit.EditBuffer[s][c] = positions[c];
         }
-        d.EditBuffer[s][kTimeRow] = sequence.StepTime[s];
+        edit.EditBuffer[s][kTimeRow] = sequence.StepTime[s];
         list.appendRow(loadedRow(positions, sequence.StepTime[s]));
     }
 }
 
-void ListToBuffer(Declaration &d, const StepList &list)
+void ListToBuffer(EditState &edit, const StepList &list)
 {
     const int rows = std::min(list.rowCount(), kSteps);
     for (int i = 0; i < rows; ++i) {
         const ParsedRow parsed = parseRow(list.rowText(i));
         for (int c = 0; c < kChannels; ++c)
-            d.EditBuffer[i][c] = parsed.positions[c];
-        d.EditBuffer[i][kTimeRow] = parsed.durationMs;
+            edit.EditBuffer[i][c] = parsed.positions[c];
+        edit.EditBuffer[i][kTimeRow] = parsed.durationMs;
     }
 }
 
-OffsetReport BufferToData(Declaration &d, const StepList &list)
+OffsetReport BufferToData(SequenceStore &store, const EditState &edit, const StepList &list)
 {
-    SequenceRecord &sequence = d.Sequences[d.CurrentSequence];
-    d.StepCount[d.CurrentSequence] = static_cast<std::int16_t>(std::min(list.rowCount(), kSteps));
+    SequenceRecord &sequence = store.Sequences[store.CurrentSequence];
+    store.StepCount[store.CurrentSequence] =
+        static_cast<std::int16_t>(std::min(list.rowCount(), kSteps));
     for (int s = 0; s < kSteps; ++s) {
         for (int c = 0; c < kChannels; ++c)
-            sequence.position(c, s) = clampToByte(d.EditBuffer[s][c]);
-        sequence.StepTime[s] = clampToInt16(d.EditBuffer[s][kTimeRow]);
+            sequence.position(c, s) = clampToByte(edit.EditBuffer[s][c]);
+        sequence.StepTime[s] = clampToInt16(edit.EditBuffer[s][kTimeRow]);
     }
-    return OffsetCalc(d);
+    return OffsetCalc(store);
 }
 
-void ResetBreakPoints(Declaration &d, StepList &list)
+void ClearAll(SequenceStore &store, EditState &edit, StepList &list)
 {
-    for (auto &step : d.EditBuffer)
+    store.SequencesChanged = true;
+    list.clear();
+    ResetBreakPoints(edit, list);
+    DataInit(store);
+    store.CurrentSequence = 0;
+}
+
+void ResetBreakPoints(EditState &edit, StepList &list)
+{
+    for (auto &step : edit.EditBuffer)
         step[kBreakRow] = 0;
     for (int i = 0; i < list.rowCount(); ++i) {
         const QString text = list.rowText(i);

@@ -1,16 +1,19 @@
 #include "edits/AngleOffset.h"
 
+#include "data/NumberBox.h"
 #include "data/Position.h"
 #include "data/SequenceData.h"
 #include "data/StepList.h"
-#include "edits/NumberBox.h"
 
 #include <algorithm>
 
 namespace seq {
 
-AngleOffset::AngleOffset(Declaration &declaration, StepList &list, EditsWindow &window)
-    : d_(declaration)
+AngleOffset::AngleOffset(SequenceStore &store, EditState &edit, const Configuration &config,
+                         StepList &list, EditsWindow &window)
+    : store_(store)
+    , edit_(edit)
+    , config_(config)
     , list_(list)
     , window_(window)
 {
@@ -22,7 +25,7 @@ bool AngleOffset::channelKey(int key)
         validateChannel();
         return false;
     }
-    return numberBoxTakes(key);
+    return isNumberBoxKey(key);
 }
 
 bool AngleOffset::amountKey(int key)
@@ -31,13 +34,13 @@ bool AngleOffset::amountKey(int key)
         validateAmount();
         return false;
     }
-    return numberBoxTakes(key);
+    return isNumberBoxKey(key);
 }
 
 void AngleOffset::validateChannel()
 {
     // With no channel shown the box keeps 0, and "Update" does nothing.
-    const int last = std::max(0, int(d_.ChannelCount) - 1);
+    const int last = std::max(0, int(config_.ChannelCount) - 1);
     const QString text = window_.channelText();
     const QString validated = validatedNumberText(text, 0, last);
     if (validated != text)
@@ -53,8 +56,10 @@ void AngleOffset::validateAmount()
 {
     const int c = limitChannel();
     const QString text = window_.amountText();
-    const QString validated = validatedNumberText(
-        text, d_.ConstraintMin[c], std::max(d_.ConstraintMin[c], d_.ConstraintMax[c]));
+    // Below the minimum becomes the minimum, otherwise above the maximum the
+    // maximum: with a minimum above the maximum every amount ends at one of them.
+    const QString validated =
+        validatedNumberText(text, config_.ConstraintMin[c], config_.ConstraintMax[c]);
     if (validated != text)
         window_.setAmountText(validated);
     window_.setAmountDegreeText(halfUnitsText(numberBoxValue(validated)) + degreeSuffix());
@@ -62,17 +67,17 @@ void AngleOffset::validateAmount()
 
 void AngleOffset::updateClicked()
 {
-    if (d_.ChannelCount <= 0)
+    if (config_.ChannelCount <= 0)
         return;
     const int c = numberBoxValue(window_.channelText());
     if (c < 0 || c >= kChannels)
         return;
     const long long amount = numberBoxValue(window_.amountText());
 
-    window_.showOffsetReport(BufferToData(d_, list_));
+    window_.showOffsetReport(BufferToData(store_, edit_, list_));
 
-    SequenceRecord &sequence = d_.Sequences[d_.CurrentSequence];
-    const int steps = std::clamp<int>(d_.StepCount[d_.CurrentSequence], 0, kSteps);
+    SequenceRecord &sequence = store_.Sequences[store_.CurrentSequence];
+    const int steps = std::clamp<int>(store_.StepCount[store_.CurrentSequence], 0, kSteps);
     for (int i = 0; i < steps; ++i) {
         const long long sum = amount + sequence.position(c, i);
         sequence.position(c, i) =
@@ -80,11 +85,11 @@ void AngleOffset::updateClicked()
     }
 
     list_.clear();
-    ResetBreakPoints(d_, list_);
-    DataToBuffer(d_, list_);
+    ResetBreakPoints(edit_, list_);
+    DataToBuffer(store_, edit_, list_);
     window_.setStepLabel(stepLabelCleared());
-    window_.setOffsetCaption(offsetCaptionText(d_.CurrentSequence));
-    window_.setOffsetLabel(bytesText(d_.SequenceOffset[d_.CurrentSequence]));
+    window_.setOffsetCaption(offsetCaptionText(store_.CurrentSequence));
+    window_.setOffsetLabel(bytesText(store_.SequenceOffset[store_.CurrentSequence]));
 }
 
 } // namespace seq

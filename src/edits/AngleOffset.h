@@ -17,7 +17,8 @@ inline constexpr int kOffsetPositionMax = 255;
 
 class AngleOffset {
 public:
-    AngleOffset(Declaration &declaration, StepList &list, EditsWindow &window);
+    AngleOffset(SequenceStore &store, EditState &edit, const Configuration &config, StepList &list,
+                EditsWindow &window);
 
     // Key filters: true lets the key reach the box. Enter validates the box
     // and is dropped.
@@ -38,7 +39,9 @@ private:
     // The channel whose limits bound the amount.
     int limitChannel() const;
 
-    Declaration &d_;
+    SequenceStore &store_;
+    EditState &edit_;
+    const Configuration &config_;
     StepList &list_;
     EditsWindow &window_;
 };

@@ -50,6 +50,12 @@ struct InterpolationOptions {
     bool operator==(const InterpolationOptions &) const = default;
 };
 
+// How the new steps move from the first row of the pair to the second.
+enum class InterpolationCurve {
+    Straight,     // "Straight": equal parts
+    EaseInAndOut, // "Ease in and out": slow at both ends, fastest in the middle
+};
+
 class InterpolationDialogView {
 public:
     virtual ~InterpolationDialogView() = default;
@@ -57,6 +63,9 @@ public:
     virtual bool previousChosen() const = 0; // "Interpolation With Previous Step"
     virtual bool nextChosen() const = 0;     // "Interpolation With Next Step"
     virtual void setOptions(const InterpolationOptions &options) = 0;
+
+    virtual InterpolationCurve curve() const = 0; // "Straight" / "Ease in and out"
+    virtual void setCurve(InterpolationCurve curve) = 0;
 
     // The count control keeps its value within its limits.
     virtual void setCountLimits(int minimum, int maximum) = 0;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 
 namespace seq {
 
@@ -19,6 +21,26 @@ int cumulativeTime(int k, int steps, int stepTimeMs)
         return 0;
     const double share = double(k) / double(steps) * double(stepTimeMs) / 20.0;
     return 20 * int(roundHalfEven(share));
+}
+
+// f(j / N) of the eased curve, (1 - cos(pi * j / N)) / 2. The cosine is a
+// rational number only at j / N = 0, 1/3, 1/2, 2/3 (and 1), where the share
+// is 0, 1/4, 1/2, 3/4; there the computed cosine misses by an ulp, enough to
+// turn a tie such as 255 / 2 the wrong way, so those shares are exact. For
+// every N up to 256, every other share times a whole difference of at most
+// 255 lies more than 2e-7 from a tie, far beyond the error of the double
+// arithmetic.
+double easedShare(int j, int steps)
+{
+    if (j == 0)
+        return 0.0;
+    if (3 * j == steps)
+        return 0.25;
+    if (2 * j == steps)
+        return 0.5;
+    if (3 * j == 2 * steps)
+        return 0.75;
+    return (1.0 - std::cos(std::numbers::pi * double(j) / double(steps))) / 2.0;
 }
 
 // Offsets of the twelve channels of a row (the angle fields count double).
@@ -54,25 +76,28 @@ QList<int> interpolatedTimes(int stepTimeMs, int steps)
     return times;
 }
 
-QList<int> interpolatedOffsets(int currentOffset, int nextOffset, int steps)
+QList<int> interpolatedOffsets(int currentOffset, int nextOffset, int steps,
+                               InterpolationCurve curve)
 {
     QList<int> offsets;
     offsets.reserve(steps);
     for (int j = 0; j < steps; ++j) {
-        const double share = double(j) / double(steps);
+        const double share = curve == InterpolationCurve::EaseInAndOut ? easedShare(j, steps)
+                                                                       : double(j) / double(steps);
         offsets << int(
             roundHalfEven(share * double(nextOffset - currentOffset) + double(currentOffset)));
     }
     return offsets;
 }
 
-QStringList interpolatedRows(const QString &current, const QString &next, int steps)
+QStringList interpolatedRows(const QString &current, const QString &next, int steps,
+                             InterpolationCurve curve)
 {
     const std::array<int, kChannels> from = rowOffsets(current);
     const std::array<int, kChannels> to = rowOffsets(next);
     std::array<QList<int>, kChannels> channels;
     for (int c = 0; c < kChannels; ++c)
-        channels[c] = interpolatedOffsets(from[c], to[c], steps);
+        channels[c] = interpolatedOffsets(from[c], to[c], steps, curve);
     const QList<int> times = interpolatedTimes(parseRow(current).durationMs, steps);
 
     QStringList rows;
@@ -105,8 +130,10 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount)
     return options;
 }
 
-Interpolation::Interpolation(Declaration &declaration, StepList &list, EditsWindow &window)
-    : d_(declaration)
+Interpolation::Interpolation(SequenceStore &store, EditState &edit, StepList &list,
+                             EditsWindow &window)
+    : store_(store)
+    , edit_(edit)
     , list_(list)
     , window_(window)
 {
@@ -114,7 +141,7 @@ Interpolation::Interpolation(Declaration &declaration, StepList &list, EditsWind
 
 void Interpolation::interpolateClicked()
 {
-    d_.SequencesChanged = true;
+    store_.SequencesChanged = true;
     if (list_.rowCount() >= 2 && list_.selectedIndex() >= 0)
         window_.openInterpolationDialog();
 }
@@ -126,6 +153,7 @@ void Interpolation::dialogLoaded(InterpolationDialogView &dialog)
     dialog.setCountLimits(1, maxInterpolationSteps(list_.rowCount()));
     dialog.setCount(0);
     dialog.setOptions(interpolationPreset(list_.selectedIndex(), list_.rowCount()));
+    dialog.setCurve(InterpolationCurve::Straight);
 }
 
 void Interpolation::okClicked(InterpolationDialogView &dialog)
@@ -147,7 +175,7 @@ void Interpolation::okClicked(InterpolationDialogView &dialog)
         return;
 
     if (steps > maxInterpolationSteps(list_.rowCount())) {
-        window_.inform(QStringLiteral("Program"), listFullMessage());
+        window_.inform(programTitle(), listFullMessage());
         return;
     }
     if (previous)
@@ -160,13 +188,13 @@ void Interpolation::okClicked(InterpolationDialogView &dialog)
         return;
     }
 
-    const QStringList rows = interpolatedRows(current, list_.rowText(a + 1), steps);
+    const QStringList rows = interpolatedRows(current, list_.rowText(a + 1), steps, dialog.curve());
     list_.removeRow(a);
     for (int j = 0; j < rows.size(); ++j)
         list_.insertRow(a + j, rows.at(j));
     list_.setSelectedIndex(a);
     window_.setStepLabel(stepLabelText(a));
-    ListToBuffer(d_, list_);
+    ListToBuffer(edit_, list_);
     dialog.close();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // Interpolation: one step of the edited sequence becomes N steps that move
-// in equal parts towards the positions of the step after it and share its
-// time in multiples of 20 ms. The row arithmetic is a pure function; the
-// Interpolation class runs the "Interpolate" button and the dialog.
+// towards the positions of the step after it, in equal parts or easing in
+// and out, and share its time in multiples of 20 ms. The row arithmetic is a
+// pure function; the Interpolation class runs the "Interpolate" button and
+// the dialog.
 
 #include "data/Declaration.h"
 #include "edits/EditsWindow.h"
@@ -32,12 +33,17 @@ bool stepTimeTooShort(int stepTimeMs, int steps);
 QList<int> interpolatedTimes(int stepTimeMs, int steps);
 
 // Offsets of one channel in the N new steps:
-// o_j = round(j / N * (next - current) + current), halves to even.
-QList<int> interpolatedOffsets(int currentOffset, int nextOffset, int steps);
+// o_j = round(f(j / N) * (next - current) + current), halves to even, where
+// f(s) = s for the straight ramp and f(s) = (1 - cos(pi * s)) / 2 for the
+// eased one (an S-curve: f(0) = 0, f(1/2) = 1/2, f(1) = 1, flat at both ends).
+QList<int> interpolatedOffsets(int currentOffset, int nextOffset, int steps,
+                               InterpolationCurve curve = InterpolationCurve::Straight);
 
 // The N rows (entered rows) that replace `current`, moving towards `next`.
-// The time is the current row's; break markers of both rows are ignored.
-QStringList interpolatedRows(const QString &current, const QString &next, int steps);
+// The time is the current row's, shared alike by both curves; break markers
+// of both rows are ignored.
+QStringList interpolatedRows(const QString &current, const QString &next, int steps,
+                             InterpolationCurve curve = InterpolationCurve::Straight);
 
 // Largest N that keeps a list of `rowCount` rows within 256 rows.
 int maxInterpolationSteps(int rowCount);
@@ -47,12 +53,13 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount);
 
 class Interpolation {
 public:
-    Interpolation(Declaration &declaration, StepList &list, EditsWindow &window);
+    Interpolation(SequenceStore &store, EditState &edit, StepList &list, EditsWindow &window);
 
     // Click of "Interpolate": marks the sequences changed and, with at least
     // two rows and a selection, opens the dialog.
     void interpolateClicked();
-    // The dialog's load: disables the main window, presets the count and options.
+    // The dialog's load: disables the main window, presets the count, the
+    // options and the straight curve.
     void dialogLoaded(InterpolationDialogView &dialog);
     // Click of "OK".
     void okClicked(InterpolationDialogView &dialog);
@@ -60,7 +67,8 @@ public:
     void dialogUnloaded();
 
 private:
-    Declaration &d_;
+    SequenceStore &store_;
+    EditState &edit_;
     StepList &list_;
     EditsWindow &window_;
 };

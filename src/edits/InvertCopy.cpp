@@ -1,8 +1,8 @@
 #include "edits/InvertCopy.h"
 
+#include "data/NumberBox.h"
 #include "data/SequenceData.h"
 #include "data/StepList.h"
-#include "edits/NumberBox.h"
 
 #include <algorithm>
 
@@ -13,8 +13,11 @@ int copyTargetSequence(const QString &text)
     return std::clamp(numberBoxValue(text), 0, kSequences - 1);
 }
 
-InvertCopy::InvertCopy(Declaration &declaration, StepList &list, EditsWindow &window)
-    : d_(declaration)
+InvertCopy::InvertCopy(SequenceStore &store, EditState &edit, const Configuration &config,
+                       StepList &list, EditsWindow &window)
+    : store_(store)
+    , edit_(edit)
+    , config_(config)
     , list_(list)
     , window_(window)
 {
@@ -22,13 +25,13 @@ InvertCopy::InvertCopy(Declaration &declaration, StepList &list, EditsWindow &wi
 
 void InvertCopy::invertClicked()
 {
-    d_.SequencesChanged = true;
+    store_.SequencesChanged = true;
     const QStringList rows = list_.rows();
     const int n = int(rows.size());
     for (int k = 0; k < n; ++k)
         list_.setRowText(k, rows.at(n - 1 - k));
     list_.setSelectedIndex(n - 1);
-    ListToBuffer(d_, list_);
+    ListToBuffer(edit_, list_);
 }
 
 bool InvertCopy::copyTargetKey(int key)
@@ -37,7 +40,7 @@ bool InvertCopy::copyTargetKey(int key)
         validateCopyTarget();
         return false;
     }
-    return numberBoxTakes(key);
+    return isNumberBoxKey(key);
 }
 
 void InvertCopy::validateCopyTarget()
@@ -50,15 +53,15 @@ void InvertCopy::validateCopyTarget()
 
 void InvertCopy::copyClicked()
 {
-    window_.showOffsetReport(BufferToData(d_, list_));
-    ResetBreakPoints(d_, list_);
+    window_.showOffsetReport(BufferToData(store_, edit_, list_));
+    ResetBreakPoints(edit_, list_);
     const int target = copyTargetSequence(window_.copyTargetText());
-    d_.CurrentSequence = std::uint8_t(target);
+    store_.CurrentSequence = std::uint8_t(target);
     window_.setSequenceLabel(sequenceLabelText(target));
     window_.setStepLabel(stepLabelCleared());
-    window_.setSequenceNameLabel(d_.SequenceName[target]);
+    window_.setSequenceNameLabel(config_.SequenceName[target]);
     window_.setOffsetCaption(offsetCaptionText(target));
-    window_.setOffsetLabel(bytesText(d_.SequenceOffset[target]));
+    window_.setOffsetLabel(bytesText(store_.SequenceOffset[target]));
 }
 
 } // namespace seq

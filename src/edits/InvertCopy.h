@@ -18,7 +18,8 @@ int copyTargetSequence(const QString &text);
 
 class InvertCopy {
 public:
-    InvertCopy(Declaration &declaration, StepList &list, EditsWindow &window);
+    InvertCopy(SequenceStore &store, EditState &edit, const Configuration &config, StepList &list,
+               EditsWindow &window);
 
     // Click of "Invert".
     void invertClicked();
@@ -32,7 +33,9 @@ public:
     void copyClicked();
 
 private:
-    Declaration &d_;
+    SequenceStore &store_;
+    EditState &edit_;
+    const Configuration &config_;
     StepList &list_;
     EditsWindow &window_;
 };

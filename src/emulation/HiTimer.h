@@ -12,20 +12,18 @@
 // the event loop are caught up; after a stall longer than 100 ms (and than one
 // interval) the schedule restarts from then instead of bursting.
 //
-// Where the system has a timer file descriptor (Linux timerfd) the due time
-// is handed to it to the nanosecond and the event loop wakes when it fires;
-// elsewhere a millisecond QTimer, rounded up, stands in.
+// The due time goes to a MonotonicTimer: to the nanosecond where the system
+// has a timer file descriptor, else a millisecond QTimer rounded up.
+
+#include "timing/MonotonicTimer.h"
+
+#include "emulation/StepTimer.h"
 
 #include <QObject>
-#include <QTimer>
-
-#include <memory>
-
-class QSocketNotifier;
 
 namespace seq {
 
-class HiTimer : public QObject {
+class HiTimer : public QObject, public StepTimer {
     Q_OBJECT
 public:
     static constexpr int kShortestIntervalMs = 20;
@@ -33,11 +31,11 @@ public:
     explicit HiTimer(QObject *parent = nullptr);
     ~HiTimer() override;
 
-    int interval() const { return interval_; }
-    void setInterval(int milliseconds);
+    int interval() const override { return interval_; }
+    void setInterval(int milliseconds) override;
 
-    bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    bool enabled() const override { return enabled_; }
+    void setEnabled(bool enabled) override;
 
     // Nanoseconds on the monotonic clock (that of QDeadlineTimer) at which
     // the last tick was due.
@@ -48,14 +46,9 @@ Q_SIGNALS:
 
 private:
     qint64 effectiveIntervalNs() const;
-    void arm();
-    void disarm();
     void fire();
-    void onTimerFd();
 
-    QTimer timer_;
-    int timerFd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    MonotonicTimer timer_;
     int interval_ = kShortestIntervalMs;
     bool enabled_ = false;
     bool inTick_ = false;

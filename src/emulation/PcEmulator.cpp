@@ -4,12 +4,19 @@
 #include "data/SequenceData.h"
 #include "data/StepList.h"
 #include "emulation/PcEmulatorWindow.h"
+#include "emulation/StepPlayer.h"
+#include "emulation/StepTimer.h"
+#include "link/BoardCommands.h"
 
 namespace seq {
 
-PcEmulator::PcEmulator(Declaration &declaration, StepList &list, PcEmulatorWindow &window)
-    : d_(declaration)
+PcEmulator::PcEmulator(EditState &edit, StepList &list, StepPlayer &player, BoardCommands &board,
+                       StepTimer &timer, PcEmulatorWindow &window)
+    : edit_(edit)
     , list_(list)
+    , player_(player)
+    , board_(board)
+    , timer_(timer)
     , window_(window)
 {
 }
@@ -22,24 +29,24 @@ int PcEmulator::selectedStep() const
 
 void PcEmulator::runFrom(int step)
 {
-    window_.setTimerInterval(stepTime(step));
-    window_.setTimerEnabled(true);
+    timer_.setInterval(stepTime(step));
+    timer_.setEnabled(true);
 }
 
 void PcEmulator::CWButtonEmuPCValueChanged(bool on)
 {
-    if (!on && !window_.PortOpen()) {
+    if (!on && !board_.PortOpen()) {
         // Switching off needs no port: with none (the link was lost during
         // the run, or the program switches the toggle off as "Reset" does)
         // the run just ends, without a message.
-        window_.setTimerEnabled(false);
+        timer_.setEnabled(false);
         return;
     }
-    if (!window_.requirePort()) {
+    if (!board_.requirePort()) {
         // Refused: the toggle goes back to off without raising its event
         // again, so the message is shown once.
         window_.setEmulatorToggleSilently(false);
-        window_.setTimerEnabled(false);
+        timer_.setEnabled(false);
         return;
     }
     if (list_.selectedIndex() < 0 && list_.rowCount() > 0)
@@ -48,31 +55,31 @@ void PcEmulator::CWButtonEmuPCValueChanged(bool on)
     if (step < 0) {
         // An empty list arms nothing; the toggle keeps its new value.
         if (!on)
-            window_.setTimerEnabled(false);
+            timer_.setEnabled(false);
         return;
     }
-    window_.setTimerInterval(stepTime(step));
+    timer_.setInterval(stepTime(step));
     if (on) {
         // The first write comes with the first tick, one step time later.
-        window_.setTimerEnabled(true);
+        timer_.setEnabled(true);
         return;
     }
-    window_.setTimerEnabled(false);
-    window_.SendStep(step);
-    window_.ShowStep(step);
+    timer_.setEnabled(false);
+    player_.SendStep(step);
+    player_.ShowStep(step);
 }
 
 void PcEmulator::HiTimer1Tick()
 {
-    window_.CommandUp();
+    player_.nextStep();
     if (!window_.emulatorToggle())
         return;
     const int step = selectedStep();
     if (step < 0)
         return;
-    window_.setTimerInterval(stepTime(step));
+    timer_.setInterval(stepTime(step));
     if (hasBreak(step))
-        window_.setTimerEnabled(false);
+        timer_.setEnabled(false);
 }
 
 void PcEmulator::CommandContinue()
@@ -94,7 +101,7 @@ void PcEmulator::CommandRepeat()
             break;
     }
     list_.setSelectedIndex(step);
-    window_.ShowStep(step);
+    player_.ShowStep(step);
     runFrom(step);
 }
 
@@ -103,7 +110,7 @@ void PcEmulator::CommandBrk()
     const int step = selectedStep();
     if (step < 0)
         return;
-    auto &flag = d_.EditBuffer[step][kBreakRow];
+    auto &flag = edit_.EditBuffer[step][kBreakRow];
     if (flag == 0) {
         list_.setRowText(step, list_.rowText(step) + breakMarker());
         flag = 1;
@@ -115,14 +122,14 @@ void PcEmulator::CommandBrk()
 
 void PcEmulator::CommandResBrk()
 {
-    ResetBreakPoints(d_, list_);
+    ResetBreakPoints(edit_, list_);
 }
 
 PcEmulator::State PcEmulator::state() const
 {
     if (!window_.emulatorToggle())
         return State::Idle;
-    return window_.timerEnabled() ? State::Running : State::Paused;
+    return timer_.enabled() ? State::Running : State::Paused;
 }
 
 } // namespace seq

@@ -13,14 +13,20 @@
 
 namespace seq {
 
+class BoardCommands;
 class PcEmulatorWindow;
 class StepList;
+class StepPlayer;
+class StepTimer;
 
 class PcEmulator {
 public:
     enum class State { Idle, Running, Paused };
 
-    PcEmulator(Declaration &declaration, StepList &list, PcEmulatorWindow &window);
+    // `timer` is HiTimer1, `player` plays the steps, `board` guards the port,
+    // `window` holds the toggle.
+    PcEmulator(EditState &edit, StepList &list, StepPlayer &player, BoardCommands &board,
+               StepTimer &timer, PcEmulatorWindow &window);
 
     // Value change of CWButtonEmuPC to `on`: with the port open, arms a run on
     // the selected row (row 0 when none is selected), or ends it and puts the
@@ -45,13 +51,16 @@ public:
 private:
     // Edit-buffer row of the selected step, or -1 when no step is selected.
     int selectedStep() const;
-    int stepTime(int step) const { return d_.EditBuffer[step][kTimeRow]; }
-    bool hasBreak(int step) const { return d_.EditBuffer[step][kBreakRow] == 1; }
+    int stepTime(int step) const { return edit_.EditBuffer[step][kTimeRow]; }
+    bool hasBreak(int step) const { return edit_.EditBuffer[step][kBreakRow] == 1; }
     // Holds `step` for its time from now.
     void runFrom(int step);
 
-    Declaration &d_;
+    EditState &edit_;
     StepList &list_;
+    StepPlayer &player_;
+    BoardCommands &board_;
+    StepTimer &timer_;
     PcEmulatorWindow &window_;
 };
 

@@ -1,6 +1,8 @@
 #include "emulation/SequenceEmulation.h"
 
 #include "emulation/SequenceEmulationViews.h"
+#include "emulation/StepTimer.h"
+#include "link/BoardCommands.h"
 #include "link/Commands.h"
 
 #include <QCoreApplication>
@@ -14,8 +16,13 @@ const QString &sequencesChangedAlert()
     return text;
 }
 
-SequenceEmulation::SequenceEmulation(Declaration &declaration, SequenceEmulationWindow &window)
-    : d_(declaration)
+SequenceEmulation::SequenceEmulation(const SequenceStore &store, const Configuration &config,
+                                     BoardCommands &board, StepTimer &timer,
+                                     SequenceEmulationWindow &window)
+    : store_(store)
+    , config_(config)
+    , board_(board)
+    , timer_(timer)
     , window_(window)
 {
 }
@@ -25,10 +32,10 @@ void SequenceEmulation::SequenceEmulator()
     if (window_.pcControlToggle() || window_.emulatorToggle()) {
         window_.setPcControlToggle(false);
         window_.setEmulatorToggle(false);
-        window_.setTimerEnabled(false);
-        window_.CommandStop();
+        timer_.setEnabled(false);
+        board_.CommandStop();
     }
-    if (d_.SequencesChanged)
+    if (store_.SequencesChanged)
         window_.inform(QCoreApplication::applicationName(), sequencesChangedAlert());
     window_.showSequenceDialog();
 }
@@ -39,7 +46,7 @@ void SequenceEmulation::Load(SequenceEmulationDialog &dialog)
     highlighted_ = -1;
     window_.setEditingEnabled(false);
     for (int i = 0; i < kSequences; ++i)
-        dialog.setSequenceName(i, d_.SequenceName[i]);
+        dialog.setSequenceName(i, config_.SequenceName[i]);
 }
 
 void SequenceEmulation::clearHighlight()
@@ -55,20 +62,20 @@ void SequenceEmulation::CommandSequenceEmulation(int sequence)
 {
     if (sequence < 0 || sequence >= kSequences)
         return;
-    if (!window_.requirePort())
+    if (!board_.requirePort())
         return;
     clearHighlight();
     highlighted_ = sequence;
     if (dialog_)
         dialog_->setHighlighted(sequence, true);
-    window_.sendByte(CmdPlaySequence);
-    window_.sendByte(std::uint8_t(sequence));
+    board_.sendByte(CmdPlaySequence);
+    board_.sendByte(std::uint8_t(sequence));
 }
 
 void SequenceEmulation::CommandStopEmulation()
 {
     clearHighlight();
-    window_.sendByte(CmdStopSequence);
+    board_.sendByte(CmdStopSequence);
 }
 
 void SequenceEmulation::Unload()

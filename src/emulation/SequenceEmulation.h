@@ -12,15 +12,19 @@
 
 namespace seq {
 
+class BoardCommands;
 class SequenceEmulationDialog;
 class SequenceEmulationWindow;
+class StepTimer;
 
 // "Alert: sequences changed form the last Flash programmation!"
 const QString &sequencesChangedAlert();
 
 class SequenceEmulation {
 public:
-    SequenceEmulation(Declaration &declaration, SequenceEmulationWindow &window);
+    // `board` sends the start and stop commands, `timer` is the PC emulator's.
+    SequenceEmulation(const SequenceStore &store, const Configuration &config, BoardCommands &board,
+                      StepTimer &timer, SequenceEmulationWindow &window);
 
     // Click of the menu item SequenceEmulator: ends live PC control and the PC
     // emulator, warns when the sequences changed since the last programming,
@@ -44,7 +48,10 @@ public:
 private:
     void clearHighlight();
 
-    Declaration &d_;
+    const SequenceStore &store_;
+    const Configuration &config_;
+    BoardCommands &board_;
+    StepTimer &timer_;
     SequenceEmulationWindow &window_;
     SequenceEmulationDialog *dialog_ = nullptr;
     int highlighted_ = -1;

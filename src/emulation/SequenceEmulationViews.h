@@ -1,12 +1,11 @@
 #pragma once
 
-// What the controller sequence emulation needs of the main window and of its
-// dialog DialogTestSequence. The windows implement these over their
-// controls; tests implement them with fakes.
+// What the controller sequence emulation needs of the main window (its two
+// toggles, messages, enabling, and the dialog to show) and of the dialog
+// DialogTestSequence. The windows implement these over their controls; tests
+// implement them with fakes.
 
 #include <QString>
-
-#include <cstdint>
 
 namespace seq {
 
@@ -14,22 +13,12 @@ class SequenceEmulationWindow {
 public:
     virtual ~SequenceEmulationWindow() = default;
 
-    // Guard with message: true when the port is open; otherwise the user has
-    // been told "No Connection Available!" and false is returned.
-    virtual bool requirePort() = 0;
-    // Silent guard: one byte through OutputByte, nothing when the port is closed.
-    virtual void sendByte(std::uint8_t value) = 0;
-
     // The toggles CWButtonMainOnOff and CWButtonEmuPC. Setting one raises its
     // value-change handling when the value changes.
     virtual bool pcControlToggle() const = 0;
     virtual void setPcControlToggle(bool on) = 0;
     virtual bool emulatorToggle() const = 0;
     virtual void setEmulatorToggle(bool on) = 0;
-    // HiTimer1.
-    virtual void setTimerEnabled(bool enabled) = 0;
-    // CommandStop: CmdPcControlOff when the port is open.
-    virtual void CommandStop() = 0;
 
     // A message box with the information icon and one OK button.
     virtual void inform(const QString &title, const QString &text) = 0;

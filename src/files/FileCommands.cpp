@@ -3,7 +3,8 @@
 #include "data/SequenceData.h"
 #include "data/StepList.h"
 #include "files/FilesView.h"
-#include "ui/Seams.h"
+#include "seams/FileDialog.h"
+#include "seams/Messenger.h"
 
 #include <QSaveFile>
 
@@ -26,9 +27,13 @@ void advance(std::int16_t &counter)
 
 } // namespace
 
-FileCommands::FileCommands(Declaration &d, StepList &list, FilesView &view, Messenger &messenger,
-                           FileDialog &dialog)
-    : d_(d)
+FileCommands::FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
+                           FileCounters &counters, StepList &list, FilesView &view,
+                           Messenger &messenger, FileDialog &dialog)
+    : store_(store)
+    , edit_(edit)
+    , config_(config)
+    , counters_(counters)
     , list_(list)
     , view_(view)
     , messenger_(messenger)
@@ -53,77 +58,96 @@ QString FileCommands::loadConfigFilter()
 
 void FileCommands::saveBuffer()
 {
-    advance(d_.SaveBufferCounter);
+    advance(counters_.SaveBufferCounter);
     // The file holds the sequence being edited as the list shows it now.
-    ResetBreakPoints(d_, list_);
-    view_.showOffsetReport(BufferToData(d_, list_));
+    ResetBreakPoints(edit_, list_);
+    view_.showOffsetReport(BufferToData(store_, edit_, list_));
 
     FileDialogSettings &s = dialog_.settings();
     s.cancelError = true;
     s.filter = bufferFilter();
     s.filterIndex = 1;
     s.defaultExt = QStringLiteral("dat");
-    s.fileName = QStringLiteral("Sequences %1").arg(d_.SaveBufferCounter);
+    s.fileName = QStringLiteral("Sequences %1").arg(counters_.SaveBufferCounter);
     if (!dialog_.showSave())
         return;
 
-    if (!write(files::writeBufferFile(*files::BufferData::from(d_)),
+    QString problem;
+    if (!write(files::writeBufferFile(*files::BufferData::from(config_, store_), &problem), problem,
                QStringLiteral("Data Not Saved!")))
         return;
     messenger_.inform(kSave, QStringLiteral("Data Saved!"));
 }
 
-void FileCommands::loadBuffer()
+template <typename Data>
+std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<int> filterIndex,
+                                         const QString &what,
+                                         files::ReadResult<Data> (*read)(QByteArrayView bytes))
 {
     FileDialogSettings &s = dialog_.settings();
     s.cancelError = true;
-    s.filter = bufferFilter();
-    s.filterIndex = 1;
+    s.filter = filter;
+    if (filterIndex)
+        s.filterIndex = *filterIndex;
     s.fileName.clear();
     s.flags = 4;
     if (!dialog_.showOpen())
-        return;
+        return nullptr;
 
-    const QString notLoaded = QStringLiteral("Format Error! Data Not Loaded!");
-    files::ReadFailure failure;
-    const std::optional<files::FileBytes> file = files::readFileBytes(s.fileName, failure);
+    const QString notLoaded = what + QStringLiteral(" Not Loaded!");
+    QString reason;
+    const std::optional<files::FileBytes> file = files::readFileBytes(s.fileName, reason);
     if (!file) {
-        refuse(failure, false, notLoaded);
-        return;
+        lastFailure_ = {files::Fault::CannotOpen, 0, reason};
+        messenger_.inform(kLoad, notLoaded + QLatin1Char('\n') + reason);
+        return nullptr;
     }
-    const files::ReadResult<files::BufferData> read = files::readBufferFile(file->bytes);
-    if (!read.ok()) {
-        refuse(read.failure, file->cut, notLoaded);
-        return;
+    files::ReadResult<Data> result = read(file->bytes);
+    if (!result.ok()) {
+        lastFailure_ = result.failure;
+        if (file->cut)
+            lastFailure_ = {files::Fault::TooLarge, 0,
+                            QStringLiteral("file larger than %1 bytes").arg(files::kMaxFileBytes)};
+        messenger_.inform(kLoad, QStringLiteral("Format Error! ") + notLoaded);
+        return nullptr;
     }
     lastFailure_ = {};
+    return std::move(result.data);
+}
+
+void FileCommands::loadBuffer()
+{
+    const std::unique_ptr<files::BufferData> data =
+        load(bufferFilter(), 1, QStringLiteral("Data"), &files::readBufferFile);
+    if (!data)
+        return;
 
     // The file is good: the old work gives way to it.
-    ResetBreakPoints(d_, list_);
-    view_.clearAll();
-    list_.clear();
-    read.data->applyTo(d_);
-    d_.CurrentSequence = 0;
-    view_.showOffsetReport(OffsetCalc(d_));
-    DataToBuffer(d_, list_);
-    view_.setSequenceCaption(sequenceLabelText(d_.CurrentSequence));
+    ClearAll(store_, edit_, list_);
+    view_.showClearAll();
+    data->applyTo(config_, store_);
+    store_.CurrentSequence = 0;
+    view_.showOffsetReport(OffsetCalc(store_));
+    DataToBuffer(store_, edit_, list_);
+    view_.setSequenceCaption(sequenceLabelText(store_.CurrentSequence));
     view_.ConfigRefresh();
     messenger_.inform(kLoad, QStringLiteral("Data Loaded!"));
 }
 
 void FileCommands::saveConfig()
 {
-    advance(d_.SaveConfigCounter);
+    advance(counters_.SaveConfigCounter);
 
     FileDialogSettings &s = dialog_.settings();
     s.cancelError = true;
     s.filter = saveConfigFilter();
     s.defaultExt = QStringLiteral("cfg");
-    s.fileName = QStringLiteral("Configuration %1").arg(d_.SaveConfigCounter);
+    s.fileName = QStringLiteral("Configuration %1").arg(counters_.SaveConfigCounter);
     if (!dialog_.showSave())
         return;
 
-    if (!write(files::writeConfigFile(files::ConfigData::from(d_)),
+    QString problem;
+    if (!write(files::writeConfigFile(files::ConfigData::from(config_), &problem), problem,
                QStringLiteral("Configuration Not Saved!")))
         return;
     messenger_.inform(kSave, QStringLiteral("Configuration Saved!"));
@@ -131,57 +155,36 @@ void FileCommands::saveConfig()
 
 void FileCommands::loadConfig()
 {
-    FileDialogSettings &s = dialog_.settings();
-    s.cancelError = true;
-    s.filter = loadConfigFilter();
-    s.fileName.clear();
-    s.flags = 4;
-    if (!dialog_.showOpen())
+    const std::unique_ptr<files::ConfigData> data = load(
+        loadConfigFilter(), std::nullopt, QStringLiteral("Configuration"), &files::readConfigFile);
+    if (!data)
         return;
 
-    const QString notLoaded = QStringLiteral("Format Error! Configuration Not Loaded!");
-    files::ReadFailure failure;
-    const std::optional<files::FileBytes> file = files::readFileBytes(s.fileName, failure);
-    if (!file) {
-        refuse(failure, false, notLoaded);
-        return;
-    }
-    const files::ReadResult<files::ConfigData> read = files::readConfigFile(file->bytes);
-    if (!read.ok()) {
-        refuse(read.failure, file->cut, notLoaded);
-        return;
-    }
-    lastFailure_ = {};
-
-    read.data->applyTo(d_);
+    data->applyTo(config_);
     // The user closes the message before the window shows the new labels.
     messenger_.inform(kLoad, QStringLiteral("Configuration Loaded!"));
     view_.ConfigRefresh();
 }
 
-bool FileCommands::write(const QByteArray &bytes, const QString &notSaved)
+void FileCommands::setSaveFileMaker(SaveFileMaker maker)
 {
-    QSaveFile file(dialog_.settings().fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok && file.write(bytes) != bytes.size())
-        ok = false;
-    if (ok)
-        ok = file.commit();
-    if (!ok) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        messenger_.inform(kSave, notSaved + QLatin1Char('\n') + reason);
-    }
-    return ok;
+    saveFileMaker_ = std::move(maker);
 }
 
-void FileCommands::refuse(const files::ReadFailure &failure, bool cut, const QString &message)
+bool FileCommands::write(const std::optional<QByteArray> &bytes, const QString &problem,
+                         const QString &notSaved)
 {
-    lastFailure_ = failure;
-    if (cut)
-        lastFailure_ = {files::Fault::TooLarge, 0,
-                        QStringLiteral("file larger than %1 bytes").arg(files::kMaxFileBytes)};
-    messenger_.inform(kLoad, message);
+    QString reason = problem;
+    if (bytes) {
+        const QString &path = dialog_.settings().fileName;
+        const std::unique_ptr<QSaveFile> file =
+            saveFileMaker_ ? saveFileMaker_(path) : std::make_unique<QSaveFile>(path);
+        reason = files::saveFileBytes(*file, *bytes);
+        if (reason.isEmpty())
+            return true;
+    }
+    messenger_.inform(kSave, notSaved + QLatin1Char('\n') + reason);
+    return false;
 }
 
 } // namespace seq

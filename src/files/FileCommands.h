@@ -5,13 +5,21 @@
 //
 // Loads read the whole file into a staged copy first; the program's state is
 // replaced only when the file was read completely and passed every check, so
-// a cancelled or failed load changes nothing. Saves go through QSaveFile, so
-// the previous file stays whole until the new one is complete.
+// a cancelled or failed load changes nothing. A file that cannot be read at
+// all is reported with the reason; "Format Error!" is for content that does
+// not parse. Saves go through QSaveFile, so the previous file stays whole
+// unless the new one was written completely.
 
 #include "data/Declaration.h"
+#include "files/FileAccess.h"
 #include "files/FileFormat.h"
 
 #include <QString>
+
+#include <functional>
+#include <memory>
+
+class QSaveFile;
 
 namespace seq {
 
@@ -22,7 +30,8 @@ class StepList;
 
 class FileCommands {
 public:
-    FileCommands(Declaration &d, StepList &list, FilesView &view, Messenger &messenger,
+    FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
+                 FileCounters &counters, StepList &list, FilesView &view, Messenger &messenger,
                  FileDialog &dialog);
 
     void saveBuffer();
@@ -33,22 +42,43 @@ public:
     // Why the last load was refused (Fault::None after a load that succeeded).
     const files::ReadFailure &lastFailure() const { return lastFailure_; }
 
+    // Makes the file a save writes through, for the chosen path (by default a
+    // plain QSaveFile). Tests put in one whose writes fail.
+    using SaveFileMaker = std::function<std::unique_ptr<QSaveFile>(const QString &path)>;
+    void setSaveFileMaker(SaveFileMaker maker);
+
     // Filters of the file dialog, as "Description|pattern|..." lists.
     static QString bufferFilter();
     static QString saveConfigFilter();
     static QString loadConfigFilter();
 
 private:
-    // Writes `bytes` to the chosen file; on failure reports `notSaved` and the reason.
-    bool write(const QByteArray &bytes, const QString &notSaved);
-    void refuse(const files::ReadFailure &failure, bool cut, const QString &message);
+    // Writes `bytes` (nothing when the writer refused the data, for the reason
+    // in `problem`) to the chosen file; on failure reports `notSaved` and the
+    // reason.
+    bool write(const std::optional<QByteArray> &bytes, const QString &problem,
+               const QString &notSaved);
+    // Reads the chosen file; when it cannot be read reports `notLoaded` and the reason.
+    // The part both loads share: the open dialog with `filter` (and
+    // `filterIndex`, when given), the file read and checked by `read`. On
+    // success returns what was read; otherwise the user has been told why
+    // ("<what> Not Loaded!" and the reason, or "Format Error! <what> Not
+    // Loaded!") and nothing is returned.
+    template <typename Data>
+    std::unique_ptr<Data> load(const QString &filter, std::optional<int> filterIndex,
+                               const QString &what,
+                               files::ReadResult<Data> (*read)(QByteArrayView bytes));
 
-    Declaration &d_;
+    SequenceStore &store_;
+    EditState &edit_;
+    Configuration &config_;
+    FileCounters &counters_;
     StepList &list_;
     FilesView &view_;
     Messenger &messenger_;
     FileDialog &dialog_;
     files::ReadFailure lastFailure_;
+    SaveFileMaker saveFileMaker_;
 };
 
 } // namespace seq

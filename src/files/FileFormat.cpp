@@ -1,8 +1,7 @@
 #include "files/FileFormat.h"
 
 #include "files/FieldReader.h"
-
-#include <QFile>
+#include "files/StoredText.h"
 
 #include <algorithm>
 
@@ -41,10 +40,22 @@ public:
                             .arg(QString::fromLatin1(wanted), shown(*f)));
     }
 
+    // A label or name, held to the rule the program's own texts follow.
     QString text(const char *what)
     {
         const std::optional<QByteArrayView> f = field(what);
-        return f ? QString::fromLatin1(f->data(), f->size()) : QString();
+        if (!f)
+            return QString();
+        // Judged on its length first: a huge field is never decoded.
+        const TextFault fault = f->size() > kMaxTextLength
+                                    ? TextFault::TooLong
+                                    : textFault(QString::fromLatin1(f->data(), f->size()));
+        if (fault != TextFault::None) {
+            fail(Fault::BadText,
+                 QStringLiteral("%1 %2: \"%3\"").arg(what, describe(fault), shown(*f)));
+            return QString();
+        }
+        return QString::fromLatin1(f->data(), f->size());
     }
 
     std::int16_t number(const char *what)
@@ -168,25 +179,35 @@ private:
     ReadFailure failure_;
 };
 
-QByteArray quotedOrPlain(const QString &text)
+// Appends the line of a label or name; false when it has none.
+bool appendText(QByteArray &out, const QString &text, const QString &name, QString *problem)
 {
-    const QByteArray bytes = text.toLatin1();
-    if (!needsQuoting(text))
-        return bytes;
-    return '"' + bytes + '"';
+    const std::optional<QByteArray> line = textLine(text);
+    if (line) {
+        out += *line;
+    } else if (problem) {
+        *problem = QStringLiteral("%1 %2.").arg(name, describe(textFault(text)));
+    }
+    return line.has_value();
 }
 
-void appendConfig(QByteArray &out, const ConfigData &config)
+bool appendConfig(QByteArray &out, const ConfigData &config, QString *problem)
 {
-    out += textLine(QString::fromLatin1(configHeader()));
+    out += configHeader() + kLineEnd;
     for (int c = 0; c < kChannels; ++c) {
-        out += textLine(config.channelLabel[c]);
+        if (!appendText(out, config.channelLabel[c],
+                        QStringLiteral("The label of channel %1").arg(c), problem))
+            return false;
         out += numberLine(config.constraintMax[c]);
         out += numberLine(config.constraintMin[c]);
     }
     out += numberLine(config.channelCount);
-    for (int n = 0; n < kSequences; ++n)
-        out += textLine(config.sequenceName[n]);
+    for (int n = 0; n < kSequences; ++n) {
+        if (!appendText(out, config.sequenceName[n],
+                        QStringLiteral("The name of sequence %1").arg(n), problem))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -208,12 +229,15 @@ QByteArray sequenceHeader(int sequence)
 
 bool needsQuoting(const QString &text)
 {
-    return text.contains(QLatin1Char(',')) || text.startsWith(QLatin1Char('"'));
+    return text.contains(QLatin1Char(','));
 }
 
-QByteArray textLine(const QString &text)
+std::optional<QByteArray> textLine(const QString &text)
 {
-    return quotedOrPlain(text) + kLineEnd;
+    if (!isStorableText(text))
+        return std::nullopt;
+    const QByteArray bytes = text.toLatin1();
+    return (needsQuoting(text) ? '"' + bytes + '"' : bytes) + kLineEnd;
 }
 
 QByteArray numberLine(int value)
@@ -239,7 +263,7 @@ QByteArray stepLine(const SequenceRecord &sequence, int step)
     return line + kLineEnd;
 }
 
-ConfigData ConfigData::from(const Declaration &d)
+ConfigData ConfigData::from(const Configuration &d)
 {
     ConfigData config;
     for (int c = 0; c < kChannels; ++c) {
@@ -253,7 +277,7 @@ ConfigData ConfigData::from(const Declaration &d)
     return config;
 }
 
-void ConfigData::applyTo(Declaration &d) const
+void ConfigData::applyTo(Configuration &d) const
 {
     for (int c = 0; c < kChannels; ++c) {
         d.ChannelLabel[c] = channelLabel[c];
@@ -265,41 +289,44 @@ void ConfigData::applyTo(Declaration &d) const
         d.SequenceName[n] = sequenceName[n];
 }
 
-std::unique_ptr<BufferData> BufferData::from(const Declaration &d)
+std::unique_ptr<BufferData> BufferData::from(const Configuration &config,
+                                             const SequenceStore &store)
 {
     auto data = std::make_unique<BufferData>();
-    data->config = ConfigData::from(d);
-    data->stepCount = d.StepCount;
-    data->sequences = d.Sequences;
+    data->config = ConfigData::from(config);
+    data->stepCount = store.StepCount;
+    data->sequences = store.Sequences;
     return data;
 }
 
-void BufferData::applyTo(Declaration &d) const
+void BufferData::applyTo(Configuration &configuration, SequenceStore &store) const
 {
-    config.applyTo(d);
-    d.StepCount = stepCount;
-    d.Sequences = sequences;
+    config.applyTo(configuration);
+    store.StepCount = stepCount;
+    store.Sequences = sequences;
 }
 
-QByteArray writeConfigFile(const ConfigData &config)
+std::optional<QByteArray> writeConfigFile(const ConfigData &config, QString *problem)
 {
     QByteArray out;
-    appendConfig(out, config);
+    if (!appendConfig(out, config, problem))
+        return std::nullopt;
     return out;
 }
 
-QByteArray writeBufferFile(const BufferData &data)
+std::optional<QByteArray> writeBufferFile(const BufferData &data, QString *problem)
 {
     QByteArray out;
-    appendConfig(out, data.config);
+    if (!appendConfig(out, data.config, problem))
+        return std::nullopt;
     std::array<int, kSequences> counts{};
     for (int n = 0; n < kSequences; ++n)
         counts[n] = std::clamp<int>(data.stepCount[n], 0, kSteps);
-    out += textLine(QString::fromLatin1(indexHeader()));
+    out += indexHeader() + kLineEnd;
     for (int n = 0; n < kSequences; ++n)
         out += numberLine(counts[n]);
     for (int n = 0; n < kSequences; ++n) {
-        out += textLine(QString::fromLatin1(sequenceHeader(n)));
+        out += sequenceHeader(n) + kLineEnd;
         for (int k = 0; k < counts[n]; ++k)
             out += stepLine(data.sequences[n], k);
     }
@@ -334,27 +361,6 @@ ReadResult<BufferData> readBufferFile(QByteArrayView bytes)
     result.failure = parser.failure();
     if (!parser.failed())
         result.data = std::move(data);
-    return result;
-}
-
-std::optional<FileBytes> readFileBytes(const QString &path, ReadFailure &failure)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        failure = {Fault::CannotOpen, 0, file.errorString()};
-        return std::nullopt;
-    }
-    FileBytes result;
-    result.bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFile::NoError) {
-        failure = {Fault::CannotOpen, 0, file.errorString()};
-        return std::nullopt;
-    }
-    if (result.bytes.size() > kMaxFileBytes) {
-        // Keep whole lines only, so that no value is read half.
-        result.cut = true;
-        result.bytes.truncate(result.bytes.lastIndexOf('\n', kMaxFileBytes - 1) + 1);
-    }
     return result;
 }
 

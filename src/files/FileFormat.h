@@ -7,7 +7,7 @@
 // Every value stands on a line of its own, every line ends with CR LF, and
 // each character is one Latin-1 byte. There are three kinds of line:
 //   text line    the text as held, or "\"" + text + "\"" when it contains a
-//                comma or begins with a double quote;
+//                comma (files/StoredText.h says which texts may be written);
 //   number line  " 127 " / "-127 ": one space before a value of zero or more,
 //                the minus sign before a negative one, one space after;
 //   step line    twelve position bytes and the duration, each followed by TAB.
@@ -40,9 +40,6 @@ namespace seq::files {
 
 inline constexpr int kConfigLines = 54;
 inline constexpr int kBufferFixedLines = 87; // lines of a file whose sequences are all empty
-// Files are read into memory up to this size; a valid file needs far less
-// (what follows the last sequence is never read).
-inline constexpr qsizetype kMaxFileBytes = 16 * 1024 * 1024;
 
 // "Configuration Data", the first line of both files.
 QByteArray configHeader();
@@ -51,8 +48,9 @@ QByteArray indexHeader();
 // "Sequence 3": the line that opens each sequence's step lines.
 QByteArray sequenceHeader(int sequence);
 
-// Line writers. Each result ends with CR LF.
-QByteArray textLine(const QString &text);
+// Line writers. Each result ends with CR LF. A text the rule of
+// files/StoredText.h refuses has no line.
+std::optional<QByteArray> textLine(const QString &text);
 QByteArray numberLine(int value);
 QByteArray stepLine(const SequenceRecord &sequence, int step);
 
@@ -67,8 +65,8 @@ struct ConfigData {
     std::int16_t channelCount = kChannels;
     std::array<QString, kSequences> sequenceName;
 
-    static ConfigData from(const Declaration &d);
-    void applyTo(Declaration &d) const;
+    static ConfigData from(const Configuration &config);
+    void applyTo(Configuration &config) const;
     bool operator==(const ConfigData &) const = default;
 };
 
@@ -78,19 +76,22 @@ struct BufferData {
     std::array<std::int16_t, kSequences> stepCount{};
     std::array<SequenceRecord, kSequences> sequences{};
 
-    static std::unique_ptr<BufferData> from(const Declaration &d);
+    static std::unique_ptr<BufferData> from(const Configuration &config,
+                                            const SequenceStore &store);
     // Replaces the configuration, the step counts and the store. Flash
     // figures, the edit buffer and the current sequence are left to the caller.
-    void applyTo(Declaration &d) const;
+    void applyTo(Configuration &config, SequenceStore &store) const;
 };
 
-QByteArray writeConfigFile(const ConfigData &config);
-QByteArray writeBufferFile(const BufferData &data);
+// The whole file, or nothing when a label or name cannot be written so that
+// it reads back the same; `problem` (when given) then says which and why.
+std::optional<QByteArray> writeConfigFile(const ConfigData &config, QString *problem = nullptr);
+std::optional<QByteArray> writeBufferFile(const BufferData &data, QString *problem = nullptr);
 
 // Why a file was refused.
 enum class Fault {
     None,
-    CannotOpen,
+    CannotOpen, // cannot be opened or read, or not a regular file
     TooLarge,
     UnexpectedEnd,     // the file ends before the last value needed
     BadConfigHeader,   // first field is not "Configuration Data"
@@ -103,6 +104,7 @@ enum class Fault {
     StepCountNegative,
     TooManySteps,           // more than 2340 steps in all
     ChannelCountOutOfRange, // outside 0..12
+    BadText,                // a label or name the program does not allow
 };
 
 struct ReadFailure {
@@ -121,15 +123,5 @@ template <typename T> struct ReadResult {
 
 ReadResult<ConfigData> readConfigFile(QByteArrayView bytes);
 ReadResult<BufferData> readBufferFile(QByteArrayView bytes);
-
-struct FileBytes {
-    QByteArray bytes;
-    bool cut =
-        false; // the file is larger than kMaxFileBytes; only its whole lines up to it are here
-};
-
-// Reads a file for one of the readers. On failure to open or read returns
-// nothing and fills `failure`.
-std::optional<FileBytes> readFileBytes(const QString &path, ReadFailure &failure);
 
 } // namespace seq::files

@@ -16,10 +16,8 @@ public:
     // sequence's name.
     virtual void ConfigRefresh() = 0;
 
-    // The "Clear All" command of the step editing panel: marks the sequences
-    // changed, empties the step list, clears the breaks and the store, selects
-    // sequence 0 and resets the sequence and step captions.
-    virtual void clearAll() = 0;
+    // Shows what "Clear All" leaves: the caption of sequence 0 and "Step N° ...".
+    virtual void showClearAll() = 0;
 
     // Caption of LabelSeq.
     virtual void setSequenceCaption(const QString &caption) = 0;

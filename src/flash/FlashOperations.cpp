@@ -9,7 +9,7 @@
 #include "link/EventWait.h"
 #include "link/Link.h"
 #include "link/LinkTexts.h"
-#include "link/MsComm.h"
+#include "link/PortSetup.h"
 
 #include <algorithm>
 #include <memory>
@@ -47,8 +47,13 @@ private:
     FlashOperations &o_;
 };
 
-FlashOperations::FlashOperations(Declaration &d, StepList &list, Link &link, FlashView &view)
-    : d_(d)
+FlashOperations::FlashOperations(SequenceStore &store, EditState &edit, LinkFlags &flags,
+                                 TransferState &transfer, StepList &list, Link &link,
+                                 FlashView &view)
+    : store_(store)
+    , edit_(edit)
+    , flags_(flags)
+    , transfer_(transfer)
     , list_(list)
     , link_(link)
     , view_(view)
@@ -66,12 +71,12 @@ void FlashOperations::shutdown()
 {
     closing_ = true;
     if (isBusy())
-        d_.AbortRequested = true;
+        flags_.AbortRequested = true;
 }
 
 void FlashOperations::Command1()
 {
-    d_.AbortRequested = true;
+    flags_.AbortRequested = true;
     view_.setAbortEnabled(false);
 }
 
@@ -89,7 +94,7 @@ bool FlashOperations::quiet() const
 void FlashOperations::inform(const QString &text)
 {
     if (!closing_)
-        view_.inform(linktext::programTitle(), text);
+        view_.inform(programTitle(), text);
 }
 
 // Waits until the receive handler sets ReplyDone. "Abort", the loss of the
@@ -98,10 +103,10 @@ FlashOperations::WaitEnd FlashOperations::awaitReply()
 {
     EventWait wait;
     for (;;) {
-        if (d_.ReplyDone)
+        if (flags_.ReplyDone)
             return WaitEnd::Reply;
         wait.yield();
-        if (d_.AbortRequested || quiet())
+        if (flags_.AbortRequested || quiet())
             return quiet() ? WaitEnd::Quiet : WaitEnd::Abort;
     }
 }
@@ -120,23 +125,23 @@ FlashOperations::EraseEnd FlashOperations::erase()
         return EraseEnd::NoPort;
     BusyScope busy(*this);
     stopLiveActivity();
-    d_.FlashErasing = true;
+    flags_.FlashErasing = true;
     link_.sendByte(CmdErase);
-    d_.AbortRequested = false;
-    d_.ReplyDone = false;
+    flags_.AbortRequested = false;
+    flags_.ReplyDone = false;
     // A board that never acknowledges must not hold the program forever.
     view_.setAbortEnabled(true);
 
     const WaitEnd end = awaitReply();
     view_.setAbortEnabled(false);
     if (end == WaitEnd::Reply) {
-        d_.ReplyDone = false;
-        d_.FlashErasing = false;
+        flags_.ReplyDone = false;
+        flags_.FlashErasing = false;
         inform(flashtext::erased());
         return EraseEnd::Erased;
     }
-    d_.FlashErasing = false;
-    d_.AbortRequested = false;
+    flags_.FlashErasing = false;
+    flags_.AbortRequested = false;
     view_.setProgressVisible(false);
     if (end == WaitEnd::Abort)
         inform(flashtext::aborted());
@@ -149,7 +154,7 @@ void FlashOperations::CommandFlash()
 {
     if (!mayStart())
         return;
-    const OffsetReport report = BufferToData(d_, list_);
+    const OffsetReport report = BufferToData(store_, edit_, list_);
     view_.setByteLabel(report.byteCaption);
     if (report.tooLarge) {
         // The board cannot hold it: nothing is sent.
@@ -161,7 +166,7 @@ void FlashOperations::CommandFlash()
 
     BusyScope busy(*this);
     stopLiveActivity();
-    d_.FlashProgramming = true;
+    flags_.FlashProgramming = true;
     view_.setEchoText(QString());
     if (erase() != EraseEnd::Erased) {
         // The erase has told the user why; an abort there ends the programming.
@@ -169,20 +174,20 @@ void FlashOperations::CommandFlash()
         return;
     }
 
-    d_.AbortRequested = false;
+    flags_.AbortRequested = false;
     view_.setAbortEnabled(true);
     view_.setProgressValue(0);
     view_.setProgressVisible(true);
-    view_.setProgressMaximum(d_.FlashBytes - 1);
+    view_.setProgressMaximum(store_.FlashBytes - 1);
     stageImage();
     // From here on the image is fixed: an edit made while it is on its way
     // sets the flag again and keeps it set.
-    changedBeforeImage_ = bool(d_.SequencesChanged);
-    d_.SequencesChanged = false;
+    changedBeforeImage_ = bool(store_.SequencesChanged);
+    store_.SequencesChanged = false;
     if (!sendImage())
         return;
 
-    d_.FlashProgramming = false;
+    flags_.FlashProgramming = false;
     changedBeforeImage_.reset();
     view_.setAbortEnabled(false);
     view_.setProgressVisible(false);
@@ -195,9 +200,9 @@ void FlashOperations::stageImage()
 {
     int j = 0;
     for (int i = 0; i < kSequences; ++i) {
-        const int steps = std::clamp<int>(d_.StepCount[i], 0, kSteps);
+        const int steps = std::clamp<int>(store_.StepCount[i], 0, kSteps);
         for (int k = 0; k < steps && j < kTransferRecords; ++k)
-            d_.TransferBuffer[j++] = makeStepRecord(d_.Sequences[i], k);
+            transfer_.TransferBuffer[j++] = makeStepRecord(store_.Sequences[i], k);
     }
 }
 
@@ -215,9 +220,9 @@ bool FlashOperations::sendImage()
         return stop(QString());
 
     link_.sendByte(CmdProgram);
-    for (const char byte : ProgramHeader(headerOfStore(d_)))
+    for (const char byte : ProgramHeader(headerOfStore(store_)))
         link_.sendByte(std::uint8_t(byte));
-    d_.ReplyDone = false;
+    flags_.ReplyDone = false;
     switch (awaitReply()) {
     case WaitEnd::Reply:
         break;
@@ -226,38 +231,47 @@ bool FlashOperations::sendImage()
     case WaitEnd::Quiet:
         return stop(QString());
     }
-    d_.ReplyDone = false;
+    flags_.ReplyDone = false;
 
-    const int bytes = d_.FlashBytes;
+    // Each block goes out in one write, up to the byte the board acknowledges;
+    // the port-open test comes before each block and after the last.
+    const int bytes = store_.FlashBytes;
     const int step = std::max(1, (bytes - 1) / kProgressUpdates + 1);
-    for (int k = 0; k < bytes; ++k) {
-        d_.ReplyDone = false;
-        link_.sendByte(d_.TransferBuffer[k / kBytesPerStep][k % kBytesPerStep]);
-        if (k % step == 0)
+    QByteArray block;
+    for (int start = 0; start < bytes; start += kBlockBytes) {
+        if (!link_.PortOpen())
+            return stop(QString());
+        const int end = std::min(bytes, start + kBlockBytes);
+        block.resize(end - start);
+        for (int k = start; k < end; ++k)
+            block[k - start] = char(transfer_.TransferBuffer[k / kBytesPerStep][k % kBytesPerStep]);
+        flags_.ReplyDone = false;
+        link_.sendBytes(block);
+        for (int k = start + (step - start % step) % step; k < end; k += step)
             view_.setProgressValue(k);
-        if ((k + 1) % kBlockBytes == 0) {
+        if (end % kBlockBytes == 0) {
             switch (awaitReply()) {
             case WaitEnd::Reply:
                 break;
             case WaitEnd::Abort:
-                return stop(flashtext::abortedAt(k));
+                return stop(flashtext::abortedAt(end - 1));
             case WaitEnd::Quiet:
                 return stop(QString());
             }
         }
-        if (!link_.PortOpen())
-            return stop(QString());
     }
+    if (!link_.PortOpen())
+        return stop(QString());
     return true;
 }
 
 void FlashOperations::endProgramming()
 {
-    d_.FlashProgramming = false;
+    flags_.FlashProgramming = false;
     if (changedBeforeImage_ && *changedBeforeImage_)
-        d_.SequencesChanged = true; // an aborted transfer changes nothing
+        store_.SequencesChanged = true; // an aborted transfer changes nothing
     changedBeforeImage_.reset();
-    d_.AbortRequested = false;
+    flags_.AbortRequested = false;
     view_.setProgressVisible(false);
     view_.setAbortEnabled(false);
 }
@@ -278,9 +292,9 @@ void FlashOperations::CommandRead()
     if (!takeRead())
         return;
 
-    if (d_.ReadByteCount < kBytesPerStep) {
+    if (flags_.ReadByteCount < kBytesPerStep) {
         // The store stays, but the board no longer holds what it holds.
-        d_.SequencesChanged = true;
+        store_.SequencesChanged = true;
         view_.setProgressVisible(false);
         inform(flashtext::nothingToRead());
         return;
@@ -296,86 +310,68 @@ void FlashOperations::CommandRead()
     inform(flashtext::read());
 }
 
-// Back to the single-byte configuration, with whatever still waits discarded.
-void FlashOperations::restoreSingleByte()
-{
-    MsComm &port = link_.port();
-    port.setInputLen(0);
-    if (link_.PortOpen())
-        port.Input();
-    port.setInputLen(1);
-    port.setRThreshold(1);
-    port.setInputMode(MsComm::comInputModeBinary);
-}
-
 // Sends CmdRead and waits while the receive handler takes the header into
 // the read staging and the image into TransferBuffer. True when there is
 // something to convert: the read ended, or was aborted after an overflow
 // with the bytes that had arrived kept.
 bool FlashOperations::takeRead()
 {
-    MsComm &port = link_.port();
-    if (link_.PortOpen()) {
-        port.setInputLen(0);
-        port.Input();
-    }
-    port.setInputLen(kHeaderBytes);
-    port.setRThreshold(kHeaderBytes);
-    port.setInputMode(MsComm::comInputModeBinary);
+    setBlockReceive(link_.port(), kHeaderBytes);
 
     view_.setProgressValue(0);
     view_.setProgressVisible(true);
-    d_.readStaging = ReadStaging{};
-    d_.ReadByteCount = 0;
-    d_.FlashReading = true;
-    d_.ReplyDone = false;
-    d_.AbortRequested = false;
+    transfer_.readStaging = ReadStaging{};
+    flags_.ReadByteCount = 0;
+    flags_.FlashReading = true;
+    flags_.ReplyDone = false;
+    flags_.AbortRequested = false;
     view_.setAbortEnabled(true);
 
     WaitEnd end = WaitEnd::Quiet;
     if (link_.sendByte(CmdRead))
         end = awaitReply();
     if (end != WaitEnd::Reply) {
-        d_.FlashReading = false;
-        d_.AbortRequested = false;
+        flags_.FlashReading = false;
+        flags_.AbortRequested = false;
         view_.setProgressVisible(false);
         const bool keepArrived =
             end == WaitEnd::Abort && view_.echoText() == linktext::echoOverflow();
         if (!keepArrived) {
             view_.setAbortEnabled(false);
-            restoreSingleByte();
+            setSingleByteReceive(link_.port());
             if (end == WaitEnd::Abort)
                 inform(flashtext::readingError());
             return false;
         }
     }
-    d_.FlashReading = false;
+    flags_.FlashReading = false;
     view_.setAbortEnabled(false);
-    restoreSingleByte();
+    setSingleByteReceive(link_.port());
     return true;
 }
 
 // Converts the staged records into sixteen sequences in image order.
 bool FlashOperations::convertRead(std::array<SequenceRecord, kSequences> &sequences) const
 {
-    return convertReadImage(d_.readStaging, d_.TransferBuffer, sequences);
+    return convertReadImage(transfer_.readStaging, transfer_.TransferBuffer, sequences);
 }
 
 // Replaces the store as "Clear All" followed by the conversion leaves it, and
 // shows sequence 0.
 void FlashOperations::commitRead(const std::array<SequenceRecord, kSequences> &sequences)
 {
-    const ReadStaging &staging = d_.readStaging;
-    view_.clearAll();
-    d_.SequencesChanged = true;
-    d_.FlashBytes = std::int16_t(std::min(staging.totalBytes, kFlashCapacity));
-    d_.StepCount = staging.stepCount;
-    d_.SequenceOffset = staging.sequenceOffset;
-    d_.Sequences = sequences;
-    d_.CurrentSequence = 0;
-    DataToBuffer(d_, list_);
+    const ReadStaging &staging = transfer_.readStaging;
+    ClearAll(store_, edit_, list_);
+    view_.showClearAll();
+    store_.SequencesChanged = true;
+    store_.FlashBytes = std::int16_t(std::min(staging.totalBytes, kFlashCapacity));
+    store_.StepCount = staging.stepCount;
+    store_.SequenceOffset = staging.sequenceOffset;
+    store_.Sequences = sequences;
+    store_.CurrentSequence = 0;
+    DataToBuffer(store_, edit_, list_);
     view_.setSequenceLabel(sequenceLabelText(0));
-    view_.setByteLabel(bytesText(d_.FlashBytes));
+    view_.setByteLabel(bytesText(store_.FlashBytes));
 }
 
 } // namespace seq

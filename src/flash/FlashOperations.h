@@ -32,7 +32,8 @@ class StepList;
 
 class FlashOperations {
 public:
-    FlashOperations(Declaration &d, StepList &list, Link &link, FlashView &view);
+    FlashOperations(SequenceStore &store, EditState &edit, LinkFlags &flags,
+                    TransferState &transfer, StepList &list, Link &link, FlashView &view);
     FlashOperations(const FlashOperations &) = delete;
     FlashOperations &operator=(const FlashOperations &) = delete;
 
@@ -68,12 +69,14 @@ private:
     bool sendImage();
     void endProgramming();
 
-    void restoreSingleByte();
     bool takeRead();
     bool convertRead(std::array<SequenceRecord, kSequences> &sequences) const;
     void commitRead(const std::array<SequenceRecord, kSequences> &sequences);
 
-    Declaration &d_;
+    SequenceStore &store_;
+    EditState &edit_;
+    LinkFlags &flags_;
+    TransferState &transfer_;
     StepList &list_;
     Link &link_;
     FlashView &view_;

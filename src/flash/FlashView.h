@@ -38,9 +38,8 @@ public:
     // port selector is then enabled exactly when no port is open.
     virtual void setTransferBusy(bool busy) = 0;
 
-    // "Clear All" of the step editing: the step list, the breaks and the whole
-    // store emptied, sequence 0 current, its labels reset.
-    virtual void clearAll() = 0;
+    // Shows what "Clear All" leaves: the caption of sequence 0 and "Step N° ...".
+    virtual void showClearAll() = 0;
 
     // LabelSeq and LabelByte.
     virtual void setSequenceLabel(const QString &text) = 0;

@@ -66,13 +66,13 @@ QByteArray ProgramHeader(const FlashHeader &header)
     return bytes;
 }
 
-FlashHeader headerOfStore(const Declaration &d)
+FlashHeader headerOfStore(const SequenceStore &store)
 {
     FlashHeader header;
-    header.totalBytes = toWire(d.FlashBytes);
+    header.totalBytes = toWire(store.FlashBytes);
     for (int i = 0; i < kSequences; ++i) {
-        header.stepCount[i] = toWire(d.StepCount[i]);
-        header.sequenceOffset[i] = toWire(d.SequenceOffset[i]);
+        header.stepCount[i] = toWire(store.StepCount[i]);
+        header.sequenceOffset[i] = toWire(store.SequenceOffset[i]);
     }
     return header;
 }

@@ -58,7 +58,7 @@ struct FlashHeader {
 QByteArray ProgramHeader(const FlashHeader &header);
 // The header of the store as OffsetCalc left it (FlashBytes, StepCount,
 // SequenceOffset; negative values, which OffsetCalc never leaves, go as 0).
-FlashHeader headerOfStore(const Declaration &d);
+FlashHeader headerOfStore(const SequenceStore &store);
 
 // Parses a received header; nullopt unless exactly kHeaderBytes bytes are given.
 std::optional<FlashHeader> ReadHeader(const QByteArray &bytes);

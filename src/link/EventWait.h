@@ -6,9 +6,9 @@
 // least every few milliseconds.
 //
 //     EventWait wait;
-//     while (!d.ReplyDone) {
+//     while (!d.flags.ReplyDone) {
 //         wait.yield();
-//         if (d.AbortRequested) ...
+//         if (d.flags.AbortRequested) ...
 //     }
 
 #include <QTimer>

@@ -1,9 +1,10 @@
 #include "link/Link.h"
+#include "data/SequenceData.h"
 
 #include "link/Commands.h"
 #include "link/LinkTexts.h"
 #include "link/MsComm.h"
-#include "ui/Seams.h"
+#include "seams/Messenger.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ bool Link::requirePort()
 {
     if (port_.PortOpen())
         return true;
-    messenger_.inform(linktext::programTitle(), linktext::noConnection());
+    messenger_.inform(programTitle(), linktext::noConnection());
     return false;
 }
 
@@ -35,6 +36,15 @@ bool Link::sendByte(std::uint8_t value)
         return false;
     positions_.flush();
     writeByte(value);
+    return true;
+}
+
+bool Link::sendBytes(const QByteArray &bytes)
+{
+    if (!port_.PortOpen())
+        return false;
+    positions_.flush();
+    port_.Output(bytes);
     return true;
 }
 

@@ -45,6 +45,9 @@ public:
 
     // Silent guard, one byte through OutputByte. Returns whether it was sent.
     bool sendByte(std::uint8_t value);
+    // Silent guard: `bytes` in one write, after the waiting positions (a
+    // block of the flash image). Returns whether it was sent.
+    bool sendBytes(const QByteArray &bytes);
     // Silent guard: channel code and position, two single-byte writes
     // (held while the line is busy, see above). Nothing is sent for a channel
     // outside 0..11.

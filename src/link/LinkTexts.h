@@ -6,10 +6,6 @@
 
 namespace seq::linktext {
 
-inline QString programTitle()
-{
-    return QStringLiteral("Program");
-}
 inline QString noConnection()
 {
     return QStringLiteral("No Connection Available!");

@@ -227,6 +227,7 @@ void MsComm::Output(const QByteArray &bytes)
     if (!PortOpen() || bytes.isEmpty())
         return;
     const qint64 now = nowNs();
+    lastOutputNs_ = now;
     lineFreeNs_ = std::max(lineFreeNs_, now) + bytes.size() * characterNs_;
     port_.write(bytes);
     port_.flush();

@@ -117,6 +117,9 @@ public:
     int bytesInFlight() const;
     // Time one character takes on the line with the settings of the last open.
     qint64 characterTimeNs() const { return characterNs_; }
+    // When the last Output began, on the monotonic clock (that of
+    // QDeadlineTimer) in ns; 0 before the first.
+    qint64 lastOutputNs() const { return lastOutputNs_; }
 
     // Code of the event being reported by OnComm.
     int CommEvent() const override { return commEvent_; }
@@ -150,6 +153,7 @@ private:
     DeviceResolver resolver_;
     qint64 characterNs_ = 0;
     qint64 lineFreeNs_ = 0; // when the last byte written will have left
+    qint64 lastOutputNs_ = 0;
     int commPort_ = 1;
     QString settingsText_ = QStringLiteral("9600,N,8,2");
     LineSettings settings_;

@@ -5,8 +5,8 @@
 
 namespace seq {
 
-PcControl::PcControl(Declaration &d, Link &link, PcControlView &view)
-    : d_(d)
+PcControl::PcControl(LinkFlags &flags, Link &link, PcControlView &view)
+    : flags_(flags)
     , link_(link)
     , view_(view)
 {
@@ -30,6 +30,21 @@ void PcControl::mainToggleChanged(bool on)
     if (!switchingOff_)
         link_.requirePort();
     view_.setMainToggleSilently(false);
+}
+
+bool PcControl::PortOpen() const
+{
+    return link_.PortOpen();
+}
+
+bool PcControl::requirePort()
+{
+    return link_.requirePort();
+}
+
+void PcControl::sendByte(std::uint8_t value)
+{
+    link_.sendByte(value);
 }
 
 void PcControl::CommandStart()
@@ -67,8 +82,8 @@ void PcControl::unload()
 
 void PcControl::abortTransfer()
 {
-    if (d_.FlashErasing || d_.FlashProgramming || d_.FlashReading)
-        d_.AbortRequested = true;
+    if (flags_.FlashErasing || flags_.FlashProgramming || flags_.FlashReading)
+        flags_.AbortRequested = true;
 }
 
 } // namespace seq

@@ -5,6 +5,7 @@
 // ("Quit" and the closing of the window), which switch PC control off first.
 
 #include "data/Declaration.h"
+#include "link/BoardCommands.h"
 
 namespace seq {
 
@@ -25,9 +26,9 @@ public:
     virtual void endProgram() = 0;
 };
 
-class PcControl {
+class PcControl : public BoardCommands {
 public:
-    PcControl(Declaration &d, Link &link, PcControlView &view);
+    PcControl(LinkFlags &flags, Link &link, PcControlView &view);
     // The window's termination: runs CommandStop, unless the program quit.
     ~PcControl();
     PcControl(const PcControl &) = delete;
@@ -41,7 +42,12 @@ public:
 
     // Silent guard: CmdPcControlOn / CmdPcControlOff when the port is open.
     void CommandStart();
-    void CommandStop();
+    void CommandStop() override;
+
+    // The link's guards and single bytes, for the emulators.
+    bool PortOpen() const override;
+    bool requirePort() override;
+    void sendByte(std::uint8_t value) override;
 
     // "Reset": CmdReset when the port is open; both toggles off in any case.
     void Resetting();
@@ -57,7 +63,7 @@ public:
 private:
     void abortTransfer();
 
-    Declaration &d_;
+    LinkFlags &flags_;
     Link &link_;
     PcControlView &view_;
     bool switchingOff_ = false;

@@ -56,10 +56,27 @@ QString deviceForPort(int commPort)
 #endif
 }
 
+namespace {
+QString tooltipOf(const QString &device)
+{
+    return device.isEmpty() ? QStringLiteral("no device") : device;
+}
+} // namespace
+
 QString portEntryTooltip(int commPort)
 {
-    const QString device = deviceForPort(commPort);
-    return device.isEmpty() ? QStringLiteral("no device") : device;
+    return tooltipOf(deviceForPort(commPort));
+}
+
+QString portEntryTooltip(int commPort, const QStringList &devices)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(devices);
+    return portEntryTooltip(commPort);
+#else
+    const bool entry = commPort >= 1 && commPort <= kCommEntries;
+    return tooltipOf(entry ? devices.value(commPort - 1) : QString());
+#endif
 }
 
 } // namespace seq

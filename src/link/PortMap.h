@@ -31,5 +31,8 @@ QString deviceForPort(int commPort);
 
 // Tooltip of entry 1..8: the device it opens right now, or "no device".
 QString portEntryTooltip(int commPort);
+// The same from `devices`, a list portDevices() gave: the tooltips of all
+// entries from one scan.
+QString portEntryTooltip(int commPort, const QStringList &devices);
 
 } // namespace seq

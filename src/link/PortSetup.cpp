@@ -10,19 +10,45 @@ QString boardLineSettings()
     return QStringLiteral("9600,N,8,2");
 }
 
+namespace {
+
+void discardReceived(MsComm &port)
+{
+    port.setInputLen(0);
+    port.Input();
+}
+
+void receiveIn(MsComm &port, int bytes)
+{
+    port.setInputLen(bytes);
+    port.setRThreshold(bytes);
+    port.setInputMode(MsComm::comInputModeBinary);
+}
+
+} // namespace
+
+void setSingleByteReceive(MsComm &port)
+{
+    discardReceived(port);
+    receiveIn(port, 1);
+}
+
+void setBlockReceive(MsComm &port, int bytes)
+{
+    discardReceived(port);
+    receiveIn(port, bytes);
+}
+
 bool PortInit(MsComm &port)
 {
     port.setInBufferSize(kInBufferSize);
     port.setSettings(boardLineSettings());
     if (!port.PortOpen())
         port.setPortOpen(true);
-    port.setInputLen(0);
-    port.Input();
+    discardReceived(port);
     // Also what the system received before the port was opened.
     port.setInBufferCount(0);
-    port.setInputLen(1);
-    port.setRThreshold(1);
-    port.setInputMode(MsComm::comInputModeBinary);
+    receiveIn(port, 1);
     return port.PortOpen();
 }
 

@@ -16,6 +16,12 @@ inline constexpr int kInBufferSize = kHeaderBytes + kFlashCapacity;
 // Line settings of the board's link.
 QString boardLineSettings(); // "9600,N,8,2"
 
+// The receive configurations. Both first discard whatever waits.
+// Single bytes: InputLen 1, RThreshold 1, binary (every byte raises OnComm).
+void setSingleByteReceive(MsComm &port);
+// Blocks: InputLen and RThreshold `bytes`, binary (OnComm once `bytes` wait).
+void setBlockReceive(MsComm &port, int bytes);
+
 // Sets the buffer size and line settings, opens the port on the CommPort
 // already set (when it is not open), discards whatever was already received
 // and leaves the single-byte receive configuration (InputLen 1, RThreshold 1,

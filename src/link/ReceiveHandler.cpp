@@ -1,4 +1,5 @@
 #include "link/ReceiveHandler.h"
+#include "data/SequenceData.h"
 
 #include "link/Commands.h"
 #include "link/EventWait.h"
@@ -17,16 +18,19 @@ constexpr int kMaxField = std::numeric_limits<std::int16_t>::max();
 
 } // namespace
 
-ReceiveHandler::ReceiveHandler(Declaration &d, MsComm &port, LinkView &view, QObject *parent)
-    : ReceiveHandler(d, static_cast<PortInput &>(port), view, parent)
+ReceiveHandler::ReceiveHandler(LinkFlags &flags, TransferState &transfer, MsComm &port,
+                               LinkView &view, QObject *parent)
+    : ReceiveHandler(flags, transfer, static_cast<PortInput &>(port), view, parent)
 {
     connect(&port, &MsComm::OnComm, this, &ReceiveHandler::OnComm);
     connect(&port, &MsComm::linkLost, this, &ReceiveHandler::linkLost);
 }
 
-ReceiveHandler::ReceiveHandler(Declaration &d, PortInput &input, LinkView &view, QObject *parent)
+ReceiveHandler::ReceiveHandler(LinkFlags &flags, TransferState &transfer, PortInput &input,
+                               LinkView &view, QObject *parent)
     : QObject(parent)
-    , d_(d)
+    , flags_(flags)
+    , transfer_(transfer)
     , port_(input)
     , view_(view)
 {
@@ -36,13 +40,13 @@ void ReceiveHandler::OnComm()
 {
     if (port_.CommEvent() != MsComm::comEvReceive)
         return;
-    if (d_.FlashErasing || d_.FlashProgramming) {
+    if (flags_.FlashErasing || flags_.FlashProgramming) {
         // During the erase stage of programming both flags are set; either
         // way an acknowledge is awaited.
         takeAcknowledge();
         return;
     }
-    if (d_.FlashReading) {
+    if (flags_.FlashReading) {
         takeRead();
         return;
     }
@@ -67,7 +71,7 @@ void ReceiveHandler::takeAcknowledge()
     if (bytes.isEmpty())
         return;
     if (std::uint8_t(bytes[0]) == ReplyAck)
-        d_.ReplyDone = true;
+        flags_.ReplyDone = true;
     else
         view_.setEchoText(linktext::echoError());
 }
@@ -78,7 +82,7 @@ void ReceiveHandler::takeRead()
     const QByteArray headerBytes = port_.Input();
     port_.setRThreshold(0);
 
-    ReadStaging &staging = d_.readStaging;
+    ReadStaging &staging = transfer_.readStaging;
     staging = ReadStaging{};
     const std::optional<FlashHeader> header = ReadHeader(headerBytes);
     if (!header) {
@@ -86,11 +90,11 @@ void ReceiveHandler::takeRead()
         return;
     }
 
-    d_.ReadByteCount = header->totalBytes;
+    flags_.ReadByteCount = header->totalBytes;
     staging.totalBytes = header->totalBytes;
-    view_.setProgressMaximum(d_.ReadByteCount - 1);
-    if (d_.ReadByteCount > kFlashCapacity) {
-        d_.ReadByteCount = kFlashCapacity;
+    view_.setProgressMaximum(flags_.ReadByteCount - 1);
+    if (flags_.ReadByteCount > kFlashCapacity) {
+        flags_.ReadByteCount = kFlashCapacity;
         view_.setEchoText(linktext::echoOverflow());
     }
 
@@ -114,21 +118,21 @@ void ReceiveHandler::takeRead()
     staging.headerValid = true;
 
     port_.setInputLen(0);
-    if (d_.ReadByteCount == 0) {
-        d_.ReplyDone = true;
+    if (flags_.ReadByteCount == 0) {
+        flags_.ReplyDone = true;
         return;
     }
     if (!waitForImage())
         return;
 
     const QByteArray image = port_.Input();
-    d_.ReadByteCount = std::min(d_.ReadByteCount, kFlashCapacity);
-    const int count = std::min(
-        {d_.ReadByteCount, int(image.size()), int(d_.TransferBuffer.size()) * kBytesPerStep});
+    flags_.ReadByteCount = std::min(flags_.ReadByteCount, kFlashCapacity);
+    const int count = std::min({flags_.ReadByteCount, int(image.size()),
+                                int(transfer_.TransferBuffer.size()) * kBytesPerStep});
     for (int i = 0; i < count; ++i)
-        d_.TransferBuffer[i / kBytesPerStep][i % kBytesPerStep] = std::uint8_t(image[i]);
+        transfer_.TransferBuffer[i / kBytesPerStep][i % kBytesPerStep] = std::uint8_t(image[i]);
     staging.receivedBytes = count;
-    d_.ReplyDone = true;
+    flags_.ReplyDone = true;
 }
 
 // Waits until ReadByteCount image bytes wait. Returns false when the read
@@ -143,28 +147,28 @@ bool ReceiveHandler::waitForImage()
             return false;
         const int waiting = port_.InBufferCount();
         view_.setProgressValue(waiting);
-        if (d_.AbortRequested) {
+        if (flags_.AbortRequested) {
             if (view_.echoText() != linktext::echoOverflow())
                 return false;
-            d_.ReadByteCount = waiting;
+            flags_.ReadByteCount = waiting;
             return true;
         }
-        if (waiting >= d_.ReadByteCount)
+        if (waiting >= flags_.ReadByteCount)
             return true;
     }
 }
 
 void ReceiveHandler::failRead()
 {
-    view_.inform(linktext::programTitle(), linktext::flashCorrupted());
+    view_.inform(programTitle(), linktext::flashCorrupted());
     view_.setEchoText(linktext::echoError());
 }
 
 void ReceiveHandler::linkLost(const QString &reason)
 {
-    if (d_.FlashErasing || d_.FlashProgramming || d_.FlashReading)
-        d_.AbortRequested = true;
-    view_.inform(linktext::programTitle(), linktext::connectionLost(reason));
+    if (flags_.FlashErasing || flags_.FlashProgramming || flags_.FlashReading)
+        flags_.AbortRequested = true;
+    view_.inform(programTitle(), linktext::connectionLost(reason));
 }
 
 } // namespace seq

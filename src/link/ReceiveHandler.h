@@ -6,7 +6,7 @@
 //
 // - an erase or a programming exchange waits: 0xFF sets ReplyDone, any other
 //   byte shows "Error!" in Echo;
-// - a read waits: the 66-byte header goes into Declaration::readStaging, then
+// - a read waits: the 66-byte header goes into TransferState::readStaging, then
 //   the handler waits (receive events off, yielding to the event loop, the
 //   progress bar following the buffer count) for the image and copies it
 //   into TransferBuffer. The store itself is not touched: the read operation
@@ -35,10 +35,12 @@ class ReceiveHandler : public QObject {
 
 public:
     // Connects itself to the port's OnComm and linkLost signals.
-    ReceiveHandler(Declaration &d, MsComm &port, LinkView &view, QObject *parent = nullptr);
+    ReceiveHandler(LinkFlags &flags, TransferState &transfer, MsComm &port, LinkView &view,
+                   QObject *parent = nullptr);
     // Reads from `input` and connects to nothing: whoever feeds `input` calls
     // OnComm when bytes are due and linkLost when the port goes away.
-    ReceiveHandler(Declaration &d, PortInput &input, LinkView &view, QObject *parent = nullptr);
+    ReceiveHandler(LinkFlags &flags, TransferState &transfer, PortInput &input, LinkView &view,
+                   QObject *parent = nullptr);
 
     // The OnComm event of the port.
     void OnComm();
@@ -52,7 +54,8 @@ private:
     bool waitForImage();
     void failRead();
 
-    Declaration &d_;
+    LinkFlags &flags_;
+    TransferState &transfer_;
     PortInput &port_;
     LinkView &view_;
 };

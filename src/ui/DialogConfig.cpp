@@ -1,6 +1,7 @@
 #include "ui/DialogConfig.h"
 
 #include "data/Position.h"
+#include "files/StoredText.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -12,25 +13,16 @@ namespace seq {
 
 namespace {
 
-// Refuses typed or pasted text that adds characters a label or name cannot
-// hold. Text set from code is shown whole and may be edited around.
+// Refuses every edit, typed or pasted, that would leave a label or name the
+// files cannot hold.
 class StorableTextValidator : public QValidator {
 public:
-    explicit StorableTextValidator(QLineEdit *box)
-        : QValidator(box)
-    {
-        connect(box, &QLineEdit::textChanged, this, [this](const QString &text) {
-            accepted_ = ConfigDialogLogic::unstorableCharacters(text);
-        });
-    }
+    using QValidator::QValidator;
 
     State validate(QString &input, int &) const override
     {
-        return ConfigDialogLogic::unstorableCharacters(input) > accepted_ ? Invalid : Acceptable;
+        return files::isStorableText(input) ? Acceptable : Invalid;
     }
-
-private:
-    int accepted_ = 0; // unstorable characters of the text as it stands
 };
 
 constexpr int kRowTop = 40;
@@ -93,10 +85,10 @@ constexpr int kHeight = 450;
 
 } // namespace
 
-DialogConfig::DialogConfig(Declaration &d, ConfigDialogHost &host, QWidget *over)
+DialogConfig::DialogConfig(Configuration &config, ConfigDialogHost &host, QWidget *over)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , logic_(d, *this, host)
+    , logic_(config, *this, host)
 {
     setObjectName(QStringLiteral("DialogConfig"));
     setWindowTitle(QStringLiteral("Configuration Window"));

@@ -7,7 +7,7 @@
 // be disabled with its parent) and stays on top of the main window as its
 // transient window.
 
-#include "ui/ConfigDialogLogic.h"
+#include "controllers/ConfigDialogLogic.h"
 #include "ui/Widgets.h"
 
 #include <QDialog>
@@ -25,7 +25,7 @@ class DialogConfig : public QDialog, public ConfigDialogView {
 public:
     // Loads the dialog: fills it from the configuration and disables the
     // main window through `host`. `over` is the window it stays on top of.
-    DialogConfig(Declaration &d, ConfigDialogHost &host, QWidget *over);
+    DialogConfig(Configuration &config, ConfigDialogHost &host, QWidget *over);
     ~DialogConfig() override;
 
     // ConfigDialogView

@@ -37,6 +37,25 @@ DialogInterp::DialogInterp(QWidget *parent)
         QStringLiteral("How many steps the first step of the pair becomes"));
     LabelInterpSteps->setBuddy(CWNumEditInterp);
 
+    curves_ = new QButtonGroup(this);
+    const std::array<QString, 2> curveCaptions = {QStringLiteral("Straight"),
+                                                  QStringLiteral("Ease in and out")};
+    const std::array<QString, 2> curveNames = {QStringLiteral("Straight movement"),
+                                               QStringLiteral("Ease in and out movement")};
+    const std::array<QString, 2> curveTips = {
+        QStringLiteral("The new steps move in equal parts from the first step to the second"),
+        QStringLiteral("The new steps start slowly, move fastest halfway and slow down again "
+                       "before the second step")};
+    for (int i = 0; i < 2; ++i) {
+        OptionCurve[i] = new QRadioButton(curveCaptions[i], this);
+        OptionCurve[i]->setObjectName(QStringLiteral("OptionCurve_%1").arg(i));
+        OptionCurve[i]->setAccessibleName(curveNames[i]);
+        OptionCurve[i]->setAccessibleDescription(curveTips[i]);
+        OptionCurve[i]->setToolTip(curveTips[i]);
+        curves_->addButton(OptionCurve[i], i);
+    }
+    OptionCurve[0]->setChecked(true);
+
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
@@ -48,6 +67,10 @@ DialogInterp::DialogInterp(QWidget *parent)
     auto *count = new QHBoxLayout;
     count->addWidget(LabelInterpSteps);
     count->addWidget(CWNumEditInterp);
+    auto *curve = new QHBoxLayout;
+    curve->addWidget(OptionCurve[0]);
+    curve->addWidget(OptionCurve[1]);
+    curve->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKButton);
@@ -58,9 +81,27 @@ DialogInterp::DialogInterp(QWidget *parent)
     layout->addWidget(OptionINterp[1]);
     layout->addSpacing(8);
     layout->addLayout(count);
+    layout->addLayout(curve);
     layout->addSpacing(8);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Tab goes down the dialog as it reads; the arrow keys move within a
+    // pair of options.
+    setTabOrder(CWNumEditInterp, OptionCurve[0]);
+    setTabOrder(OptionCurve[0], OptionCurve[1]);
+    setTabOrder(OptionCurve[1], OKButton);
+    setTabOrder(OKButton, CancelButton);
+}
+
+bool DialogInterp::easeChosen() const
+{
+    return OptionCurve[1]->isChecked();
+}
+
+void DialogInterp::setEaseChosen(bool ease)
+{
+    OptionCurve[ease ? 1 : 0]->setChecked(true);
 }
 
 void DialogInterp::setOptions(bool previousChecked, bool previousEnabled, bool nextChecked,

@@ -1,7 +1,7 @@
 #pragma once
 
-// The interpolation dialog: which pair of steps, and how many steps the
-// first of them becomes. It builds its controls and reports their events;
+// The interpolation dialog: which pair of steps, how many steps the first
+// of them becomes, and how they move. It builds its controls and reports their events;
 // the interpolation logic decides what they do.
 
 #include "ui/InstrumentControls.h"
@@ -26,14 +26,20 @@ public:
     std::array<QRadioButton *, 2> OptionINterp{};
     QLabel *LabelInterpSteps;
     CWNumEdit *CWNumEditInterp;
+    // 0: "Straight", 1: "Ease in and out"; one of them is always chosen.
+    std::array<QRadioButton *, 2> OptionCurve{};
     QPushButton *OKButton;
     QPushButton *CancelButton; // "Annulla"
 
     // Sets both options; both may be left unchecked.
     void setOptions(bool previousChecked, bool previousEnabled, bool nextChecked, bool nextEnabled);
+    // "Ease in and out" rather than "Straight".
+    bool easeChosen() const;
+    void setEaseChosen(bool ease);
 
 private:
     QButtonGroup *options_;
+    QButtonGroup *curves_;
 };
 
 } // namespace seq

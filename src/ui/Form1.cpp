@@ -96,8 +96,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint)
-    , decl(declaration)
-    , ListSequence(nullptr)
+    , decl_(declaration)
     , stepList_(nullptr)
     , defaultMessenger_(std::make_unique<MessageBoxMessenger>(this))
     , defaultFileDialog_(std::make_unique<QtFileDialog>(this))
@@ -122,7 +121,11 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     buildOutside();
     setAccessibleNames();
     setToolTips();
-    stepList_ = ListWidgetStepList(ListSequence);
+    stepList_ = ListWidgetStepList(ui_.ListSequence);
+    // The emulator's timer, which the flash transfers also stop.
+    HiTimer1 = new HiTimer(this);
+    HiTimer1->setObjectName(QStringLiteral("HiTimer1"));
+    HiTimer1->setInterval(20); // the start-up interval; every run sets its own
 
     setupLink();
     setupChannels();
@@ -147,6 +150,11 @@ void Form1::setFileDialog(FileDialog *dialog)
     fileDialog_ = dialog ? dialog : defaultFileDialog_.get();
 }
 
+void Form1::setEndProgram(std::function<void()> end)
+{
+    endProgram = std::move(end);
+}
+
 void Form1::buildMenus()
 {
     auto action = [](QMenu *menu, const char *name, const QString &caption,
@@ -156,277 +164,291 @@ void Form1::buildMenus()
         a->setShortcut(shortcut);
         return a;
     };
-    MenuFile = menuBar()->addMenu(QStringLiteral("File"));
-    MenuFile->setObjectName(QStringLiteral("MenuFile"));
-    SaveBuffer = action(MenuFile, "SaveBuffer", QStringLiteral("Save Buffer"),
-                        QKeySequence(Qt::CTRL | Qt::Key_S));
-    LoadBuffer = action(MenuFile, "LoadBuffer", QStringLiteral("Load Buffer"),
-                        QKeySequence(Qt::CTRL | Qt::Key_L));
-    Quit = action(MenuFile, "Quit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ui_.MenuFile = menuBar()->addMenu(QStringLiteral("File"));
+    ui_.MenuFile->setObjectName(QStringLiteral("MenuFile"));
+    ui_.SaveBuffer = action(ui_.MenuFile, "SaveBuffer", QStringLiteral("Save Buffer"),
+                            QKeySequence(Qt::CTRL | Qt::Key_S));
+    ui_.LoadBuffer = action(ui_.MenuFile, "LoadBuffer", QStringLiteral("Load Buffer"),
+                            QKeySequence(Qt::CTRL | Qt::Key_L));
+    ui_.Quit =
+        action(ui_.MenuFile, "Quit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    Conf = menuBar()->addMenu(QStringLiteral("Configurations"));
-    Conf->setObjectName(QStringLiteral("Conf"));
-    Configuration = action(Conf, "Configuration", QStringLiteral("Configuration Window"),
-                           QKeySequence(Qt::CTRL | Qt::Key_D));
-    SaveConfig = action(Conf, "SaveConfig", QStringLiteral("Save Configuration"));
-    LoadConfig = action(Conf, "LoadConfig", QStringLiteral("Load Configuration"));
+    ui_.Conf = menuBar()->addMenu(QStringLiteral("Configurations"));
+    ui_.Conf->setObjectName(QStringLiteral("Conf"));
+    ui_.Configuration = action(ui_.Conf, "Configuration", QStringLiteral("Configuration Window"),
+                               QKeySequence(Qt::CTRL | Qt::Key_D));
+    ui_.SaveConfig = action(ui_.Conf, "SaveConfig", QStringLiteral("Save Configuration"));
+    ui_.LoadConfig = action(ui_.Conf, "LoadConfig", QStringLiteral("Load Configuration"));
 
-    MenuAdvanced = menuBar()->addMenu(QStringLiteral("Advanced"));
-    MenuAdvanced->setObjectName(QStringLiteral("MenuAdvanced"));
-    FreshProg = action(MenuAdvanced, "FreshProg", QStringLiteral("Flash Progr"),
-                       QKeySequence(Qt::CTRL | Qt::Key_F));
-    FreshProg->setCheckable(true);
-    SequenceEmulator =
-        action(MenuAdvanced, "SequenceEmulator", QStringLiteral("Sequences Emulator"),
+    ui_.MenuAdvanced = menuBar()->addMenu(QStringLiteral("Advanced"));
+    ui_.MenuAdvanced->setObjectName(QStringLiteral("MenuAdvanced"));
+    ui_.FreshProg = action(ui_.MenuAdvanced, "FreshProg", QStringLiteral("Flash Progr"),
+                           QKeySequence(Qt::CTRL | Qt::Key_F));
+    ui_.FreshProg->setCheckable(true);
+    ui_.SequenceEmulator =
+        action(ui_.MenuAdvanced, "SequenceEmulator", QStringLiteral("Sequences Emulator"),
                QKeySequence(Qt::CTRL | Qt::Key_E));
-    Serial = action(MenuAdvanced, "Serial", QStringLiteral("Advanced Debug Informations"));
-    Serial->setCheckable(true);
-    Resetting = action(MenuAdvanced, "Resetting", QStringLiteral("Reset"));
+    ui_.Serial = action(ui_.MenuAdvanced, "Serial", QStringLiteral("Advanced Debug Informations"));
+    ui_.Serial->setCheckable(true);
+    ui_.Resetting = action(ui_.MenuAdvanced, "Resetting", QStringLiteral("Reset"));
 }
 
 void Form1::buildChannelPanel()
 {
-    FrameMan = frame(centralWidget(), "FrameMan", QString(), {8, 0, 497, 413});
-    CommandLessSeq = button(FrameMan, "CommandLessSeq", QStringLiteral("-"), {8, 14, 26, 26});
-    CommandMoreSeq = button(FrameMan, "CommandMoreSeq", QStringLiteral("+"), {38, 14, 26, 26});
-    LabelSeq = label(FrameMan, "LabelSeq", sequenceLabelText(0), {72, 14, 150, 26});
-    styleLabel(LabelSeq, Qt::red, 12);
-    LabelSequenceName =
-        label(FrameMan, "LabelSequenceName", QStringLiteral("..."), {226, 14, 120, 26});
-    styleLabel(LabelSequenceName, QColor(128, 0, 128), 0);
-    LabelStep = label(FrameMan, "LabelStep", stepLabelCleared(), {350, 14, 142, 26});
-    styleLabel(LabelStep, QColor(0, 0, 128), 12);
+    ui_.FrameMan = frame(centralWidget(), "FrameMan", QString(), {8, 0, 497, 413});
+    ui_.CommandLessSeq =
+        button(ui_.FrameMan, "CommandLessSeq", QStringLiteral("-"), {8, 14, 26, 26});
+    ui_.CommandMoreSeq =
+        button(ui_.FrameMan, "CommandMoreSeq", QStringLiteral("+"), {38, 14, 26, 26});
+    ui_.LabelSeq = label(ui_.FrameMan, "LabelSeq", sequenceLabelText(0), {72, 14, 150, 26});
+    styleLabel(ui_.LabelSeq, Qt::red, 12);
+    ui_.LabelSequenceName =
+        label(ui_.FrameMan, "LabelSequenceName", QStringLiteral("..."), {226, 14, 120, 26});
+    styleLabel(ui_.LabelSequenceName, QColor(128, 0, 128), 0);
+    ui_.LabelStep = label(ui_.FrameMan, "LabelStep", stepLabelCleared(), {350, 14, 142, 26});
+    styleLabel(ui_.LabelStep, QColor(0, 0, 128), 12);
 
     for (int c = 0; c < kChannels; ++c) {
         const int x = 10 + c * 40;
-        CWSlide1[c] = place(new CWSlide(c, FrameMan), x, 46, 38, 250);
-        CWSlide1[c]->setObjectName(QStringLiteral("CWSlide1_%1").arg(c));
-        CWSlide1[c]->setCaption(decl.ChannelLabel[c]);
+        ui_.CWSlide1[c] = place(new CWSlide(c, ui_.FrameMan), x, 46, 38, 250);
+        ui_.CWSlide1[c]->setObjectName(QStringLiteral("CWSlide1_%1").arg(c));
+        ui_.CWSlide1[c]->setCaption(decl_.config.ChannelLabel[c]);
 
-        Text1[c + kChannels] = textBox(FrameMan, QStringLiteral("Text1_%1").arg(c + kChannels),
-                                       QStringLiteral("0") + degreeSuffix(), {x, 300, 38, 20});
-        makeLocked(Text1[c + kChannels]);
-        Text1[c] = textBox(FrameMan, QStringLiteral("Text1_%1").arg(c), QStringLiteral("0"),
-                           {x, 324, 38, 20});
+        ui_.Text1[c + kChannels] =
+            textBox(ui_.FrameMan, QStringLiteral("Text1_%1").arg(c + kChannels),
+                    QStringLiteral("0") + degreeSuffix(), {x, 300, 38, 20});
+        makeLocked(ui_.Text1[c + kChannels]);
+        ui_.Text1[c] = textBox(ui_.FrameMan, QStringLiteral("Text1_%1").arg(c), QStringLiteral("0"),
+                               {x, 324, 38, 20});
     }
 
-    CommandUpdate = button(FrameMan, "CommandUpdate", QStringLiteral("Reset"), {10, 362, 70, 28});
-    LabelStepDuration =
-        label(FrameMan, "LabelStepDuration", QStringLiteral("Step Duration"), {200, 366, 90, 20});
-    CWNumEditTimeStep = place(new CWNumEdit(FrameMan), 290, 362, 110, 28);
-    CWNumEditTimeStep->setObjectName(QStringLiteral("CWNumEditTimeStep"));
-    CWNumEditTimeStep->setSuffix(QStringLiteral(" ms"));
+    ui_.CommandUpdate =
+        button(ui_.FrameMan, "CommandUpdate", QStringLiteral("Reset"), {10, 362, 70, 28});
+    ui_.LabelStepDuration = label(ui_.FrameMan, "LabelStepDuration",
+                                  QStringLiteral("Step Duration"), {200, 366, 90, 20});
+    ui_.CWNumEditTimeStep = place(new CWNumEdit(ui_.FrameMan), 290, 362, 110, 28);
+    ui_.CWNumEditTimeStep->setObjectName(QStringLiteral("CWNumEditTimeStep"));
+    ui_.CWNumEditTimeStep->setSuffix(QStringLiteral(" ms"));
     // Durations are stored as signed 16-bit milliseconds; the board counts
     // in units of 20 ms, which is also the increment.
-    CWNumEditTimeStep->setRange(0, 32767);
-    CWNumEditTimeStep->setSingleStep(20);
-    CWNumEditTimeStep->setValue(1000);
+    ui_.CWNumEditTimeStep->setRange(0, 32767);
+    ui_.CWNumEditTimeStep->setSingleStep(20);
+    ui_.CWNumEditTimeStep->setValue(1000);
 }
 
 void Form1::buildBufferEditing()
 {
-    FrameBuffEdit = frame(centralWidget(), "FrameBuffEdit", QStringLiteral("Buffer Editing"),
-                          {728, 416, 113, 269});
+    ui_.FrameBuffEdit = frame(centralWidget(), "FrameBuffEdit", QStringLiteral("Buffer Editing"),
+                              {728, 416, 113, 269});
     auto row = [](int i) { return 20 + i * 26; };
-    CommandAdd = button(FrameBuffEdit, "CommandAdd", QStringLiteral("Add"), {8, row(0), 97, 24});
-    CommandRem = button(FrameBuffEdit, "CommandRem", QStringLiteral("Remove"), {8, row(1), 97, 24});
-    CommandReplace =
-        button(FrameBuffEdit, "CommandReplace", QStringLiteral("Replace"), {8, row(2), 97, 24});
-    CommandClear = button(FrameBuffEdit, "CommandClear", QStringLiteral("Clear Sequence"),
-                          {8, row(3), 97, 24});
-    CommandCopy =
-        button(FrameBuffEdit, "CommandCopy", QStringLiteral("Copy in"), {8, row(4), 62, 24});
-    TextCopySequence = textBox(FrameBuffEdit, QStringLiteral("TextCopySequence"),
-                               QStringLiteral("0"), {74, row(4) + 1, 31, 22});
-    CommandClearAll =
-        button(FrameBuffEdit, "CommandClearAll", QStringLiteral("Clear All"), {8, row(5), 97, 24});
-    CommandInterpolate = button(FrameBuffEdit, "CommandInterpolate", QStringLiteral("Interpolate"),
-                                {8, row(6), 97, 24});
-    CommandInvert =
-        button(FrameBuffEdit, "CommandInvert", QStringLiteral("Invert"), {8, row(7), 97, 24});
-    CommandDwn = button(FrameBuffEdit, "CommandDwn", QStringLiteral("<---"), {8, row(8), 47, 24});
-    CommandUp = button(FrameBuffEdit, "CommandUp", QStringLiteral("--->"), {58, row(8), 47, 24});
+    ui_.CommandAdd =
+        button(ui_.FrameBuffEdit, "CommandAdd", QStringLiteral("Add"), {8, row(0), 97, 24});
+    ui_.CommandRem =
+        button(ui_.FrameBuffEdit, "CommandRem", QStringLiteral("Remove"), {8, row(1), 97, 24});
+    ui_.CommandReplace =
+        button(ui_.FrameBuffEdit, "CommandReplace", QStringLiteral("Replace"), {8, row(2), 97, 24});
+    ui_.CommandClear = button(ui_.FrameBuffEdit, "CommandClear", QStringLiteral("Clear Sequence"),
+                              {8, row(3), 97, 24});
+    ui_.CommandCopy =
+        button(ui_.FrameBuffEdit, "CommandCopy", QStringLiteral("Copy in"), {8, row(4), 62, 24});
+    ui_.TextCopySequence = textBox(ui_.FrameBuffEdit, QStringLiteral("TextCopySequence"),
+                                   QStringLiteral("0"), {74, row(4) + 1, 31, 22});
+    ui_.CommandClearAll = button(ui_.FrameBuffEdit, "CommandClearAll", QStringLiteral("Clear All"),
+                                 {8, row(5), 97, 24});
+    ui_.CommandInterpolate = button(ui_.FrameBuffEdit, "CommandInterpolate",
+                                    QStringLiteral("Interpolate"), {8, row(6), 97, 24});
+    ui_.CommandInvert =
+        button(ui_.FrameBuffEdit, "CommandInvert", QStringLiteral("Invert"), {8, row(7), 97, 24});
+    ui_.CommandDwn =
+        button(ui_.FrameBuffEdit, "CommandDwn", QStringLiteral("<---"), {8, row(8), 47, 24});
+    ui_.CommandUp =
+        button(ui_.FrameBuffEdit, "CommandUp", QStringLiteral("--->"), {58, row(8), 47, 24});
 }
 
 void Form1::buildEmulatorPanel()
 {
-    FramePCEmu = frame(centralWidget(), "FramePCEmu", QStringLiteral("PC Sequence Emulator"),
-                       {512, 232, 329, 93});
-    CWButtonEmuPC = place(new CWButton(QStringLiteral("PC Emu"), FramePCEmu), 8, 20, 90, 64);
-    CWButtonEmuPC->setObjectName(QStringLiteral("CWButtonEmuPC"));
-    CommandContinue =
-        button(FramePCEmu, "CommandContinue", QStringLiteral("Continue"), {106, 20, 104, 30});
-    CommandRepeat =
-        button(FramePCEmu, "CommandRepeat", QStringLiteral("Repeat"), {216, 20, 105, 30});
-    CommandBrk =
-        button(FramePCEmu, "CommandBrk", QStringLiteral("Set/Reset Break"), {106, 54, 104, 30});
-    CommandResBrk =
-        button(FramePCEmu, "CommandResBrk", QStringLiteral("Reset  All Break"), {216, 54, 105, 30});
+    ui_.FramePCEmu = frame(centralWidget(), "FramePCEmu", QStringLiteral("PC Sequence Emulator"),
+                           {512, 232, 329, 93});
+    ui_.CWButtonEmuPC =
+        place(new CWButton(QStringLiteral("PC Emu"), ui_.FramePCEmu), 8, 20, 90, 64);
+    ui_.CWButtonEmuPC->setObjectName(QStringLiteral("CWButtonEmuPC"));
+    ui_.CommandContinue =
+        button(ui_.FramePCEmu, "CommandContinue", QStringLiteral("Continue"), {106, 20, 104, 30});
+    ui_.CommandRepeat =
+        button(ui_.FramePCEmu, "CommandRepeat", QStringLiteral("Repeat"), {216, 20, 105, 30});
+    ui_.CommandBrk =
+        button(ui_.FramePCEmu, "CommandBrk", QStringLiteral("Set/Reset Break"), {106, 54, 104, 30});
+    ui_.CommandResBrk = button(ui_.FramePCEmu, "CommandResBrk", QStringLiteral("Reset  All Break"),
+                               {216, 54, 105, 30});
 }
 
 void Form1::buildAddChannelPanel()
 {
-    FrameAddChannel =
+    ui_.FrameAddChannel =
         frame(centralWidget(), "FrameAddChannel",
               QStringLiteral("Multi Step Modification in Sequence"), {512, 328, 329, 85});
-    label(FrameAddChannel, "LabelAddAngleTo", QStringLiteral("Add Angle to All Step of Ch"),
+    label(ui_.FrameAddChannel, "LabelAddAngleTo", QStringLiteral("Add Angle to All Step of Ch"),
           {8, 20, 170, 22});
-    TextChannelToUpdate = textBox(FrameAddChannel, QStringLiteral("TextChannelToUpdate"),
-                                  QStringLiteral("0"), {178, 20, 30, 22});
-    TextChannelToUpdate->setTypingLimit(3);
-    label(FrameAddChannel, "LabelOfThisSequence", QStringLiteral("of This Sequence"),
+    ui_.TextChannelToUpdate = textBox(ui_.FrameAddChannel, QStringLiteral("TextChannelToUpdate"),
+                                      QStringLiteral("0"), {178, 20, 30, 22});
+    ui_.TextChannelToUpdate->setTypingLimit(3);
+    label(ui_.FrameAddChannel, "LabelOfThisSequence", QStringLiteral("of This Sequence"),
           {212, 20, 112, 22});
-    TextAddAngle = textBox(FrameAddChannel, QStringLiteral("TextAddAngle"), QStringLiteral("0"),
-                           {8, 52, 40, 22});
-    TextAddAngle->setTypingLimit(3);
-    TextAddAngleDegree = textBox(FrameAddChannel, QStringLiteral("TextAddAngleDegree"),
-                                 QStringLiteral("0") + degreeSuffix(), {52, 52, 56, 22});
-    makeLocked(TextAddAngleDegree);
-    label(FrameAddChannel, "LabelAngleToAdd", QStringLiteral("<-- Angle to Add "),
+    ui_.TextAddAngle = textBox(ui_.FrameAddChannel, QStringLiteral("TextAddAngle"),
+                               QStringLiteral("0"), {8, 52, 40, 22});
+    ui_.TextAddAngle->setTypingLimit(3);
+    ui_.TextAddAngleDegree = textBox(ui_.FrameAddChannel, QStringLiteral("TextAddAngleDegree"),
+                                     QStringLiteral("0") + degreeSuffix(), {52, 52, 56, 22});
+    makeLocked(ui_.TextAddAngleDegree);
+    label(ui_.FrameAddChannel, "LabelAngleToAdd", QStringLiteral("<-- Angle to Add "),
           {112, 52, 112, 22});
-    CommandUpdateAdd =
-        button(FrameAddChannel, "CommandUpdateAdd", QStringLiteral("Update"), {236, 50, 84, 26});
+    ui_.CommandUpdateAdd = button(ui_.FrameAddChannel, "CommandUpdateAdd", QStringLiteral("Update"),
+                                  {236, 50, 84, 26});
 }
 
 void Form1::buildFlashPanel()
 {
-    FrameFlash =
+    ui_.FrameFlash =
         frame(centralWidget(), "FrameFlash", QStringLiteral("Flash Program"), {512, 136, 329, 93});
-    CommandFlash =
-        button(FrameFlash, "CommandFlash", QStringLiteral("Program  Seq."), {8, 20, 100, 28});
-    CommandRead =
-        button(FrameFlash, "CommandRead", QStringLiteral("Read Seq."), {114, 20, 100, 28});
-    Command1 = button(FrameFlash, "Command1", QStringLiteral("Abort"), {220, 20, 100, 28});
-    Command1->setEnabled(false);
-    CommandErase = button(FrameFlash, "CommandErase", QStringLiteral("Erease"), {8, 56, 100, 28});
-    ProgressBarFlash = place(new CWProgressBar(FrameFlash), 114, 60, 206, 20);
-    ProgressBarFlash->setObjectName(QStringLiteral("ProgressBarFlash"));
-    ProgressBarFlash->hide();
-    FrameFlash->hide();
+    ui_.CommandFlash =
+        button(ui_.FrameFlash, "CommandFlash", QStringLiteral("Program  Seq."), {8, 20, 100, 28});
+    ui_.CommandRead =
+        button(ui_.FrameFlash, "CommandRead", QStringLiteral("Read Seq."), {114, 20, 100, 28});
+    ui_.Command1 = button(ui_.FrameFlash, "Command1", QStringLiteral("Abort"), {220, 20, 100, 28});
+    ui_.Command1->setEnabled(false);
+    ui_.CommandErase =
+        button(ui_.FrameFlash, "CommandErase", QStringLiteral("Erease"), {8, 56, 100, 28});
+    ui_.ProgressBarFlash = place(new CWProgressBar(ui_.FrameFlash), 114, 60, 206, 20);
+    ui_.ProgressBarFlash->setObjectName(QStringLiteral("ProgressBarFlash"));
+    ui_.ProgressBarFlash->hide();
+    ui_.FrameFlash->hide();
 }
 
 void Form1::buildDebugPanels()
 {
-    FrameSer =
+    ui_.FrameSer =
         frame(centralWidget(), "FrameSer", QStringLiteral("Serial Comm Debug"), {512, 56, 129, 77});
-    Echo = textBox(FrameSer, QStringLiteral("Echo"), QString(), {8, 20, 113, 22});
-    Echo->setReadOnly(true);
-    CommandInBuff = button(FrameSer, "CommandInBuff", QStringLiteral("InBuff"), {8, 46, 113, 24});
-    FrameSer->hide();
+    ui_.Echo = textBox(ui_.FrameSer, QStringLiteral("Echo"), QString(), {8, 20, 113, 22});
+    ui_.Echo->setReadOnly(true);
+    ui_.CommandInBuff =
+        button(ui_.FrameSer, "CommandInBuff", QStringLiteral("InBuff"), {8, 46, 113, 24});
+    ui_.FrameSer->hide();
 
-    FrameInfo = frame(centralWidget(), "FrameInfo", QStringLiteral("Flash Data Information"),
-                      {648, 56, 193, 77});
-    LabelFlashData =
-        label(FrameInfo, "LabelFlashData", QStringLiteral("Flash Data"), {8, 20, 86, 22});
-    LabelByte = label(FrameInfo, "LabelByte", bytesText(0), {96, 20, 90, 22});
-    CommandOffset = label(FrameInfo, "CommandOffset", offsetCaptionText(0), {8, 46, 86, 22});
-    LabelOffset = label(FrameInfo, "LabelOffset", bytesText(0), {96, 46, 90, 22});
-    FrameInfo->hide();
+    ui_.FrameInfo = frame(centralWidget(), "FrameInfo", QStringLiteral("Flash Data Information"),
+                          {648, 56, 193, 77});
+    ui_.LabelFlashData =
+        label(ui_.FrameInfo, "LabelFlashData", QStringLiteral("Flash Data"), {8, 20, 86, 22});
+    ui_.LabelByte = label(ui_.FrameInfo, "LabelByte", bytesText(0), {96, 20, 90, 22});
+    ui_.CommandOffset =
+        label(ui_.FrameInfo, "CommandOffset", offsetCaptionText(0), {8, 46, 86, 22});
+    ui_.LabelOffset = label(ui_.FrameInfo, "LabelOffset", bytesText(0), {96, 46, 90, 22});
+    ui_.FrameInfo->hide();
 }
 
 void Form1::buildOutside()
 {
     QWidget *client = centralWidget();
-    Label2 = label(client, "Label2", QStringLiteral("Serial Comm Port:"), {512, 6, 120, 20});
-    ComboPort = place(new QComboBox(client), 512, 28, 120, 24);
-    ComboPort->setObjectName(QStringLiteral("ComboPort"));
-    ComboPort->setEditable(false);
+    ui_.Label2 = label(client, "Label2", QStringLiteral("Serial Comm Port:"), {512, 6, 120, 20});
+    ui_.ComboPort = place(new QComboBox(client), 512, 28, 120, 24);
+    ui_.ComboPort->setObjectName(QStringLiteral("ComboPort"));
+    ui_.ComboPort->setEditable(false);
     for (int n = 1; n <= 8; ++n)
-        ComboPort->addItem(QStringLiteral("Comm%1").arg(n), n);
-    ComboPort->setCurrentIndex(-1);
+        ui_.ComboPort->addItem(QStringLiteral("Comm%1").arg(n), n);
+    ui_.ComboPort->setCurrentIndex(-1);
 
-    CWButtonMainOnOff =
+    ui_.CWButtonMainOnOff =
         place(new CWButton(QStringLiteral("PC Control Enable"), client), 690, 6, 150, 46);
-    CWButtonMainOnOff->setObjectName(QStringLiteral("CWButtonMainOnOff"));
+    ui_.CWButtonMainOnOff->setObjectName(QStringLiteral("CWButtonMainOnOff"));
 
     for (int c = 0; c < kChannels; ++c) {
-        LabelChannels[c] = label(client, "", decl.ChannelLabel[c],
-                                 {kListX + 4 + c * kColumnWidth, 428, kColumnWidth - 2, 16});
-        LabelChannels[c]->setObjectName(QStringLiteral("LabelChannels_%1").arg(c));
+        ui_.LabelChannels[c] = label(client, "", decl_.config.ChannelLabel[c],
+                                     {kListX + 4 + c * kColumnWidth, 428, kColumnWidth - 2, 16});
+        ui_.LabelChannels[c]->setObjectName(QStringLiteral("LabelChannels_%1").arg(c));
     }
-    LabelTime = label(client, "LabelTime", QStringLiteral("Time (ms)"),
-                      {kListX + 4 + kChannels * kColumnWidth, 428, 60, 16});
-    CheckShift = place(new QCheckBox(QStringLiteral("Shift Enable"), client), 636, 426, 92, 18);
-    CheckShift->setObjectName(QStringLiteral("CheckShift"));
+    ui_.LabelTime = label(client, "LabelTime", QStringLiteral("Time (ms)"),
+                          {kListX + 4 + kChannels * kColumnWidth, 428, 60, 16});
+    ui_.CheckShift = place(new QCheckBox(QStringLiteral("Shift Enable"), client), 636, 426, 92, 18);
+    ui_.CheckShift->setObjectName(QStringLiteral("CheckShift"));
 
-    ListSequence = place(new StepListWidget(client), kListX, 446, 713, 238);
-    ListSequence->setObjectName(QStringLiteral("ListSequence"));
-    ListSequence->setItemDelegate(new TabStopDelegate(kColumnWidth, kChannels + 1, ListSequence));
+    ui_.ListSequence = place(new StepListWidget(client), kListX, 446, 713, 238);
+    ui_.ListSequence->setObjectName(QStringLiteral("ListSequence"));
+    ui_.ListSequence->setItemDelegate(
+        new TabStopDelegate(kColumnWidth, kChannels + 1, ui_.ListSequence));
 
-    CommandStart = button(client, "CommandStart", QStringLiteral("ON"), {0, 0, 10, 10});
-    CommandStart->hide();
-    CommandStop = button(client, "CommandStop", QStringLiteral("OFF"), {0, 0, 10, 10});
-    CommandStop->hide();
+    ui_.CommandStart = button(client, "CommandStart", QStringLiteral("ON"), {0, 0, 10, 10});
+    ui_.CommandStart->hide();
+    ui_.CommandStop = button(client, "CommandStop", QStringLiteral("OFF"), {0, 0, 10, 10});
+    ui_.CommandStop->hide();
 }
 
 void Form1::setAccessibleNames()
 {
     for (int c = 0; c < kChannels; ++c) {
-        CWSlide1[c]->setAccessibleName(QStringLiteral("Channel %1 position").arg(c));
-        CWSlide1[c]->slider()->setAccessibleName(QStringLiteral("Channel %1 position").arg(c));
-        Text1[c]->setAccessibleName(QStringLiteral("Channel %1 offset").arg(c));
-        Text1[c + kChannels]->setAccessibleName(QStringLiteral("Channel %1 angle").arg(c));
+        ui_.CWSlide1[c]->setAccessibleName(QStringLiteral("Channel %1 position").arg(c));
+        ui_.CWSlide1[c]->slider()->setAccessibleName(QStringLiteral("Channel %1 position").arg(c));
+        ui_.Text1[c]->setAccessibleName(QStringLiteral("Channel %1 offset").arg(c));
+        ui_.Text1[c + kChannels]->setAccessibleName(QStringLiteral("Channel %1 angle").arg(c));
     }
-    CWNumEditTimeStep->setAccessibleName(QStringLiteral("Step duration"));
-    ListSequence->setAccessibleName(QStringLiteral("Step list"));
-    TextCopySequence->setAccessibleName(QStringLiteral("Copy target sequence"));
-    ComboPort->setAccessibleName(QStringLiteral("Serial port"));
-    TextChannelToUpdate->setAccessibleName(QStringLiteral("Channel to update"));
-    TextAddAngle->setAccessibleName(QStringLiteral("Angle to add"));
-    TextAddAngleDegree->setAccessibleName(QStringLiteral("Angle to add in degrees"));
-    Echo->setAccessibleName(QStringLiteral("Serial debug report"));
-    ProgressBarFlash->setAccessibleName(QStringLiteral("Flash transfer progress"));
-    CWButtonMainOnOff->setAccessibleName(QStringLiteral("PC Control Enable"));
-    CWButtonEmuPC->setAccessibleName(QStringLiteral("PC Emu"));
-    CommandLessSeq->setAccessibleName(QStringLiteral("Previous sequence"));
-    CommandMoreSeq->setAccessibleName(QStringLiteral("Next sequence"));
-    CommandDwn->setAccessibleName(QStringLiteral("Previous step"));
-    CommandUp->setAccessibleName(QStringLiteral("Next step"));
+    ui_.CWNumEditTimeStep->setAccessibleName(QStringLiteral("Step duration"));
+    ui_.ListSequence->setAccessibleName(QStringLiteral("Step list"));
+    ui_.TextCopySequence->setAccessibleName(QStringLiteral("Copy target sequence"));
+    ui_.ComboPort->setAccessibleName(QStringLiteral("Serial port"));
+    ui_.TextChannelToUpdate->setAccessibleName(QStringLiteral("Channel to update"));
+    ui_.TextAddAngle->setAccessibleName(QStringLiteral("Angle to add"));
+    ui_.TextAddAngleDegree->setAccessibleName(QStringLiteral("Angle to add in degrees"));
+    ui_.Echo->setAccessibleName(QStringLiteral("Serial debug report"));
+    ui_.ProgressBarFlash->setAccessibleName(QStringLiteral("Flash transfer progress"));
+    ui_.CWButtonMainOnOff->setAccessibleName(QStringLiteral("PC Control Enable"));
+    ui_.CWButtonEmuPC->setAccessibleName(QStringLiteral("PC Emu"));
+    ui_.CommandLessSeq->setAccessibleName(QStringLiteral("Previous sequence"));
+    ui_.CommandMoreSeq->setAccessibleName(QStringLiteral("Next sequence"));
+    ui_.CommandDwn->setAccessibleName(QStringLiteral("Previous step"));
+    ui_.CommandUp->setAccessibleName(QStringLiteral("Next step"));
 }
 
 void Form1::startUp()
 {
-    decl.SaveBufferCounter = 0;
-    // The emulator's timer gets its 20 ms start interval in setupEmulation.
-    decl.FlashReading = false;
-    decl.FlashProgramming = false;
-    decl.AbortRequested = false;
-    decl.FlashErasing = false;
-    decl.ChannelCount = kChannels;
-    ResetBreakPoints(decl, stepList_);
-    DataInit(decl);
-    DefaultConfig(decl);
+    decl_.counters.SaveBufferCounter = 0;
+    // The emulator's timer got its 20 ms start interval before the setups.
+    decl_.flags.FlashReading = false;
+    decl_.flags.FlashProgramming = false;
+    decl_.flags.AbortRequested = false;
+    decl_.flags.FlashErasing = false;
+    decl_.config.ChannelCount = kChannels;
+    ResetBreakPoints(decl_.edit, stepList_);
+    DataInit(decl_.store);
+    DefaultConfig(decl_.config);
     ConfigRefresh();
-    decl.SequencesChanged = true;
+    decl_.store.SequencesChanged = true;
 }
 
 void Form1::ConfigRefresh()
 {
     for (int c = 0; c < kChannels; ++c) {
-        LabelChannels[c]->setText(decl.ChannelLabel[c]);
-        CWSlide1[c]->setCaption(decl.ChannelLabel[c]);
-        const bool shown = c < decl.ChannelCount;
-        CWSlide1[c]->setVisible(shown);
-        Text1[c]->setVisible(shown);
-        Text1[c + kChannels]->setVisible(shown);
+        ui_.LabelChannels[c]->setText(decl_.config.ChannelLabel[c]);
+        ui_.CWSlide1[c]->setCaption(decl_.config.ChannelLabel[c]);
+        const bool shown = c < decl_.config.ChannelCount;
+        ui_.CWSlide1[c]->setVisible(shown);
+        ui_.Text1[c]->setVisible(shown);
+        ui_.Text1[c + kChannels]->setVisible(shown);
     }
-    LabelSequenceName->setText(decl.SequenceName[decl.CurrentSequence]);
+    ui_.LabelSequenceName->setText(decl_.config.SequenceName[decl_.store.CurrentSequence]);
 }
 
 void Form1::showOffsetReport(const OffsetReport &report)
 {
-    LabelByte->setText(report.byteCaption);
+    ui_.LabelByte->setText(report.byteCaption);
     if (report.tooLarge)
-        inform(QStringLiteral("Program"), outOfMemoryMessage());
+        inform(programTitle(), outOfMemoryMessage());
 }
 
 void Form1::setEditingEnabled(bool enabled)
 {
     setEnabled(enabled);
-    FrameBuffEdit->setEnabled(enabled);
-    ListSequence->setEnabled(enabled);
-    FrameMan->setEnabled(enabled);
-    FramePCEmu->setEnabled(enabled);
+    ui_.FrameBuffEdit->setEnabled(enabled);
+    ui_.ListSequence->setEnabled(enabled);
+    ui_.FrameMan->setEnabled(enabled);
+    ui_.FramePCEmu->setEnabled(enabled);
 }
 
 void Form1::closeEvent(QCloseEvent *event)

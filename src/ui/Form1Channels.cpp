@@ -1,7 +1,7 @@
+#include "controllers/LinkChannelOutput.h"
 #include "data/Position.h"
 #include "ui/Form1.h"
 #include "ui/Form1ChannelsView.h"
-#include "ui/LinkChannelOutput.h"
 
 #include <QFontMetrics>
 #include <QPushButton>
@@ -32,26 +32,29 @@ void Form1::setupChannels()
 {
     // The widest read-outs: "-63.5 °" and "-127".
     for (int c = 0; c < kChannels; ++c) {
-        fitFont(Text1[c + kChannels], QStringLiteral("-63.5") + degreeSuffix());
-        fitFont(Text1[c], QStringLiteral("-127"));
+        fitFont(ui_.Text1[c + kChannels], QStringLiteral("-63.5") + degreeSuffix());
+        fitFont(ui_.Text1[c], QStringLiteral("-127"));
     }
 
-    auto view = std::make_unique<Form1ChannelsView>(*this);
+    auto view = std::make_unique<Form1ChannelsView>(*this, ui_);
     Form1ChannelsView *context = view.get();
     channelOutput = std::make_unique<LinkChannelOutput>(*link); // made by setupLink
-    channelControls = std::make_unique<ChannelControls>(decl, *view, *channelOutput);
-    stepEditing = std::make_unique<StepEditing>(decl, stepList_, *view, *channelControls);
-    sequenceNavigation =
-        std::make_unique<SequenceNavigation>(decl, stepList_, *view, *channelControls);
+    channelControls =
+        std::make_unique<ChannelControls>(decl_.edit, decl_.config, *view, *channelOutput);
+    stepEditing =
+        std::make_unique<StepEditing>(decl_.store, decl_.edit, stepList_, *view, *channelControls);
+    sequenceNavigation = std::make_unique<SequenceNavigation>(decl_.store, decl_.edit, decl_.config,
+                                                              stepList_, *view, *channelControls);
     channelPanelView = std::move(view);
 
     ChannelControls *channels = channelControls.get();
     for (int c = 0; c < kChannels; ++c)
-        connect(CWSlide1[c], &CWSlide::valueChanged, context,
+        connect(ui_.CWSlide1[c], &CWSlide::valueChanged, context,
                 [channels](int index, int value) { channels->onSliderValueChanged(index, value); });
     for (int k = 0; k < 2 * kChannels; ++k) {
-        Text1[k]->setKeyFilter([channels, k](int key) { return channels->onBoxKeyPress(k, key); });
-        connect(Text1[k], &TextBox::focusLost, context,
+        ui_.Text1[k]->setKeyFilter(
+            [channels, k](int key) { return channels->onBoxKeyPress(k, key); });
+        connect(ui_.Text1[k], &TextBox::focusLost, context,
                 [channels, k] { channels->onBoxFocusLost(k); });
     }
 
@@ -59,23 +62,23 @@ void Form1::setupChannels()
     const auto onClick = [context](QPushButton *button, auto handler) {
         connect(button, &QPushButton::clicked, context, handler);
     };
-    onClick(CommandAdd, [editing] { editing->CommandAdd(); });
-    onClick(CommandRem, [editing] { editing->CommandRem(); });
-    onClick(CommandReplace, [editing] { editing->CommandReplace(); });
-    onClick(CommandClear, [editing] { editing->CommandClear(); });
-    onClick(CommandClearAll, [editing] { editing->CommandClearAll(); });
-    onClick(CommandUp, [editing] { editing->CommandUp(); });
-    onClick(CommandDwn, [editing] { editing->CommandDwn(); });
-    onClick(CommandUpdate, [editing] { editing->CommandUpdate(); });
+    onClick(ui_.CommandAdd, [editing] { editing->CommandAdd(); });
+    onClick(ui_.CommandRem, [editing] { editing->CommandRem(); });
+    onClick(ui_.CommandReplace, [editing] { editing->CommandReplace(); });
+    onClick(ui_.CommandClear, [editing] { editing->CommandClear(); });
+    onClick(ui_.CommandClearAll, [editing] { editing->CommandClearAll(); });
+    onClick(ui_.CommandUp, [editing] { editing->CommandUp(); });
+    onClick(ui_.CommandDwn, [editing] { editing->CommandDwn(); });
+    onClick(ui_.CommandUpdate, [editing] { editing->CommandUpdate(); });
 
     SequenceNavigation *navigation = sequenceNavigation.get();
-    onClick(CommandMoreSeq, [navigation] { navigation->CommandMoreSeq(); });
-    onClick(CommandLessSeq, [navigation] { navigation->CommandLessSeq(); });
-    connect(ListSequence, &StepListWidget::doubleClicked, context,
+    onClick(ui_.CommandMoreSeq, [navigation] { navigation->CommandMoreSeq(); });
+    onClick(ui_.CommandLessSeq, [navigation] { navigation->CommandLessSeq(); });
+    connect(ui_.ListSequence, &StepListWidget::doubleClicked, context,
             [navigation] { navigation->onListDoubleClicked(); });
-    connect(ListSequence, &StepListWidget::pressed, context,
+    connect(ui_.ListSequence, &StepListWidget::pressed, context,
             [navigation] { navigation->onListPressed(); });
-    connect(ListSequence, &StepListWidget::released, context,
+    connect(ui_.ListSequence, &StepListWidget::released, context,
             [navigation] { navigation->onListReleased(); });
 }
 

@@ -7,71 +7,72 @@
 
 namespace seq {
 
-Form1ChannelsView::Form1ChannelsView(Form1 &form)
+Form1ChannelsView::Form1ChannelsView(Form1 &form, Form1Controls &controls)
     : form_(form)
+    , ui_(controls)
 {
 }
 
 void Form1ChannelsView::setSliderValue(int channel, int value)
 {
     if (channel >= 0 && channel < kChannels)
-        form_.CWSlide1[channel]->setValue(value);
+        ui_.CWSlide1[channel]->setValue(value);
 }
 
 QString Form1ChannelsView::boxText(int box) const
 {
-    return box >= 0 && box < 2 * kChannels ? form_.Text1[box]->text() : QString();
+    return box >= 0 && box < 2 * kChannels ? ui_.Text1[box]->text() : QString();
 }
 
 void Form1ChannelsView::setBoxText(int box, const QString &text)
 {
     if (box >= 0 && box < 2 * kChannels)
-        form_.Text1[box]->setText(text);
+        ui_.Text1[box]->setText(text);
 }
 
 int Form1ChannelsView::stepDuration() const
 {
-    return form_.CWNumEditTimeStep->value();
+    return ui_.CWNumEditTimeStep->value();
 }
 
 void Form1ChannelsView::setStepDuration(int milliseconds)
 {
-    form_.CWNumEditTimeStep->setValue(milliseconds);
+    ui_.CWNumEditTimeStep->setValue(milliseconds);
 }
 
 void Form1ChannelsView::setStepLabel(const QString &text)
 {
-    form_.LabelStep->setText(text);
+    ui_.LabelStep->setText(text);
 }
 
 void Form1ChannelsView::setSequenceLabel(const QString &text)
 {
-    form_.LabelSeq->setText(text);
+    ui_.LabelSeq->setText(text);
 }
 
 void Form1ChannelsView::setSequenceNameLabel(const QString &text)
 {
-    form_.LabelSequenceName->setText(text);
+    ui_.LabelSequenceName->setText(text);
 }
 
 void Form1ChannelsView::setOffsetCaption(const QString &text)
 {
-    form_.CommandOffset->setText(text);
+    ui_.CommandOffset->setText(text);
 }
 
 void Form1ChannelsView::setOffsetLabel(const QString &text)
 {
-    form_.LabelOffset->setText(text);
+    ui_.LabelOffset->setText(text);
 }
 
 void Form1ChannelsView::setCopyTargetText(const QString &text)
 {
-    form_.TextCopySequence->setText(text);
+    ui_.TextCopySequence->setText(text);
 }
 
 bool Form1ChannelsView::shiftEnabled() const
 {
-    return form_.CheckShift->isChecked();
+    return ui_.CheckShift->isChecked();
 }
 
 void Form1ChannelsView::inform(const QString &title, const QString &text)

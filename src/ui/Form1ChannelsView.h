@@ -7,18 +7,19 @@
 // to those controllers: the window drops it, and with it every connection,
 // before its widgets go away.
 
-#include "ui/ChannelPanelView.h"
+#include "controllers/ChannelPanelView.h"
 
 #include <QObject>
 
 namespace seq {
 
 class Form1;
+struct Form1Controls;
 
 class Form1ChannelsView : public QObject, public ChannelPanelView {
     Q_OBJECT
 public:
-    explicit Form1ChannelsView(Form1 &form);
+    Form1ChannelsView(Form1 &form, Form1Controls &controls);
 
     void setSliderValue(int channel, int value) override;
     QString boxText(int box) const override;
@@ -37,6 +38,7 @@ public:
 
 private:
     Form1 &form_;
+    Form1Controls &ui_;
 };
 
 } // namespace seq

@@ -27,6 +27,15 @@ public:
     {
         dialog_->setOptions(o.previousChosen, o.previousEnabled, o.nextChosen, o.nextEnabled);
     }
+    InterpolationCurve curve() const override
+    {
+        return dialog_->easeChosen() ? InterpolationCurve::EaseInAndOut
+                                     : InterpolationCurve::Straight;
+    }
+    void setCurve(InterpolationCurve curve) override
+    {
+        dialog_->setEaseChosen(curve == InterpolationCurve::EaseInAndOut);
+    }
     void setCountLimits(int minimum, int maximum) override
     {
         dialog_->CWNumEditInterp->setRange(minimum, maximum);
@@ -39,55 +48,32 @@ private:
     DialogInterp *dialog_ = nullptr;
 };
 
-// The main window as the bulk edits see it. Owned by the window.
+// The main window as the bulk edits see it, and the interpolation dialog
+// while it is open.
 class Form1EditsWindow final : public QObject, public EditsWindow {
+    Q_OBJECT
 public:
-    explicit Form1EditsWindow(Form1 *form)
-        : QObject(form)
-        , form_(form)
-        , interpolation_(form->decl, form->stepList(), *this)
-        , angleOffset_(form->decl, form->stepList(), *this)
-        , invertCopy_(form->decl, form->stepList(), *this)
-        , channelBox_(form->TextChannelToUpdate)
-        , amountBox_(form->TextAddAngle)
-        , degreeBox_(form->TextAddAngleDegree)
-        , copyBox_(form->TextCopySequence)
+    Form1EditsWindow(Form1 &form, Form1Controls &controls)
+        : form_(form)
+        , ui_(controls)
+        , channelBox_(controls.TextChannelToUpdate)
+        , amountBox_(controls.TextAddAngle)
+        , degreeBox_(controls.TextAddAngleDegree)
+        , copyBox_(controls.TextCopySequence)
     {
         setObjectName(QStringLiteral("Form1Edits"));
-        connect(form->CommandInterpolate, &QPushButton::clicked, this,
-                [this] { interpolation_.interpolateClicked(); });
-        connect(form->CommandInvert, &QPushButton::clicked, this,
-                [this] { invertCopy_.invertClicked(); });
-        connect(form->CommandCopy, &QPushButton::clicked, this,
-                [this] { invertCopy_.copyClicked(); });
-        form->TextCopySequence->setKeyFilter(
-            [this](int key) { return invertCopy_.copyTargetKey(key); });
-
-        form->TextChannelToUpdate->setKeyFilter(
-            [this](int key) { return angleOffset_.channelKey(key); });
-        connect(form->TextChannelToUpdate, &TextBox::focusLost, this, [this] {
-            if (focusLeft(channelBox_))
-                angleOffset_.validateChannel();
-        });
-        form->TextAddAngle->setKeyFilter([this](int key) { return angleOffset_.amountKey(key); });
-        connect(form->TextAddAngle, &TextBox::focusLost, this, [this] {
-            if (focusLeft(amountBox_))
-                angleOffset_.validateAmount();
-        });
-        connect(form->CommandUpdateAdd, &QPushButton::clicked, this,
-                [this] { angleOffset_.updateClicked(); });
     }
 
-    void setStepLabel(const QString &text) override { form_->LabelStep->setText(text); }
-    void setSequenceLabel(const QString &text) override { form_->LabelSeq->setText(text); }
+    void setStepLabel(const QString &text) override { ui_.LabelStep->setText(text); }
+    void setSequenceLabel(const QString &text) override { ui_.LabelSeq->setText(text); }
     void setSequenceNameLabel(const QString &text) override
     {
-        form_->LabelSequenceName->setText(text);
+        ui_.LabelSequenceName->setText(text);
     }
-    void setOffsetCaption(const QString &text) override { form_->CommandOffset->setText(text); }
-    void setOffsetLabel(const QString &text) override { form_->LabelOffset->setText(text); }
-    void showOffsetReport(const OffsetReport &report) override { form_->showOffsetReport(report); }
-    void inform(const QString &title, const QString &text) override { form_->inform(title, text); }
+    void setOffsetCaption(const QString &text) override { ui_.CommandOffset->setText(text); }
+    void setOffsetLabel(const QString &text) override { ui_.LabelOffset->setText(text); }
+    void showOffsetReport(const OffsetReport &report) override { form_.showOffsetReport(report); }
+    void inform(const QString &title, const QString &text) override { form_.inform(title, text); }
 
     QString channelText() const override { return channelBox_->text(); }
     void setChannelText(const QString &text) override { channelBox_->setText(text); }
@@ -99,7 +85,7 @@ public:
 
     void setEditingEnabled(bool enabled) override
     {
-        form_->setEditingEnabled(enabled);
+        form_.setEditingEnabled(enabled);
         // A child window follows its parent's enabling; the open dialog must
         // stay the one window that takes input.
         if (!enabled && dialog_)
@@ -113,23 +99,23 @@ public:
             dialog_->activateWindow();
             return;
         }
-        dialog_ = new DialogInterp(form_);
+        dialog_ = new DialogInterp(&form_);
         dialogView_.attach(dialog_);
-        connect(dialog_->OKButton, &QPushButton::clicked, this,
-                [this] { interpolation_.okClicked(dialogView_); });
+        connect(dialog_->OKButton, &QPushButton::clicked, this, [this] { Q_EMIT okClicked(); });
         connect(dialog_, &QDialog::finished, this, [this] {
             DialogInterp *closed = dialog_;
             dialog_ = nullptr;
-            interpolation_.dialogUnloaded();
+            Q_EMIT interpolationDialogClosed();
             if (closed)
                 closed->deleteLater();
         });
-        interpolation_.dialogLoaded(dialogView_);
+        Q_EMIT interpolationDialogOpened();
         dialog_->show();
         dialog_->activateWindow();
     }
 
-private:
+    InterpolationDialogView &dialogView() { return dialogView_; }
+
     // A box validates when the focus goes to another control, not when its
     // window merely stops being the active one (another window, a message
     // box, the window closing), since it still has the focus when the window
@@ -140,10 +126,16 @@ private:
         return window->focusWidget() != box || window->isActiveWindow();
     }
 
-    Form1 *form_;
-    Interpolation interpolation_;
-    AngleOffset angleOffset_;
-    InvertCopy invertCopy_;
+Q_SIGNALS:
+    // The interpolation dialog: created (not yet shown), its "OK", and its end
+    // however it was closed.
+    void interpolationDialogOpened();
+    void okClicked();
+    void interpolationDialogClosed();
+
+private:
+    Form1 &form_;
+    Form1Controls &ui_;
     // The boxes are also reached while the window is being destroyed.
     TextBox *channelBox_;
     TextBox *amountBox_;
@@ -157,7 +149,48 @@ private:
 
 void Form1::setupEdits()
 {
-    new Form1EditsWindow(this);
+    auto view = std::make_unique<Form1EditsWindow>(*this, ui_);
+    Form1EditsWindow *context = view.get();
+    interpolation = std::make_unique<Interpolation>(decl_.store, decl_.edit, stepList_, *view);
+    angleOffset =
+        std::make_unique<AngleOffset>(decl_.store, decl_.edit, decl_.config, stepList_, *view);
+    invertCopy =
+        std::make_unique<InvertCopy>(decl_.store, decl_.edit, decl_.config, stepList_, *view);
+    editsView = std::move(view);
+
+    Interpolation *interpolate = interpolation.get();
+    connect(ui_.CommandInterpolate, &QPushButton::clicked, context,
+            [interpolate] { interpolate->interpolateClicked(); });
+    connect(context, &Form1EditsWindow::interpolationDialogOpened, context,
+            [interpolate, context] { interpolate->dialogLoaded(context->dialogView()); });
+    connect(context, &Form1EditsWindow::okClicked, context,
+            [interpolate, context] { interpolate->okClicked(context->dialogView()); });
+    connect(context, &Form1EditsWindow::interpolationDialogClosed, context,
+            [interpolate] { interpolate->dialogUnloaded(); });
+
+    InvertCopy *invert = invertCopy.get();
+    connect(ui_.CommandInvert, &QPushButton::clicked, context,
+            [invert] { invert->invertClicked(); });
+    connect(ui_.CommandCopy, &QPushButton::clicked, context, [invert] { invert->copyClicked(); });
+    ui_.TextCopySequence->setKeyFilter([invert](int key) { return invert->copyTargetKey(key); });
+
+    AngleOffset *offset = angleOffset.get();
+    TextBox *channelBox = ui_.TextChannelToUpdate;
+    TextBox *amountBox = ui_.TextAddAngle;
+    channelBox->setKeyFilter([offset](int key) { return offset->channelKey(key); });
+    connect(channelBox, &TextBox::focusLost, context, [offset, channelBox] {
+        if (Form1EditsWindow::focusLeft(channelBox))
+            offset->validateChannel();
+    });
+    amountBox->setKeyFilter([offset](int key) { return offset->amountKey(key); });
+    connect(amountBox, &TextBox::focusLost, context, [offset, amountBox] {
+        if (Form1EditsWindow::focusLeft(amountBox))
+            offset->validateAmount();
+    });
+    connect(ui_.CommandUpdateAdd, &QPushButton::clicked, context,
+            [offset] { offset->updateClicked(); });
 }
 
 } // namespace seq
+
+#include "Form1Edits.moc"

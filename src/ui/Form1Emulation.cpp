@@ -8,30 +8,34 @@ namespace seq {
 
 void Form1::setupEmulation()
 {
-    HiTimer1 = new HiTimer(this);
-    HiTimer1->setObjectName(QStringLiteral("HiTimer1"));
-    HiTimer1->setInterval(20); // the start-up interval; every run sets its own
-
-    auto view = std::make_unique<Form1EmulationView>(*this);
+    auto view = std::make_unique<Form1EmulationView>(*this, ui_, dialogTestSequence);
     Form1EmulationView *context = view.get();
-    pcEmulator = std::make_unique<PcEmulator>(decl, stepList_, *view);
-    sequenceEmulation = std::make_unique<SequenceEmulation>(decl, *view);
+    pcEmulator = std::make_unique<PcEmulator>(decl_.edit, stepList_, *stepEditing, *pcControl,
+                                              *HiTimer1, *view);
+    sequenceEmulation = std::make_unique<SequenceEmulation>(decl_.store, decl_.config, *pcControl,
+                                                            *HiTimer1, *view);
     emulationView = std::move(view);
 
     PcEmulator *emulator = pcEmulator.get();
-    connect(CWButtonEmuPC, &CWButton::valueChanged, context,
+    connect(ui_.CWButtonEmuPC, &CWButton::valueChanged, context,
             [emulator](bool on) { emulator->CWButtonEmuPCValueChanged(on); });
     connect(HiTimer1, &HiTimer::tick, context, [emulator] { emulator->HiTimer1Tick(); });
     const auto onClick = [context](QPushButton *button, auto handler) {
         connect(button, &QPushButton::clicked, context, handler);
     };
-    onClick(CommandContinue, [emulator] { emulator->CommandContinue(); });
-    onClick(CommandRepeat, [emulator] { emulator->CommandRepeat(); });
-    onClick(CommandBrk, [emulator] { emulator->CommandBrk(); });
-    onClick(CommandResBrk, [emulator] { emulator->CommandResBrk(); });
+    onClick(ui_.CommandContinue, [emulator] { emulator->CommandContinue(); });
+    onClick(ui_.CommandRepeat, [emulator] { emulator->CommandRepeat(); });
+    onClick(ui_.CommandBrk, [emulator] { emulator->CommandBrk(); });
+    onClick(ui_.CommandResBrk, [emulator] { emulator->CommandResBrk(); });
 
     SequenceEmulation *player = sequenceEmulation.get();
-    connect(SequenceEmulator, &QAction::triggered, context,
+    connect(context, &Form1EmulationView::sequenceDialogWanted, this, [this, player] {
+        auto *dialog = new DialogTestSequence(*player, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialogTestSequence = dialog;
+        dialog->show();
+    });
+    connect(ui_.SequenceEmulator, &QAction::triggered, context,
             [player] { player->SequenceEmulator(); });
 }
 

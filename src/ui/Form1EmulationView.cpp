@@ -5,89 +5,37 @@
 
 namespace seq {
 
-Form1EmulationView::Form1EmulationView(Form1 &form)
+Form1EmulationView::Form1EmulationView(Form1 &form, Form1Controls &controls,
+                                       const QPointer<DialogTestSequence> &openDialog)
     : form_(form)
+    , ui_(controls)
+    , openDialog_(openDialog)
 {
-}
-
-bool Form1EmulationView::PortOpen() const
-{
-    return form_.link->PortOpen();
-}
-
-bool Form1EmulationView::requirePort()
-{
-    return form_.link->requirePort();
 }
 
 bool Form1EmulationView::emulatorToggle() const
 {
-    return form_.CWButtonEmuPC->value();
-}
-
-void Form1EmulationView::setTimerEnabled(bool enabled)
-{
-    form_.HiTimer1->setEnabled(enabled);
+    return ui_.CWButtonEmuPC->value();
 }
 
 void Form1EmulationView::setEmulatorToggleSilently(bool on)
 {
-    form_.CWButtonEmuPC->setValueSilently(on);
-}
-
-void Form1EmulationView::CommandUp()
-{
-    form_.stepEditing->CommandUp();
-}
-
-void Form1EmulationView::ShowStep(int step)
-{
-    form_.channelControls->ShowStep(step);
-}
-
-void Form1EmulationView::SendStep(int step)
-{
-    form_.channelControls->SendStep(step);
-}
-
-int Form1EmulationView::timerInterval() const
-{
-    return form_.HiTimer1->interval();
-}
-
-void Form1EmulationView::setTimerInterval(int milliseconds)
-{
-    form_.HiTimer1->setInterval(milliseconds);
-}
-
-bool Form1EmulationView::timerEnabled() const
-{
-    return form_.HiTimer1->enabled();
-}
-
-void Form1EmulationView::sendByte(std::uint8_t value)
-{
-    form_.link->sendByte(value);
+    ui_.CWButtonEmuPC->setValueSilently(on);
 }
 
 bool Form1EmulationView::pcControlToggle() const
 {
-    return form_.CWButtonMainOnOff->value();
+    return ui_.CWButtonMainOnOff->value();
 }
 
 void Form1EmulationView::setPcControlToggle(bool on)
 {
-    form_.CWButtonMainOnOff->setValue(on);
+    ui_.CWButtonMainOnOff->setValue(on);
 }
 
 void Form1EmulationView::setEmulatorToggle(bool on)
 {
-    form_.CWButtonEmuPC->setValue(on);
-}
-
-void Form1EmulationView::CommandStop()
-{
-    form_.pcControl->CommandStop();
+    ui_.CWButtonEmuPC->setValue(on);
 }
 
 void Form1EmulationView::inform(const QString &title, const QString &text)
@@ -102,15 +50,12 @@ void Form1EmulationView::setEditingEnabled(bool enabled)
 
 void Form1EmulationView::showSequenceDialog()
 {
-    if (DialogTestSequence *open = form_.dialogTestSequence) {
+    if (DialogTestSequence *open = openDialog_) {
         open->raise();
         open->activateWindow();
         return;
     }
-    auto *dialog = new DialogTestSequence(*form_.sequenceEmulation, &form_);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    form_.dialogTestSequence = dialog;
-    dialog->show();
+    Q_EMIT sequenceDialogWanted();
 }
 
 } // namespace seq

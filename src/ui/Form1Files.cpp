@@ -9,69 +9,75 @@ namespace {
 
 class Form1FilesView : public FilesView {
 public:
-    explicit Form1FilesView(Form1 &form)
+    Form1FilesView(Form1 &form, Form1Controls &controls)
         : form_(form)
+        , ui_(controls)
     {
     }
 
     void ConfigRefresh() override { form_.ConfigRefresh(); }
-    void clearAll() override { form_.stepEditing->CommandClearAll(); }
-    void setSequenceCaption(const QString &caption) override { form_.LabelSeq->setText(caption); }
+    void showClearAll() override
+    {
+        ui_.LabelSeq->setText(sequenceLabelText(0));
+        ui_.LabelStep->setText(stepLabelCleared());
+    }
+    void setSequenceCaption(const QString &caption) override { ui_.LabelSeq->setText(caption); }
     void showOffsetReport(const OffsetReport &report) override { form_.showOffsetReport(report); }
 
 private:
     Form1 &form_;
+    Form1Controls &ui_;
 };
 
 class Form1ConfigDialogHost : public ConfigDialogHost {
 public:
-    explicit Form1ConfigDialogHost(Form1 &form)
+    Form1ConfigDialogHost(Form1 &form, Form1Controls &controls)
         : form_(form)
+        , ui_(controls)
     {
     }
 
     void setEditingEnabled(bool enabled) override { form_.setEditingEnabled(enabled); }
     void setChannelCaption(int channel, const QString &caption) override
     {
-        form_.LabelChannels[channel]->setText(caption);
-        form_.CWSlide1[channel]->setCaption(caption);
+        ui_.LabelChannels[channel]->setText(caption);
+        ui_.CWSlide1[channel]->setCaption(caption);
     }
-    int sliderValue(int channel) const override { return form_.CWSlide1[channel]->value(); }
-    void setSliderValue(int channel, int value) override
-    {
-        form_.CWSlide1[channel]->setValue(value);
-    }
+    int sliderValue(int channel) const override { return ui_.CWSlide1[channel]->value(); }
+    void setSliderValue(int channel, int value) override { ui_.CWSlide1[channel]->setValue(value); }
     void setSliderAxisMaximum(int channel, int maximum) override
     {
-        form_.CWSlide1[channel]->setAxisMaximum(maximum);
+        ui_.CWSlide1[channel]->setAxisMaximum(maximum);
     }
     void setSliderAxisMinimum(int channel, int minimum) override
     {
-        form_.CWSlide1[channel]->setAxisMinimum(minimum);
+        ui_.CWSlide1[channel]->setAxisMinimum(minimum);
     }
     void ConfigRefresh() override { form_.ConfigRefresh(); }
 
 private:
     Form1 &form_;
+    Form1Controls &ui_;
 };
 
 } // namespace
 
 void Form1::setupFiles()
 {
-    filesView = std::make_unique<Form1FilesView>(*this);
-    configDialogHost = std::make_unique<Form1ConfigDialogHost>(*this);
+    filesView = std::make_unique<Form1FilesView>(*this, ui_);
+    configDialogHost = std::make_unique<Form1ConfigDialogHost>(*this, ui_);
 
-    connect(SaveBuffer, &QAction::triggered, this, [this] { fileCommands().saveBuffer(); });
-    connect(LoadBuffer, &QAction::triggered, this, [this] { fileCommands().loadBuffer(); });
-    connect(SaveConfig, &QAction::triggered, this, [this] { fileCommands().saveConfig(); });
-    connect(LoadConfig, &QAction::triggered, this, [this] { fileCommands().loadConfig(); });
-    connect(Configuration, &QAction::triggered, this, [this] { openDialogConfig(); });
+    connect(ui_.SaveBuffer, &QAction::triggered, this, [this] { fileCommands().saveBuffer(); });
+    connect(ui_.LoadBuffer, &QAction::triggered, this, [this] { fileCommands().loadBuffer(); });
+    connect(ui_.SaveConfig, &QAction::triggered, this, [this] { fileCommands().saveConfig(); });
+    connect(ui_.LoadConfig, &QAction::triggered, this, [this] { fileCommands().loadConfig(); });
+    connect(ui_.Configuration, &QAction::triggered, this, [this] { openDialogConfig(); });
 }
 
 FileCommands Form1::fileCommands()
 {
-    return FileCommands(decl, stepList_, *filesView, messenger(), fileDialog());
+    return FileCommands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
+                        *filesView, *messenger_, *fileDialog_);
 }
 
 void Form1::openDialogConfig()
@@ -81,7 +87,7 @@ void Form1::openDialogConfig()
         return;
     }
     dialogConfig.reset();
-    dialogConfig = std::make_unique<DialogConfig>(decl, *configDialogHost, this);
+    dialogConfig = std::make_unique<DialogConfig>(decl_.config, *configDialogHost, this);
     dialogConfig->show();
 }
 

@@ -16,25 +16,28 @@ namespace {
 // The window as programming, reading back and erasing see it.
 class Form1FlashAdapter final : public FlashView {
 public:
-    explicit Form1FlashAdapter(Form1 &window)
+    // `timer` is HiTimer1, `port` MSComm1.
+    Form1FlashAdapter(Form1 &window, Form1Controls &controls, HiTimer &timer, const MsComm &port)
         : w_(window)
+        , ui_(controls)
+        , timer_(timer)
+        , port_(port)
     {
     }
 
-    QString echoText() const override { return w_.Echo->text(); }
-    void setEchoText(const QString &text) override { w_.Echo->setText(text); }
-    void setProgressVisible(bool visible) override { w_.ProgressBarFlash->setVisible(visible); }
-    void setProgressValue(int value) override { w_.ProgressBarFlash->setProgress(value); }
-    void setProgressMaximum(int maximum) override { w_.ProgressBarFlash->setAxisMaximum(maximum); }
-    void setAbortEnabled(bool enabled) override { w_.Command1->setEnabled(enabled); }
+    QString echoText() const override { return ui_.Echo->text(); }
+    void setEchoText(const QString &text) override { ui_.Echo->setText(text); }
+    void setProgressVisible(bool visible) override { ui_.ProgressBarFlash->setVisible(visible); }
+    void setProgressValue(int value) override { ui_.ProgressBarFlash->setProgress(value); }
+    void setProgressMaximum(int maximum) override { ui_.ProgressBarFlash->setAxisMaximum(maximum); }
+    void setAbortEnabled(bool enabled) override { ui_.Command1->setEnabled(enabled); }
     void inform(const QString &title, const QString &text) override { w_.inform(title, text); }
 
     void stopLiveActivity() override
     {
-        w_.CWButtonEmuPC->setValue(false);
-        if (w_.HiTimer1)
-            w_.HiTimer1->setEnabled(false);
-        w_.CWButtonMainOnOff->setValue(false);
+        ui_.CWButtonEmuPC->setValue(false);
+        timer_.setEnabled(false);
+        ui_.CWButtonMainOnOff->setValue(false);
     }
 
     void setTransferBusy(bool busy) override
@@ -44,13 +47,13 @@ public:
             restedActions_.clear();
             for (QWidget *widget : restingWidgets())
                 rested_.emplace_back(widget, widget->isEnabled());
-            for (QAction *action : {w_.SequenceEmulator, w_.Resetting})
+            for (QAction *action : {ui_.SequenceEmulator, ui_.Resetting})
                 restedActions_.emplace_back(action, action->isEnabled());
             for (auto &[widget, enabled] : rested_)
                 widget->setEnabled(false);
             for (auto &[action, enabled] : restedActions_)
                 action->setEnabled(false);
-            w_.ComboPort->setEnabled(false);
+            ui_.ComboPort->setEnabled(false);
             return;
         }
         for (auto &[widget, enabled] : rested_)
@@ -61,21 +64,28 @@ public:
         restedActions_.clear();
         // The pick of a port is final while one is open (the link may have
         // been lost meanwhile).
-        w_.ComboPort->setEnabled(!w_.MSComm1->PortOpen());
+        ui_.ComboPort->setEnabled(!port_.PortOpen());
     }
 
-    void clearAll() override { w_.stepEditing->CommandClearAll(); }
-    void setSequenceLabel(const QString &text) override { w_.LabelSeq->setText(text); }
-    void setByteLabel(const QString &text) override { w_.LabelByte->setText(text); }
+    void showClearAll() override
+    {
+        ui_.LabelSeq->setText(sequenceLabelText(0));
+        ui_.LabelStep->setText(stepLabelCleared());
+    }
+    void setSequenceLabel(const QString &text) override { ui_.LabelSeq->setText(text); }
+    void setByteLabel(const QString &text) override { ui_.LabelByte->setText(text); }
 
 private:
     std::vector<QWidget *> restingWidgets() const
     {
-        return {w_.CommandFlash, w_.CommandRead, w_.CommandErase, w_.CWButtonEmuPC,
-                w_.CWButtonMainOnOff};
+        return {ui_.CommandFlash, ui_.CommandRead, ui_.CommandErase, ui_.CWButtonEmuPC,
+                ui_.CWButtonMainOnOff};
     }
 
     Form1 &w_;
+    Form1Controls &ui_;
+    HiTimer &timer_;
+    const MsComm &port_;
     std::vector<std::pair<QWidget *, bool>> rested_;
     std::vector<std::pair<QAction *, bool>> restedActions_;
 };
@@ -84,17 +94,18 @@ private:
 
 void Form1::setupFlash()
 {
-    flashView = std::make_unique<Form1FlashAdapter>(*this);
-    flashOperations = std::make_unique<FlashOperations>(decl, stepList_, *link, *flashView);
+    flashView = std::make_unique<Form1FlashAdapter>(*this, ui_, *HiTimer1, *MSComm1);
+    flashOperations = std::make_unique<FlashOperations>(
+        decl_.store, decl_.edit, decl_.flags, decl_.transfer, stepList_, *link, *flashView);
     FlashOperations *flash = flashOperations.get();
 
-    connect(CommandFlash, &QPushButton::clicked, this, [flash] { flash->CommandFlash(); });
-    connect(CommandRead, &QPushButton::clicked, this, [flash] { flash->CommandRead(); });
-    connect(CommandErase, &QPushButton::clicked, this, [flash] { flash->CommandErase(); });
-    connect(Command1, &QPushButton::clicked, this, [flash] { flash->Command1(); });
+    connect(ui_.CommandFlash, &QPushButton::clicked, this, [flash] { flash->CommandFlash(); });
+    connect(ui_.CommandRead, &QPushButton::clicked, this, [flash] { flash->CommandRead(); });
+    connect(ui_.CommandErase, &QPushButton::clicked, this, [flash] { flash->CommandErase(); });
+    connect(ui_.Command1, &QPushButton::clicked, this, [flash] { flash->Command1(); });
 
     // A transfer still waiting when the program ends is abandoned quietly.
-    connect(Quit, &QAction::triggered, this, [flash] { flash->shutdown(); });
+    connect(ui_.Quit, &QAction::triggered, this, [flash] { flash->shutdown(); });
     connect(this, &Form1::closing, this, [flash] { flash->shutdown(); });
 }
 

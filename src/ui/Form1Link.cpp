@@ -1,14 +1,14 @@
+#include "data/SequenceData.h"
 #include "ui/Form1.h"
 
 #include "link/DebugPanel.h"
 #include "link/LinkTexts.h"
-#include "link/PortMap.h"
 #include "link/PortSetup.h"
+#include "ui/PortTooltips.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -19,122 +19,87 @@ namespace {
 // The window as the controller link sees it.
 class Form1LinkAdapter final : public LinkView, public PcControlView, public Messenger {
 public:
-    explicit Form1LinkAdapter(Form1 &window)
+    // `end` is how "Quit" ends the program.
+    Form1LinkAdapter(Form1 &window, Form1Controls &controls, const std::function<void()> &end)
         : w_(window)
+        , ui_(controls)
+        , end_(end)
     {
     }
 
-    QString echoText() const override { return w_.Echo->text(); }
-    void setEchoText(const QString &text) override { w_.Echo->setText(text); }
-    void setProgressValue(int value) override { w_.ProgressBarFlash->setProgress(value); }
-    void setProgressMaximum(int maximum) override { w_.ProgressBarFlash->setAxisMaximum(maximum); }
+    QString echoText() const override { return ui_.Echo->text(); }
+    void setEchoText(const QString &text) override { ui_.Echo->setText(text); }
+    void setProgressValue(int value) override { ui_.ProgressBarFlash->setProgress(value); }
+    void setProgressMaximum(int maximum) override { ui_.ProgressBarFlash->setAxisMaximum(maximum); }
     // Goes through the window's current messenger (tests replace it).
     void inform(const QString &title, const QString &text) override { w_.inform(title, text); }
 
-    void setMainToggle(bool on) override { w_.CWButtonMainOnOff->setValue(on); }
-    void setMainToggleSilently(bool on) override { w_.CWButtonMainOnOff->setValueSilently(on); }
-    void setEmuToggle(bool on) override { w_.CWButtonEmuPC->setValue(on); }
+    void setMainToggle(bool on) override { ui_.CWButtonMainOnOff->setValue(on); }
+    void setMainToggleSilently(bool on) override { ui_.CWButtonMainOnOff->setValueSilently(on); }
+    void setEmuToggle(bool on) override { ui_.CWButtonEmuPC->setValue(on); }
     void endProgram() override
     {
-        if (w_.endProgram)
-            w_.endProgram();
+        if (end_)
+            end_();
     }
 
 private:
     Form1 &w_;
-};
-
-// Names each entry's device in its tooltip, refreshed whenever the selector
-// is about to be used, since boards come and go.
-class PortTooltips final : public QObject {
-public:
-    PortTooltips(QComboBox *combo, MsComm &port)
-        : QObject(combo)
-        , combo_(combo)
-        , port_(port)
-    {
-        refresh();
-        combo->installEventFilter(this);
-    }
-
-    void refresh()
-    {
-        for (int i = 0; i < combo_->count(); ++i)
-            combo_->setItemData(i, portEntryTooltip(combo_->itemData(i).toInt()), Qt::ToolTipRole);
-        combo_->setToolTip(port_.PortOpen() ? port_.device() : QString());
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
-        case QEvent::ToolTip:
-        case QEvent::Enter:
-            refresh();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QComboBox *combo_;
-    MsComm &port_;
+    Form1Controls &ui_;
+    const std::function<void()> &end_;
 };
 
 } // namespace
 
 void Form1::setupLink()
 {
-    auto *adapter = new Form1LinkAdapter(*this);
+    auto *adapter = new Form1LinkAdapter(*this, ui_, endProgram);
     linkView.reset(adapter);
     MSComm1 = std::make_unique<MsComm>();
     link = std::make_unique<Link>(*MSComm1, *adapter);
-    receiveHandler = std::make_unique<ReceiveHandler>(decl, *MSComm1, *adapter);
-    pcControl = std::make_unique<PcControl>(decl, *link, *adapter);
+    receiveHandler =
+        std::make_unique<ReceiveHandler>(decl_.flags, decl_.transfer, *MSComm1, *adapter);
+    pcControl = std::make_unique<PcControl>(decl_.flags, *link, *adapter);
     endProgram = [] { QCoreApplication::exit(0); };
 
     // Port selection. A port that cannot be opened is reported and another
     // pick stays possible; once a port is open the pick is final, unless the
     // device goes away.
-    auto *tooltips = new PortTooltips(ComboPort, *MSComm1);
-    connect(ComboPort, &QComboBox::activated, this, [this, tooltips](int index) {
-        const PortPick pick = pickPort(*MSComm1, ComboPort->itemData(index).toInt());
+    auto *tooltips = new PortTooltips(ui_.ComboPort, *MSComm1);
+    connect(ui_.ComboPort, &QComboBox::activated, this, [this, tooltips](int index) {
+        const PortPick pick = pickPort(*MSComm1, ui_.ComboPort->itemData(index).toInt());
         if (pick.opened) {
-            ComboPort->setEnabled(false);
+            ui_.ComboPort->setEnabled(false);
         } else {
-            ComboPort->setCurrentIndex(-1);
-            inform(linktext::programTitle(), pick.failure);
+            ui_.ComboPort->setCurrentIndex(-1);
+            inform(programTitle(), pick.failure);
         }
         tooltips->refresh();
     });
     connect(MSComm1.get(), &MsComm::linkLost, this, [this, tooltips] {
-        ComboPort->setCurrentIndex(-1);
-        ComboPort->setEnabled(true);
+        ui_.ComboPort->setCurrentIndex(-1);
+        ui_.ComboPort->setEnabled(true);
         tooltips->refresh();
     });
 
     // Live PC control and the end of the program.
-    connect(CWButtonMainOnOff, &CWButton::valueChanged, this,
+    connect(ui_.CWButtonMainOnOff, &CWButton::valueChanged, this,
             [this](bool on) { pcControl->mainToggleChanged(on); });
-    connect(CommandStart, &QPushButton::clicked, this, [this] { pcControl->CommandStart(); });
-    connect(CommandStop, &QPushButton::clicked, this, [this] { pcControl->CommandStop(); });
-    connect(Resetting, &QAction::triggered, this, [this] { pcControl->Resetting(); });
-    connect(Quit, &QAction::triggered, this, [this] { pcControl->Quit(); });
+    connect(ui_.CommandStart, &QPushButton::clicked, this, [this] { pcControl->CommandStart(); });
+    connect(ui_.CommandStop, &QPushButton::clicked, this, [this] { pcControl->CommandStop(); });
+    connect(ui_.Resetting, &QAction::triggered, this, [this] { pcControl->Resetting(); });
+    connect(ui_.Quit, &QAction::triggered, this, [this] { pcControl->Quit(); });
     connect(this, &Form1::closing, this, [this] { pcControl->unload(); });
 
     // Panels of the "Advanced" menu and the serial debug panel.
-    connect(FreshProg, &QAction::toggled, FrameFlash, &QWidget::setVisible);
-    connect(Serial, &QAction::toggled, this, [this](bool checked) {
-        FrameSer->setVisible(checked);
-        FrameInfo->setVisible(checked);
+    connect(ui_.FreshProg, &QAction::toggled, ui_.FrameFlash, &QWidget::setVisible);
+    connect(ui_.Serial, &QAction::toggled, this, [this](bool checked) {
+        ui_.FrameSer->setVisible(checked);
+        ui_.FrameInfo->setVisible(checked);
     });
-    connect(CommandInBuff, &QPushButton::clicked, this,
+    connect(ui_.CommandInBuff, &QPushButton::clicked, this,
             [this] { showInBufferCount(*MSComm1, *linkView); });
-    connect(Echo, &TextBox::clicked, this, [this] { clearEcho(*MSComm1, *linkView); });
+    connect(ui_.Echo, &TextBox::clicked, this, [this] { clearEcho(*MSComm1, *linkView); });
 }
 
 } // namespace seq

@@ -15,89 +15,91 @@ namespace seq {
 void Form1::setToolTips()
 {
     // Menus.
-    for (QMenu *menu : {MenuFile, Conf, MenuAdvanced})
+    for (QMenu *menu : {ui_.MenuFile, ui_.Conf, ui_.MenuAdvanced})
         menu->setToolTipsVisible(true);
-    SaveBuffer->setToolTip(tr("Save the configuration and all 16 sequences to a .dat file"));
-    LoadBuffer->setToolTip(tr("Load the configuration and all sequences from a .dat file"));
-    Quit->setToolTip(tr("End the program; a connected board leaves PC control"));
-    Configuration->setToolTip(
+    ui_.SaveBuffer->setToolTip(tr("Save the configuration and all 16 sequences to a .dat file"));
+    ui_.LoadBuffer->setToolTip(tr("Load the configuration and all sequences from a .dat file"));
+    ui_.Quit->setToolTip(tr("End the program; a connected board leaves PC control"));
+    ui_.Configuration->setToolTip(
         tr("Channel names and limits, the number of channels and the sequence names"));
-    SaveConfig->setToolTip(tr("Save only the configuration to a .cfg file"));
-    LoadConfig->setToolTip(tr("Load a configuration from a .cfg file"));
-    FreshProg->setToolTip(
+    ui_.SaveConfig->setToolTip(tr("Save only the configuration to a .cfg file"));
+    ui_.LoadConfig->setToolTip(tr("Load a configuration from a .cfg file"));
+    ui_.FreshProg->setToolTip(
         tr("Show or hide the flash buttons: program, read back and erase the board's flash"));
-    SequenceEmulator->setToolTip(tr("Play and stop the sequences stored in the board's flash"));
-    Serial->setToolTip(tr("Show or hide the serial debug box and the size of the flash image"));
-    Resetting->setToolTip(tr("Reset the board: it stops playing and leaves PC control"));
+    ui_.SequenceEmulator->setToolTip(tr("Play and stop the sequences stored in the board's flash"));
+    ui_.Serial->setToolTip(tr("Show or hide the serial debug box and the size of the flash image"));
+    ui_.Resetting->setToolTip(tr("Reset the board: it stops playing and leaves PC control"));
 
     // Channel panel.
-    CommandLessSeq->setToolTip(tr("Previous sequence (this one keeps its steps)"));
-    CommandMoreSeq->setToolTip(tr("Next sequence (this one keeps its steps)"));
+    ui_.CommandLessSeq->setToolTip(tr("Previous sequence (this one keeps its steps)"));
+    ui_.CommandMoreSeq->setToolTip(tr("Next sequence (this one keeps its steps)"));
     for (int c = 0; c < kChannels; ++c) {
-        CWSlide1[c]->setToolTip(
+        ui_.CWSlide1[c]->setToolTip(
             tr("Position of channel %1; a connected board's servo follows it").arg(c));
-        Text1[c]->setToolTip(
+        ui_.Text1[c]->setToolTip(
             tr("Offset of channel %1 from the centre, in half degrees; Enter takes it").arg(c));
-        Text1[c + kChannels]->setToolTip(tr("Angle of channel %1 in degrees").arg(c));
+        ui_.Text1[c + kChannels]->setToolTip(tr("Angle of channel %1 in degrees").arg(c));
     }
-    CommandUpdate->setToolTip(tr("Centre every channel (0\u00B0) and send it to the board"));
-    CWNumEditTimeStep->setToolTip(
+    ui_.CommandUpdate->setToolTip(tr("Centre every channel (0\u00B0) and send it to the board"));
+    ui_.CWNumEditTimeStep->setToolTip(
         tr("How long a new step is held, in ms (the board counts in 20 ms units)"));
 
     // Buffer editing.
-    CommandAdd->setToolTip(tr("Add a step with the sliders' angles and the duration after the "
-                              "selected step"));
-    CommandRem->setToolTip(tr("Remove the selected step"));
-    CommandReplace->setToolTip(
+    ui_.CommandAdd->setToolTip(tr("Add a step with the sliders' angles and the duration after the "
+                                  "selected step"));
+    ui_.CommandRem->setToolTip(tr("Remove the selected step"));
+    ui_.CommandReplace->setToolTip(
         tr("Replace the selected step with the sliders' angles and the duration"));
-    CommandClear->setToolTip(tr("Empty the step list of this sequence"));
-    CommandCopy->setToolTip(
+    ui_.CommandClear->setToolTip(tr("Empty the step list of this sequence"));
+    ui_.CommandCopy->setToolTip(
         tr("Copy the steps of this sequence into the sequence numbered in the box beside"));
-    TextCopySequence->setToolTip(tr("The sequence (0 to 15) that \"Copy in\" writes to"));
-    CommandClearAll->setToolTip(tr("Empty every sequence, without asking"));
-    CommandInterpolate->setToolTip(tr("Insert steps that move evenly from one step to another"));
-    CommandInvert->setToolTip(tr("Reverse the order of the steps of this sequence"));
-    CommandDwn->setToolTip(
+    ui_.TextCopySequence->setToolTip(tr("The sequence (0 to 15) that \"Copy in\" writes to"));
+    ui_.CommandClearAll->setToolTip(tr("Empty every sequence, without asking"));
+    ui_.CommandInterpolate->setToolTip(
+        tr("Insert steps that move evenly from one step to another"));
+    ui_.CommandInvert->setToolTip(tr("Reverse the order of the steps of this sequence"));
+    ui_.CommandDwn->setToolTip(
         tr("Previous step: select it and send it to the board (the first goes to the last)"));
-    CommandUp->setToolTip(
+    ui_.CommandUp->setToolTip(
         tr("Next step: select it and send it to the board (the last goes to the first)"));
 
     // PC sequence emulator.
-    CWButtonEmuPC->setToolTip(tr("Play this sequence from the PC: each step is sent to the "
-                                 "board and held for its time; stops at breaks"));
-    CommandContinue->setToolTip(tr("Go on after a break"));
-    CommandRepeat->setToolTip(tr("Go back to the previous break and play on from there"));
-    CommandBrk->setToolTip(tr("Set or clear a break at the selected step"));
-    CommandResBrk->setToolTip(tr("Clear every break of the sequence"));
+    ui_.CWButtonEmuPC->setToolTip(tr("Play this sequence from the PC: each step is sent to the "
+                                     "board and held for its time; stops at breaks"));
+    ui_.CommandContinue->setToolTip(tr("Go on after a break"));
+    ui_.CommandRepeat->setToolTip(tr("Go back to the previous break and play on from there"));
+    ui_.CommandBrk->setToolTip(tr("Set or clear a break at the selected step"));
+    ui_.CommandResBrk->setToolTip(tr("Clear every break of the sequence"));
 
     // Multi-step modification.
-    TextChannelToUpdate->setToolTip(tr("The channel (0 to 11) to change in every step"));
-    TextAddAngle->setToolTip(tr("The offset to add, in half degrees"));
-    TextAddAngleDegree->setToolTip(tr("The offset to add, in degrees"));
-    CommandUpdateAdd->setToolTip(
+    ui_.TextChannelToUpdate->setToolTip(tr("The channel (0 to 11) to change in every step"));
+    ui_.TextAddAngle->setToolTip(tr("The offset to add, in half degrees"));
+    ui_.TextAddAngleDegree->setToolTip(tr("The offset to add, in degrees"));
+    ui_.CommandUpdateAdd->setToolTip(
         tr("Add the offset to the channel in every step of this sequence"));
 
     // Flash programming.
-    CommandFlash->setToolTip(tr("Erase the board's flash and write all 16 sequences into it"));
-    CommandRead->setToolTip(
+    ui_.CommandFlash->setToolTip(tr("Erase the board's flash and write all 16 sequences into it"));
+    ui_.CommandRead->setToolTip(
         tr("Read all sequences back from the board's flash, replacing those here"));
-    Command1->setToolTip(tr("Stop the erase, programming or read that is running"));
-    CommandErase->setToolTip(tr("Erase the board's flash: every stored sequence"));
-    ProgressBarFlash->setToolTip(tr("Bytes of the flash image sent or received"));
+    ui_.Command1->setToolTip(tr("Stop the erase, programming or read that is running"));
+    ui_.CommandErase->setToolTip(tr("Erase the board's flash: every stored sequence"));
+    ui_.ProgressBarFlash->setToolTip(tr("Bytes of the flash image sent or received"));
 
     // Serial debug and flash information.
-    Echo->setToolTip(tr("The link's last report (\"Error!\", \"Overflow!\", an unexpected byte, "
-                        "a byte count); click to clear it and discard waiting bytes"));
-    CommandInBuff->setToolTip(tr("Show how many received bytes wait to be read"));
-    LabelByte->setToolTip(tr("Size of the flash image of all sequences (the board holds "
-                             "24064 bytes)"));
-    LabelOffset->setToolTip(tr("Where this sequence starts in the flash image"));
+    ui_.Echo->setToolTip(
+        tr("The link's last report (\"Error!\", \"Overflow!\", an unexpected byte, "
+           "a byte count); click to clear it and discard waiting bytes"));
+    ui_.CommandInBuff->setToolTip(tr("Show how many received bytes wait to be read"));
+    ui_.LabelByte->setToolTip(tr("Size of the flash image of all sequences (the board holds "
+                                 "24064 bytes)"));
+    ui_.LabelOffset->setToolTip(tr("Where this sequence starts in the flash image"));
 
     // Outside the panels.
-    CWButtonMainOnOff->setToolTip(
+    ui_.CWButtonMainOnOff->setToolTip(
         tr("Put the board under the PC's control (on) or give it back (off)"));
-    CheckShift->setToolTip(tr("While ticked, drag a step in the list to move it"));
-    ListSequence->setToolTip(
+    ui_.CheckShift->setToolTip(tr("While ticked, drag a step in the list to move it"));
+    ui_.ListSequence->setToolTip(
         tr("The steps of this sequence; double-click one to show it and send it to the board"));
 }
 

@@ -1,11 +1,11 @@
 #include "ui/InstrumentControls.h"
 
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace seq {
 
@@ -74,7 +74,8 @@ void CWSlide::setAxisMaximum(int maximum)
 void CWSlide::applyRange()
 {
     // An axis whose minimum lies above its maximum collapses to its minimum.
-    const QSignalBlocker blocker(slider_);
+    // A new axis that moves the value raises valueChanged, as a move from
+    // code does.
     slider_->setRange(axisMinimum_, std::max(axisMinimum_, axisMaximum_));
 }
 
@@ -102,21 +103,25 @@ CWButton::CWButton(const QString &caption, QWidget *parent)
     setCheckable(true);
     setStyleSheet(QStringLiteral("QPushButton:checked { background-color: #4caf50; color: white; "
                                  "font-weight: bold; }"));
-    connect(this, &QPushButton::clicked, this,
-            [this](bool checked) { Q_EMIT valueChanged(checked); });
+    // Every change of the checked state raises the event once: a click, the
+    // Space key, the accessibility actions (Toggle calls toggle(), Press
+    // clicks) and setValue alike.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (!silent_)
+            Q_EMIT valueChanged(checked);
+    });
 }
 
 void CWButton::setValue(bool value)
 {
-    if (value == isChecked())
-        return;
     setChecked(value);
-    Q_EMIT valueChanged(value);
 }
 
 void CWButton::setValueSilently(bool value)
 {
+    const bool wasSilent = std::exchange(silent_, true);
     setChecked(value);
+    silent_ = wasSilent;
 }
 
 CWNumEdit::CWNumEdit(QWidget *parent)

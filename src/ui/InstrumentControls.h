@@ -7,10 +7,13 @@
 // Contracts the rest of the program relies on:
 // - CWSlide::setValue raises valueChanged every time it is called, even when
 //   the value does not change, exactly as a move by the user does; the value
-//   is first kept within the axis. A drag by the user raises it per change.
-// - CWButton::setValue raises valueChanged only when the value changes.
-//   setValueSilently changes the value without raising anything; handlers use
-//   it to undo a change they refuse (so a refusal is reported once).
+//   is first kept within the axis. A drag by the user raises it per change,
+//   and so does a new axis that moves the value into it.
+// - CWButton raises valueChanged whenever its value changes, however it
+//   changes (a click, the keyboard, an accessibility action, setValue), and
+//   only then. setValueSilently changes the value without raising anything;
+//   handlers use it to undo a change they refuse (so a refusal is reported
+//   once).
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -75,6 +78,9 @@ public:
 
 Q_SIGNALS:
     void valueChanged(bool value);
+
+private:
+    bool silent_ = false; // within setValueSilently
 };
 
 class CWNumEdit : public QSpinBox {

@@ -2,7 +2,8 @@
 
 // The real seams: QMessageBox and QFileDialog.
 
-#include "ui/Seams.h"
+#include "seams/FileDialog.h"
+#include "seams/Messenger.h"
 
 class QWidget;
 

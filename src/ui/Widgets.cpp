@@ -3,14 +3,93 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QValidator>
 
 #include <algorithm>
 
 namespace seq {
 
+class TextBox::TypedTextValidator : public QValidator {
+public:
+    explicit TypedTextValidator(TextBox *box)
+        : QValidator(box)
+        , box_(box)
+    {
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        return box_->keepTypedText(input, pos) ? Acceptable : Invalid;
+    }
+
+private:
+    TextBox *box_;
+};
+
 TextBox::TextBox(QWidget *parent)
     : QLineEdit(parent)
 {
+}
+
+void TextBox::setKeyFilter(KeyFilter filter)
+{
+    keyFilter_ = std::move(filter);
+    if (keyFilter_)
+        checkTextAsTyped();
+}
+
+void TextBox::setTypingLimit(int limit)
+{
+    typingLimit_ = limit;
+    if (typingLimit_ > 0)
+        checkTextAsTyped();
+}
+
+void TextBox::checkTextAsTyped()
+{
+    if (typedText_)
+        return;
+    typedText_ = new TypedTextValidator(this);
+    setValidator(typedText_);
+    shown_ = text();
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { shown_ = text; });
+}
+
+bool TextBox::keepTypedText(QString &text, int &cursor) const
+{
+    // Text set from code is shown as it is: setText clears the modified flag.
+    // An edit by the user is recorded, which marks the box modified, before
+    // its text reaches the validator.
+    if (!isModified())
+        return true;
+
+    // What the edit put in: the text between the parts it left as they were.
+    const qsizetype shorter = std::min(text.size(), shown_.size());
+    qsizetype head = 0;
+    while (head < shorter && text.at(head) == shown_.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           text.at(text.size() - 1 - tail) == shown_.at(shown_.size() - 1 - tail))
+        ++tail;
+    const QString inserted = text.mid(head, text.size() - head - tail);
+
+    QString kept;
+    for (const QChar c : inserted) {
+        // Control characters (line ends, tabs) are no keys that type.
+        if (c.isPrint() && (!keyFilter_ || keyFilter_(c.unicode())))
+            kept.append(c);
+    }
+    if (typingLimit_ > 0)
+        kept.truncate(std::max<qsizetype>(0, typingLimit_ - (text.size() - inserted.size())));
+
+    if (kept == inserted)
+        return true;
+    if (kept.isEmpty())
+        return false; // the box stays as it was, as when every key is dropped
+    text = text.left(head) + kept + text.right(tail);
+    cursor = int(head + kept.size());
+    return true;
 }
 
 void TextBox::keyPressEvent(QKeyEvent *event)
@@ -20,8 +99,10 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         key = kKeyBackspace;
     else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         key = kKeyEnter;
-    else if (!event->text().isEmpty() && event->text().at(0).isPrint())
+    else if (event->text().size() == 1 && event->text().at(0).isPrint())
         key = event->text().at(0).unicode();
+    // A key event that types several characters at once is checked as they
+    // go in, one by one (keepTypedText).
 
     if (key != 0 && keyFilter_ && !keyFilter_(key)) {
         event->accept();

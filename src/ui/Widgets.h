@@ -4,6 +4,7 @@
 // and a click signal; the step list widget with its tab stops; and the
 // adapter that lets the program's logic reach that list as a StepList.
 
+#include "data/NumberBox.h"
 #include "data/StepList.h"
 
 #include <QLineEdit>
@@ -14,17 +15,6 @@
 
 namespace seq {
 
-// Key codes as the key filters see them.
-inline constexpr int kKeyBackspace = 8;
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyMinus = 45;
-
-// True for the keys a number box lets through: Backspace, "-" and the digits.
-inline bool isNumberBoxKey(int key)
-{
-    return key == kKeyBackspace || key == kKeyMinus || (key >= '0' && key <= '9');
-}
-
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -34,12 +24,18 @@ public:
     // (8 for Backspace, 13 for Enter); returning false drops the key.
     // Keys that only move the cursor are not filtered.
     using KeyFilter = std::function<bool(int key)>;
-    void setKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
+    void setKeyFilter(KeyFilter filter);
 
     // Most characters the user may type into the box (0: no limit). Unlike
     // QLineEdit's maximum length it does not cut text set from code.
-    void setTypingLimit(int limit) { typingLimit_ = limit; }
+    void setTypingLimit(int limit);
     int typingLimit() const { return typingLimit_; }
+
+    // Text the user puts into a box with a key filter or a typing limit in
+    // any other way (a paste from the keyboard or the context menu, a drop,
+    // an input method) goes through both one character at a time, as if it
+    // had been typed: what typing would drop is dropped. Such a box uses its
+    // validator for this and takes no other.
 
 Q_SIGNALS:
     void focusLost();
@@ -51,8 +47,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    class TypedTextValidator;
+
+    void checkTextAsTyped();
+    // Keeps of an edit by the user the characters that typing them would
+    // have put into the box; false when the edit keeps none of them.
+    bool keepTypedText(QString &text, int &cursor) const;
+
     KeyFilter keyFilter_;
     int typingLimit_ = 0;
+    TypedTextValidator *typedText_ = nullptr;
+    QString shown_; // the text as it stood before the edit being checked
 };
 
 // Paints the tab-separated fields of a step row at fixed column positions.

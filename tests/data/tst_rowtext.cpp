@@ -1,3 +1,4 @@
+#include "data/NumberBox.h"
 #include "data/Position.h"
 #include "data/RowText.h"
 
@@ -120,7 +121,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, value);
-        QCOMPARE(parseBoxNumber(text), value);
+        QCOMPARE(numberBoxValue(text), value);
     }
 };
 

@@ -23,9 +23,9 @@ private Q_SLOTS:
     void emptyStoreHasNoBytes()
     {
         Declaration d;
-        const OffsetReport report = OffsetCalc(d);
-        QCOMPARE(d.FlashBytes, std::int16_t(0));
-        for (auto offset : d.SequenceOffset)
+        const OffsetReport report = OffsetCalc(d.store);
+        QCOMPARE(d.store.FlashBytes, std::int16_t(0));
+        for (auto offset : d.store.SequenceOffset)
             QCOMPARE(offset, std::int16_t(0));
         QCOMPARE(report.byteCaption, QStringLiteral("0 bytes"));
         QVERIFY(!report.tooLarge);
@@ -34,15 +34,15 @@ private Q_SLOTS:
     void offsetsSkipEmptySequences()
     {
         Declaration d;
-        d.StepCount[0] = 3;
-        d.StepCount[2] = 2;
-        OffsetCalc(d);
-        QCOMPARE(d.FlashBytes, std::int16_t(70));
-        QCOMPARE(d.SequenceOffset[0], std::int16_t(0));
-        QCOMPARE(d.SequenceOffset[1], std::int16_t(0));
-        QCOMPARE(d.SequenceOffset[2], std::int16_t(42));
+        d.store.StepCount[0] = 3;
+        d.store.StepCount[2] = 2;
+        OffsetCalc(d.store);
+        QCOMPARE(d.store.FlashBytes, std::int16_t(70));
+        QCOMPARE(d.store.SequenceOffset[0], std::int16_t(0));
+        QCOMPARE(d.store.SequenceOffset[1], std::int16_t(0));
+        QCOMPARE(d.store.SequenceOffset[2], std::int16_t(42));
         for (int i = 3; i < kSequences; ++i)
-            QCOMPARE(d.SequenceOffset[i], std::int16_t(0));
+            QCOMPARE(d.store.SequenceOffset[i], std::int16_t(0));
     }
 
     void sizeWarning_data()
@@ -61,16 +61,16 @@ private Q_SLOTS:
         QFETCH(bool, warned);
         Declaration d;
         for (int i = 0; i < kSequences && steps > 0; ++i) {
-            d.StepCount[i] = std::int16_t(std::min(steps, kSteps));
-            steps -= d.StepCount[i];
+            d.store.StepCount[i] = std::int16_t(std::min(steps, kSteps));
+            steps -= d.store.StepCount[i];
         }
-        const OffsetReport report = OffsetCalc(d);
+        const OffsetReport report = OffsetCalc(d.store);
         QCOMPARE(report.totalBytes, bytes);
         QCOMPARE(report.tooLarge, warned);
         QCOMPARE(report.byteCaption, QString::number(bytes) + QStringLiteral(" bytes"));
         // The 16-bit figures saturate instead of wrapping to negative sizes.
-        QVERIFY(d.FlashBytes > 0);
-        for (auto offset : d.SequenceOffset)
+        QVERIFY(d.store.FlashBytes > 0);
+        for (auto offset : d.store.SequenceOffset)
             QVERIFY(offset >= 0);
     }
 
@@ -78,60 +78,60 @@ private Q_SLOTS:
     {
         Declaration d;
         MemoryStepList list({rowOf(140, 100)});
-        d.StepCount[4] = 2;
-        d.Sequences[4].position(3, 1) = 77;
-        d.EditBuffer[0][0] = 140;
-        d.CurrentSequence = 4;
-        d.SequenceName[4] = QStringLiteral("wave");
-        DataInit(d);
-        QCOMPARE(d.StepCount[4], std::int16_t(0));
-        QCOMPARE(d.Sequences[4].position(3, 1), std::uint8_t(0));
-        QCOMPARE(d.EditBuffer[0][0], 140);
+        d.store.StepCount[4] = 2;
+        d.store.Sequences[4].position(3, 1) = 77;
+        d.edit.EditBuffer[0][0] = 140;
+        d.store.CurrentSequence = 4;
+        d.config.SequenceName[4] = QStringLiteral("wave");
+        DataInit(d.store);
+        QCOMPARE(d.store.StepCount[4], std::int16_t(0));
+        QCOMPARE(d.store.Sequences[4].position(3, 1), std::uint8_t(0));
+        QCOMPARE(d.edit.EditBuffer[0][0], 140);
         QCOMPARE(list.rowCount(), 1);
-        QCOMPARE(d.CurrentSequence, std::uint8_t(4));
-        QCOMPARE(d.SequenceName[4], QStringLiteral("wave"));
+        QCOMPARE(d.store.CurrentSequence, std::uint8_t(4));
+        QCOMPARE(d.config.SequenceName[4], QStringLiteral("wave"));
     }
 
     void defaultConfigKeepsTheChannelCount()
     {
         Declaration d;
-        d.ChannelCount = 6;
-        d.ChannelLabel[3] = QStringLiteral("elbow");
-        d.ConstraintMax[3] = 10;
-        d.SequenceName[15] = QStringLiteral("x");
-        DefaultConfig(d);
-        QCOMPARE(d.ChannelCount, std::int16_t(6));
-        QCOMPARE(d.ChannelLabel[3], QStringLiteral("Ch3"));
-        QCOMPARE(d.ConstraintMax[3], std::int16_t(127));
-        QCOMPARE(d.ConstraintMin[3], std::int16_t(-127));
-        QVERIFY(d.SequenceName[15].isEmpty());
+        d.config.ChannelCount = 6;
+        d.config.ChannelLabel[3] = QStringLiteral("elbow");
+        d.config.ConstraintMax[3] = 10;
+        d.config.SequenceName[15] = QStringLiteral("x");
+        DefaultConfig(d.config);
+        QCOMPARE(d.config.ChannelCount, std::int16_t(6));
+        QCOMPARE(d.config.ChannelLabel[3], QStringLiteral("Ch3"));
+        QCOMPARE(d.config.ConstraintMax[3], std::int16_t(127));
+        QCOMPARE(d.config.ConstraintMin[3], std::int16_t(-127));
+        QVERIFY(d.config.SequenceName[15].isEmpty());
     }
 
     void storeAndReloadASequence()
     {
         Declaration d;
-        d.CurrentSequence = 2;
+        d.store.CurrentSequence = 2;
         MemoryStepList list({rowOf(1, 20), rowOf(255, 40), rowOf(129, 32767)});
-        ListToBuffer(d, list);
-        BufferToData(d, list);
-        QCOMPARE(d.StepCount[2], std::int16_t(3));
-        QCOMPARE(d.Sequences[2].position(7, 1), std::uint8_t(255));
-        QCOMPARE(d.Sequences[2].StepTime[2], std::int16_t(32767));
+        ListToBuffer(d.edit, list);
+        BufferToData(d.store, d.edit, list);
+        QCOMPARE(d.store.StepCount[2], std::int16_t(3));
+        QCOMPARE(d.store.Sequences[2].position(7, 1), std::uint8_t(255));
+        QCOMPARE(d.store.Sequences[2].StepTime[2], std::int16_t(32767));
 
         MemoryStepList reloaded;
-        d.EditBuffer = {};
-        DataToBuffer(d, reloaded);
+        d.edit.EditBuffer = {};
+        DataToBuffer(d.store, d.edit, reloaded);
         QCOMPARE(reloaded.rows(), list.rows());
         QCOMPARE(reloaded.selectedIndex(), -1);
-        QCOMPARE(d.EditBuffer[0][0], 1);
-        QCOMPARE(d.EditBuffer[2][kTimeRow], 32767);
+        QCOMPARE(d.edit.EditBuffer[0][0], 1);
+        QCOMPARE(d.edit.EditBuffer[2][kTimeRow], 32767);
     }
 
     void anEmptySequenceLoadsAsAnEmptyList()
     {
         Declaration d;
         MemoryStepList list;
-        DataToBuffer(d, list);
+        DataToBuffer(d.store, d.edit, list);
         QCOMPARE(list.rowCount(), 0);
     }
 
@@ -141,31 +141,31 @@ private Q_SLOTS:
         MemoryStepList list;
         for (int i = 0; i < 5; ++i)
             list.appendRow(rowOf(100 + i, 20 * (i + 1)));
-        ListToBuffer(d, list);
-        BufferToData(d, list);
+        ListToBuffer(d.edit, list);
+        BufferToData(d.store, d.edit, list);
         list.removeRow(4);
         list.removeRow(3);
-        BufferToData(d, list);
-        QCOMPARE(d.StepCount[0], std::int16_t(3));
-        QCOMPARE(d.FlashBytes, std::int16_t(42));
+        BufferToData(d.store, d.edit, list);
+        QCOMPARE(d.store.StepCount[0], std::int16_t(3));
+        QCOMPARE(d.store.FlashBytes, std::int16_t(42));
         // Steps past the list keep the buffer's leftovers, which nobody reads.
-        QCOMPARE(d.Sequences[0].position(0, 4), std::uint8_t(104));
+        QCOMPARE(d.store.Sequences[0].position(0, 4), std::uint8_t(104));
     }
 
     void resetBreakPointsClearsFlagsAndMarkers()
     {
         Declaration d;
         MemoryStepList empty;
-        d.EditBuffer[200][kBreakRow] = 1;
-        ResetBreakPoints(d, empty);
-        QCOMPARE(d.EditBuffer[200][kBreakRow], 0);
+        d.edit.EditBuffer[200][kBreakRow] = 1;
+        ResetBreakPoints(d.edit, empty);
+        QCOMPARE(d.edit.EditBuffer[200][kBreakRow], 0);
         QCOMPARE(empty.rowCount(), 0);
 
         MemoryStepList list({rowOf(128, 20) + breakMarker(), rowOf(130, 40)});
-        d.EditBuffer[0][kBreakRow] = 1;
-        ResetBreakPoints(d, list);
+        d.edit.EditBuffer[0][kBreakRow] = 1;
+        ResetBreakPoints(d.edit, list);
         QCOMPARE(list.rows(), QStringList({rowOf(128, 20), rowOf(130, 40)}));
-        QCOMPARE(d.EditBuffer[0][kBreakRow], 0);
+        QCOMPARE(d.edit.EditBuffer[0][kBreakRow], 0);
     }
 
     void listToBufferNeverWritesPastTheBuffer()
@@ -174,9 +174,9 @@ private Q_SLOTS:
         MemoryStepList list;
         for (int i = 0; i < 300; ++i)
             list.appendRow(rowOf(130, 20));
-        ListToBuffer(d, list);
-        BufferToData(d, list);
-        QCOMPARE(d.StepCount[0], std::int16_t(kSteps));
+        ListToBuffer(d.edit, list);
+        BufferToData(d.store, d.edit, list);
+        QCOMPARE(d.store.StepCount[0], std::int16_t(kSteps));
     }
 
     void labelTexts()

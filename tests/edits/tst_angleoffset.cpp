@@ -1,12 +1,12 @@
 // Multi-step angle offset: the box validations and the update of the store,
 // including edits of the list not yet stored when "Update" is pressed.
 
+#include "data/NumberBox.h"
 #include "data/SequenceData.h"
 #include "data/StepList.h"
 #include "edits/AngleOffset.h"
 #include "edits/Interpolation.h"
 #include "edits/InvertCopy.h"
-#include "edits/NumberBox.h"
 #include "support/EditRows.h"
 #include "support/FakeEditsWindow.h"
 
@@ -18,21 +18,21 @@ using namespace seq::test;
 namespace {
 
 struct Fixture {
-    Fixture() { DefaultConfig(d); }
+    Fixture() { DefaultConfig(d.config); }
 
     // Loads sequence `n` of the store into the list, as switching to it does.
     void load(int n)
     {
-        d.CurrentSequence = std::uint8_t(n);
+        d.store.CurrentSequence = std::uint8_t(n);
         list.clear();
-        ResetBreakPoints(d, list);
-        DataToBuffer(d, list);
+        ResetBreakPoints(d.edit, list);
+        DataToBuffer(d.store, d.edit, list);
     }
 
     Declaration d;
     MemoryStepList list;
     FakeEditsWindow window;
-    AngleOffset offset{d, list, window};
+    AngleOffset offset{d.store, d.edit, d.config, list, window};
 };
 
 } // namespace
@@ -101,6 +101,20 @@ private Q_SLOTS:
         QTest::newRow("channel 5 (limits 3..9), empty becomes 3") << 5 << ""
                                                                   << "3"
                                                                   << "1.5 °";
+        // Channel 7's minimum 50 lies above its maximum 10: the minimum is
+        // checked first, then the maximum.
+        QTest::newRow("channel 7 (min 50, max 10), 100 becomes 10") << 7 << "100"
+                                                                    << "10"
+                                                                    << "5 °";
+        QTest::newRow("channel 7, 50 becomes 10") << 7 << "50"
+                                                  << "10"
+                                                  << "5 °";
+        QTest::newRow("channel 7, 30 becomes 50") << 7 << "30"
+                                                  << "50"
+                                                  << "25 °";
+        QTest::newRow("channel 7, -5 becomes 50") << 7 << "-5"
+                                                  << "50"
+                                                  << "25 °";
     }
     void amountValidation()
     {
@@ -109,10 +123,12 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(QString, degrees);
         Fixture f;
-        f.d.ConstraintMin[2] = -10;
-        f.d.ConstraintMax[2] = 20;
-        f.d.ConstraintMin[5] = 3;
-        f.d.ConstraintMax[5] = 9;
+        f.d.config.ConstraintMin[2] = -10;
+        f.d.config.ConstraintMax[2] = 20;
+        f.d.config.ConstraintMin[5] = 3;
+        f.d.config.ConstraintMax[5] = 9;
+        f.d.config.ConstraintMin[7] = 50;
+        f.d.config.ConstraintMax[7] = 10;
         f.window.channel = QString::number(channel);
         f.window.amount = typed;
         f.offset.validateAmount();
@@ -146,7 +162,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         Fixture f;
-        f.d.ChannelCount = std::int16_t(channels);
+        f.d.config.ChannelCount = std::int16_t(channels);
         f.window.channel = typed;
         f.offset.validateChannel();
         QCOMPARE(f.window.channel, shown);
@@ -178,15 +194,15 @@ private Q_SLOTS:
         storeSequence(f.d, 5, steps);
         f.load(4);
         f.list.setRowText(1, f.list.rowText(1) + breakMarker());
-        f.d.EditBuffer[1][kBreakRow] = 1;
-        f.d.SequencesChanged = false;
+        f.d.edit.EditBuffer[1][kBreakRow] = 1;
+        f.d.store.SequencesChanged = false;
         f.window.channel = QStringLiteral("7");
         f.window.amount = amount;
-        const auto other = f.d.Sequences[5];
+        const auto other = f.d.store.Sequences[5];
 
         f.offset.updateClicked();
 
-        const SequenceRecord &s = f.d.Sequences[4];
+        const SequenceRecord &s = f.d.store.Sequences[4];
         QCOMPARE(int(s.position(7, 0)), result);
         QCOMPARE(int(s.position(7, 2)), result);
         QCOMPARE(int(s.position(7, 1)), std::clamp(130 + numberBoxValue(amount), 1, 255));
@@ -196,8 +212,8 @@ private Q_SLOTS:
         }
         QCOMPARE(s.StepTime[0], std::int16_t(100));
         QCOMPARE(s.StepTime[1], std::int16_t(240));
-        QCOMPARE(f.d.StepCount[4], std::int16_t(3));
-        QVERIFY(f.d.Sequences[5].Position == other.Position);
+        QCOMPARE(f.d.store.StepCount[4], std::int16_t(3));
+        QVERIFY(f.d.store.Sequences[5].Position == other.Position);
 
         // The list and the buffer are the store's again, without breaks.
         QStringList expected;
@@ -206,31 +222,31 @@ private Q_SLOTS:
             for (int c = 0; c < kChannels; ++c)
                 positions[c] = s.position(c, i);
             expected << loadedRow(positions, s.StepTime[i]);
-            QCOMPARE(f.d.EditBuffer[i][7], int(s.position(7, i)));
-            QCOMPARE(f.d.EditBuffer[i][kBreakRow], 0);
+            QCOMPARE(f.d.edit.EditBuffer[i][7], int(s.position(7, i)));
+            QCOMPARE(f.d.edit.EditBuffer[i][kBreakRow], 0);
         }
         QCOMPARE(f.list.rows(), expected);
         QCOMPARE(f.list.selectedIndex(), -1);
         QCOMPARE(f.window.stepLabel, QStringLiteral("Step N° ..."));
-        QVERIFY(!f.d.SequencesChanged);
+        QVERIFY(!f.d.store.SequencesChanged);
     }
 
     void emptySequenceOnlyClearsTheBreaks()
     {
         Fixture f;
         storeSequence(f.d, 0, {{positionsFrom(90), 100}});
-        const auto first = f.d.Sequences[0];
-        f.d.CurrentSequence = 2;
-        f.d.EditBuffer[0][kBreakRow] = 1;
-        f.d.EditBuffer[200][kBreakRow] = 1;
+        const auto first = f.d.store.Sequences[0];
+        f.d.store.CurrentSequence = 2;
+        f.d.edit.EditBuffer[0][kBreakRow] = 1;
+        f.d.edit.EditBuffer[200][kBreakRow] = 1;
         f.window.amount = QStringLiteral("50");
         f.offset.updateClicked();
-        QCOMPARE(f.d.StepCount[2], std::int16_t(0));
+        QCOMPARE(f.d.store.StepCount[2], std::int16_t(0));
         QCOMPARE(f.list.rowCount(), 0);
-        QCOMPARE(f.d.EditBuffer[0][kBreakRow], 0);
-        QCOMPARE(f.d.EditBuffer[200][kBreakRow], 0);
-        QVERIFY(f.d.Sequences[0].Position == first.Position);
-        QCOMPARE(f.d.StepCount[0], std::int16_t(1));
+        QCOMPARE(f.d.edit.EditBuffer[0][kBreakRow], 0);
+        QCOMPARE(f.d.edit.EditBuffer[200][kBreakRow], 0);
+        QVERIFY(f.d.store.Sequences[0].Position == first.Position);
+        QCOMPARE(f.d.store.StepCount[0], std::int16_t(1));
     }
 
     void noChannelMeansNothingHappens()
@@ -239,15 +255,15 @@ private Q_SLOTS:
         storeSequence(f.d, 0, {{positionsFrom(90), 100}});
         f.load(0);
         f.list.setRowText(0, f.list.rowText(0) + breakMarker());
-        f.d.EditBuffer[0][kBreakRow] = 1;
+        f.d.edit.EditBuffer[0][kBreakRow] = 1;
         const QStringList rows = f.list.rows();
-        const auto store = f.d.Sequences[0];
-        f.d.ChannelCount = 0;
+        const auto store = f.d.store.Sequences[0];
+        f.d.config.ChannelCount = 0;
         f.window.amount = QStringLiteral("50");
         f.offset.updateClicked();
         QCOMPARE(f.list.rows(), rows);
-        QCOMPARE(f.d.EditBuffer[0][kBreakRow], 1);
-        QVERIFY(f.d.Sequences[0].Position == store.Position);
+        QCOMPARE(f.d.edit.EditBuffer[0][kBreakRow], 1);
+        QVERIFY(f.d.store.Sequences[0].Position == store.Position);
         QVERIFY(f.window.reports.isEmpty());
     }
 
@@ -273,24 +289,24 @@ private Q_SLOTS:
         if (edit == QLatin1String("interpolation")) {
             f.list.setSelectedIndex(0);
             FakeInterpolationDialog dialog;
-            Interpolation interpolation(f.d, f.list, f.window);
+            Interpolation interpolation(f.d.store, f.d.edit, f.list, f.window);
             interpolation.dialogLoaded(dialog);
             dialog.setCount(2);
             interpolation.okClicked(dialog);
             QVERIFY(dialog.closed);
         } else if (edit == QLatin1String("invert")) {
-            InvertCopy(f.d, f.list, f.window).invertClicked();
+            InvertCopy(f.d.store, f.d.edit, f.d.config, f.list, f.window).invertClicked();
         } else if (edit == QLatin1String("drag")) {
             // Row 0 dragged below row 2.
             const QString moved = f.list.rowText(0);
             f.list.removeRow(0);
             f.list.insertRow(2, moved);
             f.list.setSelectedIndex(2);
-            ListToBuffer(f.d, f.list);
+            ListToBuffer(f.d.edit, f.list);
         } else {
             f.window.copyTarget = QStringLiteral("9");
-            InvertCopy(f.d, f.list, f.window).copyClicked();
-            QCOMPARE(f.d.CurrentSequence, std::uint8_t(9));
+            InvertCopy(f.d.store, f.d.edit, f.d.config, f.list, f.window).copyClicked();
+            QCOMPARE(f.d.store.CurrentSequence, std::uint8_t(9));
         }
         rows = f.list.rows();
         QList<int> expectedTimes;
@@ -306,24 +322,24 @@ private Q_SLOTS:
         f.window.amount = QStringLiteral("10");
         f.offset.updateClicked();
 
-        const int n = f.d.CurrentSequence;
-        QCOMPARE(int(f.d.StepCount[n]), int(rows.size()));
+        const int n = f.d.store.CurrentSequence;
+        QCOMPARE(int(f.d.store.StepCount[n]), int(rows.size()));
         QList<int> times;
         QList<int> channel2;
         for (int i = 0; i < f.list.rowCount(); ++i) {
             const ParsedRow parsed = parseRow(f.list.rowText(i));
             times << parsed.durationMs;
             channel2 << parsed.positions[2];
-            QCOMPARE(int(f.d.Sequences[n].position(2, i)), parsed.positions[2]);
-            QCOMPARE(int(f.d.Sequences[n].position(3, i)), parseRow(rows[i]).positions[3]);
+            QCOMPARE(int(f.d.store.Sequences[n].position(2, i)), parsed.positions[2]);
+            QCOMPARE(int(f.d.store.Sequences[n].position(3, i)), parseRow(rows[i]).positions[3]);
         }
         QCOMPARE(times, expectedTimes);
         QCOMPARE(channel2, expectedChannel2);
         QCOMPARE(f.window.reports.size(), 1);
         QCOMPARE(f.window.reports.last().byteCaption,
-                 bytesText(14 * f.d.StepCount[n] + (n == 1 ? 0 : 14 * 3)));
+                 bytesText(14 * f.d.store.StepCount[n] + (n == 1 ? 0 : 14 * 3)));
         QCOMPARE(f.window.offsetCaption, offsetCaptionText(n));
-        QCOMPARE(f.window.offsetLabel, bytesText(f.d.SequenceOffset[n]));
+        QCOMPARE(f.window.offsetLabel, bytesText(f.d.store.SequenceOffset[n]));
     }
 };
 

@@ -9,8 +9,12 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace seq;
 using namespace seq::test;
+
+Q_DECLARE_METATYPE(seq::InterpolationCurve)
 
 namespace {
 
@@ -62,13 +66,29 @@ QStringList plainRows(int n, int ms = 100)
     return rows;
 }
 
+// The eased offset by an independent route: sin^2(pi s / 2), the same curve
+// as (1 - cos(pi s)) / 2, in long double, with values within 1e-9 of a half
+// taken as the tie they are, then halves to even.
+int independentEasedOffset(int current, int next, int j, int steps)
+{
+    const long double pi = 3.141592653589793238462643383279502884L;
+    const long double half = std::sin(pi * j / (2.0L * steps));
+    const long double exact = current + (next - current) * half * half;
+    const long double below = std::floor(exact);
+    if (std::fabs(exact - below - 0.5L) < 1e-9L) {
+        const long long low = (long long)below;
+        return int(low % 2 == 0 ? low : low + 1);
+    }
+    return int(std::llround(exact));
+}
+
 struct Fixture {
     explicit Fixture(const QStringList &rows, int selected)
         : list(rows)
-        , interpolation(d, list, window)
+        , interpolation(d.store, d.edit, list, window)
     {
         list.setSelectedIndex(selected);
-        ListToBuffer(d, list);
+        ListToBuffer(d.edit, list);
     }
     // Opens the dialog as the window does after the button opened it.
     void open() { interpolation.dialogLoaded(dialog); }
@@ -85,33 +105,78 @@ struct Fixture {
 class TestInterpolation : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Straight, and eased as worked by hand: f(s) = (1 - cos(pi s)) / 2,
+    // then as the straight ramp, offset round(f * (next - current) + current).
     void workedExamples_data()
     {
+        QTest::addColumn<InterpolationCurve>("curve");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("next");
         QTest::addColumn<int>("stepTime");
         QTest::addColumn<int>("steps");
         QTest::addColumn<QStringList>("angles");
         QTest::addColumn<QList<int>>("times");
-        QTest::newRow("0 to 10, 100 ms, 3")
+        const auto straight = [](const char *name) -> QTestData & {
+            return QTest::newRow(name) << InterpolationCurve::Straight;
+        };
+        const auto eased = [](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("eased: ") + QLatin1String(name)))
+                   << InterpolationCurve::EaseInAndOut;
+        };
+        straight("0 to 10, 100 ms, 3")
             << "0"
             << "10" << 100 << 3 << QStringList{"0", "3.5", "6.5"} << QList<int>{40, 20, 40};
-        QTest::newRow("0 to 1, 100 ms, 4")
+        straight("0 to 1, 100 ms, 4")
             << "0"
             << "1" << 100 << 4 << QStringList{"0", "0", "0.5", "1"} << QList<int>{20, 40, 20, 20};
-        QTest::newRow("0 to 0, 50 ms, 2")
+        straight("0 to 0, 50 ms, 2")
             << "0"
             << "0" << 50 << 2 << QStringList{"0", "0"} << QList<int>{20, 20};
-        QTest::newRow("-64 to 63.5, 1000 ms, 5")
+        straight("-64 to 63.5, 1000 ms, 5")
             << "-64"
             << "63.5" << 1000 << 5 << QStringList{"-64", "-38.5", "-13", "12.5", "38"}
             << QList<int>{200, 200, 200, 200, 200};
-        QTest::newRow("80 ms, 4") << "-10"
-                                  << "-10" << 80 << 4 << QStringList{"-10", "-10", "-10", "-10"}
-                                  << QList<int>{20, 20, 20, 20};
+        straight("80 ms, 4") << "-10"
+                             << "-10" << 80 << 4 << QStringList{"-10", "-10", "-10", "-10"}
+                             << QList<int>{20, 20, 20, 20};
+        // f = 0, 0.1464, 0.5, 0.8536 of 100: 0, 14.64, 50, 85.36.
+        eased("0 to 50, 400 ms, 4") << "0"
+                                    << "50" << 400 << 4 << QStringList{"0", "7.5", "25", "42.5"}
+                                    << QList<int>{100, 100, 100, 100};
+        // f = 0, 0.0955, 0.3455, 0.6545, 0.9045 of -40 from 20:
+        // 20, 16.18, 6.18, -6.18, -16.18.
+        eased("10 to -10, 1000 ms, 5")
+            << "10"
+            << "-10" << 1000 << 5 << QStringList{"10", "8", "3", "-3", "-8"}
+            << QList<int>{200, 200, 200, 200, 200};
+        // f = 0, 1/4, 3/4 of 6: 0, 1.5 and 4.5, ties to the even 2 and 4.
+        eased("ties at a third: 0 to 3, 300 ms, 3")
+            << "0"
+            << "3" << 300 << 3 << QStringList{"0", "1", "2"} << QList<int>{100, 100, 100};
+        // f = 0, 1/4, 3/4 of 9: 0, 2.25, 6.75 (straight: 0, 3, 6).
+        eased("0 to 4.5, 300 ms, 3")
+            << "0"
+            << "4.5" << 300 << 3 << QStringList{"0", "1", "3.5"} << QList<int>{100, 100, 100};
+        // f = 1/2 of 3 and of 1: 1.5 to the even 2, 0.5 to the even 0.
+        eased("tie halfway: 0 to 1.5, 40 ms, 2")
+            << "0"
+            << "1.5" << 40 << 2 << QStringList{"0", "1"} << QList<int>{20, 20};
+        eased("tie halfway: 0 to 0.5, 40 ms, 2")
+            << "0"
+            << "0.5" << 40 << 2 << QStringList{"0", "0"} << QList<int>{20, 20};
+        // f = 0, 0.0670, 1/4, 1/2, 3/4, 0.9330 of 255 from -128:
+        // -128, -110.92, -64.25, -0.5 (to the even 0), 63.25, 109.92.
+        eased("-64 to 63.5, 1200 ms, 6")
+            << "-64"
+            << "63.5" << 1200 << 6 << QStringList{"-64", "-55.5", "-32", "0", "31.5", "55"}
+            << QList<int>{200, 200, 200, 200, 200, 200};
+        eased("0 to 0, 100 ms, 3")
+            << "0"
+            << "0" << 100 << 3 << QStringList{"0", "0", "0"} << QList<int>{40, 20, 40};
     }
     void workedExamples()
     {
+        QFETCH(InterpolationCurve, curve);
         QFETCH(QString, current);
         QFETCH(QString, next);
         QFETCH(int, stepTime);
@@ -119,8 +184,38 @@ private Q_SLOTS:
         QFETCH(QStringList, angles);
         QFETCH(QList<int>, times);
         QCOMPARE(interpolatedRows(exampleCurrentRow(current, stepTime), exampleNextRow(next, 300),
-                                  steps),
+                                  steps, curve),
                  expectedRows(angles, times));
+    }
+
+    // Every pair of offsets from a few starting points, for the counts up to
+    // 40 and a few large ones, against the independent formula.
+    void easedOffsetsFollowTheCurve()
+    {
+        QList<int> counts;
+        for (int n = 1; n <= 40; ++n)
+            counts << n;
+        counts << 99 << 128 << 254 << 255;
+        for (int current : {-128, -1, 0, 37, 127}) {
+            for (int next = -128; next <= 127; ++next) {
+                for (int steps : counts) {
+                    const QList<int> offsets =
+                        interpolatedOffsets(current, next, steps, InterpolationCurve::EaseInAndOut);
+                    QCOMPARE(offsets.size(), steps);
+                    for (int j = 0; j < steps; ++j) {
+                        if (offsets[j] != independentEasedOffset(current, next, j, steps))
+                            QFAIL(qPrintable(
+                                QStringLiteral("%1 to %2, step %3 of %4: %5, not %6")
+                                    .arg(current)
+                                    .arg(next)
+                                    .arg(j)
+                                    .arg(steps)
+                                    .arg(offsets[j])
+                                    .arg(independentEasedOffset(current, next, j, steps))));
+                    }
+                }
+            }
+        }
     }
 
     // The same examples through the OK button: the current row gives way to
@@ -128,6 +223,7 @@ private Q_SLOTS:
     void workedExamplesThroughOk_data() { workedExamples_data(); }
     void workedExamplesThroughOk()
     {
+        QFETCH(InterpolationCurve, curve);
         QFETCH(QString, current);
         QFETCH(QString, next);
         QFETCH(int, stepTime);
@@ -139,6 +235,7 @@ private Q_SLOTS:
         Fixture f({first, exampleCurrentRow(current, stepTime), nextRow}, 1);
         f.open();
         f.dialog.chooseNext();
+        f.dialog.setCurve(curve);
         f.dialog.setCount(steps);
         f.interpolation.okClicked(f.dialog);
 
@@ -149,12 +246,12 @@ private Q_SLOTS:
         QCOMPARE(f.list.selectedIndex(), 1);
         QCOMPARE(f.window.stepLabel, QStringLiteral("Step N° 1"));
         for (int j = 0; j < steps; ++j) {
-            QCOMPARE(f.d.EditBuffer[1 + j][kExampleChannel], positionFromAngleText(angles[j]));
-            QCOMPARE(f.d.EditBuffer[1 + j][kExampleChannel + 1],
+            QCOMPARE(f.d.edit.EditBuffer[1 + j][kExampleChannel], positionFromAngleText(angles[j]));
+            QCOMPARE(f.d.edit.EditBuffer[1 + j][kExampleChannel + 1],
                      steadyPosition(kExampleChannel + 1));
-            QCOMPARE(f.d.EditBuffer[1 + j][kTimeRow], times[j]);
+            QCOMPARE(f.d.edit.EditBuffer[1 + j][kTimeRow], times[j]);
         }
-        QCOMPARE(f.d.EditBuffer[1 + steps][kTimeRow], 300);
+        QCOMPARE(f.d.edit.EditBuffer[1 + steps][kTimeRow], 300);
     }
 
     void stepTimes_data()
@@ -218,10 +315,10 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(bool, opens);
         Fixture f(plainRows(rows), selected);
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         f.interpolation.interpolateClicked();
         QCOMPARE(f.window.dialogsOpened, opens ? 1 : 0);
-        QVERIFY(f.d.SequencesChanged);
+        QVERIFY(f.d.store.SequencesChanged);
     }
 
     void presets_data()
@@ -248,10 +345,12 @@ private Q_SLOTS:
         QFETCH(bool, nextEnabled);
         Fixture f(plainRows(rows), selected);
         f.dialog.options = {true, false, true, false}; // nothing is kept from before
+        f.dialog.chosenCurve = InterpolationCurve::EaseInAndOut;
         f.dialog.value = 7;
         f.open();
         QCOMPARE(f.dialog.options,
                  (InterpolationOptions{previousChosen, previousEnabled, nextChosen, nextEnabled}));
+        QCOMPARE(f.dialog.curve(), InterpolationCurve::Straight);
         QVERIFY(!f.window.editingEnabled);
         // Opening asks for 0 steps; the lower limit of 1 takes it.
         QCOMPARE(f.dialog.minimum, 1);
@@ -272,7 +371,7 @@ private Q_SLOTS:
     {
         Fixture f(plainRows(3), 1);
         const QStringList before = f.list.rows();
-        const auto buffer = f.d.EditBuffer;
+        const auto buffer = f.d.edit.EditBuffer;
         f.open();
         f.dialog.chooseNext();
         f.dialog.setCount(1);
@@ -280,7 +379,7 @@ private Q_SLOTS:
         QVERIFY(f.dialog.closed);
         QCOMPARE(f.list.rows(), before);
         QCOMPARE(f.list.selectedIndex(), 1);
-        QVERIFY(f.d.EditBuffer == buffer);
+        QVERIFY(f.d.edit.EditBuffer == buffer);
         QVERIFY(f.window.messages.messages.isEmpty());
         QVERIFY(f.window.stepLabel.isEmpty());
     }
@@ -341,7 +440,7 @@ private Q_SLOTS:
         QFETCH(bool, previous);
         Fixture f(plainRows(4, 60), 2);
         const QStringList before = f.list.rows();
-        const auto buffer = f.d.EditBuffer;
+        const auto buffer = f.d.edit.EditBuffer;
         f.open();
         previous ? f.dialog.choosePrevious() : f.dialog.chooseNext();
         f.dialog.setCount(4);
@@ -352,7 +451,7 @@ private Q_SLOTS:
         QVERIFY(!f.dialog.closed);
         QCOMPARE(f.list.rows(), before);
         QCOMPARE(f.list.selectedIndex(), 2);
-        QVERIFY(f.d.EditBuffer == buffer);
+        QVERIFY(f.d.edit.EditBuffer == buffer);
 
         // The dialog stays open for another count.
         f.dialog.setCount(3);
@@ -384,7 +483,7 @@ private Q_SLOTS:
         f.interpolation.okClicked(f.dialog);
         QVERIFY(f.dialog.closed);
         QCOMPARE(f.list.rowCount(), 256);
-        QCOMPARE(f.d.EditBuffer[255][kTimeRow], 1000);
+        QCOMPARE(f.d.edit.EditBuffer[255][kTimeRow], 1000);
     }
 
     void aFullListOnlyAllowsOneStep()
@@ -404,11 +503,11 @@ private Q_SLOTS:
         rows[2] += breakMarker();
         rows[4] += breakMarker();
         Fixture f(rows, 2);
-        f.d.EditBuffer[1][kBreakRow] = 1;
-        f.d.EditBuffer[2][kBreakRow] = 1;
-        f.d.EditBuffer[4][kBreakRow] = 1;
+        f.d.edit.EditBuffer[1][kBreakRow] = 1;
+        f.d.edit.EditBuffer[2][kBreakRow] = 1;
+        f.d.edit.EditBuffer[4][kBreakRow] = 1;
         storeSequence(f.d, 0, {{positionsFrom(7), 40}});
-        const auto store = f.d.Sequences[0];
+        const auto store = f.d.store.Sequences[0];
 
         f.open();
         f.dialog.chooseNext();
@@ -422,12 +521,12 @@ private Q_SLOTS:
             QVERIFY(!f.list.rowText(i).contains(breakMarker()));
         QList<int> flags;
         for (int s = 0; s < 8; ++s)
-            flags << f.d.EditBuffer[s][kBreakRow];
+            flags << f.d.edit.EditBuffer[s][kBreakRow];
         QCOMPARE(flags, (QList<int>{0, 1, 1, 0, 1, 0, 0, 0}));
-        QCOMPARE(f.d.EditBuffer[6][0], 10 + 20 * 4);
-        QCOMPARE(f.d.StepCount[0], std::int16_t(1));
-        QVERIFY(f.d.Sequences[0].Position == store.Position);
-        QVERIFY(f.d.Sequences[0].StepTime == store.StepTime);
+        QCOMPARE(f.d.edit.EditBuffer[6][0], 10 + 20 * 4);
+        QCOMPARE(f.d.store.StepCount[0], std::int16_t(1));
+        QVERIFY(f.d.store.Sequences[0].Position == store.Position);
+        QVERIFY(f.d.store.Sequences[0].StepTime == store.StepTime);
     }
 };
 

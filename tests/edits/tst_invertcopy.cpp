@@ -23,27 +23,27 @@ QStringList abcd()
 }
 
 struct Fixture {
-    Fixture() { DefaultConfig(d); }
+    Fixture() { DefaultConfig(d.config); }
 
     void load(int n)
     {
-        d.CurrentSequence = std::uint8_t(n);
+        d.store.CurrentSequence = std::uint8_t(n);
         list.clear();
-        ResetBreakPoints(d, list);
-        DataToBuffer(d, list);
+        ResetBreakPoints(d.edit, list);
+        DataToBuffer(d.store, d.edit, list);
     }
 
     Declaration d;
     MemoryStepList list;
     FakeEditsWindow window;
-    InvertCopy edits{d, list, window};
+    InvertCopy edits{d.store, d.edit, d.config, list, window};
 };
 
 QList<int> bufferTimes(const Declaration &d, int steps)
 {
     QList<int> times;
     for (int s = 0; s < steps; ++s)
-        times << d.EditBuffer[s][kTimeRow];
+        times << d.edit.EditBuffer[s][kTimeRow];
     return times;
 }
 
@@ -59,19 +59,19 @@ private Q_SLOTS:
         for (const QString &row : rows)
             f.list.appendRow(row);
         f.list.setSelectedIndex(1);
-        ListToBuffer(f.d, f.list);
-        f.d.SequencesChanged = false;
+        ListToBuffer(f.d.edit, f.list);
+        f.d.store.SequencesChanged = false;
 
         f.edits.invertClicked();
 
         QCOMPARE(f.list.rows(), (QStringList{rows[3], rows[2], rows[1], rows[0]}));
         QCOMPARE(f.list.selectedIndex(), 3);
         QCOMPARE(bufferTimes(f.d, 4), (QList<int>{80, 60, 40, 20}));
-        QCOMPARE(f.d.EditBuffer[0][0], 130);
-        QCOMPARE(f.d.EditBuffer[0][11], 141);
-        QCOMPARE(f.d.EditBuffer[3][5], 105);
-        QVERIFY(f.d.SequencesChanged);
-        QCOMPARE(f.d.StepCount[0], std::int16_t(0)); // the store takes it later
+        QCOMPARE(f.d.edit.EditBuffer[0][0], 130);
+        QCOMPARE(f.d.edit.EditBuffer[0][11], 141);
+        QCOMPARE(f.d.edit.EditBuffer[3][5], 105);
+        QVERIFY(f.d.store.SequencesChanged);
+        QCOMPARE(f.d.store.StepCount[0], std::int16_t(0)); // the store takes it later
     }
 
     void invertingTwiceRestores()
@@ -91,12 +91,12 @@ private Q_SLOTS:
     {
         Fixture f;
         f.list.appendRow(abcd().at(2));
-        ListToBuffer(f.d, f.list);
-        const auto buffer = f.d.EditBuffer;
+        ListToBuffer(f.d.edit, f.list);
+        const auto buffer = f.d.edit.EditBuffer;
         f.edits.invertClicked();
         QCOMPARE(f.list.rows(), QStringList{abcd().at(2)});
         QCOMPARE(f.list.selectedIndex(), 0);
-        QVERIFY(f.d.EditBuffer == buffer);
+        QVERIFY(f.d.edit.EditBuffer == buffer);
     }
 
     void invertingAnEmptyListSelectsNothing()
@@ -115,11 +115,11 @@ private Q_SLOTS:
         rows[0] += breakMarker();
         for (const QString &row : rows)
             f.list.appendRow(row);
-        f.d.EditBuffer[0][kBreakRow] = 1;
+        f.d.edit.EditBuffer[0][kBreakRow] = 1;
         f.edits.invertClicked();
         QCOMPARE(f.list.rowText(3), rows[0]);
-        QCOMPARE(f.d.EditBuffer[0][kBreakRow], 1);
-        QCOMPARE(f.d.EditBuffer[3][kBreakRow], 0);
+        QCOMPARE(f.d.edit.EditBuffer[0][kBreakRow], 1);
+        QCOMPARE(f.d.edit.EditBuffer[3][kBreakRow], 0);
     }
 
     void copyTargetKeys()
@@ -178,26 +178,26 @@ private Q_SLOTS:
         storeSequence(f.d, 3, three);
         storeSequence(f.d, 7,
                       {{positionsFrom(10), 40}, {positionsFrom(20), 40}, {positionsFrom(30), 40}});
-        f.d.SequenceName[7] = QStringLiteral("seven");
+        f.d.config.SequenceName[7] = QStringLiteral("seven");
         f.load(3);
         f.list.appendRow(enteredRowOf(positionsFrom(200), 20)); // not yet stored
-        ListToBuffer(f.d, f.list);
+        ListToBuffer(f.d.edit, f.list);
         f.list.setRowText(0, f.list.rowText(0) + breakMarker());
-        f.d.EditBuffer[0][kBreakRow] = 1;
-        f.d.SequencesChanged = false;
+        f.d.edit.EditBuffer[0][kBreakRow] = 1;
+        f.d.store.SequencesChanged = false;
         f.window.copyTarget = QStringLiteral("7");
 
         f.edits.copyClicked();
 
-        QCOMPARE(f.d.CurrentSequence, std::uint8_t(7));
-        QCOMPARE(f.d.StepCount[3], std::int16_t(3)); // the list went into 3 first
-        QCOMPARE(int(f.d.Sequences[3].position(0, 2)), 200);
-        QCOMPARE(f.d.StepCount[7], std::int16_t(3)); // 7 is unchanged until the transfer
-        QCOMPARE(int(f.d.Sequences[7].position(0, 0)), 10);
+        QCOMPARE(f.d.store.CurrentSequence, std::uint8_t(7));
+        QCOMPARE(f.d.store.StepCount[3], std::int16_t(3)); // the list went into 3 first
+        QCOMPARE(int(f.d.store.Sequences[3].position(0, 2)), 200);
+        QCOMPARE(f.d.store.StepCount[7], std::int16_t(3)); // 7 is unchanged until the transfer
+        QCOMPARE(int(f.d.store.Sequences[7].position(0, 0)), 10);
         QCOMPARE(f.list.rowCount(), 3);
         QVERIFY(!f.list.rowText(0).contains(breakMarker()));
-        QCOMPARE(f.d.EditBuffer[0][kBreakRow], 0);
-        QVERIFY(!f.d.SequencesChanged);
+        QCOMPARE(f.d.edit.EditBuffer[0][kBreakRow], 0);
+        QVERIFY(!f.d.store.SequencesChanged);
         QCOMPARE(f.window.copyTarget, QStringLiteral("7"));
         QCOMPARE(f.window.sequenceLabel, QStringLiteral("Sequence N° 7"));
         QCOMPARE(f.window.stepLabel, QStringLiteral("Step N° ..."));
@@ -207,16 +207,16 @@ private Q_SLOTS:
         QCOMPARE(f.window.reports.size(), 1);
         QCOMPARE(f.window.reports[0].byteCaption, QStringLiteral("84 bytes"));
 
-        const auto storedThree = f.d.Sequences[3];
-        BufferToData(f.d, f.list);
-        QCOMPARE(f.d.StepCount[7], std::int16_t(3));
+        const auto storedThree = f.d.store.Sequences[3];
+        BufferToData(f.d.store, f.d.edit, f.list);
+        QCOMPARE(f.d.store.StepCount[7], std::int16_t(3));
         for (int s = 0; s < 3; ++s) {
             for (int c = 0; c < kChannels; ++c)
-                QCOMPARE(f.d.Sequences[7].position(c, s), storedThree.position(c, s));
-            QCOMPARE(f.d.Sequences[7].StepTime[s], storedThree.StepTime[s]);
+                QCOMPARE(f.d.store.Sequences[7].position(c, s), storedThree.position(c, s));
+            QCOMPARE(f.d.store.Sequences[7].StepTime[s], storedThree.StepTime[s]);
         }
-        QCOMPARE(f.d.StepCount[3], std::int16_t(3));
-        QVERIFY(f.d.Sequences[3].Position == storedThree.Position);
+        QCOMPARE(f.d.store.StepCount[3], std::int16_t(3));
+        QVERIFY(f.d.store.Sequences[3].Position == storedThree.Position);
     }
 
     void copyIntoTheCurrentSequenceOnlyStoresAndClearsBreaks()
@@ -226,16 +226,16 @@ private Q_SLOTS:
         f.load(5);
         f.list.appendRow(enteredRowOf(positionsFrom(61), 120));
         f.list.setRowText(1, f.list.rowText(1) + breakMarker());
-        ListToBuffer(f.d, f.list);
-        f.d.EditBuffer[1][kBreakRow] = 1;
+        ListToBuffer(f.d.edit, f.list);
+        f.d.edit.EditBuffer[1][kBreakRow] = 1;
         f.window.copyTarget = QStringLiteral("5");
         f.edits.copyClicked();
-        QCOMPARE(f.d.CurrentSequence, std::uint8_t(5));
-        QCOMPARE(f.d.StepCount[5], std::int16_t(2));
-        QCOMPARE(f.d.Sequences[5].StepTime[1], std::int16_t(120));
+        QCOMPARE(f.d.store.CurrentSequence, std::uint8_t(5));
+        QCOMPARE(f.d.store.StepCount[5], std::int16_t(2));
+        QCOMPARE(f.d.store.Sequences[5].StepTime[1], std::int16_t(120));
         QCOMPARE(f.list.rows(), (QStringList{loadedRow(positionsFrom(60), 100),
                                              enteredRowOf(positionsFrom(61), 120)}));
-        QCOMPARE(f.d.EditBuffer[1][kBreakRow], 0);
+        QCOMPARE(f.d.edit.EditBuffer[1][kBreakRow], 0);
     }
 
     void copyReadsTheTargetAsEnterWouldButKeepsTheBox_data()
@@ -258,13 +258,13 @@ private Q_SLOTS:
         f.load(from);
         f.window.copyTarget = typed;
         f.edits.copyClicked();
-        QCOMPARE(int(f.d.CurrentSequence), target);
+        QCOMPARE(int(f.d.store.CurrentSequence), target);
         QCOMPARE(f.window.copyTarget, typed);
         QCOMPARE(f.window.sequenceLabel, sequenceLabelText(target));
-        BufferToData(f.d, f.list);
-        QCOMPARE(f.d.StepCount[target], std::int16_t(1));
-        QCOMPARE(int(f.d.Sequences[target].position(4, 0)), 33);
-        QCOMPARE(f.d.StepCount[from], std::int16_t(1));
+        BufferToData(f.d.store, f.d.edit, f.list);
+        QCOMPARE(f.d.store.StepCount[target], std::int16_t(1));
+        QCOMPARE(int(f.d.store.Sequences[target].position(4, 0)), 33);
+        QCOMPARE(f.d.store.StepCount[from], std::int16_t(1));
     }
 };
 

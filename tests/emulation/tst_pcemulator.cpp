@@ -3,13 +3,15 @@
 // written, in which order, and the state of the toggle and the timer. Ticks
 // are driven one by one.
 
+#include "controllers/ChannelControls.h"
+#include "controllers/StepEditing.h"
 #include "data/RowText.h"
 #include "data/StepList.h"
 #include "emulation/PcEmulator.h"
 #include "emulation/PcEmulatorWindow.h"
+#include "emulation/StepTimer.h"
+#include "link/BoardCommands.h"
 #include "support/ChannelFakes.h"
-#include "ui/ChannelControls.h"
-#include "ui/StepEditing.h"
 
 #include <QTest>
 
@@ -24,24 +26,24 @@ int positionOf(int step, int channel)
     return 20 + 8 * step + channel;
 }
 
-struct Rig : PcEmulatorWindow {
+struct Rig : PcEmulatorWindow, BoardCommands, StepTimer {
     Declaration d;
     MemoryStepList list;
     test::FakeChannelPanel panel;
     test::RecordingChannelOutput board;
-    ChannelControls channels{d, panel, board};
-    StepEditing editing{d, list, panel, channels};
-    PcEmulator emulator{d, list, *this};
+    ChannelControls channels{d.edit, d.config, panel, board};
+    StepEditing editing{d.store, d.edit, list, panel, channels};
+    PcEmulator emulator{d.edit, list, editing, *this, *this, *this};
 
     bool portOpen = true;
     bool toggle = false;
-    int interval = 20;
-    bool enabled = false;
+    int timerInterval = 20;
+    bool timerOn = false;
     QStringList messages;
 
     Rig()
     {
-        DefaultConfig(d);
+        DefaultConfig(d.config);
         panel.onSlider = [this](int c, int v) { channels.onSliderValueChanged(c, v); };
     }
 
@@ -53,10 +55,10 @@ struct Rig : PcEmulatorWindow {
             std::array<int, kChannels> positions{};
             for (int c = 0; c < kChannels; ++c) {
                 positions[c] = positionOf(s, c);
-                d.EditBuffer[s][c] = positions[c];
+                d.edit.EditBuffer[s][c] = positions[c];
             }
-            d.EditBuffer[s][kTimeRow] = times[s];
-            d.EditBuffer[s][kBreakRow] = 0;
+            d.edit.EditBuffer[s][kTimeRow] = times[s];
+            d.edit.EditBuffer[s][kBreakRow] = 0;
             list.appendRow(loadedRow(positions, times[s]));
         }
     }
@@ -64,7 +66,7 @@ struct Rig : PcEmulatorWindow {
     {
         list.setSelectedIndex(step);
         emulator.CommandBrk();
-        QCOMPARE(d.EditBuffer[step][kBreakRow], 1);
+        QCOMPARE(d.edit.EditBuffer[step][kBreakRow], 1);
     }
 
     // The user flips the toggle: its value changes, then its handler runs.
@@ -78,7 +80,7 @@ struct Rig : PcEmulatorWindow {
     // One tick of the timer, which only ticks while enabled.
     void tick()
     {
-        QVERIFY2(enabled, "the timer ticked while disabled");
+        QVERIFY2(timerOn, "the timer ticked while disabled");
         emulator.HiTimer1Tick();
     }
 
@@ -124,13 +126,12 @@ struct Rig : PcEmulatorWindow {
     }
     bool emulatorToggle() const override { return toggle; }
     void setEmulatorToggleSilently(bool on) override { toggle = on; }
-    void CommandUp() override { editing.CommandUp(); }
-    void ShowStep(int step) override { channels.ShowStep(step); }
-    void SendStep(int step) override { channels.SendStep(step); }
-    int timerInterval() const override { return interval; }
-    void setTimerInterval(int milliseconds) override { interval = milliseconds; }
-    bool timerEnabled() const override { return enabled; }
-    void setTimerEnabled(bool on) override { enabled = on; }
+    void sendByte(std::uint8_t) override {}
+    void CommandStop() override {}
+    int interval() const override { return timerInterval; }
+    void setInterval(int milliseconds) override { timerInterval = milliseconds; }
+    bool enabled() const override { return timerOn; }
+    void setEnabled(bool on) override { timerOn = on; }
 };
 
 QStringList ids(const char *compact)
@@ -151,7 +152,7 @@ private Q_SLOTS:
         r.switchTo(true);
         QCOMPARE(r.messages, QStringList{QStringLiteral("Program: No Connection Available!")});
         QVERIFY(!r.toggle);
-        QVERIFY(!r.enabled);
+        QVERIFY(!r.timerOn);
         QCOMPARE(r.emulator.state(), State::Idle);
         QCOMPARE(r.list.selectedIndex(), -1);
         QVERIFY(r.board.order.isEmpty());
@@ -170,12 +171,12 @@ private Q_SLOTS:
         r.fill({100, 200});
         r.switchTo(true);
         QCOMPARE(r.emulator.state(), State::Running);
-        r.enabled = !paused;
+        r.timerOn = !paused;
         r.portOpen = false;
         r.switchTo(false);
         QVERIFY(r.messages.isEmpty()); // switching off needs no port
         QVERIFY(!r.toggle);
-        QVERIFY(!r.enabled);
+        QVERIFY(!r.timerOn);
         QCOMPARE(r.emulator.state(), State::Idle);
         QVERIFY(r.board.order.isEmpty());
         QCOMPARE(r.panel.stepLabel, QString()); // nothing shown either
@@ -188,12 +189,12 @@ private Q_SLOTS:
         r.switchTo(true);
         QCOMPARE(r.list.selectedIndex(), 0);
         QCOMPARE(r.emulator.state(), State::Running);
-        QCOMPARE(r.interval, 150);
+        QCOMPARE(r.timerInterval, 150);
         QVERIFY(r.writes().isEmpty()); // nothing until the first tick
         r.tick();
         QCOMPARE(r.writes(), ids("S1"));
         QCOMPARE(r.list.selectedIndex(), 1);
-        QCOMPARE(r.interval, 60);
+        QCOMPARE(r.timerInterval, 60);
         QCOMPARE(r.panel.stepLabel, QStringLiteral("Step N° 1"));
         QCOMPARE(r.panel.duration, 60);
         QVERIFY(r.panel.sliderEvents.isEmpty()); // the sliders stay
@@ -205,12 +206,12 @@ private Q_SLOTS:
         r.fill({10, 20, 30, 40});
         r.list.setSelectedIndex(2);
         r.switchTo(true);
-        QCOMPARE(r.interval, 30);
+        QCOMPARE(r.timerInterval, 30);
         r.tick();
         r.tick();
         r.tick();
         QCOMPARE(r.writes(), ids("S3 S0 S1")); // wraps after the last row
-        QCOMPARE(r.interval, 20);
+        QCOMPARE(r.timerInterval, 20);
         QCOMPARE(r.emulator.state(), State::Running);
     }
 
@@ -222,7 +223,7 @@ private Q_SLOTS:
         for (int k = 0; k < 3; ++k)
             r.tick();
         QCOMPARE(r.writes(), ids("S0 S0 S0"));
-        QCOMPARE(r.interval, 70);
+        QCOMPARE(r.timerInterval, 70);
     }
 
     void anEmptyListArmsNothing()
@@ -230,14 +231,14 @@ private Q_SLOTS:
         Rig r;
         r.switchTo(true);
         QVERIFY(r.toggle);
-        QVERIFY(!r.enabled);
+        QVERIFY(!r.timerOn);
         QCOMPARE(r.emulator.state(), State::Paused); // toggle on, no timer
-        QCOMPARE(r.interval, 20);
+        QCOMPARE(r.timerInterval, 20);
         r.emulator.CommandContinue();
         r.emulator.CommandRepeat();
-        QVERIFY(!r.enabled);
+        QVERIFY(!r.timerOn);
         r.switchTo(false);
-        QVERIFY(!r.enabled);
+        QVERIFY(!r.timerOn);
         QVERIFY(r.board.order.isEmpty());
         QVERIFY(r.messages.isEmpty());
     }
@@ -278,12 +279,12 @@ private Q_SLOTS:
         QCOMPARE(r.emulator.state(), State::Paused);
         QVERIFY(r.toggle);
         QCOMPARE(r.list.selectedIndex(), breakRow);
-        QCOMPARE(r.interval, 100 + 10 * breakRow);
+        QCOMPARE(r.timerInterval, 100 + 10 * breakRow);
 
         r.clearWrites();
         r.emulator.CommandContinue();
         QCOMPARE(r.emulator.state(), State::Running);
-        QCOMPARE(r.interval, 100 + 10 * breakRow); // the break row is held once more
+        QCOMPARE(r.timerInterval, 100 + 10 * breakRow); // the break row is held once more
         QVERIFY(r.writes().isEmpty());
         r.tick();
         QCOMPARE(r.writes(), afterContinue);
@@ -311,14 +312,14 @@ private Q_SLOTS:
         r.setBreak(5);
         r.list.setSelectedIndex(from);
         r.switchTo(true);
-        r.enabled = false; // paused there
+        r.timerOn = false; // paused there
         r.emulator.CommandRepeat();
         QCOMPARE(r.list.selectedIndex(), to);
         QCOMPARE(r.writes(), QStringList{QStringLiteral("P%1").arg(to)});
         QVERIFY(r.slidersShow(to));
         QCOMPARE(r.panel.stepLabel, QStringLiteral("Step N° %1").arg(to));
         QCOMPARE(r.emulator.state(), State::Running);
-        QCOMPARE(r.interval, 100 + to);
+        QCOMPARE(r.timerInterval, 100 + to);
         r.tick();
         QCOMPARE(r.writes().last(), QStringLiteral("S%1").arg(to + 1));
     }
@@ -341,8 +342,8 @@ private Q_SLOTS:
         r.list.setSelectedIndex(selected);
         r.emulator.CommandContinue();
         r.emulator.CommandRepeat();
-        QVERIFY(!r.enabled);
-        QCOMPARE(r.interval, 20);
+        QVERIFY(!r.timerOn);
+        QCOMPARE(r.timerInterval, 20);
         QCOMPARE(r.list.selectedIndex(), selected);
         QVERIFY(r.board.order.isEmpty());
     }
@@ -367,10 +368,10 @@ private Q_SLOTS:
         r.list.setSelectedIndex(1);
         r.emulator.CommandBrk();
         QCOMPARE(r.list.rowText(1), before + QStringLiteral("\tBREAK!"));
-        QCOMPARE(r.d.EditBuffer[1][kBreakRow], 1);
+        QCOMPARE(r.d.edit.EditBuffer[1][kBreakRow], 1);
         r.emulator.CommandBrk();
         QCOMPARE(r.list.rowText(1), before);
-        QCOMPARE(r.d.EditBuffer[1][kBreakRow], 0);
+        QCOMPARE(r.d.edit.EditBuffer[1][kBreakRow], 0);
         QCOMPARE(r.list.rowText(0),
                  loadedRow({20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}, 100));
     }
@@ -381,11 +382,11 @@ private Q_SLOTS:
         r.fill({100});
         const QString row = r.list.rowText(0);
         r.list.setRowText(0, row + QStringLiteral("\tBREAK!\tBREAK!\tbreak!"));
-        r.d.EditBuffer[0][kBreakRow] = 1;
+        r.d.edit.EditBuffer[0][kBreakRow] = 1;
         r.list.setSelectedIndex(0);
         r.emulator.CommandBrk();
         QCOMPARE(r.list.rowText(0), row + QStringLiteral("\tbreak!"));
-        QCOMPARE(r.d.EditBuffer[0][kBreakRow], 0);
+        QCOMPARE(r.d.edit.EditBuffer[0][kBreakRow], 0);
     }
 
     void setResetBreakWithoutASelectionDoesNothing()
@@ -395,8 +396,8 @@ private Q_SLOTS:
         const QStringList rows = r.list.rows();
         r.emulator.CommandBrk();
         QCOMPARE(r.list.rows(), rows);
-        QCOMPARE(r.d.EditBuffer[0][kBreakRow], 0);
-        QCOMPARE(r.d.EditBuffer[1][kBreakRow], 0);
+        QCOMPARE(r.d.edit.EditBuffer[0][kBreakRow], 0);
+        QCOMPARE(r.d.edit.EditBuffer[1][kBreakRow], 0);
     }
 
     void aBreakSetDuringARunActsWhenTheRunGetsThere()
@@ -422,11 +423,11 @@ private Q_SLOTS:
         const QStringList rows = r.list.rows();
         r.setBreak(0);
         r.setBreak(2);
-        r.d.EditBuffer[200][kBreakRow] = 1;
+        r.d.edit.EditBuffer[200][kBreakRow] = 1;
         r.emulator.CommandResBrk();
         QCOMPARE(r.list.rows(), rows);
         for (int s = 0; s < kSteps; ++s)
-            QCOMPARE(r.d.EditBuffer[s][kBreakRow], 0);
+            QCOMPARE(r.d.edit.EditBuffer[s][kBreakRow], 0);
     }
 
     void switchingOffWritesTheCurrentStepOnceMoreAndShowsIt_data()
@@ -450,11 +451,11 @@ private Q_SLOTS:
         r.clearWrites();
         r.switchTo(false);
         QCOMPARE(r.emulator.state(), State::Idle);
-        QVERIFY(!r.enabled);
+        QVERIFY(!r.timerOn);
         QCOMPARE(r.writes(), ids("S2 P2"));
         QVERIFY(r.slidersShow(2));
         QCOMPARE(r.list.selectedIndex(), 2);
-        QCOMPARE(r.interval, 120);
+        QCOMPARE(r.timerInterval, 120);
     }
 
     void clearingTheListDuringARunLeavesNothingToWrite()
@@ -468,10 +469,10 @@ private Q_SLOTS:
         r.tick(); // the advance finds no row
         QVERIFY(r.writes().isEmpty());
         QCOMPARE(r.list.selectedIndex(), -1);
-        QCOMPARE(r.interval, 110);
+        QCOMPARE(r.timerInterval, 110);
         r.switchTo(false);
         QCOMPARE(r.emulator.state(), State::Idle);
-        QVERIFY(!r.enabled);
+        QVERIFY(!r.timerOn);
         QVERIFY(r.writes().isEmpty());
     }
 
@@ -485,8 +486,8 @@ private Q_SLOTS:
         r.toggle = false; // switched off without its handler
         r.tick();
         QCOMPARE(r.writes(), ids("S1"));
-        QCOMPARE(r.interval, 100); // neither re-timed nor paused
-        QVERIFY(r.enabled);
+        QCOMPARE(r.timerInterval, 100); // neither re-timed nor paused
+        QVERIFY(r.timerOn);
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include "emulation/SequenceEmulation.h"
 #include "emulation/SequenceEmulationViews.h"
+#include "emulation/StepTimer.h"
+#include "link/BoardCommands.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -14,7 +16,9 @@ using namespace seq;
 
 namespace {
 
-struct FakeWindow : SequenceEmulationWindow {
+// The main window, the board and the timer in one, so that one log holds
+// every call in order.
+struct FakeWindow : SequenceEmulationWindow, BoardCommands, StepTimer {
     bool portOpen = true;
     bool pcControl = false;
     bool emulator = false;
@@ -23,6 +27,7 @@ struct FakeWindow : SequenceEmulationWindow {
     QByteArray sent;
     QStringList log; // every call, in order
 
+    bool PortOpen() const override { return portOpen; }
     bool requirePort() override
     {
         if (!portOpen)
@@ -46,7 +51,10 @@ struct FakeWindow : SequenceEmulationWindow {
         emulator = on;
         log << QStringLiteral("emulator %1").arg(on ? "on" : "off");
     }
-    void setTimerEnabled(bool enabled) override
+    int interval() const override { return 20; }
+    void setInterval(int) override {}
+    bool enabled() const override { return timer; }
+    void setEnabled(bool enabled) override
     {
         timer = enabled;
         log << QStringLiteral("timer %1").arg(enabled ? "on" : "off");
@@ -90,7 +98,7 @@ struct Rig {
     Declaration d;
     FakeWindow window;
     FakeDialog dialog;
-    SequenceEmulation player{d, window};
+    SequenceEmulation player{d.store, d.config, window, window, window};
 
     void load()
     {
@@ -139,7 +147,7 @@ private Q_SLOTS:
         r.window.pcControl = pcControl;
         r.window.emulator = emulator;
         r.window.timer = emulator;
-        r.d.SequencesChanged = changed;
+        r.d.store.SequencesChanged = changed;
         r.player.SequenceEmulator();
         QCOMPARE(r.window.log, log);
         QCOMPARE(r.window.sent, sent);
@@ -150,13 +158,13 @@ private Q_SLOTS:
     {
         Rig r;
         for (int i = 0; i < kSequences; ++i)
-            r.d.SequenceName[i] = QStringLiteral("walk %1").arg(i);
-        r.d.SequenceName[3].clear();
+            r.d.config.SequenceName[i] = QStringLiteral("walk %1").arg(i);
+        r.d.config.SequenceName[3].clear();
         r.player.Load(r.dialog);
         QCOMPARE(r.window.log, QStringList{"editing off"});
         QVERIFY(r.player.isLoaded());
         for (int i = 0; i < kSequences; ++i)
-            QCOMPARE(r.dialog.names[i], r.d.SequenceName[i]);
+            QCOMPARE(r.dialog.names[i], r.d.config.SequenceName[i]);
         QVERIFY(r.dialog.highlighted().isEmpty());
         QVERIFY(r.window.sent.isEmpty());
     }
@@ -175,7 +183,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, clicks);
         QFETCH(QByteArray, sent);
         Rig r;
-        r.d.StepCount.fill(0); // no steps stored: the same bytes go
+        r.d.store.StepCount.fill(0); // no steps stored: the same bytes go
         r.load();
         for (int i : clicks)
             r.player.CommandSequenceEmulation(i);

@@ -3,6 +3,7 @@
 #include "data/Declaration.h"
 #include "files/FieldReader.h"
 #include "files/FileFormat.h"
+#include "files/StoredText.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -12,6 +13,7 @@ using namespace seq;
 using namespace seq::files;
 
 Q_DECLARE_METATYPE(seq::files::NumberStatus)
+Q_DECLARE_METATYPE(seq::files::TextFault)
 
 namespace {
 
@@ -101,32 +103,73 @@ void TestFileFormat::stepLineExtremes()
              QByteArray("0\t23\t46\t69\t92\t115\t138\t161\t184\t207\t230\t255\t-20\t\r\n"));
 }
 
+// The rule for labels and names, and their lines: a text the rule allows
+// has a line (`bytes`) and reads back as it was, as a label and as a name;
+// any other has none, and a file holding it is not written.
 void TestFileFormat::textLines_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<TextFault>("fault");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("plain") << QStringLiteral("Ch0") << QByteArray("Ch0\r\n");
-    QTest::newRow("empty") << QString() << QByteArray("\r\n");
-    QTest::newRow("spaces kept") << QStringLiteral(" Arm  ") << QByteArray(" Arm  \r\n");
-    QTest::newRow("tab kept") << QStringLiteral("a\tb") << QByteArray("a\tb\r\n");
-    QTest::newRow("quote inside") << QStringLiteral("5\" arm") << QByteArray("5\" arm\r\n");
-    QTest::newRow("comma quoted") << QStringLiteral("Arm, left") << QByteArray("\"Arm, left\"\r\n");
-    QTest::newRow("leading quote quoted") << QStringLiteral("\"x") << QByteArray("\"\"x\"\r\n");
-    QTest::newRow("latin-1") << QStringLiteral("\u00C4rm \u00B0\u00FF")
-                             << QByteArray("\xC4rm \xB0\xFF\r\n");
+    const TextFault ok = TextFault::None;
+    const TextFault bad = TextFault::BadCharacter;
+    const QByteArray none;
+    QTest::newRow("plain") << QStringLiteral("Ch0") << ok << QByteArray("Ch0\r\n");
+    QTest::newRow("empty") << QString() << ok << QByteArray("\r\n");
+    QTest::newRow("spaces kept") << QStringLiteral(" Arm  ") << ok << QByteArray(" Arm  \r\n");
+    QTest::newRow("quote inside") << QStringLiteral("5\" arm") << ok << QByteArray("5\" arm\r\n");
+    QTest::newRow("quotes inside and last")
+        << QStringLiteral("a \"b\"") << ok << QByteArray("a \"b\"\r\n");
+    QTest::newRow("comma quoted") << QStringLiteral("Arm, left") << ok
+                                  << QByteArray("\"Arm, left\"\r\n");
+    QTest::newRow("comma alone") << QStringLiteral(",") << ok << QByteArray("\",\"\r\n");
+    QTest::newRow("latin-1") << QStringLiteral("\u00C4rm \u00B0\u00FF\u00A0") << ok
+                             << QByteArray("\xC4rm \xB0\xFF\xA0\r\n");
+    QTest::newRow("64 characters")
+        << QString(64, QLatin1Char('x')) << ok << QByteArray(64, 'x') + "\r\n";
+    QTest::newRow("65 characters") << QString(65, QLatin1Char('x')) << TextFault::TooLong << none;
+    QTest::newRow("leading quote") << QStringLiteral("\"x") << TextFault::LeadingQuote << none;
+    QTest::newRow("quote alone") << QStringLiteral("\"") << TextFault::LeadingQuote << none;
+    QTest::newRow("quote and comma") << QStringLiteral("x\",y") << TextFault::QuoteAndComma << none;
+    QTest::newRow("comma and quote")
+        << QStringLiteral("5\" arm, left") << TextFault::QuoteAndComma << none;
+    QTest::newRow("tab") << QStringLiteral("a\tb") << bad << none;
+    QTest::newRow("line end") << QStringLiteral("a\r\nb") << bad << none;
+    QTest::newRow("NUL") << QString(QChar(0)) << bad << none;
+    QTest::newRow("DEL") << QStringLiteral("\u007F") << bad << none;
+    QTest::newRow("C1 control") << QStringLiteral("\u0085") << bad << none;
+    QTest::newRow("euro") << QStringLiteral("\u20AC") << bad << none;
+    QTest::newRow("outside the plane") << QStringLiteral("\U0001F600") << bad << none;
 }
 
 void TestFileFormat::textLines()
 {
     QFETCH(QString, text);
+    QFETCH(TextFault, fault);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(textLine(text), bytes);
+    QCOMPARE(textFault(text), fault);
+    QCOMPARE(textLine(text), bytes.isNull() ? std::optional<QByteArray>() : bytes);
+
+    ConfigData config = ConfigData::from(Configuration());
+    config.channelLabel[4] = text;
+    config.sequenceName[9] = text;
+    QString problem;
+    const std::optional<QByteArray> file = writeConfigFile(config, &problem);
+    QCOMPARE(file.has_value(), fault == TextFault::None);
+    if (!file) {
+        QCOMPARE(problem, QStringLiteral("The label of channel 4 %1.").arg(describe(fault)));
+        return;
+    }
+    QVERIFY(file->contains("\r\n" + bytes));
+    const ReadResult<ConfigData> read = readConfigFile(*file);
+    QVERIFY2(read.ok(), qPrintable(read.failure.describe()));
+    QCOMPARE(*read.data, config);
 }
 
 void TestFileFormat::defaultConfigFileMatchesFixture()
 {
     const Declaration d;
-    const QByteArray written = writeConfigFile(ConfigData::from(d));
+    const QByteArray written = writeConfigFile(ConfigData::from(d.config)).value();
     QCOMPARE(written.count("\r\n"), kConfigLines);
     QCOMPARE(written, fixture("default.cfg"));
 }
@@ -134,7 +177,7 @@ void TestFileFormat::defaultConfigFileMatchesFixture()
 void TestFileFormat::defaultBufferFileMatchesFixture()
 {
     const Declaration d;
-    const QByteArray written = writeBufferFile(*BufferData::from(d));
+    const QByteArray written = writeBufferFile(*BufferData::from(d.config, d.store)).value();
     QCOMPARE(written.count("\r\n"), kBufferFixedLines);
     QVERIFY(written.endsWith("Sequence 15\r\n"));
     QCOMPARE(written, fixture("default.dat"));
@@ -143,13 +186,13 @@ void TestFileFormat::defaultBufferFileMatchesFixture()
 void TestFileFormat::bufferFileStartsWithConfigBlock()
 {
     Declaration d;
-    d.ChannelLabel[3] = QStringLiteral("Wrist");
-    d.ConstraintMin[7] = -20;
-    d.ChannelCount = 5;
-    d.SequenceName[15] = QStringLiteral("Wave, twice");
-    d.StepCount[2] = 3;
-    const QByteArray config = writeConfigFile(ConfigData::from(d));
-    const QByteArray buffer = writeBufferFile(*BufferData::from(d));
+    d.config.ChannelLabel[3] = QStringLiteral("Wrist");
+    d.config.ConstraintMin[7] = -20;
+    d.config.ChannelCount = 5;
+    d.config.SequenceName[15] = QStringLiteral("Wave, twice");
+    d.store.StepCount[2] = 3;
+    const QByteArray config = writeConfigFile(ConfigData::from(d.config)).value();
+    const QByteArray buffer = writeBufferFile(*BufferData::from(d.config, d.store)).value();
     QVERIFY(buffer.startsWith(config));
     QVERIFY(buffer.sliced(config.size()).startsWith("Index\r\n 0 \r\n 0 \r\n 3 \r\n"));
 }
@@ -157,8 +200,8 @@ void TestFileFormat::bufferFileStartsWithConfigBlock()
 void TestFileFormat::oneLinePerStep()
 {
     Declaration d;
-    d.StepCount = {3, 0, 256, 1};
-    const QByteArray buffer = writeBufferFile(*BufferData::from(d));
+    d.store.StepCount = {3, 0, 256, 1};
+    const QByteArray buffer = writeBufferFile(*BufferData::from(d.config, d.store)).value();
     QCOMPARE(buffer.count("\r\n"), kBufferFixedLines + 3 + 256 + 1);
     QCOMPARE(buffer.count('\n'), buffer.count("\r\n"));
     QVERIFY(buffer.contains("Sequence 1\r\nSequence 2\r\n0\t0\t"));
@@ -298,24 +341,24 @@ void TestFileFormat::roundTripThroughBytes()
 {
     Declaration d;
     for (int n = 0; n < kSequences; ++n) {
-        d.StepCount[n] = static_cast<std::int16_t>(n * 9 % 17);
-        for (int k = 0; k < d.StepCount[n]; ++k) {
+        d.store.StepCount[n] = static_cast<std::int16_t>(n * 9 % 17);
+        for (int k = 0; k < d.store.StepCount[n]; ++k) {
             for (int c = 0; c < kChannels; ++c)
-                d.Sequences[n].position(c, k) =
+                d.store.Sequences[n].position(c, k) =
                     static_cast<std::uint8_t>((n * 31 + k * 7 + c) % 256);
-            d.Sequences[n].StepTime[k] = static_cast<std::int16_t>(n * 1000 - k * 77);
+            d.store.Sequences[n].StepTime[k] = static_cast<std::int16_t>(n * 1000 - k * 77);
         }
-        d.SequenceName[n] = n % 2 ? QStringLiteral("Seq, %1").arg(n) : QString();
+        d.config.SequenceName[n] = n % 2 ? QStringLiteral("Seq, %1").arg(n) : QString();
     }
     for (int c = 0; c < kChannels; ++c) {
-        d.ChannelLabel[c] = QStringLiteral("L%1 \u00E9").arg(c);
-        d.ConstraintMax[c] = static_cast<std::int16_t>(100 - c);
-        d.ConstraintMin[c] = static_cast<std::int16_t>(-100 + 2 * c);
+        d.config.ChannelLabel[c] = QStringLiteral("L%1 \u00E9").arg(c);
+        d.config.ConstraintMax[c] = static_cast<std::int16_t>(100 - c);
+        d.config.ConstraintMin[c] = static_cast<std::int16_t>(-100 + 2 * c);
     }
-    d.ChannelCount = 0;
-    const std::unique_ptr<BufferData> original = BufferData::from(d);
+    d.config.ChannelCount = 0;
+    const std::unique_ptr<BufferData> original = BufferData::from(d.config, d.store);
 
-    const ReadResult<BufferData> read = readBufferFile(writeBufferFile(*original));
+    const ReadResult<BufferData> read = readBufferFile(writeBufferFile(*original).value());
     QVERIFY2(read.ok(), qPrintable(read.failure.describe()));
     QCOMPARE(read.data->config, original->config);
     QCOMPARE(read.data->stepCount, original->stepCount);
@@ -332,12 +375,13 @@ void TestFileFormat::roundTripThroughBytes()
 void TestFileFormat::bufferFileReadsAsConfigFile()
 {
     Declaration d;
-    d.ChannelLabel[0] = QStringLiteral("Base");
-    d.ChannelCount = 3;
-    d.StepCount[0] = 2;
-    const ReadResult<ConfigData> read = readConfigFile(writeBufferFile(*BufferData::from(d)));
+    d.config.ChannelLabel[0] = QStringLiteral("Base");
+    d.config.ChannelCount = 3;
+    d.store.StepCount[0] = 2;
+    const ReadResult<ConfigData> read =
+        readConfigFile(writeBufferFile(*BufferData::from(d.config, d.store)).value());
     QVERIFY2(read.ok(), qPrintable(read.failure.describe()));
-    QCOMPARE(*read.data, ConfigData::from(d));
+    QCOMPARE(*read.data, ConfigData::from(d.config));
 }
 
 // Damaged copies of a good file either load or are refused; what loads is
@@ -345,9 +389,9 @@ void TestFileFormat::bufferFileReadsAsConfigFile()
 void TestFileFormat::damagedFilesNeverPassBadValues()
 {
     Declaration d;
-    d.StepCount = {4, 0, 3};
-    d.SequenceName[2] = QStringLiteral("a, b");
-    const QByteArray good = writeBufferFile(*BufferData::from(d));
+    d.store.StepCount = {4, 0, 3};
+    d.config.SequenceName[2] = QStringLiteral("a, b");
+    const QByteArray good = writeBufferFile(*BufferData::from(d.config, d.store)).value();
     QRandomGenerator random(20240611);
     const QByteArray specials("\r\n,\t\"-. 0123456789");
     int loaded = 0;

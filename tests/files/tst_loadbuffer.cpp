@@ -1,10 +1,16 @@
 // Load Buffer: a good file replaces the work, anything else changes nothing.
 
 #include "support/FilesRig.h"
+#include "support/Privileges.h"
 
 #include <QRandomGenerator>
 
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 using namespace seq;
 using namespace seq::files;
@@ -12,7 +18,6 @@ using namespace seq::test;
 
 namespace {
 const QString kDataNotLoaded = QStringLiteral("Format Error! Data Not Loaded!");
-const QString kConfigNotLoaded = QStringLiteral("Format Error! Configuration Not Loaded!");
 } // namespace
 
 class TestLoadBuffer : public QObject {
@@ -30,12 +35,16 @@ private Q_SLOTS:
     void cancelledLoadKeepsEverything();
     void malformedBufferFiles_data();
     void malformedBufferFiles();
-    void missingFileIsFormatError();
     void configFileGivenToLoadBuffer();
     void loadsLimits_data();
     void loadsLimits();
     void linesAfterLastSequenceIgnored();
     void numberFieldsRoundedOnLoad();
+    void textsBreakingTheRulesRefused_data();
+    void textsBreakingTheRulesRefused();
+    // The last row drops the file permission overrides of the process: keep last.
+    void unreadableFilesSaySo_data();
+    void unreadableFilesSaySo();
 
 private:
     QString path(const QString &name) const { return scratch_->path(name); }
@@ -60,28 +69,28 @@ void TestLoadBuffer::roundTrip()
 
     const Declaration &a = saver.d;
     const Declaration &b = loader.d;
-    QCOMPARE(b.ChannelLabel, a.ChannelLabel);
-    QCOMPARE(b.ChannelLabel[1], QStringLiteral("Arm, left"));
-    QCOMPARE(b.ChannelLabel[2], QStringLiteral(" padded "));
-    QCOMPARE(b.ChannelLabel[3], QStringLiteral("\u00C9paule \u00B0"));
-    QCOMPARE(b.ConstraintMax, a.ConstraintMax);
-    QCOMPARE(b.ConstraintMin, a.ConstraintMin);
-    QCOMPARE(b.ChannelCount, std::int16_t(6));
-    QCOMPARE(b.SequenceName, a.SequenceName);
-    QCOMPARE(b.StepCount, a.StepCount);
+    QCOMPARE(b.config.ChannelLabel, a.config.ChannelLabel);
+    QCOMPARE(b.config.ChannelLabel[1], QStringLiteral("Arm, left"));
+    QCOMPARE(b.config.ChannelLabel[2], QStringLiteral(" padded "));
+    QCOMPARE(b.config.ChannelLabel[3], QStringLiteral("\u00C9paule \u00B0"));
+    QCOMPARE(b.config.ConstraintMax, a.config.ConstraintMax);
+    QCOMPARE(b.config.ConstraintMin, a.config.ConstraintMin);
+    QCOMPARE(b.config.ChannelCount, std::int16_t(6));
+    QCOMPARE(b.config.SequenceName, a.config.SequenceName);
+    QCOMPARE(b.store.StepCount, a.store.StepCount);
     for (int n = 0; n < kSequences; ++n) {
-        for (int k = 0; k < a.StepCount[n]; ++k) {
+        for (int k = 0; k < a.store.StepCount[n]; ++k) {
             for (int c = 0; c < kChannels; ++c)
-                QCOMPARE(b.Sequences[n].position(c, k), a.Sequences[n].position(c, k));
-            QCOMPARE(b.Sequences[n].StepTime[k], a.Sequences[n].StepTime[k]);
+                QCOMPARE(b.store.Sequences[n].position(c, k), a.store.Sequences[n].position(c, k));
+            QCOMPARE(b.store.Sequences[n].StepTime[k], a.store.Sequences[n].StepTime[k]);
         }
     }
-    QCOMPARE(b.Sequences[0].position(0, 1), std::uint8_t(0));
-    QCOMPARE(b.Sequences[0].position(11, 1), std::uint8_t(255));
-    QCOMPARE(b.Sequences[0].StepTime[1], std::int16_t(32767));
-    QCOMPARE(b.Sequences[0].StepTime[2], std::int16_t(-32768));
-    QCOMPARE(b.FlashBytes, a.FlashBytes);
-    QCOMPARE(b.SequenceOffset, a.SequenceOffset);
+    QCOMPARE(b.store.Sequences[0].position(0, 1), std::uint8_t(0));
+    QCOMPARE(b.store.Sequences[0].position(11, 1), std::uint8_t(255));
+    QCOMPARE(b.store.Sequences[0].StepTime[1], std::int16_t(32767));
+    QCOMPARE(b.store.Sequences[0].StepTime[2], std::int16_t(-32768));
+    QCOMPARE(b.store.FlashBytes, a.store.FlashBytes);
+    QCOMPARE(b.store.SequenceOffset, a.store.SequenceOffset);
 }
 
 void TestLoadBuffer::loadShowsSequenceZero()
@@ -93,27 +102,27 @@ void TestLoadBuffer::loadShowsSequenceZero()
 
     Rig rig;
     rig.fillWork(); // sequence 2 shown with a break
-    rig.d.StepCount[5] = 0;
-    rig.d.ChannelCount = 11;
+    rig.d.store.StepCount[5] = 0;
+    rig.d.config.ChannelCount = 11;
     rig.log.clear();
     rig.dialog.nextPath = saver.dialog.nextPath;
     rig.commands.loadBuffer();
 
-    QCOMPARE(rig.d.CurrentSequence, std::uint8_t(0));
-    QCOMPARE(rig.d.StepCount[5], std::int16_t(2));
-    QCOMPARE(rig.d.ChannelCount, std::int16_t(6));
-    QVERIFY(bool(rig.d.SequencesChanged));
+    QCOMPARE(rig.d.store.CurrentSequence, std::uint8_t(0));
+    QCOMPARE(rig.d.store.StepCount[5], std::int16_t(2));
+    QCOMPARE(rig.d.config.ChannelCount, std::int16_t(6));
+    QVERIFY(bool(rig.d.store.SequencesChanged));
     QCOMPARE(rig.list.rowCount(), 3);
     QCOMPARE(rig.list.selectedIndex(), -1);
     for (int k = 0; k < 3; ++k) {
         std::array<int, kChannels> positions{};
         for (int c = 0; c < kChannels; ++c) {
-            positions[c] = saver.d.Sequences[0].position(c, k);
-            QCOMPARE(rig.d.EditBuffer[k][c], positions[c]);
+            positions[c] = saver.d.store.Sequences[0].position(c, k);
+            QCOMPARE(rig.d.edit.EditBuffer[k][c], positions[c]);
         }
-        QCOMPARE(rig.list.rowText(k), loadedRow(positions, saver.d.Sequences[0].StepTime[k]));
+        QCOMPARE(rig.list.rowText(k), loadedRow(positions, saver.d.store.Sequences[0].StepTime[k]));
     }
-    for (const auto &step : rig.d.EditBuffer)
+    for (const auto &step : rig.d.edit.EditBuffer)
         QCOMPARE(step[kBreakRow], 0);
     QCOMPARE(rig.view.sequenceCaption, QStringLiteral("Sequence N\u00B0 0"));
     QCOMPARE(rig.view.stepCaption, QStringLiteral("Step N\u00B0 ..."));
@@ -246,21 +255,6 @@ void TestLoadBuffer::malformedBufferFiles()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-void TestLoadBuffer::missingFileIsFormatError()
-{
-    Rig rig;
-    rig.fillWork();
-    const Snapshot before(rig);
-    rig.dialog.nextPath = path(QStringLiteral("typed name.dat"));
-    rig.commands.loadBuffer();
-    QCOMPARE(rig.messenger.messages, (QList<Message>{{"Load", kDataNotLoaded}}));
-    QCOMPARE(rig.commands.lastFailure().fault, Fault::CannotOpen);
-    rig.commands.loadConfig();
-    QCOMPARE(rig.messenger.messages.last(), (Message{"Load", kConfigNotLoaded}));
-    QCOMPARE(rig.commands.lastFailure().fault, Fault::CannotOpen);
-    QVERIFY(before.differenceFrom(rig).isEmpty());
-}
-
 void TestLoadBuffer::configFileGivenToLoadBuffer()
 {
     Rig other;
@@ -270,14 +264,14 @@ void TestLoadBuffer::configFileGivenToLoadBuffer()
 
     Rig rig;
     rig.fillWork();
-    rig.d.ChannelLabel[0] = QStringLiteral("Mine");
+    rig.d.config.ChannelLabel[0] = QStringLiteral("Mine");
     const Snapshot before(rig);
     rig.dialog.nextPath = other.dialog.nextPath;
     rig.commands.loadBuffer();
     QCOMPARE(rig.messenger.messages, (QList<Message>{{"Load", kDataNotLoaded}}));
     QCOMPARE(rig.commands.lastFailure().fault, Fault::UnexpectedEnd);
     QVERIFY(before.differenceFrom(rig).isEmpty());
-    QCOMPARE(rig.d.ChannelLabel[0], QStringLiteral("Mine"));
+    QCOMPARE(rig.d.config.ChannelLabel[0], QStringLiteral("Mine"));
 }
 
 void TestLoadBuffer::loadsLimits_data()
@@ -309,11 +303,11 @@ void TestLoadBuffer::loadsLimits()
     expected << Message{"Load", "Data Loaded!"};
     QCOMPARE(rig.messenger.messages, expected);
     int total = 0;
-    for (std::int16_t count : rig.d.StepCount)
+    for (std::int16_t count : rig.d.store.StepCount)
         total += count;
     QCOMPARE(total, totalSteps);
-    QCOMPARE(int(rig.d.FlashBytes), 14 * totalSteps);
-    QCOMPARE(rig.list.rowCount(), int(rig.d.StepCount[0]));
+    QCOMPARE(int(rig.d.store.FlashBytes), 14 * totalSteps);
+    QCOMPARE(rig.list.rowCount(), int(rig.d.store.StepCount[0]));
 }
 
 void TestLoadBuffer::linesAfterLastSequenceIgnored()
@@ -330,8 +324,8 @@ void TestLoadBuffer::linesAfterLastSequenceIgnored()
     Rig reference;
     reference.dialog.nextPath = fileWith(joined(good));
     reference.commands.loadBuffer();
-    QVERIFY(sameStore(rig.d.Sequences, reference.d.Sequences));
-    QCOMPARE(rig.d.StepCount, reference.d.StepCount);
+    QVERIFY(sameStore(rig.d.store.Sequences, reference.d.store.Sequences));
+    QCOMPARE(rig.d.store.StepCount, reference.d.store.StepCount);
     QCOMPARE(rig.list.rows(), reference.list.rows());
 }
 
@@ -348,15 +342,110 @@ void TestLoadBuffer::numberFieldsRoundedOnLoad()
     rig.dialog.nextPath = fileWith(joined(lines));
     rig.commands.loadBuffer();
     QCOMPARE(rig.messenger.messages, (QList<Message>{{"Load", "Data Loaded!"}}));
-    QCOMPARE(rig.d.ConstraintMax[0], std::int16_t(100));
-    QCOMPARE(rig.d.ConstraintMin[0], std::int16_t(-100));
-    QCOMPARE(rig.d.ChannelCount, std::int16_t(4));
-    QCOMPARE(rig.d.StepCount[0], std::int16_t(1));
-    QCOMPARE(rig.d.Sequences[0].position(0, 0), std::uint8_t(127));
-    QCOMPARE(rig.d.Sequences[0].position(1, 0), std::uint8_t(0));
-    QCOMPARE(rig.d.Sequences[0].position(2, 0), std::uint8_t(255));
-    QCOMPARE(rig.d.Sequences[0].position(11, 0), std::uint8_t(9));
-    QCOMPARE(rig.d.Sequences[0].StepTime[0], std::int16_t(2));
+    QCOMPARE(rig.d.config.ConstraintMax[0], std::int16_t(100));
+    QCOMPARE(rig.d.config.ConstraintMin[0], std::int16_t(-100));
+    QCOMPARE(rig.d.config.ChannelCount, std::int16_t(4));
+    QCOMPARE(rig.d.store.StepCount[0], std::int16_t(1));
+    QCOMPARE(rig.d.store.Sequences[0].position(0, 0), std::uint8_t(127));
+    QCOMPARE(rig.d.store.Sequences[0].position(1, 0), std::uint8_t(0));
+    QCOMPARE(rig.d.store.Sequences[0].position(2, 0), std::uint8_t(255));
+    QCOMPARE(rig.d.store.Sequences[0].position(11, 0), std::uint8_t(9));
+    QCOMPARE(rig.d.store.Sequences[0].StepTime[0], std::int16_t(2));
+}
+
+// Labels and names read from a file follow the rule typed ones do; a file
+// that breaks it is refused by both loads, and nothing changes.
+void TestLoadBuffer::textsBreakingTheRulesRefused_data()
+{
+    QTest::addColumn<int>("line"); // index in the lines of a good file
+    QTest::addColumn<QByteArray>("text");
+    const int label0 = 1;
+    const int label2 = 7;
+    const int name0 = 38;
+    const int name5 = 43;
+    QTest::newRow("NUL in a label") << label0 << QByteArray("Jo\0int", 6);
+    QTest::newRow("control character in a name") << name5 << QByteArray("Wa\x01lk");
+    QTest::newRow("TAB in a label") << label2 << QByteArray("a\tb");
+    QTest::newRow("CR inside a name") << name0 << QByteArray("a\rb");
+    QTest::newRow("DEL in a label") << label0 << QByteArray("a\x7F");
+    QTest::newRow("C1 control in a name") << name0 << QByteArray("\x85");
+    QTest::newRow("label of 65 characters") << label0 << QByteArray(65, 'x');
+    QTest::newRow("quoted name of 65 characters") << name5 << "\"" + QByteArray(63, 'x') + ", \"";
+    QTest::newRow("label of 15 MB") << label2 << QByteArray(15 * 1024 * 1024, 'x');
+}
+
+void TestLoadBuffer::textsBreakingTheRulesRefused()
+{
+    QFETCH(int, line);
+    QFETCH(QByteArray, text);
+    Lines lines = workFile();
+    lines[line] = text;
+    Rig rig;
+    rig.fillWork();
+    const Snapshot before(rig);
+    rig.dialog.nextPath = fileWith(joined(lines));
+    rig.commands.loadBuffer();
+    QCOMPARE(rig.commands.lastFailure().fault, Fault::BadText);
+    QCOMPARE(rig.commands.lastFailure().line, line + 1);
+    rig.commands.loadConfig();
+    QCOMPARE(rig.commands.lastFailure().fault, Fault::BadText);
+    QCOMPARE(rig.messenger.messages,
+             (QList<Message>{{"Load", kDataNotLoaded},
+                             {"Load", QStringLiteral("Format Error! Configuration Not Loaded!")}}));
+    QCOMPARE(rig.log.size(), 2); // the messages alone
+    const QString difference = before.differenceFrom(rig);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// A file that cannot be read is no format error: both loads say what is wrong
+// with it, and nothing waits on a file that would never end.
+void TestLoadBuffer::unreadableFilesSaySo_data()
+{
+    QTest::addColumn<QString>("name"); // in the scratch folder, or an absolute path
+    QTest::addColumn<QString>("reason");
+    const QString cannotRead = QStringLiteral("%1 cannot be read: ");
+    QTest::newRow("missing") << QStringLiteral("typed name.dat")
+                             << cannotRead + QString::fromLocal8Bit(strerror(ENOENT));
+    QTest::newRow("folder") << QStringLiteral("folder.dat")
+                            << QStringLiteral("%1 is a folder, not a file.");
+    QTest::newRow("FIFO without a writer")
+        << QStringLiteral("fifo.dat") << QStringLiteral("%1 is not a regular file.");
+    QTest::newRow("device") << QStringLiteral("/dev/zero")
+                            << QStringLiteral("%1 is not a regular file.");
+    QTest::newRow("permission denied")
+        << QStringLiteral("locked.dat") << cannotRead + QString::fromLocal8Bit(strerror(EACCES));
+}
+
+void TestLoadBuffer::unreadableFilesSaySo()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString chosen = QDir::isAbsolutePath(name) ? name : path(name);
+    if (name == QLatin1String("folder.dat"))
+        QVERIFY(QDir().mkdir(chosen));
+    if (name == QLatin1String("fifo.dat"))
+        QCOMPARE(mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+    if (name == QLatin1String("locked.dat")) {
+        if (!test::dropFilePermissionOverrides())
+            QSKIP("permission bits cannot be made to bind for this process");
+        QVERIFY(writeAll(chosen, joined(workFile())));
+        QVERIFY(QFile::setPermissions(chosen, QFile::WriteOwner));
+    }
+    reason = reason.arg(QDir::toNativeSeparators(chosen));
+
+    Rig rig;
+    rig.fillWork();
+    const Snapshot before(rig);
+    rig.dialog.nextPath = chosen;
+    rig.commands.loadBuffer();
+    rig.commands.loadConfig();
+    QCOMPARE(rig.messenger.messages,
+             (QList<Message>{{"Load", QStringLiteral("Data Not Loaded!\n") + reason},
+                             {"Load", QStringLiteral("Configuration Not Loaded!\n") + reason}}));
+    QCOMPARE(rig.log.size(), 2); // the messages alone
+    QCOMPARE(rig.commands.lastFailure().fault, Fault::CannotOpen);
+    const QString difference = before.differenceFrom(rig);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_APPLESS_MAIN(TestLoadBuffer)

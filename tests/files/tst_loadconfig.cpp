@@ -46,17 +46,17 @@ void TestLoadConfig::configRoundTrip()
 
     Rig rig;
     rig.fillWork();
-    DefaultConfig(rig.d);
-    rig.d.ChannelCount = 12;
+    DefaultConfig(rig.d.config);
+    rig.d.config.ChannelCount = 12;
     const Snapshot before(rig);
     rig.log.clear();
     rig.dialog.nextPath = saver.dialog.nextPath;
     rig.commands.loadConfig();
     QCOMPARE(rig.log, (QStringList{"message Load: Configuration Loaded!", "ConfigRefresh"}));
-    QCOMPARE(ConfigData::from(rig.d), ConfigData::from(saver.d));
-    QVERIFY(sameStore(rig.d.Sequences, before.d->Sequences));
-    QCOMPARE(rig.d.StepCount, before.d->StepCount);
-    QCOMPARE(rig.d.EditBuffer, before.d->EditBuffer);
+    QCOMPARE(ConfigData::from(rig.d.config), ConfigData::from(saver.d.config));
+    QVERIFY(sameStore(rig.d.store.Sequences, before.d->store.Sequences));
+    QCOMPARE(rig.d.store.StepCount, before.d->store.StepCount);
+    QCOMPARE(rig.d.edit.EditBuffer, before.d->edit.EditBuffer);
     QCOMPARE(rig.list.rows(), before.rows);
 }
 
@@ -68,17 +68,17 @@ void TestLoadConfig::bufferFileGivenToLoadConfig()
     saver.commands.saveBuffer();
 
     Rig rig;
-    rig.d.StepCount[9] = 2;
-    rig.d.Sequences[9].position(3, 1) = 77;
+    rig.d.store.StepCount[9] = 2;
+    rig.d.store.Sequences[9].position(3, 1) = 77;
     rig.list.appendRow(QStringLiteral("kept"));
     const Snapshot before(rig);
     rig.dialog.nextPath = saver.dialog.nextPath;
     rig.commands.loadConfig();
     QCOMPARE(rig.messenger.messages, (QList<Message>{{"Load", "Configuration Loaded!"}}));
-    QCOMPARE(ConfigData::from(rig.d), ConfigData::from(saver.d));
-    QVERIFY(sameStore(rig.d.Sequences, before.d->Sequences));
-    QCOMPARE(rig.d.StepCount, before.d->StepCount);
-    QCOMPARE(rig.d.CurrentSequence, before.d->CurrentSequence);
+    QCOMPARE(ConfigData::from(rig.d.config), ConfigData::from(saver.d.config));
+    QVERIFY(sameStore(rig.d.store.Sequences, before.d->store.Sequences));
+    QCOMPARE(rig.d.store.StepCount, before.d->store.StepCount);
+    QCOMPARE(rig.d.store.CurrentSequence, before.d->store.CurrentSequence);
     QCOMPARE(rig.list.rows(), before.rows);
 }
 
@@ -97,7 +97,7 @@ void TestLoadConfig::malformedConfigFiles_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Fault>("fault");
     Rig rig;
-    const Lines good = linesOf(writeConfigFile(ConfigData::from(rig.d)));
+    const Lines good = linesOf(writeConfigFile(ConfigData::from(rig.d.config)).value());
     auto edited = [&](auto edit) {
         Lines lines = good;
         edit(lines);

@@ -35,9 +35,9 @@ private Q_SLOTS:
         rig.ops.CommandErase();
         QCOMPARE(rig.messenger.texts(), QStringList{"Data Flash Erased"});
         QCOMPARE(rig.messenger.messages[0].title, QString("Program"));
-        QVERIFY(!rig.d.FlashErasing);
-        QVERIFY(!rig.d.ReplyDone);
-        QVERIFY(!rig.d.AbortRequested);
+        QVERIFY(!rig.d.flags.FlashErasing);
+        QVERIFY(!rig.d.flags.ReplyDone);
+        QVERIFY(!rig.d.flags.AbortRequested);
         QVERIFY(rig.board().flash().isErased());
         QCOMPARE(rig.board().receivedBytes(), QByteArray::fromHex("0007"));
         // "Abort" can end the wait and is disabled again when it is over.
@@ -55,14 +55,14 @@ private Q_SLOTS:
             if (text != "Error!" || sawError)
                 return;
             sawError = true;
-            QVERIFY(rig.d.FlashErasing);
+            QVERIFY(rig.d.flags.FlashErasing);
             QVERIFY(rig.messenger.messages.isEmpty());
             rig.board().sendRaw(QByteArray(1, '\xFF'));
         };
         rig.ops.CommandErase();
         QVERIFY(sawError);
         QCOMPARE(rig.messenger.texts(), QStringList{"Data Flash Erased"});
-        QVERIFY(!rig.d.FlashErasing);
+        QVERIFY(!rig.d.flags.FlashErasing);
     }
 
     // A board that never answers: "Abort", enabled during the wait, ends it.
@@ -74,15 +74,15 @@ private Q_SLOTS:
         AbortDriver driver(rig.ops, rig.view, [&] {
             if (rig.board().withheldAcknowledgeCount() == 0)
                 return false;
-            checked = rig.d.FlashErasing && rig.view.busy;
+            checked = rig.d.flags.FlashErasing && rig.view.busy;
             return true;
         });
         rig.ops.CommandErase();
         QVERIFY(driver.pressed);
         QVERIFY(checked);
         QCOMPARE(rig.messenger.texts(), QStringList{"Operation Aborted!"});
-        QVERIFY(!rig.d.FlashErasing);
-        QVERIFY(!rig.d.AbortRequested);
+        QVERIFY(!rig.d.flags.FlashErasing);
+        QVERIFY(!rig.d.flags.AbortRequested);
         QVERIFY(!rig.view.abortEnabled);
         QVERIFY(!rig.view.progressVisible);
         QVERIFY(!rig.view.busy);
@@ -93,7 +93,7 @@ private Q_SLOTS:
         rig.messenger.clear();
         rig.ops.CommandRead();
         QCOMPARE(rig.messenger.texts(), QStringList{"Data Flash Read!"});
-        QCOMPARE(rig.d.StepCount[0], 2);
+        QCOMPARE(rig.d.store.StepCount[0], 2);
         QVERIFY(rig.view.echo.isEmpty());
     }
 
@@ -110,11 +110,11 @@ private Q_SLOTS:
             QVERIFY(rig.view.abortEnabled);
             rig.ops.Command1();
             QVERIFY(!rig.view.abortEnabled);
-            QVERIFY(rig.d.AbortRequested);
+            QVERIFY(rig.d.flags.AbortRequested);
         });
         rig.ops.CommandErase();
         QVERIFY(checked);
-        QVERIFY(!rig.d.AbortRequested);
+        QVERIFY(!rig.d.flags.AbortRequested);
         QCOMPARE(rig.messenger.texts(), QStringList{"Operation Aborted!"});
     }
 
@@ -125,7 +125,7 @@ private Q_SLOTS:
         rig.ops.CommandErase();
         QCOMPARE(rig.messenger.texts(), QStringList{"No Connection Available!"});
         QVERIFY(rig.view.log.isEmpty());
-        QVERIFY(!rig.d.FlashErasing);
+        QVERIFY(!rig.d.flags.FlashErasing);
         QVERIFY(!rig.board().flash().isErased());
     }
 };

@@ -139,7 +139,7 @@ private Q_SLOTS:
         FlashRig rig(options);
         QVERIFY(rig.start());
         fillStore(rig.d, rig.list, kUserCounts);
-        rig.d.SequencesChanged = true;
+        rig.d.store.SequencesChanged = true;
         const UserState before(rig.d, rig.list);
 
         // The user gives up once the board has clearly stopped answering.
@@ -161,19 +161,20 @@ private Q_SLOTS:
         for (const auto &m : rig.messenger.messages)
             QCOMPARE(m.title, QString("Program"));
         QVERIFY(!rig.ops.isBusy());
-        QVERIFY(!rig.d.FlashProgramming && !rig.d.FlashReading && !rig.d.FlashErasing);
-        QVERIFY(!rig.d.AbortRequested);
+        QVERIFY(!rig.d.flags.FlashProgramming && !rig.d.flags.FlashReading &&
+                !rig.d.flags.FlashErasing);
+        QVERIFY(!rig.d.flags.AbortRequested);
         QVERIFY(!rig.view.abortEnabled);
         QVERIFY(!rig.view.progressVisible);
 
         const UserState after(rig.d, rig.list);
         if (expected.replaced) {
-            QCOMPARE(after.stepCount, boardSide.StepCount);
+            QCOMPARE(after.stepCount, boardSide.store.StepCount);
             QCOMPARE(after.sequences, UserState(boardSide, boardList).sequences);
             QCOMPARE(after.rows, boardList.rows());
         } else if (op == Op::Program && expected.messages.last() == "Data Flash Programmed!") {
-            QVERIFY(!rig.d.SequencesChanged);
-            rig.d.SequencesChanged = true;
+            QVERIFY(!rig.d.store.SequencesChanged);
+            rig.d.store.SequencesChanged = true;
             QVERIFY(UserState(rig.d, rig.list) == before);
         } else {
             QVERIFY(after == before);
@@ -192,7 +193,7 @@ private Q_SLOTS:
             QCOMPARE(rig.messenger.texts(), QStringList{"No Connection Available!"});
         } else {
             QCOMPARE(rig.messenger.texts(), QStringList{"Data Flash Read!"});
-            QCOMPARE(rig.d.StepCount, boardSide.StepCount);
+            QCOMPARE(rig.d.store.StepCount, boardSide.store.StepCount);
             QCOMPARE(rig.list.rows(), boardList.rows());
         }
     }

@@ -78,7 +78,7 @@ private Q_SLOTS:
         FlashRig rig(options);
         QVERIFY(rig.start());
         fillStore(rig.d, rig.list, {30});
-        rig.d.SequencesChanged = true;
+        rig.d.store.SequencesChanged = true;
         const UserState before(rig.d, rig.list);
         sim::BoardSimulator &board = rig.board();
 
@@ -129,10 +129,10 @@ private Q_SLOTS:
         QCOMPARE(rig.view.log.count("idle"), 1);
         QVERIFY(!rig.view.abortEnabled);
         QVERIFY(!rig.view.progressVisible);
-        QVERIFY(!rig.d.FlashProgramming);
-        QVERIFY(!rig.d.FlashReading);
-        QVERIFY(!rig.d.FlashErasing);
-        QVERIFY(!rig.d.AbortRequested);
+        QVERIFY(!rig.d.flags.FlashProgramming);
+        QVERIFY(!rig.d.flags.FlashReading);
+        QVERIFY(!rig.d.flags.FlashErasing);
+        QVERIFY(!rig.d.flags.AbortRequested);
         // Whatever ended it, the user's sequences are as they were.
         QVERIFY(UserState(rig.d, rig.list) == before);
 

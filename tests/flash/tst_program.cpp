@@ -96,10 +96,10 @@ private Q_SLOTS:
                      qPrintable(QString("block %1 did not wait").arg(block)));
         QVERIFY(programmedAt > acks.last());
 
-        QVERIFY(!rig->d.SequencesChanged);
-        QVERIFY(!rig->d.FlashProgramming);
-        QVERIFY(!rig->d.FlashErasing);
-        QVERIFY(!rig->d.AbortRequested);
+        QVERIFY(!rig->d.store.SequencesChanged);
+        QVERIFY(!rig->d.flags.FlashProgramming);
+        QVERIFY(!rig->d.flags.FlashErasing);
+        QVERIFY(!rig->d.flags.AbortRequested);
         QVERIFY(!rig->view.abortEnabled);
         QVERIFY(!rig->view.progressVisible);
         QVERIFY(!rig->view.busy);
@@ -135,8 +135,8 @@ private Q_SLOTS:
                 return;
             checked = true;
             QCOMPARE(rig->board().receivedBytes(), QByteArray::fromHex("000007"));
-            QVERIFY(rig->d.FlashProgramming);
-            QVERIFY(!rig->d.FlashErasing);
+            QVERIFY(rig->d.flags.FlashProgramming);
+            QVERIFY(!rig->d.flags.FlashErasing);
             QVERIFY(!rig->view.abortEnabled);
             QVERIFY(!rig->view.progressVisible);
         };
@@ -214,13 +214,13 @@ private Q_SLOTS:
         auto rig = startedRig(options);
         QVERIFY(rig);
         fillStore(rig->d, rig->list, {30});
-        rig->d.SequencesChanged = changedBefore;
+        rig->d.store.SequencesChanged = changedBefore;
         bool edited = false;
         QObject::connect(&rig->board(), &sim::BoardSimulator::bytesReceived, [&] {
             // An edit (as Add makes it) once the first block is on the board.
             if (editWhileSending && !edited && rig->board().receivedBytes().size() > kImageStart) {
                 edited = true;
-                rig->d.SequencesChanged = true;
+                rig->d.store.SequencesChanged = true;
             }
         });
         AbortDriver driver(rig->ops, rig->view,
@@ -228,7 +228,7 @@ private Q_SLOTS:
         rig->ops.CommandFlash();
         QVERIFY(!driver.hung);
         QCOMPARE(edited, editWhileSending);
-        QCOMPARE(bool(rig->d.SequencesChanged), changedAfter);
+        QCOMPARE(bool(rig->d.store.SequencesChanged), changedAfter);
     }
 
     void aborts_data()
@@ -270,9 +270,9 @@ private Q_SLOTS:
             QCOMPARE(wire, QByteArray::fromHex("000007"));
         else
             QCOMPARE(wire.size(), kImageStart + bytesSent);
-        QVERIFY(!rig->d.FlashProgramming);
-        QVERIFY(!rig->d.FlashErasing);
-        QVERIFY(!rig->d.AbortRequested);
+        QVERIFY(!rig->d.flags.FlashProgramming);
+        QVERIFY(!rig->d.flags.FlashErasing);
+        QVERIFY(!rig->d.flags.AbortRequested);
         QVERIFY(!rig->view.abortEnabled);
         QVERIFY(!rig->view.progressVisible);
         QVERIFY(!rig->view.busy);
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(rig->board().receivedBytes(), QByteArray());
         QVERIFY(rig->view.log.isEmpty());
-        QVERIFY(rig->d.SequencesChanged);
+        QVERIFY(rig->d.store.SequencesChanged);
     }
 
     void durationsAreRoundedOnce_data()
@@ -321,7 +321,7 @@ private Q_SLOTS:
         auto rig = startedRig();
         QVERIFY(rig);
         fillStore(rig->d, rig->list, {2});
-        rig->d.EditBuffer[1][kTimeRow] = ms; // what the list's row holds
+        rig->d.edit.EditBuffer[1][kTimeRow] = ms; // what the list's row holds
         rig->ops.CommandFlash();
         QCOMPARE(rig->messenger.texts().last(), QString("Data Flash Programmed!"));
         QTRY_COMPARE(rig->board().flash().image().size(), 28);

@@ -54,11 +54,11 @@ QByteArray records(int count, std::uint8_t high = 0x00, std::uint8_t low = 0x32)
 void userWork(FlashRig &rig)
 {
     fillStore(rig.d, rig.list, {4, 6});
-    rig.d.CurrentSequence = 1;
+    rig.d.store.CurrentSequence = 1;
     rig.list.clear();
-    DataToBuffer(rig.d, rig.list);
+    DataToBuffer(rig.d.store, rig.d.edit, rig.list);
     rig.list.setSelectedIndex(2);
-    rig.d.SequencesChanged = false;
+    rig.d.store.SequencesChanged = false;
 }
 
 void checkPortIsBackToSingleBytes(FlashRig &rig)
@@ -103,14 +103,14 @@ private Q_SLOTS:
         QCOMPARE(read.currentSequence, std::uint8_t(0));
         QCOMPARE(read.rows, programmed.rows);
         QCOMPARE(rig.list.selectedIndex(), -1);
-        QVERIFY(rig.d.SequencesChanged);
+        QVERIFY(rig.d.store.SequencesChanged);
         QCOMPARE(rig.view.sequenceLabel, QString("Sequence N° 0"));
         QCOMPARE(rig.view.byteLabel, QString("742 bytes"));
         QVERIFY(rig.view.echo.isEmpty());
         QVERIFY(rig.view.log.contains("clear all"));
         QVERIFY(!rig.view.progressVisible);
         QVERIFY(!rig.view.abortEnabled);
-        QVERIFY(!rig.d.FlashReading);
+        QVERIFY(!rig.d.flags.FlashReading);
         QVERIFY(!rig.view.busy);
         checkPortIsBackToSingleBytes(rig);
         // The board was asked once: CommandStop, then CmdRead.
@@ -139,11 +139,11 @@ private Q_SLOTS:
         QVERIFY(rig.start());
         rig.ops.CommandRead();
         QCOMPARE(rig.messenger.texts(), QStringList{"Data Flash Read!"});
-        QCOMPARE(rig.d.StepCount[0], 2);
-        QCOMPARE(int(rig.d.Sequences[0].StepTime[1]), ms);
-        QCOMPARE(rig.d.Sequences[0].position(11, 1), std::uint8_t(0x90 + 1 + 11));
+        QCOMPARE(rig.d.store.StepCount[0], 2);
+        QCOMPARE(int(rig.d.store.Sequences[0].StepTime[1]), ms);
+        QCOMPARE(rig.d.store.Sequences[0].position(11, 1), std::uint8_t(0x90 + 1 + 11));
         QCOMPARE(rig.list.rowCount(), 2);
-        QCOMPARE(rig.d.EditBuffer[1][kTimeRow], ms);
+        QCOMPARE(rig.d.edit.EditBuffer[1][kTimeRow], ms);
     }
 
     // A header above 24064 bytes: "Overflow!", and "Abort" completes the read
@@ -166,13 +166,13 @@ private Q_SLOTS:
         QCOMPARE(rig.view.echo, QString("Overflow!"));
         QCOMPARE(rig.view.progressMaximum, 29999);
         QCOMPARE(rig.messenger.texts(), QStringList{"Data Flash Read!"});
-        QCOMPARE(rig.d.StepCount[0], 3);
-        QCOMPARE(rig.d.StepCount[1], 2);
-        QCOMPARE(rig.d.SequenceOffset[1], 42);
-        QCOMPARE(rig.d.FlashBytes, 24064);
-        QCOMPARE(rig.d.Sequences[1].position(0, 1), std::uint8_t(0x90 + 4));
+        QCOMPARE(rig.d.store.StepCount[0], 3);
+        QCOMPARE(rig.d.store.StepCount[1], 2);
+        QCOMPARE(rig.d.store.SequenceOffset[1], 42);
+        QCOMPARE(rig.d.store.FlashBytes, 24064);
+        QCOMPARE(rig.d.store.Sequences[1].position(0, 1), std::uint8_t(0x90 + 4));
         QCOMPARE(rig.list.rowCount(), 3);
-        QVERIFY(!rig.d.AbortRequested);
+        QVERIFY(!rig.d.flags.AbortRequested);
         checkPortIsBackToSingleBytes(rig);
     }
 
@@ -237,9 +237,9 @@ private Q_SLOTS:
         userWork(rig);
         // Leftovers of an earlier transfer must not stand in for missing records.
         for (int j = 0; j < 8; ++j)
-            rig.d.TransferBuffer[j] = makeStepRecord(rig.d.Sequences[1], j % 6);
+            rig.d.transfer.TransferBuffer[j] = makeStepRecord(rig.d.store.Sequences[1], j % 6);
         UserState expected(rig.d, rig.list);
-        QVERIFY(!rig.d.SequencesChanged);
+        QVERIFY(!rig.d.store.SequencesChanged);
         if (marksChanged)
             expected.sequencesChanged = Flag16(true).raw();
 
@@ -262,8 +262,8 @@ private Q_SLOTS:
         QVERIFY(UserState(rig.d, rig.list) == expected);
         QCOMPARE(rig.list.selectedIndex(), 2);
         QVERIFY(!rig.view.log.contains("clear all"));
-        QVERIFY(!rig.d.FlashReading);
-        QVERIFY(!rig.d.AbortRequested);
+        QVERIFY(!rig.d.flags.FlashReading);
+        QVERIFY(!rig.d.flags.AbortRequested);
         QVERIFY(!rig.view.abortEnabled);
         QVERIFY(!rig.view.progressVisible);
         QVERIFY(!rig.view.busy);
@@ -306,7 +306,7 @@ private Q_SLOTS:
             QVERIFY(rig.view.abortEnabled);
             rig.ops.Command1();
             QVERIFY(!rig.view.abortEnabled);
-            QVERIFY(rig.d.AbortRequested);
+            QVERIFY(rig.d.flags.AbortRequested);
             checked = true;
         };
         rig.ops.CommandRead();

@@ -1,32 +1,30 @@
-// Buffer-file reader on arbitrary bytes. A file that reads must write back
-// to a file that reads to the same data.
+// Buffer files on arbitrary bytes. Whatever the reader accepts, the writer
+// writes, and what it wrote reads back identical. A store built from the
+// bytes (FileFuzzing.h) is written and reads back identical.
 
-#include "files/FileFormat.h"
+#include "FileFuzzing.h"
 
-#include <cstdint>
-#include <cstdlib>
+using namespace seq::files;
+using namespace seq::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    using namespace seq::files;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+
     const ReadResult<BufferData> first = readBufferFile(bytes);
-    if (!first.ok())
-        return 0;
-    const QByteArray written = writeBufferFile(*first.data);
-    const ReadResult<BufferData> second = readBufferFile(written);
-    if (!second.ok() || !(second.data->config == first.data->config) ||
-        second.data->stepCount != first.data->stepCount)
-        std::abort();
-    for (int n = 0; n < seq::kSequences; ++n) {
-        for (int k = 0; k < first.data->stepCount[n]; ++k) {
-            if (first.data->sequences[n].StepTime[k] != second.data->sequences[n].StepTime[k])
-                std::abort();
-            for (int c = 0; c < seq::kChannels; ++c)
-                if (first.data->sequences[n].position(c, k) !=
-                    second.data->sequences[n].position(c, k))
-                    std::abort();
-        }
+    if (first.ok()) {
+        const std::optional<QByteArray> written = writeBufferFile(*first.data);
+        require(written.has_value()); // the reader let in nothing the writer cannot write
+        const ReadResult<BufferData> second = readBufferFile(*written);
+        require(second.ok() && sameData(*second.data, *first.data));
     }
+
+    ByteSource source(bytes);
+    auto built = std::make_unique<BufferData>();
+    bufferFrom(source, *built);
+    const std::optional<QByteArray> written = writeBufferFile(*built);
+    require(written.has_value());
+    const ReadResult<BufferData> read = readBufferFile(*written);
+    require(read.ok() && sameData(*read.data, *built));
     return 0;
 }

@@ -137,16 +137,18 @@ bool isKnownEcho(const QString &text)
 void checkRead(const Declaration &d, const FeedPort &port, const RecordingView &view,
                int messagesBefore)
 {
-    const ReadStaging &s = d.readStaging;
-    check(d.ReadByteCount >= 0 && d.ReadByteCount <= kFlashCapacity, "ReadByteCount out of range");
-    check(s.receivedBytes >= 0 && s.receivedBytes <= d.ReadByteCount, "received beyond the count");
+    const ReadStaging &s = d.transfer.readStaging;
+    check(d.flags.ReadByteCount >= 0 && d.flags.ReadByteCount <= kFlashCapacity,
+          "ReadByteCount out of range");
+    check(s.receivedBytes >= 0 && s.receivedBytes <= d.flags.ReadByteCount,
+          "received beyond the count");
     check(s.totalBytes >= 0 && s.totalBytes <= 0xFFFF, "total out of range");
     check(view.messages - messagesBefore <= 1, "more than one message for one read");
     if (view.messages > messagesBefore)
         check((view.lastMessage == linktext::flashCorrupted() && !s.headerValid) ||
                   (view.lastMessage.startsWith(linktext::connectionLost({})) && !port.open),
               "unexpected message");
-    if (d.ReplyDone)
+    if (d.flags.ReplyDone)
         check(s.headerValid, "done with a header that failed");
     if (s.headerValid) {
         for (int i = 0; i < kSequences; ++i) {
@@ -157,7 +159,7 @@ void checkRead(const Declaration &d, const FeedPort &port, const RecordingView &
     if (s.receivedBytes > 0) {
         check(port.lastInput.size() >= s.receivedBytes, "staged more than was taken");
         for (int i = 0; i < s.receivedBytes; ++i)
-            check(d.TransferBuffer[i / kBytesPerStep][i % kBytesPerStep] ==
+            check(d.transfer.TransferBuffer[i / kBytesPerStep][i % kBytesPerStep] ==
                       std::uint8_t(port.lastInput[i]),
                   "image byte in the wrong place");
     }
@@ -167,17 +169,17 @@ void checkRead(const Declaration &d, const FeedPort &port, const RecordingView &
 void checkConversion(const Declaration &d)
 {
     auto sequences = std::make_unique<std::array<SequenceRecord, kSequences>>();
-    const ReadStaging &s = d.readStaging;
+    const ReadStaging &s = d.transfer.readStaging;
     const bool countsFit = std::all_of(s.stepCount.begin(), s.stepCount.end(),
                                        [](std::int16_t steps) { return steps <= kSteps; });
-    if (!convertReadImage(d.readStaging, d.TransferBuffer, *sequences))
+    if (!convertReadImage(d.transfer.readStaging, d.transfer.TransferBuffer, *sequences))
         return;
     check(countsFit, "converted a step count above 256");
     int j = 0;
     for (int i = 0; i < kSequences; ++i) {
         for (int k = 0; k < s.stepCount[i]; ++k, ++j) {
             check((j + 1) * kBytesPerStep <= s.receivedBytes, "converted a record not received");
-            const StepRecord &record = d.TransferBuffer[j];
+            const StepRecord &record = d.transfer.TransferBuffer[j];
             check((*sequences)[i].StepTime[k] == recordDurationMs(record) &&
                       (*sequences)[i].StepTime[k] >= 0,
                   "duration converted wrongly");
@@ -208,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     port.pending = QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     port.chunk = kChunks[(control >> 2) & 3];
     const bool loseLinkWhenDry = control & 0x10;
-    ReceiveHandler handler(*d, port, view);
+    ReceiveHandler handler(d->flags, d->transfer, port, view);
 
     // The read's data wait yields to the event loop; this keeps every yield
     // from sleeping.
@@ -218,16 +220,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     bool reading = false;
     switch (control & 3) {
     case 1:
-        d->FlashErasing = true;
-        d->FlashProgramming = bool(control & 0x20);
+        d->flags.FlashErasing = true;
+        d->flags.FlashProgramming = bool(control & 0x20);
         break;
     case 2:
-        d->FlashProgramming = true;
+        d->flags.FlashProgramming = true;
         break;
     case 3:
         port.inputLen = kHeaderBytes;
         port.rThreshold = kHeaderBytes;
-        d->FlashReading = true;
+        d->flags.FlashReading = true;
         reading = true;
         keepAwake.start();
         break;
@@ -235,13 +237,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     }
     port.starved = [&] {
-        if (port.buffer.size() >= d->ReadByteCount)
+        if (port.buffer.size() >= d->flags.ReadByteCount)
             return;
         if (loseLinkWhenDry) {
             port.open = false;
             handler.linkLost(QStringLiteral("gone"));
         } else {
-            d->AbortRequested = true;
+            d->flags.AbortRequested = true;
         }
     };
 
@@ -255,15 +257,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(isKnownEcho(view.echo), "unknown text in Echo");
             if (reading) {
                 checkRead(*d, port, view, messagesBefore);
-                if (d->ReplyDone)
+                if (d->flags.ReplyDone)
                     checkConversion(*d);
                 // The read operation ends the read and returns the port to
                 // the single-byte configuration.
                 reading = false;
                 keepAwake.stop();
-                d->FlashReading = false;
-                d->ReplyDone = false;
-                d->AbortRequested = false;
+                d->flags.FlashReading = false;
+                d->flags.ReplyDone = false;
+                d->flags.AbortRequested = false;
                 port.inputLen = 1;
                 port.rThreshold = 1;
             } else if (idle) {
@@ -278,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 check(port.buffer.size() == waitingBefore - 1, "not one byte taken");
                 check(view.messages == messagesBefore, "message outside a read");
                 // An acknowledge ends one wait; the next one begins.
-                d->ReplyDone = false;
+                d->flags.ReplyDone = false;
             }
         }
     }

@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     static auto declaration = std::make_unique<Declaration>();
     MemoryStepList list({row, row + breakMarker()});
-    ListToBuffer(*declaration, list);
-    BufferToData(*declaration, list);
-    ResetBreakPoints(*declaration, list);
+    ListToBuffer(declaration->edit, list);
+    BufferToData(declaration->store, declaration->edit, list);
+    ResetBreakPoints(declaration->edit, list);
     if (list.rowText(1) != withoutBreakMarker(row))
         std::abort();
     return 0;

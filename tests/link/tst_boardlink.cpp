@@ -70,15 +70,15 @@ private:
         view = std::make_unique<FakeLinkView>();
         messenger = std::make_unique<RecordingMessenger>();
         link = std::make_unique<Link>(fixture->port(), *messenger);
-        handler = std::make_unique<ReceiveHandler>(*d, fixture->port(), *view);
+        handler = std::make_unique<ReceiveHandler>(d->flags, d->transfer, fixture->port(), *view);
     }
 
     bool replyWait()
     {
         EventWait wait;
-        while (!d->ReplyDone) {
+        while (!d->flags.ReplyDone) {
             wait.yield();
-            if (d->AbortRequested)
+            if (d->flags.AbortRequested)
                 return false;
         }
         return true;
@@ -91,8 +91,8 @@ private:
         port.Input();
         port.setInputLen(kHeaderBytes);
         port.setRThreshold(kHeaderBytes);
-        d->FlashReading = true;
-        d->ReplyDone = false;
+        d->flags.FlashReading = true;
+        d->flags.ReplyDone = false;
         QVERIFY(link->sendByte(CmdRead));
     }
 
@@ -157,7 +157,7 @@ private Q_SLOTS:
     void eraseIsAcknowledged()
     {
         startFixture();
-        d->FlashErasing = true;
+        d->flags.FlashErasing = true;
         QVERIFY(link->sendByte(CmdErase));
         QVERIFY(replyWait());
         QVERIFY(view->echo.isEmpty());
@@ -172,7 +172,7 @@ private Q_SLOTS:
         startRead();
         QVERIFY(replyWait());
 
-        const ReadStaging &s = d->readStaging;
+        const ReadStaging &s = d->transfer.readStaging;
         QVERIFY(s.headerValid);
         QCOMPARE(s.totalBytes, 70);
         QCOMPARE(s.receivedBytes, 70);
@@ -180,13 +180,13 @@ private Q_SLOTS:
         QCOMPARE(s.stepCount[1], 0);
         QCOMPARE(s.stepCount[2], 3);
         QCOMPARE(s.sequenceOffset[2], 28);
-        QCOMPARE(d->ReadByteCount, 70);
+        QCOMPARE(d->flags.ReadByteCount, 70);
         const QByteArray image = options.flash.image();
         for (int i = 0; i < 70; ++i)
-            QCOMPARE(d->TransferBuffer[i / 14][i % 14], std::uint8_t(image[i]));
+            QCOMPARE(d->transfer.TransferBuffer[i / 14][i % 14], std::uint8_t(image[i]));
         QCOMPARE(view->progressMaximum, 69);
-        QCOMPARE(d->StepCount[0], 0); // the store waits for the read to commit
-        QCOMPARE(d->FlashBytes, 0);
+        QCOMPARE(d->store.StepCount[0], 0); // the store waits for the read to commit
+        QCOMPARE(d->store.FlashBytes, 0);
     }
 
     void boardGoingAwayEndsTheRead()
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QSignalSpy lost(&fixture->port(), &MsComm::linkLost);
         startRead();
         QVERIFY(!replyWait());
-        QVERIFY(d->AbortRequested);
+        QVERIFY(d->flags.AbortRequested);
         QVERIFY(!fixture->port().PortOpen());
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOENT)));
         QCOMPARE(view->messenger.messages[0].text,
                  "Connection lost: the device was disconnected (" + reason + ")");
-        QCOMPARE(d->readStaging.receivedBytes, 0);
+        QCOMPARE(d->transfer.readStaging.receivedBytes, 0);
         // Senders are silent now; the guarded ones say there is no connection.
         QVERIFY(!link->sendByte(CmdPcControlOff));
         QVERIFY(!link->requirePort());

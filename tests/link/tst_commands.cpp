@@ -87,21 +87,21 @@ private Q_SLOTS:
     void programHeaderOfTwoSteps()
     {
         auto d = std::make_unique<Declaration>();
-        d->StepCount[0] = 2;
-        OffsetCalc(*d);
+        d->store.StepCount[0] = 2;
+        OffsetCalc(d->store);
         QByteArray expected = bytes({0x00, 0x1C, 0x00, 0x02, 0x00, 0x00});
         expected.append(QByteArray(60, '\0'));
-        QCOMPARE(ProgramHeader(headerOfStore(*d)), expected);
+        QCOMPARE(ProgramHeader(headerOfStore(d->store)), expected);
     }
 
     void programHeaderFieldsHighByteFirst()
     {
         auto d = std::make_unique<Declaration>();
-        d->StepCount[0] = 3;
-        d->StepCount[2] = 256;
-        d->StepCount[15] = 1;
-        OffsetCalc(*d);
-        const QByteArray h = ProgramHeader(headerOfStore(*d));
+        d->store.StepCount[0] = 3;
+        d->store.StepCount[2] = 256;
+        d->store.StepCount[15] = 1;
+        OffsetCalc(d->store);
+        const QByteArray h = ProgramHeader(headerOfStore(d->store));
         QCOMPARE(h.size(), 66);
         // total 14 * 260 = 3640 = 0x0E38
         QCOMPARE(h.left(2), bytes({0x0E, 0x38}));

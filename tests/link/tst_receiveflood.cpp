@@ -83,8 +83,9 @@ private Q_SLOTS:
         rig.ops.CommandRead();
         QCOMPARE(rig.messenger.texts(), QStringList{"Data Flash Read!"});
         for (int i = 0; i < counts.size(); ++i)
-            QCOMPARE(rig.d.StepCount[i], counts[i]);
-        QCOMPARE(rig.d.Sequences[2].position(11, 16), options.flash.step(2, 16)->positions[11]);
+            QCOMPARE(rig.d.store.StepCount[i], counts[i]);
+        QCOMPARE(rig.d.store.Sequences[2].position(11, 16),
+                 options.flash.step(2, 16)->positions[11]);
     }
 };
 

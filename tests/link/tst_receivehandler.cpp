@@ -59,20 +59,20 @@ private:
     // The store as a read must leave it when it does not commit.
     void fillStore()
     {
-        d->StepCount[0] = 5;
-        d->StepCount[3] = 7;
-        d->FlashBytes = 168;
-        d->SequenceOffset[3] = 70;
-        for (auto &record : d->TransferBuffer)
+        d->store.StepCount[0] = 5;
+        d->store.StepCount[3] = 7;
+        d->store.FlashBytes = 168;
+        d->store.SequenceOffset[3] = 70;
+        for (auto &record : d->transfer.TransferBuffer)
             record.fill(0xEE);
     }
 
     void verifyStoreUntouched()
     {
-        QCOMPARE(d->StepCount[0], 5);
-        QCOMPARE(d->StepCount[3], 7);
-        QCOMPARE(d->FlashBytes, 168);
-        QCOMPARE(d->SequenceOffset[3], 70);
+        QCOMPARE(d->store.StepCount[0], 5);
+        QCOMPARE(d->store.StepCount[3], 7);
+        QCOMPARE(d->store.FlashBytes, 168);
+        QCOMPARE(d->store.SequenceOffset[3], 70);
     }
 
     // What the read operation does before it sends CmdRead.
@@ -83,17 +83,17 @@ private:
         port->setInputLen(kHeaderBytes);
         port->setRThreshold(kHeaderBytes);
         port->setInputMode(MsComm::comInputModeBinary);
-        d->FlashReading = true;
-        d->ReplyDone = false;
+        d->flags.FlashReading = true;
+        d->flags.ReplyDone = false;
     }
 
     // The read operation's own wait: ends when the reply is done or aborted.
     bool readWait()
     {
         EventWait wait;
-        while (!d->ReplyDone) {
+        while (!d->flags.ReplyDone) {
             wait.yield();
-            if (d->AbortRequested)
+            if (d->flags.AbortRequested)
                 return false;
         }
         return true;
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(PortInit(*port));
         d = std::make_unique<Declaration>();
         view = std::make_unique<FakeLinkView>();
-        handler = std::make_unique<ReceiveHandler>(*d, *port, *view);
+        handler = std::make_unique<ReceiveHandler>(d->flags, d->transfer, *port, *view);
     }
 
     void cleanup()
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QString, echo);
         pty->send(QByteArray(1, char(byte)));
         QTRY_COMPARE_WITH_TIMEOUT(view->echo, echo, kWaitMs);
-        QVERIFY(!d->ReplyDone);
+        QVERIFY(!d->flags.ReplyDone);
         QCOMPARE(port->InBufferCount(), 0);
     }
 
@@ -172,14 +172,14 @@ private Q_SLOTS:
         QFETCH(bool, erasing);
         QFETCH(bool, programming);
         QFETCH(bool, reading);
-        d->FlashErasing = erasing;
-        d->FlashProgramming = programming;
-        d->FlashReading = reading;
+        d->flags.FlashErasing = erasing;
+        d->flags.FlashProgramming = programming;
+        d->flags.FlashReading = reading;
         pty->send(QByteArray(1, '\0'));
         QTRY_COMPARE_WITH_TIMEOUT(view->echo, QString("Error!"), kWaitMs);
-        QVERIFY(!d->ReplyDone);
+        QVERIFY(!d->flags.ReplyDone);
         pty->send(QByteArray(1, char(0xFF)));
-        QTRY_VERIFY_WITH_TIMEOUT(d->ReplyDone, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(d->flags.ReplyDone, kWaitMs);
         QCOMPARE(view->echoHistory, QStringList{"Error!"});
         QCOMPARE(port->RThreshold(), 1);
     }
@@ -187,21 +187,21 @@ private Q_SLOTS:
     void headerOfZeros()
     {
         fillStore();
-        d->readStaging.stepCount[2] = 9;
+        d->transfer.readStaging.stepCount[2] = 9;
         startRead();
         pty->send(QByteArray(30, '\0'));
         QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 30, kWaitMs);
-        QVERIFY(!d->ReplyDone);
+        QVERIFY(!d->flags.ReplyDone);
         pty->send(QByteArray(36, '\0'));
-        QTRY_VERIFY_WITH_TIMEOUT(d->ReplyDone, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(d->flags.ReplyDone, kWaitMs);
 
-        QCOMPARE(d->ReadByteCount, 0);
-        QVERIFY(d->readStaging.headerValid);
-        QCOMPARE(d->readStaging.totalBytes, 0);
-        QCOMPARE(d->readStaging.receivedBytes, 0);
+        QCOMPARE(d->flags.ReadByteCount, 0);
+        QVERIFY(d->transfer.readStaging.headerValid);
+        QCOMPARE(d->transfer.readStaging.totalBytes, 0);
+        QCOMPARE(d->transfer.readStaging.receivedBytes, 0);
         for (int i = 0; i < kSequences; ++i) {
-            QCOMPARE(d->readStaging.stepCount[i], 0);
-            QCOMPARE(d->readStaging.sequenceOffset[i], 0);
+            QCOMPARE(d->transfer.readStaging.stepCount[i], 0);
+            QCOMPARE(d->transfer.readStaging.sequenceOffset[i], 0);
         }
         QCOMPARE(port->RThreshold(), 0);
         QCOMPARE(port->InputLen(), 0);
@@ -223,10 +223,10 @@ private Q_SLOTS:
         pty->send(header(42, steps, offsets) + data);
         QVERIFY(readWait());
 
-        QCOMPARE(d->ReadByteCount, 42);
+        QCOMPARE(d->flags.ReadByteCount, 42);
         QCOMPARE(view->progressMaximum, 41);
         QCOMPARE(view->progressValue, 42);
-        const ReadStaging &s = d->readStaging;
+        const ReadStaging &s = d->transfer.readStaging;
         QVERIFY(s.headerValid);
         QCOMPARE(s.totalBytes, 42);
         QCOMPARE(s.receivedBytes, 42);
@@ -234,10 +234,10 @@ private Q_SLOTS:
         QCOMPARE(s.stepCount[2], 2);
         QCOMPARE(s.sequenceOffset[2], 14);
         for (int i = 0; i < 42; ++i)
-            QCOMPARE(d->TransferBuffer[i / 14][i % 14], std::uint8_t(data[i]));
+            QCOMPARE(d->transfer.TransferBuffer[i / 14][i % 14], std::uint8_t(data[i]));
         // Image byte 15 is record 1, byte 1.
-        QCOMPARE(d->TransferBuffer[1][1], std::uint8_t(data[15]));
-        QCOMPARE(d->TransferBuffer[3][0], 0xEE);
+        QCOMPARE(d->transfer.TransferBuffer[1][1], std::uint8_t(data[15]));
+        QCOMPARE(d->transfer.TransferBuffer[3][0], 0xEE);
         QVERIFY(view->echo.isEmpty());
         QVERIFY(view->messenger.messages.isEmpty());
         verifyStoreUntouched();
@@ -255,7 +255,7 @@ private Q_SLOTS:
         view->onProgress = [&](int waiting) {
             if (waiting == 100 && !sentRest) {
                 sentRest = true;
-                doneEarly = d->ReplyDone.raw() != 0;
+                doneEarly = d->flags.ReplyDone.raw() != 0;
                 pty->send(data.mid(100));
             }
         };
@@ -263,8 +263,8 @@ private Q_SLOTS:
         QVERIFY(readWait());
         QVERIFY(sentRest);
         QVERIFY(!doneEarly);
-        QCOMPARE(d->readStaging.receivedBytes, 280);
-        QCOMPARE(d->TransferBuffer[19][13], std::uint8_t(data[279]));
+        QCOMPARE(d->transfer.readStaging.receivedBytes, 280);
+        QCOMPARE(d->transfer.TransferBuffer[19][13], std::uint8_t(data[279]));
     }
 
     void overflowHeader()
@@ -278,7 +278,7 @@ private Q_SLOTS:
         view->onProgress = [&](int waiting) {
             if (waiting == 24000 && !sentRest) {
                 sentRest = true;
-                QVERIFY(!d->ReplyDone);
+                QVERIFY(!d->flags.ReplyDone);
                 pty->send(data.mid(24000));
             }
         };
@@ -288,12 +288,12 @@ private Q_SLOTS:
         QCOMPARE(view->progressMaximum, 29999);
         QCOMPARE(view->echo, QString("Overflow!"));
         QVERIFY(sentRest);
-        QCOMPARE(d->ReadByteCount, 24064);
-        QCOMPARE(d->readStaging.totalBytes, 30000);
-        QCOMPARE(d->readStaging.receivedBytes, 24064);
-        QVERIFY(d->readStaging.headerValid);
-        QCOMPARE(d->TransferBuffer[1718][11], std::uint8_t(data[24063]));
-        QCOMPARE(d->TransferBuffer[1718][12], 0);
+        QCOMPARE(d->flags.ReadByteCount, 24064);
+        QCOMPARE(d->transfer.readStaging.totalBytes, 30000);
+        QCOMPARE(d->transfer.readStaging.receivedBytes, 24064);
+        QVERIFY(d->transfer.readStaging.headerValid);
+        QCOMPARE(d->transfer.TransferBuffer[1718][11], std::uint8_t(data[24063]));
+        QCOMPARE(d->transfer.TransferBuffer[1718][12], 0);
     }
 
     // With "Overflow!" shown, an abort keeps what has arrived.
@@ -303,14 +303,14 @@ private Q_SLOTS:
         const QByteArray data = image(1000);
         view->onProgress = [&](int waiting) {
             if (waiting == 1000)
-                d->AbortRequested = true;
+                d->flags.AbortRequested = true;
         };
         pty->send(header(40000) + data);
-        QTRY_VERIFY_WITH_TIMEOUT(d->ReplyDone, kWaitMs);
-        QCOMPARE(d->ReadByteCount, 1000);
-        QCOMPARE(d->readStaging.receivedBytes, 1000);
-        QCOMPARE(d->TransferBuffer[71][5], std::uint8_t(data[999]));
-        QVERIFY(d->AbortRequested); // left for the read operation's abort path
+        QTRY_VERIFY_WITH_TIMEOUT(d->flags.ReplyDone, kWaitMs);
+        QCOMPARE(d->flags.ReadByteCount, 1000);
+        QCOMPARE(d->transfer.readStaging.receivedBytes, 1000);
+        QCOMPARE(d->transfer.TransferBuffer[71][5], std::uint8_t(data[999]));
+        QVERIFY(d->flags.AbortRequested); // left for the read operation's abort path
     }
 
     void abortWithoutOverflowKeepsNothing()
@@ -319,13 +319,13 @@ private Q_SLOTS:
         startRead();
         view->onProgress = [&](int waiting) {
             if (waiting == 100)
-                d->AbortRequested = true;
+                d->flags.AbortRequested = true;
         };
         pty->send(header(280) + image(100));
         QVERIFY(!readWait());
-        QVERIFY(!d->ReplyDone);
-        QCOMPARE(d->readStaging.receivedBytes, 0);
-        QCOMPARE(d->TransferBuffer[0][0], 0xEE);
+        QVERIFY(!d->flags.ReplyDone);
+        QCOMPARE(d->transfer.readStaging.receivedBytes, 0);
+        QCOMPARE(d->transfer.TransferBuffer[0][0], 0xEE);
         QVERIFY(view->messenger.messages.isEmpty());
         verifyStoreUntouched();
     }
@@ -358,7 +358,7 @@ private Q_SLOTS:
         int messagesSeen = 0;
         view->messenger.onMessage = [&](const auto &) {
             ++messagesSeen;
-            d->AbortRequested = true; // the user aborts the read afterwards
+            d->flags.AbortRequested = true; // the user aborts the read afterwards
         };
         pty->send(h + image(224));
         QVERIFY(!readWait());
@@ -368,14 +368,14 @@ private Q_SLOTS:
         QCOMPARE(view->messenger.messages[0].text,
                  QString("Impossible to Load Sequences! Flash memory corrupted."));
         QCOMPARE(view->echo, QString("Error!"));
-        QVERIFY(!d->ReplyDone);
-        QVERIFY(!d->readStaging.headerValid);
+        QVERIFY(!d->flags.ReplyDone);
+        QVERIFY(!d->transfer.readStaging.headerValid);
         for (int i = 0; i < stagedSequences; ++i)
-            QCOMPARE(d->readStaging.stepCount[i], 1);
+            QCOMPARE(d->transfer.readStaging.stepCount[i], 1);
         for (int i = stagedSequences + 1; i < kSequences; ++i)
-            QCOMPARE(d->readStaging.stepCount[i], 0);
-        QCOMPARE(d->readStaging.receivedBytes, 0);
-        QCOMPARE(d->TransferBuffer[0][0], 0xEE);
+            QCOMPARE(d->transfer.readStaging.stepCount[i], 0);
+        QCOMPARE(d->transfer.readStaging.receivedBytes, 0);
+        QCOMPARE(d->transfer.TransferBuffer[0][0], 0xEE);
         QCOMPARE(port->RThreshold(), 0);
         verifyStoreUntouched();
     }
@@ -398,15 +398,15 @@ private Q_SLOTS:
         counts[0] = 1;
         counts[5] = steps;
         // Were it taken for a corrupt header, the user would abort the read.
-        view->messenger.onMessage = [&](const auto &) { d->AbortRequested = true; };
+        view->messenger.onMessage = [&](const auto &) { d->flags.AbortRequested = true; };
         pty->send(header(28, counts) + image(28));
         QVERIFY(readWait());
 
         QVERIFY(view->messenger.messages.isEmpty());
         QVERIFY(view->echo.isEmpty());
-        QVERIFY(d->readStaging.headerValid);
-        QCOMPARE(d->readStaging.stepCount[5], steps);
-        QCOMPARE(d->readStaging.receivedBytes, 28);
+        QVERIFY(d->transfer.readStaging.headerValid);
+        QCOMPARE(d->transfer.readStaging.stepCount[5], steps);
+        QCOMPARE(d->transfer.readStaging.receivedBytes, 28);
         verifyStoreUntouched();
     }
 
@@ -420,23 +420,23 @@ private Q_SLOTS:
         };
         pty->send(header(280) + image(100));
         QVERIFY(!readWait()); // ends through the abort path
-        QVERIFY(!d->ReplyDone);
-        QVERIFY(d->AbortRequested);
+        QVERIFY(!d->flags.ReplyDone);
+        QVERIFY(d->flags.AbortRequested);
         QVERIFY(!port->PortOpen());
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
         QCOMPARE(view->messenger.messages[0].title, QString("Program"));
         QVERIFY(view->messenger.messages[0].text.startsWith("Connection lost: "));
-        QCOMPARE(d->readStaging.receivedBytes, 0);
+        QCOMPARE(d->transfer.readStaging.receivedBytes, 0);
         verifyStoreUntouched();
     }
 
     void linkLostDuringAnAcknowledgeWait()
     {
-        d->FlashErasing = true;
+        d->flags.FlashErasing = true;
         QTimer::singleShot(20, pty.get(), &RawPty::hangUp);
         QVERIFY(!readWait());
-        QVERIFY(d->AbortRequested);
+        QVERIFY(d->flags.AbortRequested);
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
         QVERIFY(view->messenger.messages[0].text.startsWith("Connection lost: "));
@@ -447,7 +447,7 @@ private Q_SLOTS:
         QSignalSpy lost(port.get(), &MsComm::linkLost);
         pty->hangUp();
         QTRY_COMPARE_WITH_TIMEOUT(view->messenger.messages.size(), 1, kWaitMs);
-        QVERIFY(!d->AbortRequested);
+        QVERIFY(!d->flags.AbortRequested);
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
         QCOMPARE(lost.size(), 1);

@@ -35,11 +35,11 @@ inline QString enteredRowOf(const std::array<int, kChannels> &positions, int dur
 inline void storeSequence(Declaration &d, int n,
                           const QList<std::pair<std::array<int, kChannels>, int>> &steps)
 {
-    d.StepCount[n] = std::int16_t(steps.size());
+    d.store.StepCount[n] = std::int16_t(steps.size());
     for (int s = 0; s < int(steps.size()); ++s) {
         for (int c = 0; c < kChannels; ++c)
-            d.Sequences[n].position(c, s) = std::uint8_t(steps[s].first[c]);
-        d.Sequences[n].StepTime[s] = std::int16_t(steps[s].second);
+            d.store.Sequences[n].position(c, s) = std::uint8_t(steps[s].first[c]);
+        d.store.Sequences[n].StepTime[s] = std::int16_t(steps[s].second);
     }
 }
 

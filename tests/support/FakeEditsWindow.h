@@ -53,6 +53,8 @@ public:
     bool previousChosen() const override { return options.previousChosen; }
     bool nextChosen() const override { return options.nextChosen; }
     void setOptions(const InterpolationOptions &o) override { options = o; }
+    InterpolationCurve curve() const override { return chosenCurve; }
+    void setCurve(InterpolationCurve c) override { chosenCurve = c; }
     void setCountLimits(int low, int high) override
     {
         minimum = low;
@@ -68,6 +70,7 @@ public:
     void chooseNext() { options.nextChosen = true, options.previousChosen = false; }
 
     InterpolationOptions options;
+    InterpolationCurve chosenCurve = InterpolationCurve::Straight;
     int minimum = 0;
     int maximum = 99;
     int value = 0;

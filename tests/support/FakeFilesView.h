@@ -1,13 +1,13 @@
 #pragma once
 
-// A stand-in for the main window as the file commands see it. Clear All does
-// what the step editing panel's command does; every call is logged.
+// A stand-in for the main window as the file commands see it; every call is
+// logged.
 
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
 #include "data/StepList.h"
 #include "files/FilesView.h"
-#include "ui/Seams.h"
+#include "seams/Messenger.h"
 
 #include <QStringList>
 
@@ -15,24 +15,17 @@ namespace seq::test {
 
 class FakeFilesView : public FilesView {
 public:
-    FakeFilesView(Declaration &d, StepList &list, Messenger &messenger, QStringList &log)
-        : d_(d)
-        , list_(list)
-        , messenger_(messenger)
+    FakeFilesView(Messenger &messenger, QStringList &log)
+        : messenger_(messenger)
         , log_(log)
     {
     }
 
     void ConfigRefresh() override { log_ << QStringLiteral("ConfigRefresh"); }
 
-    void clearAll() override
+    void showClearAll() override
     {
         log_ << QStringLiteral("clearAll");
-        d_.SequencesChanged = true;
-        list_.clear();
-        ResetBreakPoints(d_, list_);
-        DataInit(d_);
-        d_.CurrentSequence = 0;
         sequenceCaption = sequenceLabelText(0);
         stepCaption = stepLabelCleared();
     }
@@ -57,8 +50,6 @@ public:
     QString byteCaption;
 
 private:
-    Declaration &d_;
-    StepList &list_;
     Messenger &messenger_;
     QStringList &log_;
 };

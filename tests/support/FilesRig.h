@@ -48,9 +48,9 @@ struct Rig {
     MemoryStepList list;
     QStringList log;
     RecordingMessenger messenger;
-    FakeFilesView view{d, list, messenger, log};
+    FakeFilesView view{messenger, log};
     FakeFileDialog dialog;
-    FileCommands commands{d, list, view, messenger, dialog};
+    FileCommands commands{d.store, d.edit, d.config, d.counters, list, view, messenger, dialog};
 
     Rig()
     {
@@ -64,44 +64,44 @@ struct Rig {
     void fillWork()
     {
         for (int c = 0; c < kChannels; ++c) {
-            d.ChannelLabel[c] = QStringLiteral("Joint %1").arg(c);
-            d.ConstraintMax[c] = static_cast<std::int16_t>(120 - c);
-            d.ConstraintMin[c] = static_cast<std::int16_t>(-90 + c);
+            d.config.ChannelLabel[c] = QStringLiteral("Joint %1").arg(c);
+            d.config.ConstraintMax[c] = static_cast<std::int16_t>(120 - c);
+            d.config.ConstraintMin[c] = static_cast<std::int16_t>(-90 + c);
         }
-        d.ChannelLabel[1] = QStringLiteral("Arm, left");
-        d.ChannelLabel[2] = QStringLiteral(" padded ");
-        d.ChannelLabel[3] = QStringLiteral("\u00C9paule \u00B0");
-        d.ChannelLabel[4] = QString();
-        d.ChannelCount = 6;
-        d.SequenceName[0] = QStringLiteral("Walk");
-        d.SequenceName[5] = QStringLiteral("Wave, then bow");
-        d.SequenceName[15] = QStringLiteral("Last");
+        d.config.ChannelLabel[1] = QStringLiteral("Arm, left");
+        d.config.ChannelLabel[2] = QStringLiteral(" padded ");
+        d.config.ChannelLabel[3] = QStringLiteral("\u00C9paule \u00B0");
+        d.config.ChannelLabel[4] = QString();
+        d.config.ChannelCount = 6;
+        d.config.SequenceName[0] = QStringLiteral("Walk");
+        d.config.SequenceName[5] = QStringLiteral("Wave, then bow");
+        d.config.SequenceName[15] = QStringLiteral("Last");
         const std::array<int, kSequences> counts{3, 1, 4, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
         for (int n = 0; n < kSequences; ++n) {
-            d.StepCount[n] = static_cast<std::int16_t>(counts[n]);
+            d.store.StepCount[n] = static_cast<std::int16_t>(counts[n]);
             for (int k = 0; k < counts[n]; ++k) {
                 for (int c = 0; c < kChannels; ++c)
-                    d.Sequences[n].position(c, k) =
+                    d.store.Sequences[n].position(c, k) =
                         static_cast<std::uint8_t>(1 + (n * 37 + k * 11 + c * 5) % 255);
-                d.Sequences[n].StepTime[k] = static_cast<std::int16_t>(20 * (n + 1) + k);
+                d.store.Sequences[n].StepTime[k] = static_cast<std::int16_t>(20 * (n + 1) + k);
             }
         }
         // The extremes a file must carry.
-        d.Sequences[0].position(0, 1) = 0;
-        d.Sequences[0].position(11, 1) = 255;
-        d.Sequences[0].StepTime[1] = 32767;
-        d.Sequences[0].StepTime[2] = -32768;
-        OffsetCalc(d);
+        d.store.Sequences[0].position(0, 1) = 0;
+        d.store.Sequences[0].position(11, 1) = 255;
+        d.store.Sequences[0].StepTime[1] = 32767;
+        d.store.Sequences[0].StepTime[2] = -32768;
+        OffsetCalc(d.store);
 
-        d.CurrentSequence = 2;
-        DataToBuffer(d, list);
+        d.store.CurrentSequence = 2;
+        DataToBuffer(d.store, d.edit, list);
         list.setRowText(1, list.rowText(1) + breakMarker());
-        d.EditBuffer[1][kBreakRow] = 1;
+        d.edit.EditBuffer[1][kBreakRow] = 1;
         list.setSelectedIndex(3);
-        d.SequencesChanged = false;
+        d.store.SequencesChanged = false;
         view.sequenceCaption = sequenceLabelText(2);
         view.stepCaption = stepLabelText(3);
-        view.byteCaption = bytesText(d.FlashBytes);
+        view.byteCaption = bytesText(d.store.FlashBytes);
     }
 };
 
@@ -122,21 +122,21 @@ struct Snapshot {
 #define SERVO_SAME(field)                                                                          \
     if (!(d->field == now.field))                                                                  \
         return QStringLiteral(#field " changed");
-        if (!sameStore(d->Sequences, now.Sequences))
+        if (!sameStore(d->store.Sequences, now.store.Sequences))
             return QStringLiteral("Sequences changed");
-        SERVO_SAME(StepCount)
-        SERVO_SAME(FlashBytes)
-        SERVO_SAME(SequenceOffset)
-        SERVO_SAME(CurrentSequence)
-        SERVO_SAME(EditBuffer)
-        SERVO_SAME(SequencesChanged.raw())
-        SERVO_SAME(ChannelCount)
-        SERVO_SAME(ChannelLabel)
-        SERVO_SAME(ConstraintMax)
-        SERVO_SAME(ConstraintMin)
-        SERVO_SAME(SequenceName)
-        SERVO_SAME(SaveBufferCounter)
-        SERVO_SAME(SaveConfigCounter)
+        SERVO_SAME(store.StepCount)
+        SERVO_SAME(store.FlashBytes)
+        SERVO_SAME(store.SequenceOffset)
+        SERVO_SAME(store.CurrentSequence)
+        SERVO_SAME(edit.EditBuffer)
+        SERVO_SAME(store.SequencesChanged.raw())
+        SERVO_SAME(config.ChannelCount)
+        SERVO_SAME(config.ChannelLabel)
+        SERVO_SAME(config.ConstraintMax)
+        SERVO_SAME(config.ConstraintMin)
+        SERVO_SAME(config.SequenceName)
+        SERVO_SAME(counters.SaveBufferCounter)
+        SERVO_SAME(counters.SaveConfigCounter)
 #undef SERVO_SAME
         if (rows != rig.list.rows())
             return QStringLiteral("list rows changed");
@@ -201,8 +201,8 @@ inline Lines workFile(const std::array<int, kSequences> &counts)
     Rig rig;
     rig.fillWork();
     for (int n = 0; n < kSequences; ++n)
-        rig.d.StepCount[n] = static_cast<std::int16_t>(counts[n]);
-    return linesOf(files::writeBufferFile(*BufferData::from(rig.d)));
+        rig.d.store.StepCount[n] = static_cast<std::int16_t>(counts[n]);
+    return linesOf(files::writeBufferFile(*BufferData::from(rig.d.config, rig.d.store)).value());
 }
 
 inline Lines workFile()

@@ -42,14 +42,9 @@ void FakeFlashView::setTransferBusy(bool value)
     log << (value ? QStringLiteral("busy") : QStringLiteral("idle"));
 }
 
-void FakeFlashView::clearAll()
+void FakeFlashView::showClearAll()
 {
     log << QStringLiteral("clear all");
-    d_.SequencesChanged = true;
-    list_.clear();
-    ResetBreakPoints(d_, list_);
-    DataInit(d_);
-    d_.CurrentSequence = 0;
     sequenceLabel = sequenceLabelText(0);
 }
 
@@ -69,20 +64,21 @@ bool FlashRig::start(bool openPort)
 
 void fillStore(Declaration &d, StepList &list, const QList<int> &counts)
 {
-    DataInit(d);
+    DataInit(d.store);
     for (int i = 0; i < kSequences && i < counts.size(); ++i) {
-        d.StepCount[i] = std::int16_t(counts[i]);
+        d.store.StepCount[i] = std::int16_t(counts[i]);
         for (int k = 0; k < counts[i]; ++k) {
             for (int c = 0; c < kChannels; ++c)
-                d.Sequences[i].position(c, k) = std::uint8_t(0x80 + (i * 7 + k * 3 + c) % 0x7F);
-            d.Sequences[i].StepTime[k] = std::int16_t(20 * (0x40 + (i + k) % 0x3F));
+                d.store.Sequences[i].position(c, k) =
+                    std::uint8_t(0x80 + (i * 7 + k * 3 + c) % 0x7F);
+            d.store.Sequences[i].StepTime[k] = std::int16_t(20 * (0x40 + (i + k) % 0x3F));
         }
     }
-    OffsetCalc(d);
-    d.CurrentSequence = 0;
+    OffsetCalc(d.store);
+    d.store.CurrentSequence = 0;
     list.clear();
-    ResetBreakPoints(d, list);
-    DataToBuffer(d, list);
+    ResetBreakPoints(d.edit, list);
+    DataToBuffer(d.store, d.edit, list);
 }
 
 sim::BoardFlash flashOfStore(const Declaration &d)
@@ -90,11 +86,11 @@ sim::BoardFlash flashOfStore(const Declaration &d)
     QList<QList<sim::BoardStep>> sequences;
     for (int i = 0; i < kSequences; ++i) {
         QList<sim::BoardStep> steps;
-        for (int k = 0; k < d.StepCount[i]; ++k) {
+        for (int k = 0; k < d.store.StepCount[i]; ++k) {
             sim::BoardStep step;
             for (int c = 0; c < kChannels; ++c)
-                step.positions[c] = d.Sequences[i].position(c, k);
-            step.units = std::uint16_t(d.Sequences[i].StepTime[k] / 20);
+                step.positions[c] = d.store.Sequences[i].position(c, k);
+            step.units = std::uint16_t(d.store.Sequences[i].StepTime[k] / 20);
             steps << step;
         }
         sequences << steps;
@@ -103,21 +99,21 @@ sim::BoardFlash flashOfStore(const Declaration &d)
 }
 
 UserState::UserState(const Declaration &d, const StepList &list)
-    : stepCount(d.StepCount)
-    , sequenceOffset(d.SequenceOffset)
-    , flashBytes(d.FlashBytes)
-    , currentSequence(d.CurrentSequence)
-    , sequencesChanged(d.SequencesChanged.raw())
+    : stepCount(d.store.StepCount)
+    , sequenceOffset(d.store.SequenceOffset)
+    , flashBytes(d.store.FlashBytes)
+    , currentSequence(d.store.CurrentSequence)
+    , sequencesChanged(d.store.SequencesChanged.raw())
     , rows(list.rows())
 {
-    for (const SequenceRecord &s : d.Sequences) {
+    for (const SequenceRecord &s : d.store.Sequences) {
         sequences.append(reinterpret_cast<const char *>(s.Position.data()),
                          qsizetype(s.Position.size()));
         sequences.append(reinterpret_cast<const char *>(s.StepTime.data()),
                          qsizetype(sizeof(s.StepTime)));
     }
-    editBuffer = QByteArray(reinterpret_cast<const char *>(d.EditBuffer.data()),
-                            qsizetype(sizeof(d.EditBuffer)));
+    editBuffer = QByteArray(reinterpret_cast<const char *>(d.edit.EditBuffer.data()),
+                            qsizetype(sizeof(d.edit.EditBuffer)));
 }
 
 AbortDriver::AbortDriver(FlashOperations &ops, const FakeFlashView &view,

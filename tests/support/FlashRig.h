@@ -27,13 +27,11 @@
 namespace seq::test {
 
 // The window as programming, reading and the receive handler see it. Every
-// call is logged; "Clear All" does what the step editing's command does.
+// call is logged.
 class FakeFlashView : public FlashView, public LinkView {
 public:
-    FakeFlashView(Declaration &d, StepList &list, Messenger &messenger)
-        : d_(d)
-        , list_(list)
-        , messenger_(messenger)
+    explicit FakeFlashView(Messenger &messenger)
+        : messenger_(messenger)
     {
     }
 
@@ -49,7 +47,7 @@ public:
     }
     void stopLiveActivity() override;
     void setTransferBusy(bool busy) override;
-    void clearAll() override;
+    void showClearAll() override;
     void setSequenceLabel(const QString &text) override { sequenceLabel = text; }
     void setByteLabel(const QString &text) override { byteLabel = text; }
 
@@ -67,8 +65,6 @@ public:
     std::function<void(const QString &)> onEcho;
 
 private:
-    Declaration &d_;
-    StepList &list_;
     Messenger &messenger_;
 };
 
@@ -89,10 +85,10 @@ struct FlashRig {
     Declaration &d = *owned;
     MemoryStepList list;
     RecordingMessenger messenger;
-    FakeFlashView view{d, list, messenger};
+    FakeFlashView view{messenger};
     Link link{fixture.port(), messenger};
-    ReceiveHandler handler{d, fixture.port(), view};
-    FlashOperations ops{d, list, link, view};
+    ReceiveHandler handler{d.flags, d.transfer, fixture.port(), view};
+    FlashOperations ops{d.store, d.edit, d.flags, d.transfer, list, link, view};
 };
 
 // The store with counts[i] steps in sequence i, sequence 0 loaded into the

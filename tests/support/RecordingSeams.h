@@ -3,7 +3,8 @@
 // Seams for tests: message boxes are recorded instead of shown, and the file
 // dialog answers with a path (or a cancel) chosen by the test.
 
-#include "ui/Seams.h"
+#include "seams/FileDialog.h"
+#include "seams/Messenger.h"
 
 #include <QList>
 #include <QStringList>

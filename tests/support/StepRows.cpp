@@ -7,13 +7,13 @@ namespace seq::test {
 
 void fillSequence(Declaration &d, int sequence, int rows, int firstMs)
 {
-    SequenceRecord &record = d.Sequences[sequence];
+    SequenceRecord &record = d.store.Sequences[sequence];
     for (int s = 0; s < rows; ++s) {
         for (int c = 0; c < kChannels; ++c)
             record.position(c, s) = std::uint8_t(20 + (s + c + sequence) % 200);
         record.StepTime[s] = std::int16_t(firstMs + s);
     }
-    d.StepCount[sequence] = std::int16_t(rows);
+    d.store.StepCount[sequence] = std::int16_t(rows);
 }
 
 QStringList rowIds(const StepList &list, int firstMs)

@@ -1,9 +1,10 @@
 // The channel panel: typed offsets, the slider read-outs, ShowStep and
 // SendStep, on the real window; what goes to the board, on the controller.
 
+#include "controllers/ChannelControls.h"
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
-#include "ui/ChannelControls.h"
+#include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 
 #include <QLabel>
@@ -45,11 +46,11 @@ struct Controller {
     Declaration d;
     FakeChannelPanel view;
     RecordingChannelOutput output;
-    ChannelControls channels{d, view, output};
+    ChannelControls channels{d.edit, d.config, view, output};
 
     Controller()
     {
-        DefaultConfig(d);
+        DefaultConfig(d.config);
         view.onSlider = [this](int c, int v) { channels.onSliderValueChanged(c, v); };
     }
 };
@@ -57,8 +58,8 @@ struct Controller {
 void fillStep(Declaration &d, int step, int firstPosition, int duration)
 {
     for (int c = 0; c < kChannels; ++c)
-        d.EditBuffer[step][c] = firstPosition + 3 * c;
-    d.EditBuffer[step][kTimeRow] = duration;
+        d.edit.EditBuffer[step][c] = firstPosition + 3 * c;
+    d.edit.EditBuffer[step][kTimeRow] = duration;
 }
 
 } // namespace
@@ -103,19 +104,19 @@ private Q_SLOTS:
         QFETCH(QString, angle);
 
         Window f;
-        f.type(f.w.Text1[box], keys);
+        f.type(test::ui(f.w).Text1[box], keys);
         if (enter)
-            QTest::keyClick(f.w.Text1[box], Qt::Key_Return);
+            QTest::keyClick(test::ui(f.w).Text1[box], Qt::Key_Return);
         else
-            QTest::mouseClick(f.w.Text1[box == 0 ? 1 : 0], Qt::LeftButton);
+            QTest::mouseClick(test::ui(f.w).Text1[box == 0 ? 1 : 0], Qt::LeftButton);
 
-        QCOMPARE(f.w.Text1[box]->text(), shown);
-        QCOMPARE(f.w.CWSlide1[box]->value(), slider);
-        QCOMPARE(f.w.Text1[box + kChannels]->text(), angle);
+        QCOMPARE(test::ui(f.w).Text1[box]->text(), shown);
+        QCOMPARE(test::ui(f.w).CWSlide1[box]->value(), slider);
+        QCOMPARE(test::ui(f.w).Text1[box + kChannels]->text(), angle);
         QVERIFY(f.messages.messages.isEmpty());
         for (int c = 0; c < kChannels; ++c) {
             if (c != box)
-                QCOMPARE(f.w.CWSlide1[c]->value(), 128);
+                QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 128);
         }
     }
 
@@ -141,36 +142,36 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(int, slider);
         Window f;
-        f.d.ConstraintMax[4] = 50;
-        f.d.ConstraintMin[4] = -20;
-        f.type(f.w.Text1[4], keys);
-        QTest::keyClick(f.w.Text1[4], Qt::Key_Enter);
-        QCOMPARE(f.w.Text1[4]->text(), shown);
-        QCOMPARE(f.w.CWSlide1[4]->value(), slider);
+        f.d.config.ConstraintMax[4] = 50;
+        f.d.config.ConstraintMin[4] = -20;
+        f.type(test::ui(f.w).Text1[4], keys);
+        QTest::keyClick(test::ui(f.w).Text1[4], Qt::Key_Enter);
+        QCOMPARE(test::ui(f.w).Text1[4]->text(), shown);
+        QCOMPARE(test::ui(f.w).CWSlide1[4]->value(), slider);
     }
 
     void angleBoxesTakeNoKey()
     {
         Window f;
-        TextBox *angle = f.w.Text1[kChannels + 2];
+        TextBox *angle = test::ui(f.w).Text1[kChannels + 2];
         angle->setFocus();
         QTest::keyClicks(angle, QStringLiteral("12-a"));
         QTest::keyClick(angle, Qt::Key_Backspace);
         QTest::keyClick(angle, Qt::Key_Return);
-        QTest::mouseClick(f.w.Text1[0], Qt::LeftButton); // and lose the focus
+        QTest::mouseClick(test::ui(f.w).Text1[0], Qt::LeftButton); // and lose the focus
         QCOMPARE(angle->text(), QStringLiteral("0 °"));
-        QCOMPARE(f.w.CWSlide1[2]->value(), 128);
-        QCOMPARE(f.w.Text1[2]->text(), QStringLiteral("0"));
+        QCOMPARE(test::ui(f.w).CWSlide1[2]->value(), 128);
+        QCOMPARE(test::ui(f.w).Text1[2]->text(), QStringLiteral("0"));
     }
 
     void backspaceEditsAnOffsetBox()
     {
         Window f;
-        f.type(f.w.Text1[0], QStringLiteral("125"));
-        QTest::keyClick(f.w.Text1[0], Qt::Key_Backspace);
-        QTest::keyClick(f.w.Text1[0], Qt::Key_Return);
-        QCOMPARE(f.w.Text1[0]->text(), QStringLiteral("12"));
-        QCOMPARE(f.w.CWSlide1[0]->value(), 140);
+        f.type(test::ui(f.w).Text1[0], QStringLiteral("125"));
+        QTest::keyClick(test::ui(f.w).Text1[0], Qt::Key_Backspace);
+        QTest::keyClick(test::ui(f.w).Text1[0], Qt::Key_Return);
+        QCOMPARE(test::ui(f.w).Text1[0]->text(), QStringLiteral("12"));
+        QCOMPARE(test::ui(f.w).CWSlide1[0]->value(), 140);
     }
 
     void sliderRewritesBothBoxes_data()
@@ -195,48 +196,49 @@ private Q_SLOTS:
         QFETCH(QString, offset);
         QFETCH(QString, angle);
         Window f;
-        f.w.CWSlide1[6]->setValue(value);
-        QCOMPARE(f.w.Text1[6]->text(), offset);
-        QCOMPARE(f.w.Text1[6 + kChannels]->text(), angle);
+        test::ui(f.w).CWSlide1[6]->setValue(value);
+        QCOMPARE(test::ui(f.w).Text1[6]->text(), offset);
+        QCOMPARE(test::ui(f.w).Text1[6 + kChannels]->text(), angle);
     }
 
     void userMoveOfASliderRewritesItsBoxes()
     {
         Window f;
-        f.w.CWSlide1[2]->slider()->setFocus();
-        QTest::keyClick(f.w.CWSlide1[2]->slider(), Qt::Key_Up);
-        QCOMPARE(f.w.CWSlide1[2]->value(), 129);
-        QCOMPARE(f.w.Text1[2]->text(), QStringLiteral("1"));
-        QCOMPARE(f.w.Text1[14]->text(), QStringLiteral("0.5 °"));
+        test::ui(f.w).CWSlide1[2]->slider()->setFocus();
+        QTest::keyClick(test::ui(f.w).CWSlide1[2]->slider(), Qt::Key_Up);
+        QCOMPARE(test::ui(f.w).CWSlide1[2]->value(), 129);
+        QCOMPARE(test::ui(f.w).Text1[2]->text(), QStringLiteral("1"));
+        QCOMPARE(test::ui(f.w).Text1[14]->text(), QStringLiteral("0.5 °"));
     }
 
     void showStepSetsAllTwelveSlidersTheDurationAndTheLabel()
     {
         Window f;
-        f.d.ChannelCount = 4;
+        f.d.config.ChannelCount = 4;
         f.w.ConfigRefresh();
         fillStep(f.d, 2, 100, 340);
-        f.w.channelControls->ShowStep(2);
+        test::Form1Access::channelControls(f.w).ShowStep(2);
         for (int c = 0; c < kChannels; ++c) {
-            QCOMPARE(f.w.CWSlide1[c]->value(), 100 + 3 * c);
-            QCOMPARE(f.w.Text1[c]->text(), QString::number(100 + 3 * c - 128));
+            QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 100 + 3 * c);
+            QCOMPARE(test::ui(f.w).Text1[c]->text(), QString::number(100 + 3 * c - 128));
         }
-        QCOMPARE(f.w.Text1[11 + kChannels]->text(), QStringLiteral("2.5 °")); // hidden channel
-        QCOMPARE(f.w.CWNumEditTimeStep->value(), 340);
-        QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° 2"));
+        QCOMPARE(test::ui(f.w).Text1[11 + kChannels]->text(),
+                 QStringLiteral("2.5 °")); // hidden channel
+        QCOMPARE(test::ui(f.w).CWNumEditTimeStep->value(), 340);
+        QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° 2"));
     }
 
     void sendStepLeavesTheSlidersAndBoxes()
     {
         Window f;
         fillStep(f.d, 5, 90, 60);
-        f.w.channelControls->SendStep(5);
+        test::Form1Access::channelControls(f.w).SendStep(5);
         for (int c = 0; c < kChannels; ++c) {
-            QCOMPARE(f.w.CWSlide1[c]->value(), 128);
-            QCOMPARE(f.w.Text1[c]->text(), QStringLiteral("0"));
+            QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 128);
+            QCOMPARE(test::ui(f.w).Text1[c]->text(), QStringLiteral("0"));
         }
-        QCOMPARE(f.w.CWNumEditTimeStep->value(), 60);
-        QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° 5"));
+        QCOMPARE(test::ui(f.w).CWNumEditTimeStep->value(), 60);
+        QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° 5"));
     }
 
     void showAndSendStepNeedAStep()
@@ -266,7 +268,7 @@ private Q_SLOTS:
         QFETCH(int, channel);
         QFETCH(int, value);
         Controller f;
-        f.d.ChannelCount = 2;
+        f.d.config.ChannelCount = 2;
         f.view.setSliderValue(channel, value);
         QCOMPARE(f.output.positions, (QList<RecordingChannelOutput::Position>{{channel, value}}));
         QVERIFY(f.output.steps.isEmpty());
@@ -284,7 +286,7 @@ private Q_SLOTS:
     void showStepSendsEveryChannelOneByOne()
     {
         Controller f;
-        f.d.ChannelCount = 4;
+        f.d.config.ChannelCount = 4;
         fillStep(f.d, 0, 110, 20);
         f.channels.ShowStep(0);
         QCOMPARE(f.output.positions.size(), kChannels);
@@ -296,7 +298,7 @@ private Q_SLOTS:
     void sendStepSendsTheShownChannelsInOneMessage()
     {
         Controller f;
-        f.d.ChannelCount = 4;
+        f.d.config.ChannelCount = 4;
         fillStep(f.d, 7, 120, 20);
         f.channels.SendStep(7);
         QVERIFY(f.output.positions.isEmpty());

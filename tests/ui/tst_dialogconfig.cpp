@@ -1,5 +1,7 @@
 // The configuration dialog on the real main window, offscreen.
 
+#include "files/StoredText.h"
+#include "support/ui/Form1Access.h"
 #include "ui/DialogConfig.h"
 #include "ui/Form1.h"
 
@@ -18,8 +20,8 @@ namespace {
 // Opens the dialog from the menu, as the user does.
 DialogConfig *open(Form1 &w)
 {
-    w.Configuration->trigger();
-    return w.dialogConfig.get();
+    test::ui(w).Configuration->trigger();
+    return test::Form1Access::dialogConfig(w);
 }
 
 // Types `keys` one key at a time, characters outside ASCII included.
@@ -49,14 +51,16 @@ void leave(TextBox *box)
 
 bool editingEnabled(const Form1 &w)
 {
-    return w.isEnabled() && w.FrameBuffEdit->isEnabled() && w.ListSequence->isEnabled() &&
-           w.FrameMan->isEnabled() && w.FramePCEmu->isEnabled();
+    return w.isEnabled() && test::ui(w).FrameBuffEdit->isEnabled() &&
+           test::ui(w).ListSequence->isEnabled() && test::ui(w).FrameMan->isEnabled() &&
+           test::ui(w).FramePCEmu->isEnabled();
 }
 
 bool editingDisabled(const Form1 &w)
 {
-    return !w.isEnabled() && !w.FrameBuffEdit->isEnabled() && !w.ListSequence->isEnabled() &&
-           !w.FrameMan->isEnabled() && !w.FramePCEmu->isEnabled();
+    return !w.isEnabled() && !test::ui(w).FrameBuffEdit->isEnabled() &&
+           !test::ui(w).ListSequence->isEnabled() && !test::ui(w).FrameMan->isEnabled() &&
+           !test::ui(w).FramePCEmu->isEnabled();
 }
 
 } // namespace
@@ -91,7 +95,7 @@ void TestDialogConfig::opensFromTheMenuAndDisablesTheMainWindow()
     Declaration d;
     Form1 w(d);
     w.show();
-    QCOMPARE(w.Configuration->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    QCOMPARE(test::ui(w).Configuration->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
     DialogConfig *dialog = open(w);
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
@@ -120,7 +124,7 @@ void TestDialogConfig::closingInAnyWayEnablesTheMainWindow()
     Declaration d;
     Form1 w(d);
     w.show();
-    w.FrameMan->setEnabled(false); // whatever they were, they are enabled after
+    test::ui(w).FrameMan->setEnabled(false); // whatever they were, they are enabled after
     DialogConfig *dialog = open(w);
     if (how == QLatin1String("OK"))
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
@@ -251,7 +255,7 @@ void TestDialogConfig::typedLimitsAreFilteredAndValidated()
     retype(max, QStringLiteral("-45"));
     leave(max);
     QCOMPARE(dialog->TextConstrains_Up[14]->text(), QStringLiteral("-22.5 \u00B0"));
-    QCOMPARE(d.ConstraintMax[2], std::int16_t(127)); // nothing stored yet
+    QCOMPARE(d.config.ConstraintMax[2], std::int16_t(127)); // nothing stored yet
 }
 
 void TestDialogConfig::maximumBoxTakesThreeCharacters()
@@ -295,58 +299,72 @@ void TestDialogConfig::channelBoxValidatesOnEnter()
     QCOMPARE(count->text(), QStringLiteral("0"));
 }
 
+// Every key and paste that would leave a label or name the files cannot hold
+// is refused; everything else, double quotes included, is taken.
 void TestDialogConfig::labelsRefuseWhatTheFilesCannotHold()
 {
     Declaration d;
     Form1 w(d);
-    d.ChannelLabel[1] = QStringLiteral("5\" arm"); // as a loaded file can give it
+    d.config.ChannelLabel[1] = QStringLiteral("5\" arm"); // as a file can hold it
     DialogConfig *dialog = open(w);
     TextBox *label = dialog->TextChannels[0];
-    retype(label, QStringLiteral("A\"b\u20ACc, \u00E9"));
-    QCOMPARE(label->text(), QStringLiteral("Abc, \u00E9"));
-    label->insert(QStringLiteral("x\u4E2Dy")); // a paste
-    QCOMPARE(label->text(), QStringLiteral("Abc, \u00E9"));
-    label->insert(QStringLiteral("xy"));
-    QCOMPARE(label->text(), QStringLiteral("Abc, \u00E9xy"));
+    retype(label, QStringLiteral("\"A\"b\u20ACc, \u00E9"));
+    QCOMPARE(label->text(), QStringLiteral("A\"bc \u00E9")); // no leading quote, no comma
+    label->insert(QStringLiteral("x\u4E2Dy"));               // a paste
+    QCOMPARE(label->text(), QStringLiteral("A\"bc \u00E9"));
+    label->insert(QStringLiteral("x,y"));
+    QCOMPARE(label->text(), QStringLiteral("A\"bc \u00E9"));
+    label->insert(QStringLiteral("x\"y"));
+    QCOMPARE(label->text(), QStringLiteral("A\"bc \u00E9x\"y"));
+    label->home(false);
+    QTest::keyClick(label, Qt::Key_Delete); // would leave a leading quote
+    QCOMPARE(label->text(), QStringLiteral("A\"bc \u00E9x\"y"));
 
     TextBox *name = dialog->TextSeqName[4];
-    type(name, QStringLiteral("\"Walk\" \u2013 slow"));
-    QCOMPARE(name->text(), QStringLiteral("Walk  slow"));
+    type(name, QStringLiteral("Walk, slow \" \u2013 "));
+    QCOMPARE(name->text(), QStringLiteral("Walk, slow   "));
+    name->insert(QString(60, QLatin1Char('x')));
+    QCOMPARE(name->text(), QStringLiteral("Walk, slow   ")); // past 64 characters
+    name->insert(QString(51, QLatin1Char('x')));
+    QCOMPARE(name->text().size(), files::kMaxTextLength);
+    type(name, QStringLiteral("x"));
+    QCOMPARE(name->text().size(), files::kMaxTextLength);
 
-    // A label that already holds a quote is shown whole and can be edited.
     TextBox *loaded = dialog->TextChannels[1];
     QCOMPARE(loaded->text(), QStringLiteral("5\" arm"));
     loaded->end(false);
-    type(loaded, QStringLiteral("s\""));
-    QCOMPARE(loaded->text(), QStringLiteral("5\" arms"));
+    type(loaded, QStringLiteral("s\","));
+    QCOMPARE(loaded->text(), QStringLiteral("5\" arms\""));
 
     QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-    QCOMPARE(d.ChannelLabel[0], QStringLiteral("Abc, \u00E9xy"));
-    QCOMPARE(d.SequenceName[4], QStringLiteral("Walk  slow"));
+    QCOMPARE(d.config.ChannelLabel[0], QStringLiteral("A\"bc \u00E9x\"y"));
+    QCOMPARE(d.config.ChannelLabel[1], QStringLiteral("5\" arms\""));
+    QCOMPARE(d.config.SequenceName[4],
+             QStringLiteral("Walk, slow   ") + QString(51, QLatin1Char('x')));
 }
 
 void TestDialogConfig::okNarrowsTheSliders()
 {
     Declaration d;
     Form1 w(d);
-    w.CWSlide1[3]->setValue(250);
-    QSignalSpy moves(w.CWSlide1[3], &CWSlide::valueChanged);
+    test::ui(w).CWSlide1[3]->setValue(250);
+    QSignalSpy moves(test::ui(w).CWSlide1[3], &CWSlide::valueChanged);
     DialogConfig *dialog = open(w);
     retype(dialog->TextConstrains_Up[3], QStringLiteral("100"));
     leave(dialog->TextConstrains_Up[3]);
     QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
 
-    QCOMPARE(w.CWSlide1[3]->value(), 228);
-    QCOMPARE(w.CWSlide1[3]->axisMaximum(), 228);
-    QCOMPARE(w.CWSlide1[3]->axisMinimum(), 1);
+    QCOMPARE(test::ui(w).CWSlide1[3]->value(), 228);
+    QCOMPARE(test::ui(w).CWSlide1[3]->axisMaximum(), 228);
+    QCOMPARE(test::ui(w).CWSlide1[3]->axisMinimum(), 1);
     QCOMPARE(moves.size(), 1);
     QCOMPARE(moves.at(0), (QVariantList{3, 228}));
-    QCOMPARE(d.ConstraintMax[3], std::int16_t(100));
+    QCOMPARE(d.config.ConstraintMax[3], std::int16_t(100));
     for (int c = 0; c < kChannels; ++c) {
         if (c == 3)
             continue;
-        QCOMPARE(w.CWSlide1[c]->axisMaximum(), 255);
-        QCOMPARE(w.CWSlide1[c]->axisMinimum(), 1);
+        QCOMPARE(test::ui(w).CWSlide1[c]->axisMaximum(), 255);
+        QCOMPARE(test::ui(w).CWSlide1[c]->axisMinimum(), 1);
     }
     QVERIFY(!dialog->isVisible());
 }
@@ -359,13 +377,13 @@ void TestDialogConfig::minimumAboveMaximumDoesNotBreakTheSlider()
     retype(dialog->TextConstrains_Up[0], QStringLiteral("-10"));
     retype(dialog->TextConstrains_Down[0], QStringLiteral("20"));
     QTest::mouseClick(dialog->CommandUpdate, Qt::LeftButton);
-    QCOMPARE(d.ConstraintMax[0], std::int16_t(-10));
-    QCOMPARE(d.ConstraintMin[0], std::int16_t(20));
-    QCOMPARE(w.CWSlide1[0]->axisMaximum(), 118);
-    QCOMPARE(w.CWSlide1[0]->axisMinimum(), 148);
-    QCOMPARE(w.CWSlide1[0]->value(), 148);
-    w.CWSlide1[0]->setValue(0);
-    QCOMPARE(w.CWSlide1[0]->value(), 148);
+    QCOMPARE(d.config.ConstraintMax[0], std::int16_t(-10));
+    QCOMPARE(d.config.ConstraintMin[0], std::int16_t(20));
+    QCOMPARE(test::ui(w).CWSlide1[0]->axisMaximum(), 118);
+    QCOMPARE(test::ui(w).CWSlide1[0]->axisMinimum(), 148);
+    QCOMPARE(test::ui(w).CWSlide1[0]->value(), 148);
+    test::ui(w).CWSlide1[0]->setValue(0);
+    QCOMPARE(test::ui(w).CWSlide1[0]->value(), 148);
 }
 
 void TestDialogConfig::okRefreshesTheMainWindow()
@@ -378,14 +396,14 @@ void TestDialogConfig::okRefreshesTheMainWindow()
     retype(dialog->TextSeqName[0], QStringLiteral("Wave"));
     retype(dialog->TextChannelNum, QStringLiteral("4"));
     QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-    QCOMPARE(w.LabelChannels[2]->text(), QStringLiteral("Wrist"));
-    QCOMPARE(w.CWSlide1[2]->caption(), QStringLiteral("Wrist"));
+    QCOMPARE(test::ui(w).LabelChannels[2]->text(), QStringLiteral("Wrist"));
+    QCOMPARE(test::ui(w).CWSlide1[2]->caption(), QStringLiteral("Wrist"));
     QCOMPARE(dialog->LabelConstrain[2]->text(), QStringLiteral("Wrist"));
     QCOMPARE(dialog->LabelChannels[2]->text(), QStringLiteral("Wrist"));
-    QCOMPARE(w.LabelSequenceName->text(), QStringLiteral("Wave"));
-    QCOMPARE(d.ChannelCount, std::int16_t(4));
-    QVERIFY(w.CWSlide1[3]->isVisible());
-    QVERIFY(!w.CWSlide1[4]->isVisible());
+    QCOMPARE(test::ui(w).LabelSequenceName->text(), QStringLiteral("Wave"));
+    QCOMPARE(d.config.ChannelCount, std::int16_t(4));
+    QVERIFY(test::ui(w).CWSlide1[3]->isVisible());
+    QVERIFY(!test::ui(w).CWSlide1[4]->isVisible());
 }
 
 void TestDialogConfig::cancelLeavesEverythingAndReopeningShowsStoredValues()
@@ -404,13 +422,13 @@ void TestDialogConfig::cancelLeavesEverythingAndReopeningShowsStoredValues()
     QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
 
     const Declaration defaults;
-    QCOMPARE(d.ConstraintMax, defaults.ConstraintMax);
-    QCOMPARE(d.ConstraintMin, defaults.ConstraintMin);
-    QCOMPARE(d.ChannelLabel, defaults.ChannelLabel);
-    QCOMPARE(d.SequenceName, defaults.SequenceName);
-    QCOMPARE(d.ChannelCount, std::int16_t(12));
-    QCOMPARE(w.LabelChannels[0]->text(), QStringLiteral("Ch0"));
-    QCOMPARE(w.CWSlide1[0]->axisMaximum(), 255);
+    QCOMPARE(d.config.ConstraintMax, defaults.config.ConstraintMax);
+    QCOMPARE(d.config.ConstraintMin, defaults.config.ConstraintMin);
+    QCOMPARE(d.config.ChannelLabel, defaults.config.ChannelLabel);
+    QCOMPARE(d.config.SequenceName, defaults.config.SequenceName);
+    QCOMPARE(d.config.ChannelCount, std::int16_t(12));
+    QCOMPARE(test::ui(w).LabelChannels[0]->text(), QStringLiteral("Ch0"));
+    QCOMPARE(test::ui(w).CWSlide1[0]->axisMaximum(), 255);
 
     dialog = open(w);
     QCOMPARE(dialog->TextConstrains_Up[0]->text(), QStringLiteral("127"));
@@ -429,24 +447,24 @@ void TestDialogConfig::updateThenCancelKeepsWhatUpdateStored()
     QTest::mouseClick(dialog->CommandUpdate, Qt::LeftButton);
     QVERIFY(dialog->isVisible());
     QVERIFY(editingDisabled(w));
-    QCOMPARE(d.ConstraintMin[5], std::int16_t(-60));
-    QCOMPARE(w.CWSlide1[5]->axisMinimum(), 68);
-    QCOMPARE(w.LabelChannels[5]->text(), QStringLiteral("Hip"));
+    QCOMPARE(d.config.ConstraintMin[5], std::int16_t(-60));
+    QCOMPARE(test::ui(w).CWSlide1[5]->axisMinimum(), 68);
+    QCOMPARE(test::ui(w).LabelChannels[5]->text(), QStringLiteral("Hip"));
     QCOMPARE(dialog->TextChannels[5]->text(), QStringLiteral("Hip")); // boxes as they are
 
     retype(dialog->TextChannels[5], QStringLiteral("Knee"));
     QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
-    QCOMPARE(d.ChannelLabel[5], QStringLiteral("Hip"));
-    QCOMPARE(d.ConstraintMin[5], std::int16_t(-60));
-    QCOMPARE(w.CWSlide1[5]->axisMinimum(), 68);
+    QCOMPARE(d.config.ChannelLabel[5], QStringLiteral("Hip"));
+    QCOMPARE(d.config.ConstraintMin[5], std::int16_t(-60));
+    QCOMPARE(test::ui(w).CWSlide1[5]->axisMinimum(), 68);
 }
 
 void TestDialogConfig::resetThenCancelChangesNothing()
 {
     Declaration d;
     Form1 w(d);
-    d.ConstraintMax[1] = 50;
-    d.ChannelLabel[1] = QStringLiteral("Neck");
+    d.config.ConstraintMax[1] = 50;
+    d.config.ChannelLabel[1] = QStringLiteral("Neck");
     DialogConfig *dialog = open(w);
     QTest::mouseClick(dialog->CommandResetConfig, Qt::LeftButton);
     QTest::mouseClick(dialog->CommandResetLabel, Qt::LeftButton);
@@ -455,21 +473,21 @@ void TestDialogConfig::resetThenCancelChangesNothing()
     QCOMPARE(dialog->TextConstrains_Down[13]->text(), QStringLiteral("-63.5 \u00B0"));
     QCOMPARE(dialog->TextChannels[1]->text(), QStringLiteral("Ch1"));
     QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
-    QCOMPARE(d.ConstraintMax[1], std::int16_t(50));
-    QCOMPARE(d.ChannelLabel[1], QStringLiteral("Neck"));
+    QCOMPARE(d.config.ConstraintMax[1], std::int16_t(50));
+    QCOMPARE(d.config.ChannelLabel[1], QStringLiteral("Neck"));
 }
 
 void TestDialogConfig::storedMaximumShownWhole()
 {
     Declaration d;
     Form1 w(d);
-    d.ConstraintMax[6] = 1000; // from a loaded file
+    d.config.ConstraintMax[6] = 1000; // from a loaded file
     DialogConfig *dialog = open(w);
     QCOMPARE(dialog->TextConstrains_Up[6]->text(), QStringLiteral("1000"));
     QCOMPARE(dialog->TextConstrains_Up[18]->text(), QStringLiteral("500 \u00B0"));
     QTest::mouseClick(dialog->OKButton, Qt::LeftButton); // stored as shown
-    QCOMPARE(d.ConstraintMax[6], std::int16_t(1000));
-    QCOMPARE(w.CWSlide1[6]->axisMaximum(), 1128);
+    QCOMPARE(d.config.ConstraintMax[6], std::int16_t(1000));
+    QCOMPARE(test::ui(w).CWSlide1[6]->axisMaximum(), 1128);
 }
 
 void TestDialogConfig::rendersToPng()

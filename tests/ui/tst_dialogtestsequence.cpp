@@ -3,6 +3,7 @@
 // disabled, and how closing it gives the main window back.
 
 #include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
 #include "ui/DialogTestSequence.h"
 #include "ui/Form1.h"
 
@@ -31,8 +32,8 @@ struct Window {
 
     DialogTestSequence *open()
     {
-        w.SequenceEmulator->trigger();
-        DialogTestSequence *dialog = w.dialogTestSequence;
+        test::ui(w).SequenceEmulator->trigger();
+        DialogTestSequence *dialog = test::Form1Access::dialogTestSequence(w);
         if (dialog && !QTest::qWaitForWindowExposed(dialog))
             return nullptr;
         return dialog;
@@ -46,14 +47,16 @@ QColor colourAt(QWidget *widget, QPoint point)
 
 bool editingEnabled(const Form1 &w)
 {
-    return w.isEnabled() && w.FrameBuffEdit->isEnabled() && w.ListSequence->isEnabled() &&
-           w.FrameMan->isEnabled() && w.FramePCEmu->isEnabled();
+    return w.isEnabled() && test::ui(w).FrameBuffEdit->isEnabled() &&
+           test::ui(w).ListSequence->isEnabled() && test::ui(w).FrameMan->isEnabled() &&
+           test::ui(w).FramePCEmu->isEnabled();
 }
 
 bool editingDisabled(const Form1 &w)
 {
-    return !w.isEnabled() && !w.FrameBuffEdit->isEnabled() && !w.ListSequence->isEnabled() &&
-           !w.FrameMan->isEnabled() && !w.FramePCEmu->isEnabled();
+    return !w.isEnabled() && !test::ui(w).FrameBuffEdit->isEnabled() &&
+           !test::ui(w).ListSequence->isEnabled() && !test::ui(w).FrameMan->isEnabled() &&
+           !test::ui(w).FramePCEmu->isEnabled();
 }
 
 } // namespace
@@ -66,7 +69,7 @@ private Q_SLOTS:
     void captionsAndWindowKind()
     {
         Window f;
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         DialogTestSequence *dialog = f.open();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Sequence Emulation"));
@@ -102,7 +105,7 @@ private Q_SLOTS:
     void coloursAreDrawn()
     {
         Window f;
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         DialogTestSequence *dialog = f.open();
         QVERIFY(dialog);
         QPushButton *stop = dialog->CommandStopEmulation;
@@ -120,10 +123,10 @@ private Q_SLOTS:
     void theMenuWarnsWithTheApplicationsTitleBeforeShowing()
     {
         Window f;
-        QVERIFY(f.d.SequencesChanged); // as after start-up
+        QVERIFY(f.d.store.SequencesChanged); // as after start-up
         bool dialogOpenAtAlert = true;
         f.messages.onMessage = [&](const test::RecordingMessenger::Message &) {
-            dialogOpenAtAlert = !f.w.dialogTestSequence.isNull();
+            dialogOpenAtAlert = !test::Form1Access::dialogTestSequence(f.w).isNull();
         };
         QVERIFY(f.open());
         QCOMPARE(f.messages.messages,
@@ -136,7 +139,7 @@ private Q_SLOTS:
     void noAlertWhenTheSequencesAreAsProgrammed()
     {
         Window f;
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         QVERIFY(f.open());
         QVERIFY(f.messages.messages.isEmpty());
     }
@@ -144,22 +147,22 @@ private Q_SLOTS:
     void theNamesAreReadAtLoading()
     {
         Window f;
-        f.d.SequencesChanged = false;
-        f.d.SequenceName[0] = QStringLiteral("wave");
-        f.d.SequenceName[15] = QStringLiteral("bow, deep");
+        f.d.store.SequencesChanged = false;
+        f.d.config.SequenceName[0] = QStringLiteral("wave");
+        f.d.config.SequenceName[15] = QStringLiteral("bow, deep");
         DialogTestSequence *dialog = f.open();
         QVERIFY(dialog);
         QCOMPARE(dialog->TextSeqName[0]->text(), QStringLiteral("wave"));
         QCOMPARE(dialog->TextSeqName[15]->text(), QStringLiteral("bow, deep"));
         QCOMPARE(dialog->TextSeqName[7]->text(), QString());
-        f.d.SequenceName[0] = QStringLiteral("later");
+        f.d.config.SequenceName[0] = QStringLiteral("later");
         QCOMPARE(dialog->TextSeqName[0]->text(), QStringLiteral("wave"));
     }
 
     void theDialogStaysUsableWhileTheMainWindowIsDisabled()
     {
         Window f;
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         DialogTestSequence *dialog = f.open();
         QVERIFY(dialog);
         QVERIFY(editingDisabled(f.w));
@@ -170,11 +173,11 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->CommandSequenceEmulation[5], Qt::LeftButton);
         QCOMPARE(f.messages.texts(), QStringList{"No Connection Available!"});
         QCOMPARE(f.messages.messages[0].title, QStringLiteral("Program"));
-        QCOMPARE(f.w.sequenceEmulation->highlighted(), -1);
+        QCOMPARE(test::Form1Access::sequenceEmulation(f.w).highlighted(), -1);
 
         // A click on the main window does nothing while the dialog is open.
-        QTest::mouseClick(f.w.CommandAdd, Qt::LeftButton);
-        QCOMPARE(f.w.ListSequence->count(), 0);
+        QTest::mouseClick(test::ui(f.w).CommandAdd, Qt::LeftButton);
+        QCOMPARE(test::ui(f.w).ListSequence->count(), 0);
     }
 
     void closingGivesTheMainWindowBack_data()
@@ -187,17 +190,17 @@ private Q_SLOTS:
     {
         QFETCH(bool, escape);
         Window f;
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
         DialogTestSequence *dialog = f.open();
         QVERIFY(dialog);
         if (escape)
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
             QVERIFY(dialog->close());
-        QVERIFY(f.w.dialogTestSequence.isNull() || !dialog->isVisible());
+        QVERIFY(test::Form1Access::dialogTestSequence(f.w).isNull() || !dialog->isVisible());
         QVERIFY(editingEnabled(f.w));
-        QVERIFY(!f.w.sequenceEmulation->isLoaded());
-        QTRY_VERIFY(f.w.dialogTestSequence.isNull()); // deleted on close
+        QVERIFY(!test::Form1Access::sequenceEmulation(f.w).isLoaded());
+        QTRY_VERIFY(test::Form1Access::dialogTestSequence(f.w).isNull()); // deleted on close
         QVERIFY(f.messages.messages.isEmpty());
 
         QVERIFY(f.open()); // and it opens again

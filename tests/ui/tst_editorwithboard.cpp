@@ -5,6 +5,7 @@
 
 #include "support/RecordingSeams.h"
 #include "support/TempRuntimeDir.h"
+#include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 
 #include "link/PortMap.h"
@@ -77,21 +78,21 @@ private Q_SLOTS:
         Form1 window(decl);
         test::RecordingMessenger messenger;
         window.setMessenger(&messenger);
-        window.endProgram = [] {};
+        window.setEndProgram([] {});
         window.show();
 
         // The entry the board named opens its link, and says so.
-        QComboBox *combo = window.ComboPort;
+        QComboBox *combo = test::ui(window).ComboPort;
         QCOMPARE(combo->itemText(entry - 1), QString("Comm%1").arg(entry));
         QCOMPARE(combo->itemData(entry - 1, Qt::ToolTipRole).toString(), link);
         combo->setCurrentIndex(entry - 1);
         Q_EMIT combo->activated(entry - 1);
         QVERIFY2(messenger.messages.isEmpty(), qPrintable(messenger.messages.value(0).text));
-        QVERIFY(window.MSComm1->PortOpen());
+        QVERIFY(test::Form1Access::port(window).PortOpen());
         QVERIFY(!combo->isEnabled());
 
         // Keys on channel 3's slider, then a drag of it.
-        QSlider *slider = window.CWSlide1[3]->slider();
+        QSlider *slider = test::ui(window).CWSlide1[3]->slider();
         slider->setFocus();
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(slider, Qt::Key_PageDown);
@@ -102,9 +103,9 @@ private Q_SLOTS:
         slider->setSliderDown(false);
         QVERIFY2(boardSays("position ch 3 = 60"), qPrintable(m_out));
         QVERIFY(m_out.contains("in   0b 3c"));
-        QCOMPARE(window.Text1[3]->text(), QString("-68"));
+        QCOMPARE(test::ui(window).Text1[3]->text(), QString("-68"));
 
-        window.CWButtonMainOnOff->click();
+        test::ui(window).CWButtonMainOnOff->click();
         QVERIFY2(boardSays("PC control on"), qPrintable(m_out));
 
         // Closing the editor gives the board back.

@@ -1,4 +1,5 @@
 #include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -21,39 +22,39 @@ private Q_SLOTS:
         Declaration d;
         Form1 w(d);
         QCOMPARE(w.windowTitle(), QStringLiteral("Servo Sequencer 1.0.0"));
-        QCOMPARE(w.LabelSeq->text(), QStringLiteral("Sequence N° 0"));
-        QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° ..."));
-        QCOMPARE(w.LabelByte->text(), QStringLiteral("0 bytes"));
-        QCOMPARE(w.CommandOffset->text(), QStringLiteral("OffSet Seq. 0"));
-        QCOMPARE(w.ListSequence->count(), 0);
+        QCOMPARE(test::ui(w).LabelSeq->text(), QStringLiteral("Sequence N° 0"));
+        QCOMPARE(test::ui(w).LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(test::ui(w).LabelByte->text(), QStringLiteral("0 bytes"));
+        QCOMPARE(test::ui(w).CommandOffset->text(), QStringLiteral("OffSet Seq. 0"));
+        QCOMPARE(test::ui(w).ListSequence->count(), 0);
         for (int c = 0; c < kChannels; ++c) {
-            QCOMPARE(w.CWSlide1[c]->value(), 128);
-            QCOMPARE(w.CWSlide1[c]->axisMinimum(), 1);
-            QCOMPARE(w.CWSlide1[c]->axisMaximum(), 255);
-            QCOMPARE(w.CWSlide1[c]->caption(), QStringLiteral("Ch%1").arg(c));
-            QCOMPARE(w.Text1[c]->text(), QStringLiteral("0"));
-            QCOMPARE(w.Text1[c + 12]->text(), QStringLiteral("0 °"));
-            QVERIFY(w.Text1[c + 12]->isReadOnly());
-            QCOMPARE(w.LabelChannels[c]->text(), QStringLiteral("Ch%1").arg(c));
+            QCOMPARE(test::ui(w).CWSlide1[c]->value(), 128);
+            QCOMPARE(test::ui(w).CWSlide1[c]->axisMinimum(), 1);
+            QCOMPARE(test::ui(w).CWSlide1[c]->axisMaximum(), 255);
+            QCOMPARE(test::ui(w).CWSlide1[c]->caption(), QStringLiteral("Ch%1").arg(c));
+            QCOMPARE(test::ui(w).Text1[c]->text(), QStringLiteral("0"));
+            QCOMPARE(test::ui(w).Text1[c + 12]->text(), QStringLiteral("0 °"));
+            QVERIFY(test::ui(w).Text1[c + 12]->isReadOnly());
+            QCOMPARE(test::ui(w).LabelChannels[c]->text(), QStringLiteral("Ch%1").arg(c));
         }
-        QVERIFY(w.FrameFlash->isHidden());
-        QVERIFY(w.FrameSer->isHidden());
-        QVERIFY(w.FrameInfo->isHidden());
-        QVERIFY(w.ProgressBarFlash->isHidden());
-        QVERIFY(!w.Command1->isEnabled());
-        QVERIFY(w.CommandStart->isHidden());
-        QVERIFY(w.CommandStop->isHidden());
-        QVERIFY(!w.CWButtonMainOnOff->value());
-        QVERIFY(!w.CWButtonEmuPC->value());
-        QCOMPARE(w.HiTimer1->interval(), 20);
-        QVERIFY(!w.HiTimer1->enabled());
-        QVERIFY(!w.CheckShift->isChecked());
-        QCOMPARE(w.ComboPort->count(), 8);
-        QCOMPARE(w.ComboPort->currentIndex(), -1);
-        QCOMPARE(w.ComboPort->itemText(7), QStringLiteral("Comm8"));
-        QCOMPARE(w.ComboPort->itemData(7).toInt(), 8);
-        QVERIFY(d.SequencesChanged);
-        QCOMPARE(d.ChannelCount, std::int16_t(12));
+        QVERIFY(test::ui(w).FrameFlash->isHidden());
+        QVERIFY(test::ui(w).FrameSer->isHidden());
+        QVERIFY(test::ui(w).FrameInfo->isHidden());
+        QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
+        QVERIFY(!test::ui(w).Command1->isEnabled());
+        QVERIFY(test::ui(w).CommandStart->isHidden());
+        QVERIFY(test::ui(w).CommandStop->isHidden());
+        QVERIFY(!test::ui(w).CWButtonMainOnOff->value());
+        QVERIFY(!test::ui(w).CWButtonEmuPC->value());
+        QCOMPARE(test::Form1Access::timer(w).interval(), 20);
+        QVERIFY(!test::Form1Access::timer(w).enabled());
+        QVERIFY(!test::ui(w).CheckShift->isChecked());
+        QCOMPARE(test::ui(w).ComboPort->count(), 8);
+        QCOMPARE(test::ui(w).ComboPort->currentIndex(), -1);
+        QCOMPARE(test::ui(w).ComboPort->itemText(7), QStringLiteral("Comm8"));
+        QCOMPARE(test::ui(w).ComboPort->itemData(7).toInt(), 8);
+        QVERIFY(d.store.SequencesChanged);
+        QCOMPARE(d.config.ChannelCount, std::int16_t(12));
     }
 
     void everyNamedControlExists_data()
@@ -196,24 +197,24 @@ private Q_SLOTS:
         Declaration d;
         Form1 w(d);
         w.show();
-        d.ChannelCount = std::int16_t(channels);
-        d.ChannelLabel[2] = QStringLiteral("wrist");
-        d.CurrentSequence = 3;
-        d.SequenceName[3] = QStringLiteral("wave");
+        d.config.ChannelCount = std::int16_t(channels);
+        d.config.ChannelLabel[2] = QStringLiteral("wrist");
+        d.store.CurrentSequence = 3;
+        d.config.SequenceName[3] = QStringLiteral("wave");
         w.ConfigRefresh();
         for (int c = 0; c < kChannels; ++c) {
             const bool shown = c < channels;
-            QCOMPARE(w.CWSlide1[c]->isVisible(), shown);
-            QCOMPARE(w.Text1[c]->isVisible(), shown);
-            QCOMPARE(w.Text1[c + 12]->isVisible(), shown);
-            QVERIFY(w.LabelChannels[c]->isVisible());
+            QCOMPARE(test::ui(w).CWSlide1[c]->isVisible(), shown);
+            QCOMPARE(test::ui(w).Text1[c]->isVisible(), shown);
+            QCOMPARE(test::ui(w).Text1[c + 12]->isVisible(), shown);
+            QVERIFY(test::ui(w).LabelChannels[c]->isVisible());
         }
-        QCOMPARE(w.LabelChannels[2]->text(), QStringLiteral("wrist"));
-        QCOMPARE(w.CWSlide1[2]->caption(), QStringLiteral("wrist"));
-        QCOMPARE(w.LabelSequenceName->text(), QStringLiteral("wave"));
-        d.CurrentSequence = 4;
+        QCOMPARE(test::ui(w).LabelChannels[2]->text(), QStringLiteral("wrist"));
+        QCOMPARE(test::ui(w).CWSlide1[2]->caption(), QStringLiteral("wrist"));
+        QCOMPARE(test::ui(w).LabelSequenceName->text(), QStringLiteral("wave"));
+        d.store.CurrentSequence = 4;
         w.ConfigRefresh();
-        QCOMPARE(w.LabelSequenceName->text(), QString());
+        QCOMPARE(test::ui(w).LabelSequenceName->text(), QString());
     }
 
     void offsetReportShowsBytesAndWarns()
@@ -223,9 +224,9 @@ private Q_SLOTS:
         test::RecordingMessenger messages;
         w.setMessenger(&messages);
         for (int i = 0; i < 7; ++i)
-            d.StepCount[i] = 256;
-        w.showOffsetReport(OffsetCalc(d));
-        QCOMPARE(w.LabelByte->text(), QStringLiteral("25088 bytes"));
+            d.store.StepCount[i] = 256;
+        w.showOffsetReport(OffsetCalc(d.store));
+        QCOMPARE(test::ui(w).LabelByte->text(), QStringLiteral("25088 bytes"));
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages[0].title, QStringLiteral("Program"));
         QCOMPARE(messages.messages[0].text,
@@ -237,14 +238,17 @@ private Q_SLOTS:
         Declaration d;
         Form1 w(d);
         QList<QPair<int, int>> events;
-        connect(w.CWSlide1[9], &CWSlide::valueChanged, this, [&](int index, int value) {
+        connect(test::ui(w).CWSlide1[9], &CWSlide::valueChanged, this, [&](int index, int value) {
             events.append({index, value});
         });
-        w.CWSlide1[9]->setValue(128);
-        w.CWSlide1[9]->setValue(300);
-        w.CWSlide1[9]->setAxisMaximum(200);
-        w.CWSlide1[9]->setValue(250);
-        QCOMPARE(events, (QList<QPair<int, int>>{{9, 128}, {9, 255}, {9, 200}}));
+        test::ui(w).CWSlide1[9]->setValue(128);
+        test::ui(w).CWSlide1[9]->setValue(300);
+        test::ui(w).CWSlide1[9]->setAxisMaximum(200); // moves the value: raised too
+        test::ui(w).CWSlide1[9]->setValue(250);
+        test::ui(w).CWSlide1[9]->setAxisMinimum(10);  // leaves the value: nothing
+        test::ui(w).CWSlide1[9]->setAxisMinimum(220); // above the maximum: collapses to it
+        QCOMPARE(events,
+                 (QList<QPair<int, int>>{{9, 128}, {9, 255}, {9, 200}, {9, 200}, {9, 220}}));
     }
 
     void togglesRaiseTheirEventOnlyOnChange()
@@ -266,15 +270,16 @@ private Q_SLOTS:
     {
         Declaration d;
         Form1 w(d);
-        d.ChannelLabel[3] = QStringLiteral("elbow");
+        d.config.ChannelLabel[3] = QStringLiteral("elbow");
         w.ConfigRefresh();
-        QCOMPARE(w.CWSlide1[3]->accessibleName(), QStringLiteral("Channel 3 position"));
-        QCOMPARE(w.Text1[3]->accessibleName(), QStringLiteral("Channel 3 offset"));
-        QCOMPARE(w.Text1[15]->accessibleName(), QStringLiteral("Channel 3 angle"));
-        QCOMPARE(w.CWNumEditTimeStep->accessibleName(), QStringLiteral("Step duration"));
-        QCOMPARE(w.ListSequence->accessibleName(), QStringLiteral("Step list"));
-        QCOMPARE(w.TextCopySequence->accessibleName(), QStringLiteral("Copy target sequence"));
-        QCOMPARE(w.ComboPort->accessibleName(), QStringLiteral("Serial port"));
+        QCOMPARE(test::ui(w).CWSlide1[3]->accessibleName(), QStringLiteral("Channel 3 position"));
+        QCOMPARE(test::ui(w).Text1[3]->accessibleName(), QStringLiteral("Channel 3 offset"));
+        QCOMPARE(test::ui(w).Text1[15]->accessibleName(), QStringLiteral("Channel 3 angle"));
+        QCOMPARE(test::ui(w).CWNumEditTimeStep->accessibleName(), QStringLiteral("Step duration"));
+        QCOMPARE(test::ui(w).ListSequence->accessibleName(), QStringLiteral("Step list"));
+        QCOMPARE(test::ui(w).TextCopySequence->accessibleName(),
+                 QStringLiteral("Copy target sequence"));
+        QCOMPARE(test::ui(w).ComboPort->accessibleName(), QStringLiteral("Serial port"));
     }
 
     void rendersToPng()

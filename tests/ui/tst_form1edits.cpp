@@ -4,9 +4,11 @@
 #include "data/SequenceData.h"
 #include "support/EditRows.h"
 #include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
 #include "ui/DialogInterp.h"
 #include "ui/Form1.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -31,9 +33,9 @@ DialogInterp *openDialog(Form1 &w)
 void fillList(Form1 &w, int n, int ms, int selected)
 {
     for (int i = 0; i < n; ++i)
-        w.stepList().appendRow(enteredRowOf(positionsFrom(100 + 10 * i), ms));
-    ListToBuffer(w.decl, w.stepList());
-    w.stepList().setSelectedIndex(selected);
+        test::stepList(w).appendRow(enteredRowOf(positionsFrom(100 + 10 * i), ms));
+    ListToBuffer(test::Form1Access::declaration(w).edit, test::stepList(w));
+    test::stepList(w).setSelectedIndex(selected);
 }
 
 void typeCount(DialogInterp *dialog, const QString &digits)
@@ -44,14 +46,16 @@ void typeCount(DialogInterp *dialog, const QString &digits)
 
 bool editingEnabled(Form1 &w)
 {
-    return w.isEnabled() && w.FrameBuffEdit->isEnabled() && w.ListSequence->isEnabled() &&
-           w.FrameMan->isEnabled() && w.FramePCEmu->isEnabled();
+    return w.isEnabled() && test::ui(w).FrameBuffEdit->isEnabled() &&
+           test::ui(w).ListSequence->isEnabled() && test::ui(w).FrameMan->isEnabled() &&
+           test::ui(w).FramePCEmu->isEnabled();
 }
 
 bool editingDisabled(Form1 &w)
 {
-    return !w.isEnabled() && !w.FrameBuffEdit->isEnabled() && !w.ListSequence->isEnabled() &&
-           !w.FrameMan->isEnabled() && !w.FramePCEmu->isEnabled();
+    return !w.isEnabled() && !test::ui(w).FrameBuffEdit->isEnabled() &&
+           !test::ui(w).ListSequence->isEnabled() && !test::ui(w).FrameMan->isEnabled() &&
+           !test::ui(w).FramePCEmu->isEnabled();
 }
 
 } // namespace
@@ -82,7 +86,7 @@ private Q_SLOTS:
     {
         Form1 &w = window();
         fillList(w, 3, 100, 1);
-        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        QTest::mouseClick(test::ui(w).CommandInterpolate, Qt::LeftButton);
         DialogInterp *dialog = openDialog(w);
         QVERIFY(dialog);
 
@@ -114,8 +118,8 @@ private Q_SLOTS:
         QVERIFY(dialog->CWNumEditInterp->isEnabled());
 
         // The main window's controls take no clicks meanwhile.
-        QTest::mouseClick(w.CommandInvert, Qt::LeftButton);
-        QCOMPARE(w.stepList().selectedIndex(), 1);
+        QTest::mouseClick(test::ui(w).CommandInvert, Qt::LeftButton);
+        QCOMPARE(test::stepList(w).selectedIndex(), 1);
 
         // The dialog does: choose the next step, type 3, press Enter.
         QTest::mouseClick(dialog->OptionINterp[1], Qt::LeftButton);
@@ -125,11 +129,11 @@ private Q_SLOTS:
 
         QVERIFY(!dialog->isVisible());
         QVERIFY(editingEnabled(w));
-        QCOMPARE(w.ListSequence->count(), 5);
-        QCOMPARE(w.stepList().selectedIndex(), 1);
-        QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° 1"));
-        QCOMPARE(w.stepList().rowText(2), enteredRowOf(positionsFrom(113), 20));
-        QCOMPARE(d_.EditBuffer[3][0], 117);
+        QCOMPARE(test::ui(w).ListSequence->count(), 5);
+        QCOMPARE(test::stepList(w).selectedIndex(), 1);
+        QCOMPARE(test::ui(w).LabelStep->text(), QStringLiteral("Step N° 1"));
+        QCOMPARE(test::stepList(w).rowText(2), enteredRowOf(positionsFrom(113), 20));
+        QCOMPARE(d_.edit.EditBuffer[3][0], 117);
         QVERIFY(messages_.messages.isEmpty());
     }
 
@@ -137,8 +141,8 @@ private Q_SLOTS:
     {
         Form1 &w = window();
         fillList(w, 3, 60, 2);
-        const QStringList rows = w.stepList().rows();
-        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        const QStringList rows = test::stepList(w).rows();
+        QTest::mouseClick(test::ui(w).CommandInterpolate, Qt::LeftButton);
         DialogInterp *dialog = openDialog(w);
         QVERIFY(dialog);
         QVERIFY(dialog->OptionINterp[0]->isChecked());
@@ -150,21 +154,21 @@ private Q_SLOTS:
                  (QList<RecordingMessenger::Message>{
                      {"Note", "Number of Steps too high for selected Step Time!"}}));
         QCOMPARE(openDialog(w), dialog);
-        QCOMPARE(w.stepList().selectedIndex(), 2);
-        QCOMPARE(w.stepList().rows(), rows);
+        QCOMPARE(test::stepList(w).selectedIndex(), 2);
+        QCOMPARE(test::stepList(w).rows(), rows);
         QVERIFY(editingDisabled(w));
 
         QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
         QVERIFY(!openDialog(w));
         QVERIFY(editingEnabled(w));
-        QCOMPARE(w.stepList().rows(), rows);
+        QCOMPARE(test::stepList(w).rows(), rows);
     }
 
     void everyOpeningStartsFromThePresets()
     {
         Form1 &w = window();
         fillList(w, 4, 400, 0);
-        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        QTest::mouseClick(test::ui(w).CommandInterpolate, Qt::LeftButton);
         DialogInterp *dialog = openDialog(w);
         QVERIFY(dialog);
         QVERIFY(dialog->OptionINterp[1]->isChecked());
@@ -172,12 +176,12 @@ private Q_SLOTS:
         typeCount(dialog, QStringLiteral("5"));
         dialog->close(); // the close box
         QVERIFY(editingEnabled(w));
-        QCOMPARE(w.ListSequence->count(), 4);
+        QCOMPARE(test::ui(w).ListSequence->count(), 4);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.findChildren<DialogInterp *>().isEmpty());
 
-        w.stepList().setSelectedIndex(3);
-        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        test::stepList(w).setSelectedIndex(3);
+        QTest::mouseClick(test::ui(w).CommandInterpolate, Qt::LeftButton);
         dialog = openDialog(w);
         QVERIFY(dialog);
         QVERIFY(dialog->OptionINterp[0]->isChecked());
@@ -190,59 +194,122 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         QVERIFY(!openDialog(w));
         QVERIFY(editingEnabled(w));
-        QCOMPARE(w.ListSequence->count(), 4);
-        QCOMPARE(w.stepList().selectedIndex(), 3);
+        QCOMPARE(test::ui(w).ListSequence->count(), 4);
+        QCOMPARE(test::stepList(w).selectedIndex(), 3);
+    }
+
+    // The curve: two options under the count, "Straight" chosen at every
+    // opening, reached with Tab and changed with the arrow keys.
+    void curveChoiceByKeys()
+    {
+        Form1 &w = window();
+        fillList(w, 3, 100, 0);
+        const QStringList rows = test::stepList(w).rows();
+        QTest::mouseClick(test::ui(w).CommandInterpolate, Qt::LeftButton);
+        DialogInterp *dialog = openDialog(w);
+        QVERIFY(dialog);
+        // Activation of a new window arrives as an event; the transient dialog
+        // counts as active with its parent before it, so ask the dialog itself.
+        QTRY_VERIFY(dialog->isActiveWindow());
+        const std::array<QRadioButton *, 2> curve = dialog->OptionCurve;
+        QCOMPARE(curve[0]->text(), QStringLiteral("Straight"));
+        QCOMPARE(curve[1]->text(), QStringLiteral("Ease in and out"));
+        QCOMPARE(curve[0]->accessibleName(), QStringLiteral("Straight movement"));
+        QCOMPARE(curve[1]->accessibleName(), QStringLiteral("Ease in and out movement"));
+        for (QRadioButton *option : curve) {
+            QVERIFY(!option->toolTip().isEmpty());
+            QCOMPARE(option->accessibleDescription(), option->toolTip());
+            QVERIFY(option->isEnabled());
+        }
+        QVERIFY(curve[0]->isChecked() && !curve[1]->isChecked());
+        // The curve is a choice of its own beside the pair's options.
+        QVERIFY(dialog->OptionINterp[1]->isChecked());
+
+        // Type 4, Tab to the curve, Right to "Ease in and out", Enter.
+        dialog->CWNumEditInterp->setFocus();
+        typeCount(dialog, QStringLiteral("4"));
+        QTest::keyClick(dialog->CWNumEditInterp, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), curve[0]);
+        QTest::keyClick(curve[0], Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), curve[1]);
+        QVERIFY(curve[1]->isChecked() && !curve[0]->isChecked());
+        QVERIFY(dialog->OptionINterp[1]->isChecked());
+        QTest::keyClick(curve[1], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->OKButton);
+        QTest::keyClick(dialog->OKButton, Qt::Key_Return);
+
+        // Rows 100 and 110: offsets -28 and -18, 100 ms in four steps. Eased,
+        // f = 0, 0.1464, 0.5, 0.8536 of 10 gives -28, -26.54, -23, -19.46,
+        // positions 100, 101, 105, 109; straight would give 100, 102, 105, 108.
+        QVERIFY(!openDialog(w));
+        QVERIFY(editingEnabled(w));
+        QCOMPARE(
+            test::stepList(w).rows(),
+            (QStringList{enteredRowOf(positionsFrom(100), 20), enteredRowOf(positionsFrom(101), 40),
+                         enteredRowOf(positionsFrom(105), 20), enteredRowOf(positionsFrom(109), 20),
+                         rows[1], rows[2]}));
+        QCOMPARE(d_.edit.EditBuffer[1][5], 101);
+        QCOMPARE(d_.edit.EditBuffer[3][kTimeRow], 20);
+        QVERIFY(messages_.messages.isEmpty());
+
+        // The next opening starts straight again.
+        test::stepList(w).setSelectedIndex(3);
+        QTest::mouseClick(test::ui(w).CommandInterpolate, Qt::LeftButton);
+        dialog = openDialog(w);
+        QVERIFY(dialog);
+        QVERIFY(dialog->OptionCurve[0]->isChecked() && !dialog->OptionCurve[1]->isChecked());
+        QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
     }
 
     void interpolateWithOneRowOpensNothing()
     {
         Form1 &w = window();
         fillList(w, 1, 100, 0);
-        d_.SequencesChanged = false;
-        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        d_.store.SequencesChanged = false;
+        QTest::mouseClick(test::ui(w).CommandInterpolate, Qt::LeftButton);
         QVERIFY(!openDialog(w));
         QVERIFY(editingEnabled(w));
-        QVERIFY(d_.SequencesChanged);
+        QVERIFY(d_.store.SequencesChanged);
     }
 
     void amountBoxByKeys()
     {
         Form1 &w = window();
-        w.TextAddAngle->setFocus();
-        w.TextAddAngle->clear();
-        QTest::keyClicks(w.TextAddAngle, QStringLiteral("2x00"));
-        QCOMPARE(w.TextAddAngle->text(), QStringLiteral("200"));
-        QTest::keyClick(w.TextAddAngle, Qt::Key_Return);
-        QCOMPARE(w.TextAddAngle->text(), QStringLiteral("127"));
-        QCOMPARE(w.TextAddAngleDegree->text(), QStringLiteral("63.5 °"));
+        test::ui(w).TextAddAngle->setFocus();
+        test::ui(w).TextAddAngle->clear();
+        QTest::keyClicks(test::ui(w).TextAddAngle, QStringLiteral("2x00"));
+        QCOMPARE(test::ui(w).TextAddAngle->text(), QStringLiteral("200"));
+        QTest::keyClick(test::ui(w).TextAddAngle, Qt::Key_Return);
+        QCOMPARE(test::ui(w).TextAddAngle->text(), QStringLiteral("127"));
+        QCOMPARE(test::ui(w).TextAddAngleDegree->text(), QStringLiteral("63.5 °"));
 
-        w.TextAddAngle->clear();
-        QTest::keyClicks(w.TextAddAngle, QStringLiteral("-999"));
-        QCOMPARE(w.TextAddAngle->text(), QStringLiteral("-99"));
-        QTest::keyClick(w.TextAddAngle, Qt::Key_Enter);
-        QCOMPARE(w.TextAddAngle->text(), QStringLiteral("-99"));
-        QCOMPARE(w.TextAddAngleDegree->text(), QStringLiteral("-49.5 °"));
+        test::ui(w).TextAddAngle->clear();
+        QTest::keyClicks(test::ui(w).TextAddAngle, QStringLiteral("-999"));
+        QCOMPARE(test::ui(w).TextAddAngle->text(), QStringLiteral("-99"));
+        QTest::keyClick(test::ui(w).TextAddAngle, Qt::Key_Enter);
+        QCOMPARE(test::ui(w).TextAddAngle->text(), QStringLiteral("-99"));
+        QCOMPARE(test::ui(w).TextAddAngleDegree->text(), QStringLiteral("-49.5 °"));
 
         // A lone minus validates to 0 when the box loses the focus.
-        w.TextAddAngle->clear();
-        QTest::keyClicks(w.TextAddAngle, QStringLiteral("-"));
-        w.TextChannelToUpdate->setFocus();
-        QCOMPARE(w.TextAddAngle->text(), QStringLiteral("0"));
-        QCOMPARE(w.TextAddAngleDegree->text(), QStringLiteral("0 °"));
+        test::ui(w).TextAddAngle->clear();
+        QTest::keyClicks(test::ui(w).TextAddAngle, QStringLiteral("-"));
+        test::ui(w).TextChannelToUpdate->setFocus();
+        QCOMPARE(test::ui(w).TextAddAngle->text(), QStringLiteral("0"));
+        QCOMPARE(test::ui(w).TextAddAngleDegree->text(), QStringLiteral("0 °"));
     }
 
     void channelBoxValidatesWhenLeft()
     {
         Form1 &w = window();
-        d_.ChannelCount = 6;
+        d_.config.ChannelCount = 6;
         w.ConfigRefresh();
-        w.TextChannelToUpdate->setFocus();
-        QVERIFY(w.TextChannelToUpdate->hasFocus());
-        w.TextChannelToUpdate->clear();
-        QTest::keyClicks(w.TextChannelToUpdate, QStringLiteral("9"));
-        QCOMPARE(w.TextChannelToUpdate->text(), QStringLiteral("9"));
-        w.TextAddAngle->setFocus();
-        QCOMPARE(w.TextChannelToUpdate->text(), QStringLiteral("5"));
+        test::ui(w).TextChannelToUpdate->setFocus();
+        QVERIFY(test::ui(w).TextChannelToUpdate->hasFocus());
+        test::ui(w).TextChannelToUpdate->clear();
+        QTest::keyClicks(test::ui(w).TextChannelToUpdate, QStringLiteral("9"));
+        QCOMPARE(test::ui(w).TextChannelToUpdate->text(), QStringLiteral("9"));
+        test::ui(w).TextAddAngle->setFocus();
+        QCOMPARE(test::ui(w).TextChannelToUpdate->text(), QStringLiteral("5"));
     }
 
     // An interpolation not yet stored survives "Update", offset by the amount.
@@ -250,32 +317,33 @@ private Q_SLOTS:
     {
         Form1 &w = window();
         storeSequence(d_, 0, {{positionsFrom(100), 200}, {positionsFrom(140), 100}});
-        DataToBuffer(d_, w.stepList());
-        w.stepList().setSelectedIndex(0);
-        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        DataToBuffer(d_.store, d_.edit, test::stepList(w));
+        test::stepList(w).setSelectedIndex(0);
+        QTest::mouseClick(test::ui(w).CommandInterpolate, Qt::LeftButton);
         DialogInterp *dialog = openDialog(w);
         QVERIFY(dialog);
         typeCount(dialog, QStringLiteral("2"));
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-        QCOMPARE(w.ListSequence->count(), 3);
+        QCOMPARE(test::ui(w).ListSequence->count(), 3);
 
-        w.TextChannelToUpdate->setText(QStringLiteral("4"));
-        w.TextAddAngle->setFocus();
-        w.TextAddAngle->clear();
-        QTest::keyClicks(w.TextAddAngle, QStringLiteral("10"));
-        QTest::mouseClick(w.CommandUpdateAdd, Qt::LeftButton);
+        test::ui(w).TextChannelToUpdate->setText(QStringLiteral("4"));
+        test::ui(w).TextAddAngle->setFocus();
+        test::ui(w).TextAddAngle->clear();
+        QTest::keyClicks(test::ui(w).TextAddAngle, QStringLiteral("10"));
+        QTest::mouseClick(test::ui(w).CommandUpdateAdd, Qt::LeftButton);
 
-        QCOMPARE(w.TextAddAngleDegree->text(), QStringLiteral("5 °")); // validated on leaving
-        QCOMPARE(d_.StepCount[0], std::int16_t(3));
-        QCOMPARE(w.ListSequence->count(), 3);
+        QCOMPARE(test::ui(w).TextAddAngleDegree->text(),
+                 QStringLiteral("5 °")); // validated on leaving
+        QCOMPARE(d_.store.StepCount[0], std::int16_t(3));
+        QCOMPARE(test::ui(w).ListSequence->count(), 3);
         const QList<int> expected = {110, 130, 150};
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(int(d_.Sequences[0].position(4, i)), expected[i]);
-            QCOMPARE(int(d_.Sequences[0].position(3, i)), expected[i] - 10);
-            QCOMPARE(parseRow(w.stepList().rowText(i)).positions[4], expected[i]);
+            QCOMPARE(int(d_.store.Sequences[0].position(4, i)), expected[i]);
+            QCOMPARE(int(d_.store.Sequences[0].position(3, i)), expected[i] - 10);
+            QCOMPARE(parseRow(test::stepList(w).rowText(i)).positions[4], expected[i]);
         }
-        QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° ..."));
-        QCOMPARE(w.LabelByte->text(), QStringLiteral("42 bytes"));
+        QCOMPARE(test::ui(w).LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(test::ui(w).LabelByte->text(), QStringLiteral("42 bytes"));
         QVERIFY(messages_.messages.isEmpty());
     }
 
@@ -284,39 +352,40 @@ private Q_SLOTS:
         Form1 &w = window();
         fillList(w, 4, 20, 0);
         for (int i = 0; i < 4; ++i)
-            w.stepList().setRowText(i, enteredRowOf(positionsFrom(100 + 10 * i), 20 * (i + 1)));
-        const QStringList rows = w.stepList().rows();
-        QTest::mouseClick(w.CommandInvert, Qt::LeftButton);
-        QCOMPARE(w.stepList().rows(), (QStringList{rows[3], rows[2], rows[1], rows[0]}));
-        QCOMPARE(w.stepList().selectedIndex(), 3);
-        QCOMPARE(d_.EditBuffer[0][kTimeRow], 80);
-        QCOMPARE(d_.EditBuffer[3][kTimeRow], 20);
+            test::stepList(w).setRowText(i,
+                                         enteredRowOf(positionsFrom(100 + 10 * i), 20 * (i + 1)));
+        const QStringList rows = test::stepList(w).rows();
+        QTest::mouseClick(test::ui(w).CommandInvert, Qt::LeftButton);
+        QCOMPARE(test::stepList(w).rows(), (QStringList{rows[3], rows[2], rows[1], rows[0]}));
+        QCOMPARE(test::stepList(w).selectedIndex(), 3);
+        QCOMPARE(d_.edit.EditBuffer[0][kTimeRow], 80);
+        QCOMPARE(d_.edit.EditBuffer[3][kTimeRow], 20);
     }
 
     void copyTargetByKeysAndClick()
     {
         Form1 &w = window();
         fillList(w, 2, 100, -1);
-        w.TextCopySequence->setFocus();
-        w.TextCopySequence->clear();
-        QTest::keyClicks(w.TextCopySequence, QStringLiteral("2a0"));
-        QCOMPARE(w.TextCopySequence->text(), QStringLiteral("20"));
-        QTest::keyClick(w.TextCopySequence, Qt::Key_Return);
-        QCOMPARE(w.TextCopySequence->text(), QStringLiteral("15"));
+        test::ui(w).TextCopySequence->setFocus();
+        test::ui(w).TextCopySequence->clear();
+        QTest::keyClicks(test::ui(w).TextCopySequence, QStringLiteral("2a0"));
+        QCOMPARE(test::ui(w).TextCopySequence->text(), QStringLiteral("20"));
+        QTest::keyClick(test::ui(w).TextCopySequence, Qt::Key_Return);
+        QCOMPARE(test::ui(w).TextCopySequence->text(), QStringLiteral("15"));
 
         // Typed and clicked without Enter: copies into 15, the box keeps "20".
-        w.TextCopySequence->clear();
-        QTest::keyClicks(w.TextCopySequence, QStringLiteral("20"));
-        QTest::mouseClick(w.CommandCopy, Qt::LeftButton);
-        QCOMPARE(w.TextCopySequence->text(), QStringLiteral("20"));
-        QCOMPARE(int(d_.CurrentSequence), 15);
-        QCOMPARE(d_.StepCount[0], std::int16_t(2));
-        QCOMPARE(w.LabelSeq->text(), QStringLiteral("Sequence N° 15"));
-        QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° ..."));
-        QCOMPARE(w.CommandOffset->text(), QStringLiteral("OffSet Seq. 15"));
-        QCOMPARE(w.LabelOffset->text(), QStringLiteral("0 bytes"));
-        QCOMPARE(w.LabelByte->text(), QStringLiteral("28 bytes"));
-        QCOMPARE(w.ListSequence->count(), 2);
+        test::ui(w).TextCopySequence->clear();
+        QTest::keyClicks(test::ui(w).TextCopySequence, QStringLiteral("20"));
+        QTest::mouseClick(test::ui(w).CommandCopy, Qt::LeftButton);
+        QCOMPARE(test::ui(w).TextCopySequence->text(), QStringLiteral("20"));
+        QCOMPARE(int(d_.store.CurrentSequence), 15);
+        QCOMPARE(d_.store.StepCount[0], std::int16_t(2));
+        QCOMPARE(test::ui(w).LabelSeq->text(), QStringLiteral("Sequence N° 15"));
+        QCOMPARE(test::ui(w).LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(test::ui(w).CommandOffset->text(), QStringLiteral("OffSet Seq. 15"));
+        QCOMPARE(test::ui(w).LabelOffset->text(), QStringLiteral("0 bytes"));
+        QCOMPARE(test::ui(w).LabelByte->text(), QStringLiteral("28 bytes"));
+        QCOMPARE(test::ui(w).ListSequence->count(), 2);
     }
 
     // "+" after the copy stores the list into 7, the sequence it now
@@ -326,31 +395,31 @@ private Q_SLOTS:
         Form1 &w = window();
         storeSequence(d_, 3, {{positionsFrom(90, 3), 140}, {positionsFrom(160, -2), 320}});
         storeSequence(d_, 7, {{positionsFrom(20), 60}});
-        const SequenceRecord three = d_.Sequences[3];
+        const SequenceRecord three = d_.store.Sequences[3];
         for (int i = 0; i < 3; ++i)
-            QTest::mouseClick(w.CommandMoreSeq, Qt::LeftButton);
-        QCOMPARE(int(d_.CurrentSequence), 3);
-        QCOMPARE(w.ListSequence->count(), 2);
-        QCOMPARE(w.TextCopySequence->text(), QStringLiteral("3"));
+            QTest::mouseClick(test::ui(w).CommandMoreSeq, Qt::LeftButton);
+        QCOMPARE(int(d_.store.CurrentSequence), 3);
+        QCOMPARE(test::ui(w).ListSequence->count(), 2);
+        QCOMPARE(test::ui(w).TextCopySequence->text(), QStringLiteral("3"));
 
-        w.TextCopySequence->clear();
-        QTest::keyClicks(w.TextCopySequence, QStringLiteral("7"));
-        QTest::mouseClick(w.CommandCopy, Qt::LeftButton);
-        QCOMPARE(int(d_.CurrentSequence), 7);
-        QCOMPARE(w.LabelSeq->text(), QStringLiteral("Sequence N° 7"));
-        QCOMPARE(w.ListSequence->count(), 2);
-        QTest::mouseClick(w.CommandMoreSeq, Qt::LeftButton);
+        test::ui(w).TextCopySequence->clear();
+        QTest::keyClicks(test::ui(w).TextCopySequence, QStringLiteral("7"));
+        QTest::mouseClick(test::ui(w).CommandCopy, Qt::LeftButton);
+        QCOMPARE(int(d_.store.CurrentSequence), 7);
+        QCOMPARE(test::ui(w).LabelSeq->text(), QStringLiteral("Sequence N° 7"));
+        QCOMPARE(test::ui(w).ListSequence->count(), 2);
+        QTest::mouseClick(test::ui(w).CommandMoreSeq, Qt::LeftButton);
 
-        QCOMPARE(int(d_.CurrentSequence), 8);
-        QCOMPARE(d_.StepCount[7], std::int16_t(2));
-        QCOMPARE(d_.StepCount[3], std::int16_t(2));
+        QCOMPARE(int(d_.store.CurrentSequence), 8);
+        QCOMPARE(d_.store.StepCount[7], std::int16_t(2));
+        QCOMPARE(d_.store.StepCount[3], std::int16_t(2));
         for (int s = 0; s < 2; ++s) {
             for (int c = 0; c < kChannels; ++c) {
-                QCOMPARE(d_.Sequences[7].position(c, s), three.position(c, s));
-                QCOMPARE(d_.Sequences[3].position(c, s), three.position(c, s));
+                QCOMPARE(d_.store.Sequences[7].position(c, s), three.position(c, s));
+                QCOMPARE(d_.store.Sequences[3].position(c, s), three.position(c, s));
             }
-            QCOMPARE(d_.Sequences[7].StepTime[s], three.StepTime[s]);
-            QCOMPARE(d_.Sequences[3].StepTime[s], three.StepTime[s]);
+            QCOMPARE(d_.store.Sequences[7].StepTime[s], three.StepTime[s]);
+            QCOMPARE(d_.store.Sequences[3].StepTime[s], three.StepTime[s]);
         }
     }
 
@@ -358,7 +427,7 @@ private Q_SLOTS:
     {
         Form1 &w = window();
         fillList(w, 2, 100, 0);
-        QTest::mouseClick(w.CommandInterpolate, Qt::LeftButton);
+        QTest::mouseClick(test::ui(w).CommandInterpolate, Qt::LeftButton);
         DialogInterp *dialog = openDialog(w);
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));

@@ -2,6 +2,7 @@
 
 #include "files/FileFormat.h"
 #include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -9,6 +10,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace seq;
 using Message = test::RecordingMessenger::Message;
@@ -47,20 +51,20 @@ QByteArray workFile()
 {
     Declaration d;
     for (int c = 0; c < kChannels; ++c)
-        d.ChannelLabel[c] = QStringLiteral("J%1").arg(c);
-    d.ChannelLabel[2] = QStringLiteral("Wrist, left");
-    d.ConstraintMax[2] = 60;
-    d.ChannelCount = 6;
-    d.SequenceName[0] = QStringLiteral("Wave");
-    d.StepCount[0] = 2;
-    d.StepCount[7] = 1;
+        d.config.ChannelLabel[c] = QStringLiteral("J%1").arg(c);
+    d.config.ChannelLabel[2] = QStringLiteral("Wrist, left");
+    d.config.ConstraintMax[2] = 60;
+    d.config.ChannelCount = 6;
+    d.config.SequenceName[0] = QStringLiteral("Wave");
+    d.store.StepCount[0] = 2;
+    d.store.StepCount[7] = 1;
     for (int c = 0; c < kChannels; ++c) {
-        d.Sequences[0].position(c, 0) = 100;
-        d.Sequences[0].position(c, 1) = 200;
-        d.Sequences[7].position(c, 0) = 50;
+        d.store.Sequences[0].position(c, 0) = 100;
+        d.store.Sequences[0].position(c, 1) = 200;
+        d.store.Sequences[7].position(c, 0) = 50;
     }
-    d.Sequences[0].StepTime = {500, 40};
-    return files::writeBufferFile(*files::BufferData::from(d));
+    d.store.Sequences[0].StepTime = {500, 40};
+    return files::writeBufferFile(*files::BufferData::from(d.config, d.store)).value();
 }
 
 } // namespace
@@ -88,9 +92,9 @@ private:
 void TestForm1Files::saveBufferFromTheMenu()
 {
     Window win;
-    QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton); // one step in sequence 0
+    QTest::mouseClick(test::ui(win.w).CommandAdd, Qt::LeftButton); // one step in sequence 0
     win.dialog.nextPath = path("mine.dat");
-    win.w.SaveBuffer->trigger();
+    test::ui(win.w).SaveBuffer->trigger();
     QCOMPARE(win.messenger.messages, (QList<Message>{{"Save", "Data Saved!"}}));
     QCOMPARE(win.dialog.shown.at(0).fileName, QStringLiteral("Sequences 1"));
     const QByteArray saved = readAll(win.dialog.nextPath);
@@ -107,54 +111,58 @@ void TestForm1Files::loadBufferShowsTheLoadedWork()
     QFile file(win.dialog.nextPath);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(workFile()) > 0);
     file.close();
-    win.w.CommandMoreSeq->click(); // sequence 1 shown
-    QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton);
-    win.d.SequencesChanged = false;
+    test::ui(win.w).CommandMoreSeq->click(); // sequence 1 shown
+    QTest::mouseClick(test::ui(win.w).CommandAdd, Qt::LeftButton);
+    win.d.store.SequencesChanged = false;
 
-    win.w.LoadBuffer->trigger();
+    test::ui(win.w).LoadBuffer->trigger();
     QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Data Loaded!"}}));
-    QCOMPARE(win.d.CurrentSequence, std::uint8_t(0));
-    QVERIFY(bool(win.d.SequencesChanged));
-    QCOMPARE(win.w.ListSequence->count(), 2);
-    QVERIFY(
-        win.w.ListSequence->item(1)->text().startsWith(QStringLiteral("36 \u00B0\t36 \u00B0\t")));
-    QCOMPARE(win.w.LabelSeq->text(), QStringLiteral("Sequence N\u00B0 0"));
-    QCOMPARE(win.w.LabelStep->text(), QStringLiteral("Step N\u00B0 ..."));
-    QCOMPARE(win.w.LabelByte->text(), QStringLiteral("42 bytes"));
-    QCOMPARE(win.w.LabelChannels[2]->text(), QStringLiteral("Wrist, left"));
-    QCOMPARE(win.w.CWSlide1[2]->caption(), QStringLiteral("Wrist, left"));
-    QCOMPARE(win.w.LabelSequenceName->text(), QStringLiteral("Wave"));
-    QVERIFY(win.w.CWSlide1[5]->isVisible());
-    QVERIFY(!win.w.CWSlide1[6]->isVisible());
-    QCOMPARE(win.d.ConstraintMax[2], std::int16_t(60));
-    QCOMPARE(win.w.CWSlide1[2]->axisMaximum(), 255); // only the dialog narrows the sliders
-    QCOMPARE(win.d.StepCount[1], std::int16_t(0));
-    QCOMPARE(win.d.StepCount[7], std::int16_t(1));
+    QCOMPARE(win.d.store.CurrentSequence, std::uint8_t(0));
+    QVERIFY(bool(win.d.store.SequencesChanged));
+    QCOMPARE(test::ui(win.w).ListSequence->count(), 2);
+    QVERIFY(test::ui(win.w).ListSequence->item(1)->text().startsWith(
+        QStringLiteral("36 \u00B0\t36 \u00B0\t")));
+    QCOMPARE(test::ui(win.w).LabelSeq->text(), QStringLiteral("Sequence N\u00B0 0"));
+    QCOMPARE(test::ui(win.w).LabelStep->text(), QStringLiteral("Step N\u00B0 ..."));
+    QCOMPARE(test::ui(win.w).LabelByte->text(), QStringLiteral("42 bytes"));
+    QCOMPARE(test::ui(win.w).LabelChannels[2]->text(), QStringLiteral("Wrist, left"));
+    QCOMPARE(test::ui(win.w).CWSlide1[2]->caption(), QStringLiteral("Wrist, left"));
+    QCOMPARE(test::ui(win.w).LabelSequenceName->text(), QStringLiteral("Wave"));
+    QVERIFY(test::ui(win.w).CWSlide1[5]->isVisible());
+    QVERIFY(!test::ui(win.w).CWSlide1[6]->isVisible());
+    QCOMPARE(win.d.config.ConstraintMax[2], std::int16_t(60));
+    QCOMPARE(test::ui(win.w).CWSlide1[2]->axisMaximum(),
+             255); // only the dialog narrows the sliders
+    QCOMPARE(win.d.store.StepCount[1], std::int16_t(0));
+    QCOMPARE(win.d.store.StepCount[7], std::int16_t(1));
 }
 
 void TestForm1Files::failedLoadLeavesTheWindow()
 {
     Window win;
     win.w.show();
-    QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton);
-    QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton);
-    const QString rows = win.w.ListSequence->item(0)->text();
-    const QString step = win.w.LabelStep->text();
-    win.d.SequencesChanged = false;
+    QTest::mouseClick(test::ui(win.w).CommandAdd, Qt::LeftButton);
+    QTest::mouseClick(test::ui(win.w).CommandAdd, Qt::LeftButton);
+    const QString rows = test::ui(win.w).ListSequence->item(0)->text();
+    const QString step = test::ui(win.w).LabelStep->text();
+    win.d.store.SequencesChanged = false;
     win.dialog.nextPath = path("missing.dat");
-    win.w.LoadBuffer->trigger();
-    QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Format Error! Data Not Loaded!"}}));
-    QCOMPARE(win.w.ListSequence->count(), 2);
-    QCOMPARE(win.w.ListSequence->item(0)->text(), rows);
-    QCOMPARE(win.w.LabelStep->text(), step);
-    QCOMPARE(win.d.StepCount[0], std::int16_t(2));
-    QVERIFY(!win.d.SequencesChanged);
+    test::ui(win.w).LoadBuffer->trigger();
+    QCOMPARE(win.messenger.messages,
+             (QList<Message>{{"Load", QStringLiteral("Data Not Loaded!\n%1 cannot be read: %2")
+                                          .arg(QDir::toNativeSeparators(path("missing.dat")),
+                                               QString::fromLocal8Bit(strerror(ENOENT)))}}));
+    QCOMPARE(test::ui(win.w).ListSequence->count(), 2);
+    QCOMPARE(test::ui(win.w).ListSequence->item(0)->text(), rows);
+    QCOMPARE(test::ui(win.w).LabelStep->text(), step);
+    QCOMPARE(win.d.store.StepCount[0], std::int16_t(2));
+    QVERIFY(!win.d.store.SequencesChanged);
 
     win.messenger.clear();
     win.dialog.nextPath.clear(); // cancelled
-    win.w.LoadBuffer->trigger();
+    test::ui(win.w).LoadBuffer->trigger();
     QVERIFY(win.messenger.messages.isEmpty());
-    QCOMPARE(win.w.ListSequence->count(), 2);
+    QCOMPARE(test::ui(win.w).ListSequence->count(), 2);
 }
 
 void TestForm1Files::loadConfigShowsLabelsAfterTheMessage()
@@ -164,24 +172,24 @@ void TestForm1Files::loadConfigShowsLabelsAfterTheMessage()
     QFile file(win.dialog.nextPath);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(workFile()) > 0);
     file.close();
-    QTest::mouseClick(win.w.CommandAdd, Qt::LeftButton);
+    QTest::mouseClick(test::ui(win.w).CommandAdd, Qt::LeftButton);
     QString labelWhileShown;
     win.messenger.onMessage = [&](const Message &) {
-        labelWhileShown = win.w.LabelChannels[2]->text();
+        labelWhileShown = test::ui(win.w).LabelChannels[2]->text();
     };
-    win.w.LoadConfig->trigger();
+    test::ui(win.w).LoadConfig->trigger();
     QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Configuration Loaded!"}}));
     QCOMPARE(labelWhileShown, QStringLiteral("Ch2"));
-    QCOMPARE(win.w.LabelChannels[2]->text(), QStringLiteral("Wrist, left"));
-    QCOMPARE(win.w.ListSequence->count(), 1); // the store and the list stay
-    QCOMPARE(win.d.StepCount[7], std::int16_t(0));
+    QCOMPARE(test::ui(win.w).LabelChannels[2]->text(), QStringLiteral("Wrist, left"));
+    QCOMPARE(test::ui(win.w).ListSequence->count(), 1); // the store and the list stay
+    QCOMPARE(win.d.store.StepCount[7], std::int16_t(0));
 }
 
 void TestForm1Files::saveConfigFromTheMenu()
 {
     Window win;
     win.dialog.nextPath = path("mine.cfg");
-    win.w.SaveConfig->trigger();
+    test::ui(win.w).SaveConfig->trigger();
     QCOMPARE(win.messenger.messages, (QList<Message>{{"Save", "Configuration Saved!"}}));
     QCOMPARE(win.dialog.shown.at(0).fileName, QStringLiteral("Configuration 1"));
     QCOMPARE(readAll(win.dialog.nextPath).count("\r\n"), files::kConfigLines);

@@ -7,6 +7,7 @@
 #include "support/BoardFixture.h"
 #include "support/FlashRig.h"
 #include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
 #include "ui/DialogTestSequence.h"
 #include "ui/Form1.h"
 
@@ -30,7 +31,7 @@ struct Window {
         : fixture(options)
     {
         w->setMessenger(&messenger);
-        w->endProgram = [this] { ++ended; };
+        w->setEndProgram([this] { ++ended; });
     }
     ~Window() { w.reset(); }
 
@@ -39,9 +40,9 @@ struct Window {
         if (!fixture.start() || fixture.commPort() == 0)
             return false;
         const int index = fixture.commPort() - 1;
-        w->ComboPort->setCurrentIndex(index);
-        Q_EMIT w->ComboPort->activated(index);
-        return w->MSComm1->PortOpen();
+        test::ui(*w).ComboPort->setCurrentIndex(index);
+        Q_EMIT test::ui(*w).ComboPort->activated(index);
+        return test::Form1Access::port(*w).PortOpen();
     }
 
     sim::BoardSimulator &board() { return fixture.board(); }
@@ -60,8 +61,10 @@ struct Window {
 
     QList<QObject *> restingControls() const
     {
-        return {w->CommandFlash,      w->CommandRead,      w->CommandErase, w->CWButtonEmuPC,
-                w->CWButtonMainOnOff, w->SequenceEmulator, w->Resetting,    w->ComboPort};
+        return {test::ui(*w).CommandFlash,      test::ui(*w).CommandRead,
+                test::ui(*w).CommandErase,      test::ui(*w).CWButtonEmuPC,
+                test::ui(*w).CWButtonMainOnOff, test::ui(*w).SequenceEmulator,
+                test::ui(*w).Resetting,         test::ui(*w).ComboPort};
     }
 
     BoardFixture fixture; // first: its runtime folder is where the board registers
@@ -97,42 +100,43 @@ private Q_SLOTS:
         Window win;
         QVERIFY(win.start());
         Form1 &w = *win.w;
-        fillStore(*win.d, w.stepList(), {12, 0, 30});
-        const QStringList rows = w.stepList().rows();
+        fillStore(*win.d, test::stepList(w), {12, 0, 30});
+        const QStringList rows = test::stepList(w).rows();
         bool barMoved = false;
-        QObject::connect(
-            &win.board(), &sim::BoardSimulator::bytesReceived, w.ProgressBarFlash, [&] {
-                barMoved = barMoved || (!w.ProgressBarFlash->isHidden() &&
-                                        w.ProgressBarFlash->value() > 0 && w.Command1->isEnabled());
-            });
+        QObject::connect(&win.board(), &sim::BoardSimulator::bytesReceived,
+                         test::ui(w).ProgressBarFlash, [&] {
+                             barMoved = barMoved || (!test::ui(w).ProgressBarFlash->isHidden() &&
+                                                     test::ui(w).ProgressBarFlash->value() > 0 &&
+                                                     test::ui(w).Command1->isEnabled());
+                         });
 
-        w.CommandFlash->click();
+        test::ui(w).CommandFlash->click();
 
         QCOMPARE(win.messenger.texts(),
                  (QStringList{"Data Flash Erased", "Data Flash Programmed!"}));
         QVERIFY(barMoved);
-        QCOMPARE(w.ProgressBarFlash->maximum(), 42 * 14 - 1);
-        QVERIFY(w.ProgressBarFlash->isHidden());
-        QVERIFY(!w.Command1->isEnabled());
-        QVERIFY(!win.d->SequencesChanged);
-        QCOMPARE(w.LabelByte->text(), QString("588 bytes"));
+        QCOMPARE(test::ui(w).ProgressBarFlash->maximum(), 42 * 14 - 1);
+        QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
+        QVERIFY(!test::ui(w).Command1->isEnabled());
+        QVERIFY(!win.d->store.SequencesChanged);
+        QCOMPARE(test::ui(w).LabelByte->text(), QString("588 bytes"));
 
-        w.CommandMoreSeq->click();
-        w.CommandMoreSeq->click();
-        QCOMPARE(w.LabelSeq->text(), QString("Sequence N° 2"));
+        test::ui(w).CommandMoreSeq->click();
+        test::ui(w).CommandMoreSeq->click();
+        QCOMPARE(test::ui(w).LabelSeq->text(), QString("Sequence N° 2"));
         win.messenger.clear();
-        w.CommandRead->click();
+        test::ui(w).CommandRead->click();
 
         QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Read!"});
-        QCOMPARE(w.stepList().rows(), rows);
-        QCOMPARE(win.d->CurrentSequence, 0);
-        QCOMPARE(win.d->StepCount[2], 30);
-        QCOMPARE(w.LabelSeq->text(), QString("Sequence N° 0"));
-        QCOMPARE(w.LabelStep->text(), QString("Step N° ..."));
-        QCOMPARE(w.LabelByte->text(), QString("588 bytes"));
-        QVERIFY(win.d->SequencesChanged);
-        QVERIFY(w.ProgressBarFlash->isHidden());
-        QVERIFY(!w.Command1->isEnabled());
+        QCOMPARE(test::stepList(w).rows(), rows);
+        QCOMPARE(win.d->store.CurrentSequence, 0);
+        QCOMPARE(win.d->store.StepCount[2], 30);
+        QCOMPARE(test::ui(w).LabelSeq->text(), QString("Sequence N° 0"));
+        QCOMPARE(test::ui(w).LabelStep->text(), QString("Step N° ..."));
+        QCOMPARE(test::ui(w).LabelByte->text(), QString("588 bytes"));
+        QVERIFY(win.d->store.SequencesChanged);
+        QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
+        QVERIFY(!test::ui(w).Command1->isEnabled());
     }
 
     // An empty board leaves the window's sequences as they are, but they are
@@ -142,27 +146,28 @@ private Q_SLOTS:
         Window win;
         QVERIFY(win.start());
         Form1 &w = *win.w;
-        fillStore(*win.d, w.stepList(), {12, 0, 30});
-        w.CommandFlash->click();
-        QVERIFY(!win.d->SequencesChanged);
+        fillStore(*win.d, test::stepList(w), {12, 0, 30});
+        test::ui(w).CommandFlash->click();
+        QVERIFY(!win.d->store.SequencesChanged);
         // No acknowledge follows the last bytes of the image.
         QTRY_COMPARE_WITH_TIMEOUT(win.board().flash().bytesUsed(), 42 * 14, 20000);
-        const QStringList rows = w.stepList().rows();
+        const QStringList rows = test::stepList(w).rows();
         win.board().setFlash(sim::BoardFlash()); // erased since
         win.messenger.clear();
 
-        w.CommandRead->click();
+        test::ui(w).CommandRead->click();
 
         QCOMPARE(win.messenger.texts(), QStringList{"Nothing to Read!"});
-        QCOMPARE(w.stepList().rows(), rows);
-        QCOMPARE(win.d->StepCount[2], 30);
-        QVERIFY(win.d->SequencesChanged);
-        w.SequenceEmulator->trigger();
+        QCOMPARE(test::stepList(w).rows(), rows);
+        QCOMPARE(win.d->store.StepCount[2], 30);
+        QVERIFY(win.d->store.SequencesChanged);
+        test::ui(w).SequenceEmulator->trigger();
         QCOMPARE(win.messenger.texts(),
                  (QStringList{"Nothing to Read!",
                               "Alert: sequences changed form the last Flash programmation!"}));
-        QVERIFY(w.dialogTestSequence);
-        QVERIFY(w.dialogTestSequence->close());
+        const auto &dialog = test::Form1Access::dialogTestSequence(w);
+        QVERIFY(dialog);
+        QVERIFY(dialog->close());
     }
 
     // PC control is switched off before the board is erased.
@@ -170,11 +175,11 @@ private Q_SLOTS:
     {
         Window win;
         QVERIFY(win.start());
-        win.w->CWButtonMainOnOff->click();
+        test::ui(*win.w).CWButtonMainOnOff->click();
         QTRY_VERIFY(win.board().pcControl());
-        win.w->CommandErase->click();
+        test::ui(*win.w).CommandErase->click();
         QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Erased"});
-        QVERIFY(!win.w->CWButtonMainOnOff->value());
+        QVERIFY(!test::ui(*win.w).CWButtonMainOnOff->value());
         QVERIFY(!win.board().pcControl());
         // On, the toggle's own CommandStop, the erase's CommandStop, CmdErase.
         QCOMPARE(win.board().receivedBytes(), QByteArray::fromHex("01000007"));
@@ -186,14 +191,14 @@ private Q_SLOTS:
         Window win;
         QVERIFY(win.start());
         Form1 &w = *win.w;
-        fillStore(*win.d, w.stepList(), {4});
-        w.CWButtonEmuPC->click();
-        QVERIFY(w.CWButtonEmuPC->value());
-        QVERIFY(w.HiTimer1->enabled());
-        w.CommandErase->click();
+        fillStore(*win.d, test::stepList(w), {4});
+        test::ui(w).CWButtonEmuPC->click();
+        QVERIFY(test::ui(w).CWButtonEmuPC->value());
+        QVERIFY(test::Form1Access::timer(w).enabled());
+        test::ui(w).CommandErase->click();
         QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Erased"});
-        QVERIFY(!w.CWButtonEmuPC->value());
-        QVERIFY(!w.HiTimer1->enabled());
+        QVERIFY(!test::ui(w).CWButtonEmuPC->value());
+        QVERIFY(!test::Form1Access::timer(w).enabled());
     }
 
     void controlsRestWhileWaiting_data()
@@ -223,23 +228,23 @@ private Q_SLOTS:
         Window win(options);
         QVERIFY(win.start());
         Form1 &w = *win.w;
-        fillStore(*win.d, w.stepList(), {3});
-        QPushButton *button = op == Op::Program ? w.CommandFlash
-                              : op == Op::Read  ? w.CommandRead
-                                                : w.CommandErase;
+        fillStore(*win.d, test::stepList(w), {3});
+        QPushButton *button = op == Op::Program ? test::ui(w).CommandFlash
+                              : op == Op::Read  ? test::ui(w).CommandRead
+                                                : test::ui(w).CommandErase;
 
         bool checked = false;
         win.whenBoardReceives(op == Op::Read ? '\x06' : '\x07', [&] {
             for (QObject *control : win.restingControls())
                 QVERIFY2(!enabled(control), qPrintable(control->objectName()));
-            QVERIFY(w.CommandAdd->isEnabled());
-            QVERIFY(w.ListSequence->isEnabled());
-            QVERIFY(w.FrameBuffEdit->isEnabled());
-            QVERIFY(w.Command1->isEnabled());
+            QVERIFY(test::ui(w).CommandAdd->isEnabled());
+            QVERIFY(test::ui(w).ListSequence->isEnabled());
+            QVERIFY(test::ui(w).FrameBuffEdit->isEnabled());
+            QVERIFY(test::ui(w).Command1->isEnabled());
             checked = true;
             if (ending == Ending::Abort) {
-                w.Command1->click();
-                QVERIFY(!w.Command1->isEnabled());
+                test::ui(w).Command1->click();
+                QVERIFY(!test::ui(w).Command1->isEnabled());
             } else if (ending == Ending::LinkLost) {
                 win.board().vanish();
             }
@@ -250,12 +255,12 @@ private Q_SLOTS:
         QVERIFY(checked);
         QTest::qWait(20);
         for (QObject *control : win.restingControls()) {
-            const bool selector = control == w.ComboPort;
+            const bool selector = control == test::ui(w).ComboPort;
             const bool expected = !selector || ending == Ending::LinkLost;
             QVERIFY2(enabled(control) == expected, qPrintable(control->objectName()));
         }
-        QVERIFY(!w.Command1->isEnabled());
-        QVERIFY(w.ProgressBarFlash->isHidden());
+        QVERIFY(!test::ui(w).Command1->isEnabled());
+        QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
         const QStringList texts = win.messenger.texts();
         if (ending == Ending::Abort)
             QVERIFY(texts.contains("Operation Aborted!") || texts.contains("Reading Error!"));
@@ -293,8 +298,8 @@ private Q_SLOTS:
         QVERIFY(win.start());
         Form1 &w = *win.w;
         w.show();
-        fillStore(*win.d, w.stepList(), {30});
-        const UserState before(*win.d, w.stepList());
+        fillStore(*win.d, test::stepList(w), {30});
+        const UserState before(*win.d, test::stepList(w));
         qsizetype messagesBefore = -1;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -305,29 +310,30 @@ private Q_SLOTS:
             messagesBefore = win.messenger.messages.size();
             win.board().clearHistory();
             if (quit)
-                w.Quit->trigger();
+                test::ui(w).Quit->trigger();
             else
                 w.close();
         });
         poll.start(2);
 
-        (op == Op::Program ? w.CommandFlash
-         : op == Op::Read  ? w.CommandRead
-                           : w.CommandErase)
+        (op == Op::Program ? test::ui(w).CommandFlash
+         : op == Op::Read  ? test::ui(w).CommandRead
+                           : test::ui(w).CommandErase)
             ->click();
 
         QVERIFY(messagesBefore >= 0);
         QCOMPARE(win.messenger.messages.size(), messagesBefore);
         QCOMPARE(win.ended, quit ? 1 : 0);
-        QVERIFY(!w.flashOperations->isBusy());
-        QVERIFY(!win.d->AbortRequested);
-        QVERIFY(!win.d->FlashProgramming && !win.d->FlashReading && !win.d->FlashErasing);
+        QVERIFY(!test::Form1Access::flashOperations(w).isBusy());
+        QVERIFY(!win.d->flags.AbortRequested);
+        QVERIFY(!win.d->flags.FlashProgramming && !win.d->flags.FlashReading &&
+                !win.d->flags.FlashErasing);
         if (op == Op::Read)
-            QVERIFY(UserState(*win.d, w.stepList()) == before);
+            QVERIFY(UserState(*win.d, test::stepList(w)) == before);
         // PC control was switched off on the way out.
         QTRY_VERIFY(win.board().receivedBytes().startsWith('\0'));
         // Nothing starts any more, and the window goes without trouble.
-        w.CommandErase->click();
+        test::ui(w).CommandErase->click();
         QCOMPARE(win.messenger.messages.size(), messagesBefore);
         win.w.reset();
     }

@@ -4,6 +4,8 @@
 
 #include "support/BoardFixture.h"
 #include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
+#include "support/ui/ToggleGestures.h"
 #include "ui/Form1.h"
 
 #include "link/PortMap.h"
@@ -34,15 +36,15 @@ struct Window {
     Window()
     {
         w->setMessenger(&messenger);
-        w->endProgram = [this] { ++ended; };
+        w->setEndProgram([this] { ++ended; });
     }
     ~Window() { w.reset(); }
 
     // The user picks entry n ("Comm<n>") of the port selector.
     void pick(int n)
     {
-        w->ComboPort->setCurrentIndex(n - 1);
-        Q_EMIT w->ComboPort->activated(n - 1);
+        test::ui(*w).ComboPort->setCurrentIndex(n - 1);
+        Q_EMIT test::ui(*w).ComboPort->activated(n - 1);
     }
 };
 
@@ -68,50 +70,85 @@ private Q_SLOTS:
     void toggleOnWithoutPortIsRefused()
     {
         Window win;
-        win.w->CWButtonMainOnOff->click();
+        test::ui(*win.w).CWButtonMainOnOff->click();
         QCOMPARE(win.messenger.messages.size(), 1);
         QCOMPARE(win.messenger.messages[0].title, QString("Program"));
         QCOMPARE(win.messenger.messages[0].text, QString("No Connection Available!"));
-        QVERIFY(!win.w->CWButtonMainOnOff->value());
+        QVERIFY(!test::ui(*win.w).CWButtonMainOnOff->value());
+    }
+
+    void refusalIsShownOnceHoweverTheToggleIsSwitched_data()
+    {
+        QTest::addColumn<bool>("emulator");
+        QTest::addColumn<QString>("way");
+        for (const bool emulator : {false, true}) {
+            for (const QString &way : test::toggleWays())
+                QTest::newRow(qPrintable((emulator ? QStringLiteral("PC Emu by ")
+                                                   : QStringLiteral("PC Control Enable by ")) +
+                                         way))
+                    << emulator << way;
+        }
+    }
+    void refusalIsShownOnceHoweverTheToggleIsSwitched()
+    {
+        QFETCH(bool, emulator);
+        QFETCH(QString, way);
+        Window win;
+        win.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        CWButton *toggle =
+            emulator ? test::ui(*win.w).CWButtonEmuPC : test::ui(*win.w).CWButtonMainOnOff;
+        QVERIFY(test::switchToggle(toggle, way));
+        QCOMPARE(win.messenger.messages,
+                 (QList<RecordingMessenger::Message>{{"Program", "No Connection Available!"}}));
+        QVERIFY(!toggle->value());
     }
 
     void resetWithoutPortSwitchesBothTogglesOff()
     {
         Window win;
-        win.w->CWButtonMainOnOff->setValueSilently(true);
-        win.w->CWButtonEmuPC->setValueSilently(true);
-        win.w->Resetting->trigger();
-        QVERIFY(!win.w->CWButtonMainOnOff->value());
-        QVERIFY(!win.w->CWButtonEmuPC->value());
+        test::ui(*win.w).CWButtonMainOnOff->setValueSilently(true);
+        test::ui(*win.w).CWButtonEmuPC->setValueSilently(true);
+        test::ui(*win.w).Resetting->trigger();
+        QVERIFY(!test::ui(*win.w).CWButtonMainOnOff->value());
+        QVERIFY(!test::ui(*win.w).CWButtonEmuPC->value());
         QVERIFY(win.messenger.messages.isEmpty());
     }
 
     void quitAndCloseWithoutPort()
     {
         Window win;
-        win.w->Quit->trigger();
+        test::ui(*win.w).Quit->trigger();
         QCOMPARE(win.ended, 1);
         QVERIFY(win.messenger.messages.isEmpty());
         win.w->close();
         QVERIFY(win.messenger.messages.isEmpty());
     }
 
-    void quitShortcut() { QCOMPARE(Window().w->Quit->shortcut(), QKeySequence("Ctrl+Q")); }
+    void quitShortcut()
+    {
+        QCOMPARE(test::ui(*Window().w).Quit->shortcut(), QKeySequence("Ctrl+Q"));
+    }
 
     void failedPickLeavesTheSelectorEnabled()
     {
         QVERIFY(QDir().mkpath(ports));
+        // A link to something that exists but is no serial port: it keeps its
+        // entry (only links to nothing are skipped) and fails to open.
         const QString gone = ports + "/a-board-that-is-gone";
-        QVERIFY(QFile::link(ports + "/missing", gone));
+        QFile notAPort(ports + "/not-a-port");
+        QVERIFY(notAPort.open(QIODevice::WriteOnly));
+        notAPort.close();
+        QVERIFY(QFile::link(notAPort.fileName(), gone));
         Window win;
         win.pick(1);
         QCOMPARE(win.messenger.messages.size(), 1);
         QCOMPARE(win.messenger.messages[0].title, QString("Program"));
         QVERIFY(win.messenger.messages[0].text.contains("Comm1"));
         QVERIFY(win.messenger.messages[0].text.contains(gone));
-        QVERIFY(win.w->ComboPort->isEnabled());
-        QCOMPARE(win.w->ComboPort->currentIndex(), -1);
-        QVERIFY(!win.w->MSComm1->PortOpen());
+        QVERIFY(test::ui(*win.w).ComboPort->isEnabled());
+        QCOMPARE(test::ui(*win.w).ComboPort->currentIndex(), -1);
+        QVERIFY(!test::Form1Access::port(*win.w).PortOpen());
 
         // Nothing to open at all: the message says so.
         const int beyond = int(portDevices().size()) + 1;
@@ -119,7 +156,7 @@ private Q_SLOTS:
             win.pick(beyond);
             QCOMPARE(win.messenger.messages.last().text,
                      QString("Cannot open Comm%1: no device.").arg(beyond));
-            QVERIFY(win.w->ComboPort->isEnabled());
+            QVERIFY(test::ui(*win.w).ComboPort->isEnabled());
         }
     }
 
@@ -128,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(ports));
         QVERIFY(QFile::link("/dev/null", ports + "/board-one"));
         Window win;
-        QComboBox *combo = win.w->ComboPort;
+        QComboBox *combo = test::ui(*win.w).ComboPort;
         QCOMPARE(combo->itemData(0, Qt::ToolTipRole).toString(), ports + "/board-one");
         for (int n = 2; n <= kCommEntries; ++n)
             QCOMPARE(combo->itemData(n - 1, Qt::ToolTipRole).toString(), portEntryTooltip(n));
@@ -143,32 +180,32 @@ private Q_SLOTS:
     {
         Window win;
         Form1 &w = *win.w;
-        w.FreshProg->trigger();
-        QVERIFY(w.FreshProg->isChecked());
-        QVERIFY(!w.FrameFlash->isHidden());
-        w.FreshProg->trigger();
-        QVERIFY(!w.FreshProg->isChecked());
-        QVERIFY(w.FrameFlash->isHidden());
+        test::ui(w).FreshProg->trigger();
+        QVERIFY(test::ui(w).FreshProg->isChecked());
+        QVERIFY(!test::ui(w).FrameFlash->isHidden());
+        test::ui(w).FreshProg->trigger();
+        QVERIFY(!test::ui(w).FreshProg->isChecked());
+        QVERIFY(test::ui(w).FrameFlash->isHidden());
 
-        w.Serial->trigger();
-        QVERIFY(w.Serial->isChecked());
-        QVERIFY(!w.FrameSer->isHidden());
-        QVERIFY(!w.FrameInfo->isHidden());
-        w.Serial->trigger();
-        QVERIFY(w.FrameSer->isHidden());
-        QVERIFY(w.FrameInfo->isHidden());
+        test::ui(w).Serial->trigger();
+        QVERIFY(test::ui(w).Serial->isChecked());
+        QVERIFY(!test::ui(w).FrameSer->isHidden());
+        QVERIFY(!test::ui(w).FrameInfo->isHidden());
+        test::ui(w).Serial->trigger();
+        QVERIFY(test::ui(w).FrameSer->isHidden());
+        QVERIFY(test::ui(w).FrameInfo->isHidden());
     }
 
     void debugPanelWithoutPortDoesNothing()
     {
         Window win;
         Form1 &w = *win.w;
-        w.Serial->trigger();
-        w.Echo->setText("Overflow!");
-        w.CommandInBuff->click();
-        QCOMPARE(w.Echo->text(), QString("Overflow!"));
-        Q_EMIT w.Echo->clicked();
-        QCOMPARE(w.Echo->text(), QString("Overflow!"));
+        test::ui(w).Serial->trigger();
+        test::ui(w).Echo->setText("Overflow!");
+        test::ui(w).CommandInBuff->click();
+        QCOMPARE(test::ui(w).Echo->text(), QString("Overflow!"));
+        Q_EMIT test::ui(w).Echo->clicked();
+        QCOMPARE(test::ui(w).Echo->text(), QString("Overflow!"));
         QVERIFY(win.messenger.messages.isEmpty());
     }
 
@@ -180,11 +217,11 @@ private Q_SLOTS:
         Window win;
         win.pick(board.commPort());
         QVERIFY(win.messenger.messages.isEmpty());
-        QVERIFY(win.w->MSComm1->PortOpen());
-        QVERIFY(!win.w->ComboPort->isEnabled());
-        QCOMPARE(win.w->MSComm1->RThreshold(), 1);
-        QCOMPARE(win.w->MSComm1->InputLen(), 1);
-        QCOMPARE(win.w->ComboPort->toolTip(), board.board().linkPath());
+        QVERIFY(test::Form1Access::port(*win.w).PortOpen());
+        QVERIFY(!test::ui(*win.w).ComboPort->isEnabled());
+        QCOMPARE(test::Form1Access::port(*win.w).RThreshold(), 1);
+        QCOMPARE(test::Form1Access::port(*win.w).InputLen(), 1);
+        QCOMPARE(test::ui(*win.w).ComboPort->toolTip(), board.board().linkPath());
     }
 
     void toggleSendsOnAndOff()
@@ -193,9 +230,36 @@ private Q_SLOTS:
         QVERIFY(board.start());
         Window win;
         win.pick(board.commPort());
-        win.w->CWButtonMainOnOff->click();
+        test::ui(*win.w).CWButtonMainOnOff->click();
         QTRY_VERIFY_WITH_TIMEOUT(board.board().pcControl(), kWaitMs);
-        win.w->CWButtonMainOnOff->click();
+        test::ui(*win.w).CWButtonMainOnOff->click();
+        QVERIFY(board.waitForReceived(2));
+        QCOMPARE(board.board().receivedBytes(), QByteArray("\x01\x00", 2));
+        QVERIFY(!board.board().pcControl());
+        QVERIFY(win.messenger.messages.isEmpty());
+    }
+
+    void everyWayOfSwitchingSendsOnAndOff_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const QString &way : test::toggleWays())
+            QTest::newRow(qPrintable(way)) << way;
+    }
+    void everyWayOfSwitchingSendsOnAndOff()
+    {
+        QFETCH(QString, way);
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        Window win;
+        win.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        win.pick(board.commPort());
+        CWButton *toggle = test::ui(*win.w).CWButtonMainOnOff;
+        QVERIFY(test::switchToggle(toggle, way));
+        QVERIFY(toggle->value());
+        QTRY_VERIFY_WITH_TIMEOUT(board.board().pcControl(), kWaitMs);
+        QVERIFY(test::switchToggle(toggle, way));
+        QVERIFY(!toggle->value());
         QVERIFY(board.waitForReceived(2));
         QCOMPARE(board.board().receivedBytes(), QByteArray("\x01\x00", 2));
         QVERIFY(!board.board().pcControl());
@@ -208,11 +272,11 @@ private Q_SLOTS:
         QVERIFY(board.start());
         Window win;
         win.pick(board.commPort());
-        win.w->CWButtonMainOnOff->click();
-        win.w->CWButtonEmuPC->setValueSilently(true);
-        win.w->Resetting->trigger();
-        QVERIFY(!win.w->CWButtonMainOnOff->value());
-        QVERIFY(!win.w->CWButtonEmuPC->value());
+        test::ui(*win.w).CWButtonMainOnOff->click();
+        test::ui(*win.w).CWButtonEmuPC->setValueSilently(true);
+        test::ui(*win.w).Resetting->trigger();
+        QVERIFY(!test::ui(*win.w).CWButtonMainOnOff->value());
+        QVERIFY(!test::ui(*win.w).CWButtonEmuPC->value());
         // Switching the toggle off is a value change of its own: PC control off.
         QVERIFY(board.waitForReceived(3));
         QCOMPARE(board.board().receivedBytes(), QByteArray("\x01\x11\x00", 3));
@@ -225,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(board.start());
         auto win = std::make_unique<Window>();
         win->pick(board.commPort());
-        win->w->Quit->trigger();
+        test::ui(*win->w).Quit->trigger();
         QCOMPARE(win->ended, 1);
         QVERIFY(board.waitForReceived(1));
         win.reset(); // no close handling after "Quit"
@@ -252,9 +316,9 @@ private Q_SLOTS:
         QVERIFY(board.start());
         Window win;
         win.pick(board.commPort());
-        win.d->FlashErasing = true;
-        win.w->Quit->trigger();
-        QVERIFY(win.d->AbortRequested);
+        win.d->flags.FlashErasing = true;
+        test::ui(*win.w).Quit->trigger();
+        QVERIFY(win.d->flags.AbortRequested);
     }
 
     void debugPanelShowsAndDiscards()
@@ -264,24 +328,24 @@ private Q_SLOTS:
         Window win;
         Form1 &w = *win.w;
         win.pick(board.commPort());
-        w.Serial->trigger();
+        test::ui(w).Serial->trigger();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
         board.board().sendRaw(QByteArray("\x07", 1));
-        QTRY_COMPARE_WITH_TIMEOUT(w.Echo->text(), QString("7"), kWaitMs);
-        QTest::mouseClick(w.CommandInBuff, Qt::LeftButton);
-        QCOMPARE(w.Echo->text(), QString("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(test::ui(w).Echo->text(), QString("7"), kWaitMs);
+        QTest::mouseClick(test::ui(w).CommandInBuff, Qt::LeftButton);
+        QCOMPARE(test::ui(w).Echo->text(), QString("0"));
 
         // Bytes that wait (no receive events) are counted, then discarded.
-        w.MSComm1->setRThreshold(0);
+        test::Form1Access::port(w).setRThreshold(0);
         board.board().sendRaw(QByteArray("\x01\x02\x03", 3));
-        QTRY_COMPARE_WITH_TIMEOUT(w.MSComm1->InBufferCount(), 3, kWaitMs);
-        QTest::mouseClick(w.CommandInBuff, Qt::LeftButton);
-        QCOMPARE(w.Echo->text(), QString("3"));
-        QTest::mouseClick(w.Echo, Qt::LeftButton);
-        QCOMPARE(w.Echo->text(), QString());
-        QCOMPARE(w.MSComm1->InBufferCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(test::Form1Access::port(w).InBufferCount(), 3, kWaitMs);
+        QTest::mouseClick(test::ui(w).CommandInBuff, Qt::LeftButton);
+        QCOMPARE(test::ui(w).Echo->text(), QString("3"));
+        QTest::mouseClick(test::ui(w).Echo, Qt::LeftButton);
+        QCOMPARE(test::ui(w).Echo->text(), QString());
+        QCOMPARE(test::Form1Access::port(w).InBufferCount(), 0);
     }
 
     void lostBoardIsReportedOnceAndTheSelectorReopens()
@@ -294,16 +358,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(win.messenger.messages.size(), 1, kWaitMs);
         QCOMPARE(win.messenger.messages[0].title, QString("Program"));
         QVERIFY(win.messenger.messages[0].text.startsWith("Connection lost: "));
-        QVERIFY(!win.w->MSComm1->PortOpen());
-        QVERIFY(win.w->ComboPort->isEnabled());
-        QCOMPARE(win.w->ComboPort->currentIndex(), -1);
+        QVERIFY(!test::Form1Access::port(*win.w).PortOpen());
+        QVERIFY(test::ui(*win.w).ComboPort->isEnabled());
+        QCOMPARE(test::ui(*win.w).ComboPort->currentIndex(), -1);
         QTest::qWait(100);
         QCOMPARE(win.messenger.messages.size(), 1);
 
         // The toggle now says there is no connection.
-        win.w->CWButtonMainOnOff->click();
+        test::ui(*win.w).CWButtonMainOnOff->click();
         QCOMPARE(win.messenger.messages.last().text, QString("No Connection Available!"));
-        QVERIFY(!win.w->CWButtonMainOnOff->value());
+        QVERIFY(!test::ui(*win.w).CWButtonMainOnOff->value());
     }
 #endif
 };

@@ -1,6 +1,7 @@
 // Every control of the main window that a user can press or type into says
 // what it does when the pointer rests on it, and so does every menu item.
 
+#include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 
 #include <QAbstractButton>
@@ -47,7 +48,7 @@ private Q_SLOTS:
         QStringList missing;
         const auto check = [&](const QWidget *w) {
             // "ON" and "OFF" are never shown.
-            if (w == m_window->CommandStart || w == m_window->CommandStop)
+            if (w == test::ui(*m_window).CommandStart || w == test::ui(*m_window).CommandStop)
                 return;
             const QString tip = seenToolTip(w);
             QString caption;
@@ -61,8 +62,8 @@ private Q_SLOTS:
             check(b);
         for (const QLineEdit *box : client->findChildren<QLineEdit *>())
             check(box);
-        check(m_window->ListSequence);
-        for (const CWSlide *slide : m_window->CWSlide1)
+        check(test::ui(*m_window).ListSequence);
+        for (const CWSlide *slide : test::ui(*m_window).CWSlide1)
             check(slide->slider());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }

@@ -9,10 +9,14 @@
 
 #ifdef SERVO_HAVE_BOARD_SIM
 
+#include "data/Position.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
+#include "support/ui/Form1Access.h"
+#include "ui/DialogConfig.h"
 #include "ui/Form1.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -52,10 +56,10 @@ struct Bench {
     bool pick()
     {
         const int entry = board.commPort();
-        w->ComboPort->setCurrentIndex(entry - 1);
-        Q_EMIT w->ComboPort->activated(entry - 1);
+        test::ui(*w).ComboPort->setCurrentIndex(entry - 1);
+        Q_EMIT test::ui(*w).ComboPort->activated(entry - 1);
         board.board().clearHistory();
-        return w->MSComm1->PortOpen();
+        return test::Form1Access::port(*w).PortOpen();
     }
     QByteArray received() { return board.board().receivedBytes(); }
 
@@ -64,17 +68,19 @@ struct Bench {
     {
         QByteArray result;
         for (int c = 0; c < channels; ++c)
-            result += bytes({channelCode(c), d.EditBuffer[row][c]});
+            result += bytes({channelCode(c), d.edit.EditBuffer[row][c]});
         return result;
     }
     void loadSteps(int rows)
     {
         test::fillSequence(d, 0, rows);
-        DataToBuffer(d, w->stepList());
+        DataToBuffer(d.store, d.edit, test::stepList(*w));
     }
     QPoint rowPoint(int row)
     {
-        return w->ListSequence->visualItemRect(w->ListSequence->item(row)).center();
+        return test::ui(*w)
+            .ListSequence->visualItemRect(test::ui(*w).ListSequence->item(row))
+            .center();
     }
 };
 
@@ -96,7 +102,7 @@ private Q_SLOTS:
         QFETCH(int, value);
         Bench b;
         QVERIFY(b.start());
-        b.w->CWSlide1[channel]->setValue(value);
+        test::ui(*b.w).CWSlide1[channel]->setValue(value);
         QVERIFY(b.board.waitForReceived(2));
         QCOMPARE(b.received(), bytes({channelCode(channel), value}));
         QCOMPARE(b.board.board().position(channel), value);
@@ -106,17 +112,17 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start());
-        b.d.ChannelCount = 4;
+        b.d.config.ChannelCount = 4;
         b.w->ConfigRefresh();
         // The user moves slider 2 two steps up with the keyboard.
-        QSlider *slider = b.w->CWSlide1[2]->slider();
+        QSlider *slider = test::ui(*b.w).CWSlide1[2]->slider();
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_Up);
         QTest::keyClick(slider, Qt::Key_Up);
         QVERIFY(b.board.waitForReceived(4));
         QCOMPARE(b.received(), bytes({10, 129, 10, 130}));
         b.board.board().clearHistory();
-        b.w->CWSlide1[9]->setValue(130); // hidden, set from code
+        test::ui(*b.w).CWSlide1[9]->setValue(130); // hidden, set from code
         QVERIFY(b.board.waitForReceived(2));
         QCOMPARE(b.received(), bytes({41, 130}));
     }
@@ -125,7 +131,7 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start());
-        TextBox *box = b.w->Text1[0];
+        TextBox *box = test::ui(*b.w).Text1[0];
         box->setFocus();
         box->clear();
         QTest::keyClicks(box, QStringLiteral("200"));
@@ -135,30 +141,71 @@ private Q_SLOTS:
         QCOMPARE(box->text(), QStringLiteral("127"));
     }
 
+    void narrowedLimitsMoveTheServo_data()
+    {
+        QTest::addColumn<int>("start");
+        // Maximum and minimum of channel 3, pair after pair: each pair but
+        // the last stored by "Update", the last by "OK".
+        QTest::addColumn<QList<int>>("limits");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("maximum below the slider") << 178 << QList<int>{0, -127} << 128;
+        QTest::newRow("maximum below a raised minimum")
+            << 178 << QList<int>{127, 50, 0, -127} << 128;
+        QTest::newRow("minimum above the maximum") << 128 << QList<int>{-10, 20} << 148;
+        QTest::newRow("minimum above a lowered maximum") << 100 << QList<int>{0, 50} << 178;
+    }
+    void narrowedLimitsMoveTheServo()
+    {
+        QFETCH(int, start);
+        QFETCH(QList<int>, limits);
+        QFETCH(int, expected);
+        constexpr int channel = 3;
+        Bench b;
+        QVERIFY(b.start());
+        test::ui(*b.w).CWSlide1[channel]->setValue(start);
+        QTRY_COMPARE(b.board.board().position(channel), start);
+
+        test::ui(*b.w).Configuration->trigger();
+        DialogConfig *dialog = test::Form1Access::dialogConfig(*b.w);
+        for (qsizetype i = 0; i + 1 < limits.size(); i += 2) {
+            dialog->TextConstrains_Up[channel]->setText(QString::number(limits[i]));
+            dialog->TextConstrains_Down[channel]->setText(QString::number(limits[i + 1]));
+            QTest::mouseClick(i + 2 < limits.size() ? dialog->CommandUpdate : dialog->OKButton,
+                              Qt::LeftButton);
+        }
+
+        QCOMPARE(test::ui(*b.w).CWSlide1[channel]->value(), expected);
+        QCOMPARE(test::ui(*b.w).Text1[channel]->text(), QString::number(expected - 128));
+        QCOMPARE(test::ui(*b.w).Text1[channel + kChannels]->text(),
+                 halfUnitsText(expected - 128) + degreeSuffix());
+        QTRY_COMPARE(b.board.board().position(channel), expected);
+        QVERIFY(b.received().endsWith(bytes({channelCode(channel), expected})));
+    }
+
     void walkSendsTheShownChannelsOfTheStep()
     {
         Bench b;
         QVERIFY(b.start());
-        b.d.ChannelCount = 4;
+        b.d.config.ChannelCount = 4;
         b.w->ConfigRefresh();
         b.loadSteps(3);
-        b.w->CommandUp->click(); // no selection: row 0
+        test::ui(*b.w).CommandUp->click(); // no selection: row 0
         QVERIFY(b.board.waitForReceived(8));
         QCOMPARE(b.received(), b.stepBytes(0, 4));
         b.board.board().clearHistory();
-        b.w->CommandDwn->click(); // from row 0: the last row
+        test::ui(*b.w).CommandDwn->click(); // from row 0: the last row
         QVERIFY(b.board.waitForReceived(8));
         QCOMPARE(b.received(), b.stepBytes(2, 4));
-        QCOMPARE(b.w->LabelStep->text(), QStringLiteral("Step N° 2"));
+        QCOMPARE(test::ui(*b.w).LabelStep->text(), QStringLiteral("Step N° 2"));
     }
 
     void resetCentresAllTwelveChannels()
     {
         Bench b;
         QVERIFY(b.start());
-        b.d.ChannelCount = 2;
+        b.d.config.ChannelCount = 2;
         b.w->ConfigRefresh();
-        b.w->CommandUpdate->click();
+        test::ui(*b.w).CommandUpdate->click();
         QByteArray expected;
         for (int c = 0; c < kChannels; ++c)
             expected += bytes({channelCode(c), 128});
@@ -170,15 +217,16 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start());
-        b.d.ChannelCount = 5;
+        b.d.config.ChannelCount = 5;
         b.w->ConfigRefresh();
         b.loadSteps(4);
-        QTest::mouseDClick(b.w->ListSequence->viewport(), Qt::LeftButton, {}, b.rowPoint(2));
+        QTest::mouseDClick(test::ui(*b.w).ListSequence->viewport(), Qt::LeftButton, {},
+                           b.rowPoint(2));
         const QByteArray expected = b.stepBytes(2, kChannels) + b.stepBytes(2, 5);
         QVERIFY(b.board.waitForReceived(expected.size()));
         QCOMPARE(b.received(), expected);
         for (int c = 0; c < kChannels; ++c)
-            QCOMPARE(b.board.board().position(c), b.d.EditBuffer[2][c]);
+            QCOMPARE(b.board.board().position(c), b.d.edit.EditBuffer[2][c]);
     }
 
     void withThePortClosedNothingIsSentAndTheBoxesFollow()
@@ -186,18 +234,19 @@ private Q_SLOTS:
         Bench b;
         QVERIFY(b.start(false));
         b.loadSteps(2);
-        b.w->CWSlide1[6]->setValue(131);
-        b.w->CommandUpdate->click();
-        b.w->CWSlide1[6]->setValue(131);
-        b.w->CommandUp->click();
-        QTest::mouseDClick(b.w->ListSequence->viewport(), Qt::LeftButton, {}, b.rowPoint(1));
-        QCOMPARE(b.w->CWSlide1[6]->value(), b.d.EditBuffer[1][6]);
-        QCOMPARE(b.w->Text1[6]->text(), QString::number(b.d.EditBuffer[1][6] - 128));
+        test::ui(*b.w).CWSlide1[6]->setValue(131);
+        test::ui(*b.w).CommandUpdate->click();
+        test::ui(*b.w).CWSlide1[6]->setValue(131);
+        test::ui(*b.w).CommandUp->click();
+        QTest::mouseDClick(test::ui(*b.w).ListSequence->viewport(), Qt::LeftButton, {},
+                           b.rowPoint(1));
+        QCOMPARE(test::ui(*b.w).CWSlide1[6]->value(), b.d.edit.EditBuffer[1][6]);
+        QCOMPARE(test::ui(*b.w).Text1[6]->text(), QString::number(b.d.edit.EditBuffer[1][6] - 128));
         QVERIFY(b.messages.messages.isEmpty());
 
         // Anything sent before would arrive ahead of this.
         QVERIFY(b.pick());
-        b.w->CWSlide1[5]->setValue(77);
+        test::ui(*b.w).CWSlide1[5]->setValue(77);
         QVERIFY(b.board.waitForReceived(2));
         QCOMPARE(b.received(), bytes({13, 77}));
     }

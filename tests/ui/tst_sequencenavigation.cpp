@@ -1,13 +1,14 @@
 // Switching sequences with "+" and "-", and the step list's gestures
 // (double-click, drag with "Shift Enable"), on the real window.
 
+#include "controllers/ChannelControls.h"
+#include "controllers/SequenceNavigation.h"
 #include "data/RowText.h"
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
-#include "ui/ChannelControls.h"
+#include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
-#include "ui/SequenceNavigation.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -28,10 +29,10 @@ struct Navigator {
     explicit Navigator(int current = 0, int rows = 0)
     {
         w.setMessenger(&messages);
-        d.CurrentSequence = std::uint8_t(current);
+        d.store.CurrentSequence = std::uint8_t(current);
         test::fillSequence(d, current, rows);
-        OffsetCalc(d);
-        DataToBuffer(d, w.stepList());
+        OffsetCalc(d.store);
+        DataToBuffer(d.store, d.edit, test::stepList(w));
     }
 
     void show()
@@ -41,23 +42,26 @@ struct Navigator {
         QVERIFY(QTest::qWaitForWindowActive(&w));
     }
 
-    QWidget *listArea() { return w.ListSequence->viewport(); }
+    QWidget *listArea() { return test::ui(w).ListSequence->viewport(); }
     // Centre of row `row`; below the last row for -1.
     QPoint rowPoint(int row)
     {
         if (row < 0)
             return QPoint(20, listArea()->height() - 5);
-        return w.ListSequence->visualItemRect(w.ListSequence->item(row)).center();
+        return test::ui(w)
+            .ListSequence->visualItemRect(test::ui(w).ListSequence->item(row))
+            .center();
     }
 
     void checkSequenceLabels(int sequence)
     {
-        QCOMPARE(w.LabelSeq->text(), QStringLiteral("Sequence N° %1").arg(sequence));
-        QCOMPARE(w.LabelStep->text(), QStringLiteral("Step N° ..."));
-        QCOMPARE(w.LabelSequenceName->text(), d.SequenceName[sequence]);
-        QCOMPARE(w.CommandOffset->text(), QStringLiteral("OffSet Seq. %1").arg(sequence));
-        QCOMPARE(w.LabelOffset->text(), QStringLiteral("%1 bytes").arg(d.SequenceOffset[sequence]));
-        QCOMPARE(w.TextCopySequence->text(), QString::number(sequence));
+        QCOMPARE(test::ui(w).LabelSeq->text(), QStringLiteral("Sequence N° %1").arg(sequence));
+        QCOMPARE(test::ui(w).LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(test::ui(w).LabelSequenceName->text(), d.config.SequenceName[sequence]);
+        QCOMPARE(test::ui(w).CommandOffset->text(), QStringLiteral("OffSet Seq. %1").arg(sequence));
+        QCOMPARE(test::ui(w).LabelOffset->text(),
+                 QStringLiteral("%1 bytes").arg(d.store.SequenceOffset[sequence]));
+        QCOMPARE(test::ui(w).TextCopySequence->text(), QString::number(sequence));
     }
 };
 
@@ -78,21 +82,21 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(int, sequence);
         Navigator f(sequence, 3);
-        f.d.SequenceName[sequence] = QStringLiteral("Last");
-        f.d.StepCount[3] = 2;
-        OffsetCalc(f.d);
-        f.w.stepList().removeRow(0); // the list is ahead of the store
-        f.w.stepList().setSelectedIndex(1);
-        f.w.TextCopySequence->setText(QStringLiteral("7"));
-        f.w.LabelStep->setText(QStringLiteral("Step N° 1"));
-        const QStringList rows = f.w.stepList().rows();
+        f.d.config.SequenceName[sequence] = QStringLiteral("Last");
+        f.d.store.StepCount[3] = 2;
+        OffsetCalc(f.d.store);
+        test::stepList(f.w).removeRow(0); // the list is ahead of the store
+        test::stepList(f.w).setSelectedIndex(1);
+        test::ui(f.w).TextCopySequence->setText(QStringLiteral("7"));
+        test::ui(f.w).LabelStep->setText(QStringLiteral("Step N° 1"));
+        const QStringList rows = test::stepList(f.w).rows();
 
         f.w.findChild<QPushButton *>(command)->click();
 
-        QCOMPARE(int(f.d.CurrentSequence), sequence);
-        QCOMPARE(f.w.stepList().rows(), rows);
-        QCOMPARE(f.w.stepList().selectedIndex(), 1);
-        QCOMPARE(int(f.d.StepCount[sequence]), 3); // not stored
+        QCOMPARE(int(f.d.store.CurrentSequence), sequence);
+        QCOMPARE(test::stepList(f.w).rows(), rows);
+        QCOMPARE(test::stepList(f.w).selectedIndex(), 1);
+        QCOMPARE(int(f.d.store.StepCount[sequence]), 3); // not stored
         f.checkSequenceLabels(sequence);
         QVERIFY(f.messages.messages.isEmpty());
     }
@@ -101,29 +105,29 @@ private Q_SLOTS:
     {
         Navigator f(4, 5);
         test::fillSequence(f.d, 5, 2, 500);
-        f.d.SequenceName[5] = QStringLiteral("Wave");
-        f.w.stepList().setRowText(2, f.w.stepList().rowText(2) + breakMarker());
-        f.d.EditBuffer[2][kBreakRow] = 1;
-        f.w.stepList().setSelectedIndex(3);
-        f.w.CommandAdd->click(); // an entered row at 4, "Step N° 4"
-        const QStringList ids = test::rowIds(f.w.stepList());
+        f.d.config.SequenceName[5] = QStringLiteral("Wave");
+        test::stepList(f.w).setRowText(2, test::stepList(f.w).rowText(2) + breakMarker());
+        f.d.edit.EditBuffer[2][kBreakRow] = 1;
+        test::stepList(f.w).setSelectedIndex(3);
+        test::ui(f.w).CommandAdd->click(); // an entered row at 4, "Step N° 4"
+        const QStringList ids = test::rowIds(test::stepList(f.w));
 
-        f.w.CommandMoreSeq->click();
-        QCOMPARE(int(f.d.CurrentSequence), 5);
-        QCOMPARE(test::rowIds(f.w.stepList(), 500), expandIds(QStringLiteral("0-1")));
-        QCOMPARE(f.w.stepList().selectedIndex(), -1);
+        test::ui(f.w).CommandMoreSeq->click();
+        QCOMPARE(int(f.d.store.CurrentSequence), 5);
+        QCOMPARE(test::rowIds(test::stepList(f.w), 500), expandIds(QStringLiteral("0-1")));
+        QCOMPARE(test::stepList(f.w).selectedIndex(), -1);
         f.checkSequenceLabels(5);
-        QCOMPARE(f.w.LabelSequenceName->text(), QStringLiteral("Wave"));
+        QCOMPARE(test::ui(f.w).LabelSequenceName->text(), QStringLiteral("Wave"));
 
-        f.w.CommandLessSeq->click();
-        QCOMPARE(int(f.d.CurrentSequence), 4);
-        QCOMPARE(test::rowIds(f.w.stepList()), ids);
-        QCOMPARE(f.w.stepList().selectedIndex(), -1);
+        test::ui(f.w).CommandLessSeq->click();
+        QCOMPARE(int(f.d.store.CurrentSequence), 4);
+        QCOMPARE(test::rowIds(test::stepList(f.w)), ids);
+        QCOMPARE(test::stepList(f.w).selectedIndex(), -1);
         f.checkSequenceLabels(4);
-        for (int i = 0; i < f.w.stepList().rowCount(); ++i)
-            QVERIFY(!f.w.stepList().rowText(i).contains(breakMarker()));
+        for (int i = 0; i < test::stepList(f.w).rowCount(); ++i)
+            QVERIFY(!test::stepList(f.w).rowText(i).contains(breakMarker()));
         for (int s = 0; s < kSteps; ++s)
-            QCOMPARE(f.d.EditBuffer[s][kBreakRow], 0);
+            QCOMPARE(f.d.edit.EditBuffer[s][kBreakRow], 0);
         QVERIFY(f.messages.messages.isEmpty());
     }
 
@@ -131,29 +135,29 @@ private Q_SLOTS:
     {
         Navigator f(0, 3);
         test::fillSequence(f.d, 1, 2);
-        OffsetCalc(f.d);
-        QCOMPARE(int(f.d.SequenceOffset[1]), 42);
+        OffsetCalc(f.d.store);
+        QCOMPARE(int(f.d.store.SequenceOffset[1]), 42);
 
-        f.w.CommandClear->click();
-        f.w.CommandMoreSeq->click();
+        test::ui(f.w).CommandClear->click();
+        test::ui(f.w).CommandMoreSeq->click();
 
-        QCOMPARE(int(f.d.StepCount[0]), 0);
-        QCOMPARE(int(f.d.SequenceOffset[1]), 0);
-        QCOMPARE(f.w.LabelOffset->text(), QStringLiteral("0 bytes"));
-        QCOMPARE(f.w.LabelByte->text(), QStringLiteral("28 bytes"));
-        QCOMPARE(f.w.stepList().rowCount(), 2);
+        QCOMPARE(int(f.d.store.StepCount[0]), 0);
+        QCOMPARE(int(f.d.store.SequenceOffset[1]), 0);
+        QCOMPARE(test::ui(f.w).LabelOffset->text(), QStringLiteral("0 bytes"));
+        QCOMPARE(test::ui(f.w).LabelByte->text(), QStringLiteral("28 bytes"));
+        QCOMPARE(test::stepList(f.w).rowCount(), 2);
     }
 
     void switchingWithTooLargeAnImageWarnsAndSwitches()
     {
         Navigator f(3, 1);
         for (int i = 4; i < kSequences; ++i)
-            f.d.StepCount[i] = 200; // 2400 steps besides sequence 3
-        f.w.CommandLessSeq->click();
+            f.d.store.StepCount[i] = 200; // 2400 steps besides sequence 3
+        test::ui(f.w).CommandLessSeq->click();
         QCOMPARE(f.messages.texts(), QStringList{outOfMemoryMessage()});
         QCOMPARE(f.messages.messages[0].title, QStringLiteral("Program"));
-        QCOMPARE(int(f.d.CurrentSequence), 2);
-        QCOMPARE(int(f.d.StepCount[3]), 1);
+        QCOMPARE(int(f.d.store.CurrentSequence), 2);
+        QCOMPARE(int(f.d.store.StepCount[3]), 1);
     }
 
     void dragWithShiftEnable_data()
@@ -181,28 +185,29 @@ private Q_SLOTS:
 
         Navigator f(0, 6);
         f.show();
-        f.w.CheckShift->setChecked(shift);
-        f.w.stepList().setRowText(1, f.w.stepList().rowText(1) + breakMarker());
-        f.d.EditBuffer[1][kBreakRow] = 1;
-        f.d.SequencesChanged = false;
+        test::ui(f.w).CheckShift->setChecked(shift);
+        test::stepList(f.w).setRowText(1, test::stepList(f.w).rowText(1) + breakMarker());
+        f.d.edit.EditBuffer[1][kBreakRow] = 1;
+        f.d.store.SequencesChanged = false;
 
         QTest::mousePress(f.listArea(), Qt::LeftButton, {}, f.rowPoint(from));
         QTest::mouseMove(f.listArea(), f.rowPoint(to));
         QTest::mouseRelease(f.listArea(), Qt::LeftButton, {}, f.rowPoint(to));
 
-        const QStringList ids = test::rowIds(f.w.stepList());
+        const QStringList ids = test::rowIds(test::stepList(f.w));
         QCOMPARE(ids, expandIds(order));
-        QCOMPARE(f.w.stepList().selectedIndex(), selected);
+        QCOMPARE(test::stepList(f.w).selectedIndex(), selected);
         // The marker travels with its row; the flags stay with the step numbers.
-        QVERIFY(
-            f.w.stepList().rowText(int(ids.indexOf(QStringLiteral("1")))).endsWith(breakMarker()));
-        QCOMPARE(f.d.EditBuffer[1][kBreakRow], 1);
+        QVERIFY(test::stepList(f.w)
+                    .rowText(int(ids.indexOf(QStringLiteral("1"))))
+                    .endsWith(breakMarker()));
+        QCOMPARE(f.d.edit.EditBuffer[1][kBreakRow], 1);
         // The buffer follows the list, the store keeps the old order.
         for (int i = 0; i < 6; ++i) {
-            QCOMPARE(f.d.EditBuffer[i][kTimeRow], 100 + ids[i].toInt());
-            QCOMPARE(int(f.d.Sequences[0].StepTime[i]), 100 + i);
+            QCOMPARE(f.d.edit.EditBuffer[i][kTimeRow], 100 + ids[i].toInt());
+            QCOMPARE(int(f.d.store.Sequences[0].StepTime[i]), 100 + i);
         }
-        QVERIFY(!f.d.SequencesChanged);
+        QVERIFY(!f.d.store.SequencesChanged);
     }
 
     void doubleClickShowsTheStepOnTheSliders()
@@ -210,14 +215,14 @@ private Q_SLOTS:
         Navigator f(0, 5);
         f.show();
         QTest::mouseDClick(f.listArea(), Qt::LeftButton, {}, f.rowPoint(3));
-        QCOMPARE(f.w.stepList().selectedIndex(), 3);
+        QCOMPARE(test::stepList(f.w).selectedIndex(), 3);
         for (int c = 0; c < kChannels; ++c) {
-            const int position = f.d.Sequences[0].position(c, 3);
-            QCOMPARE(f.w.CWSlide1[c]->value(), position);
-            QCOMPARE(f.w.Text1[c]->text(), QString::number(position - 128));
+            const int position = f.d.store.Sequences[0].position(c, 3);
+            QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), position);
+            QCOMPARE(test::ui(f.w).Text1[c]->text(), QString::number(position - 128));
         }
-        QCOMPARE(f.w.CWNumEditTimeStep->value(), 103);
-        QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° 3"));
+        QCOMPARE(test::ui(f.w).CWNumEditTimeStep->value(), 103);
+        QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° 3"));
     }
 
     void doubleClickWithoutARowDoesNothing()
@@ -225,23 +230,23 @@ private Q_SLOTS:
         Navigator f;
         f.show();
         QTest::mouseDClick(f.listArea(), Qt::LeftButton, {}, f.rowPoint(-1));
-        QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° ..."));
-        QCOMPARE(f.w.CWNumEditTimeStep->value(), 1000);
+        QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(test::ui(f.w).CWNumEditTimeStep->value(), 1000);
         for (int c = 0; c < kChannels; ++c)
-            QCOMPARE(f.w.CWSlide1[c]->value(), 128);
+            QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 128);
     }
 
     void doubleClickSendsEachChannelThenTheWholeStep()
     {
         Declaration d;
-        DefaultConfig(d);
+        DefaultConfig(d.config);
         test::FakeChannelPanel view;
         test::RecordingChannelOutput output;
         MemoryStepList list({QStringLiteral("a"), QStringLiteral("b")});
         list.setSelectedIndex(1);
-        ChannelControls channels(d, view, output);
+        ChannelControls channels(d.edit, d.config, view, output);
         view.onSlider = [&](int c, int v) { channels.onSliderValueChanged(c, v); };
-        SequenceNavigation navigation(d, list, view, channels);
+        SequenceNavigation navigation(d.store, d.edit, d.config, list, view, channels);
 
         navigation.onListDoubleClicked();
 

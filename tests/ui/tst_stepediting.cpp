@@ -1,13 +1,14 @@
 // Step editing on the real window: Add, Remove, Replace, "Clear Sequence",
 // "Clear All", the walk with "--->" and "<---", and "Reset".
 
+#include "controllers/ChannelControls.h"
+#include "controllers/StepEditing.h"
 #include "data/RowText.h"
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
-#include "ui/ChannelControls.h"
+#include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
-#include "ui/StepEditing.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,15 +31,15 @@ struct Editor {
     {
         w.setMessenger(&messages);
         test::fillSequence(d, 0, rows);
-        OffsetCalc(d);
-        DataToBuffer(d, w.stepList());
-        w.stepList().setSelectedIndex(selected);
+        OffsetCalc(d.store);
+        DataToBuffer(d.store, d.edit, test::stepList(w));
+        test::stepList(w).setSelectedIndex(selected);
         for (int c = 0; c < kChannels; ++c)
-            w.CWSlide1[c]->setValue(200 - c);
-        w.CWNumEditTimeStep->setValue(kNewStepMs);
+            test::ui(w).CWSlide1[c]->setValue(200 - c);
+        test::ui(w).CWNumEditTimeStep->setValue(kNewStepMs);
     }
 
-    QStringList rowIds() { return test::rowIds(w.stepList()); }
+    QStringList rowIds() { return test::rowIds(test::stepList(w)); }
 };
 
 } // namespace
@@ -107,18 +108,18 @@ private Q_SLOTS:
         Editor f(rows, selected);
         // Breaks: the first step (flag and marker) and the last slot of the buffer.
         if (rows > 0) {
-            f.w.stepList().setRowText(0, f.w.stepList().rowText(0) + breakMarker());
-            f.d.EditBuffer[0][kBreakRow] = 1;
+            test::stepList(f.w).setRowText(0, test::stepList(f.w).rowText(0) + breakMarker());
+            f.d.edit.EditBuffer[0][kBreakRow] = 1;
         }
-        f.d.EditBuffer[kSteps - 1][kBreakRow] = 1;
-        f.d.SequencesChanged = false;
+        f.d.edit.EditBuffer[kSteps - 1][kBreakRow] = 1;
+        f.d.store.SequencesChanged = false;
 
         f.w.findChild<QPushButton *>(command)->click();
 
         QCOMPARE(f.rowIds(), expandIds(order));
-        QCOMPARE(f.w.stepList().selectedIndex(), selectedAfter);
-        QVERIFY(f.d.SequencesChanged);
-        QCOMPARE(f.w.LabelStep->text(), stepLabel);
+        QCOMPARE(test::stepList(f.w).selectedIndex(), selectedAfter);
+        QVERIFY(f.d.store.SequencesChanged);
+        QCOMPARE(test::ui(f.w).LabelStep->text(), stepLabel);
         using Message = test::RecordingMessenger::Message;
         QList<Message> expectedMessages;
         if (refusedAsFull)
@@ -126,122 +127,123 @@ private Q_SLOTS:
         QCOMPARE(f.messages.messages, expectedMessages);
 
         const int expectedRows = int(expandIds(order).size());
-        QCOMPARE(int(f.d.StepCount[0]), expectedRows);
+        QCOMPARE(int(f.d.store.StepCount[0]), expectedRows);
         for (int i = 0; i < expectedRows; ++i) {
-            const ParsedRow row = parseRow(f.w.stepList().rowText(i));
-            QCOMPARE(f.d.EditBuffer[i][kTimeRow], row.durationMs);
-            QCOMPARE(int(f.d.Sequences[0].StepTime[i]), row.durationMs);
-            QCOMPARE(int(f.d.Sequences[0].position(5, i)), row.positions[5]);
+            const ParsedRow row = parseRow(test::stepList(f.w).rowText(i));
+            QCOMPARE(f.d.edit.EditBuffer[i][kTimeRow], row.durationMs);
+            QCOMPARE(int(f.d.store.Sequences[0].StepTime[i]), row.durationMs);
+            QCOMPARE(int(f.d.store.Sequences[0].position(5, i)), row.positions[5]);
         }
 
         bool anyMarker = false;
-        for (int i = 0; i < f.w.stepList().rowCount(); ++i)
-            anyMarker = anyMarker || f.w.stepList().rowText(i).contains(breakMarker());
+        for (int i = 0; i < test::stepList(f.w).rowCount(); ++i)
+            anyMarker = anyMarker || test::stepList(f.w).rowText(i).contains(breakMarker());
         if (breaksCleared) {
             QVERIFY(!anyMarker);
             for (int s = 0; s < kSteps; ++s)
-                QCOMPARE(f.d.EditBuffer[s][kBreakRow], 0);
+                QCOMPARE(f.d.edit.EditBuffer[s][kBreakRow], 0);
         } else {
             QCOMPARE(anyMarker, rows > 0);
-            QCOMPARE(f.d.EditBuffer[kSteps - 1][kBreakRow], 1);
+            QCOMPARE(f.d.edit.EditBuffer[kSteps - 1][kBreakRow], 1);
         }
     }
 
     void addTakesTheTwelveAngleBoxesAndTheDuration()
     {
         Editor f(0, -1);
-        f.d.ChannelCount = 4;
+        f.d.config.ChannelCount = 4;
         f.w.ConfigRefresh();
         const int values[kChannels] = {1, 255, 129, 127, 128, 0, 200, 64, 2, 254, 131, 100};
         for (int c = 0; c < kChannels; ++c)
-            f.w.CWSlide1[c]->setValue(values[c]); // 0 stays within the axis: 1
-        f.w.CWNumEditTimeStep->setValue(500);
+            test::ui(f.w).CWSlide1[c]->setValue(values[c]); // 0 stays within the axis: 1
+        test::ui(f.w).CWNumEditTimeStep->setValue(500);
 
-        f.w.CommandAdd->click();
+        test::ui(f.w).CommandAdd->click();
 
-        QCOMPARE(f.w.stepList().rowText(0),
+        QCOMPARE(test::stepList(f.w).rowText(0),
                  QStringLiteral("-63.5 °\t63.5 °\t0.5 °\t-0.5 °\t0 °\t-63.5 °\t36 °\t-32 °\t"
                                 "-63 °\t63 °\t1.5 °\t-14 °\t500 ms"));
         for (int c = 0; c < kChannels; ++c) {
-            QCOMPARE(f.d.EditBuffer[0][c], f.w.CWSlide1[c]->value());
-            QCOMPARE(int(f.d.Sequences[0].position(c, 0)), f.w.CWSlide1[c]->value());
+            QCOMPARE(f.d.edit.EditBuffer[0][c], test::ui(f.w).CWSlide1[c]->value());
+            QCOMPARE(int(f.d.store.Sequences[0].position(c, 0)),
+                     test::ui(f.w).CWSlide1[c]->value());
         }
-        QCOMPARE(int(f.d.Sequences[0].StepTime[0]), 500);
+        QCOMPARE(int(f.d.store.Sequences[0].StepTime[0]), 500);
     }
 
     void addAndRemoveShowTheCurrentSequencesOffset()
     {
         Editor f(0, -1);
-        f.d.StepCount[0] = 3;
-        f.d.CurrentSequence = 2;
-        f.w.CommandAdd->click();
-        QCOMPARE(f.w.CommandOffset->text(), QStringLiteral("OffSet Seq. 2"));
-        QCOMPARE(f.w.LabelOffset->text(), QStringLiteral("42 bytes"));
-        QCOMPARE(f.w.LabelByte->text(), QStringLiteral("56 bytes"));
-        QCOMPARE(int(f.d.StepCount[2]), 1);
+        f.d.store.StepCount[0] = 3;
+        f.d.store.CurrentSequence = 2;
+        test::ui(f.w).CommandAdd->click();
+        QCOMPARE(test::ui(f.w).CommandOffset->text(), QStringLiteral("OffSet Seq. 2"));
+        QCOMPARE(test::ui(f.w).LabelOffset->text(), QStringLiteral("42 bytes"));
+        QCOMPARE(test::ui(f.w).LabelByte->text(), QStringLiteral("56 bytes"));
+        QCOMPARE(int(f.d.store.StepCount[2]), 1);
 
-        f.w.CommandRem->click();
-        QCOMPARE(f.w.LabelOffset->text(), QStringLiteral("0 bytes"));
-        QCOMPARE(f.w.LabelByte->text(), QStringLiteral("42 bytes"));
-        QCOMPARE(int(f.d.StepCount[2]), 0);
+        test::ui(f.w).CommandRem->click();
+        QCOMPARE(test::ui(f.w).LabelOffset->text(), QStringLiteral("0 bytes"));
+        QCOMPARE(test::ui(f.w).LabelByte->text(), QStringLiteral("42 bytes"));
+        QCOMPARE(int(f.d.store.StepCount[2]), 0);
     }
 
     void addWarnsWhenTheImageOutgrowsTheFlashAndKeepsTheStep()
     {
         Editor f(0, -1);
         for (int i = 1; i <= 6; ++i)
-            f.d.StepCount[i] = 256; // 1536 steps
-        f.d.StepCount[7] = 182;     // 1718 steps: 24052 bytes
-        f.w.CommandAdd->click();
+            f.d.store.StepCount[i] = 256; // 1536 steps
+        f.d.store.StepCount[7] = 182;     // 1718 steps: 24052 bytes
+        test::ui(f.w).CommandAdd->click();
         QCOMPARE(f.messages.texts(), QStringList{outOfMemoryMessage()});
         QCOMPARE(f.messages.messages[0].title, QStringLiteral("Program"));
-        QCOMPARE(f.w.stepList().rowCount(), 1);
-        QCOMPARE(f.w.LabelByte->text(), QStringLiteral("24066 bytes"));
+        QCOMPARE(test::stepList(f.w).rowCount(), 1);
+        QCOMPARE(test::ui(f.w).LabelByte->text(), QStringLiteral("24066 bytes"));
     }
 
     void clearSequenceEmptiesTheListButNotTheStore()
     {
         Editor f(3, 1);
-        f.w.stepList().setRowText(1, f.w.stepList().rowText(1) + breakMarker());
-        f.d.EditBuffer[1][kBreakRow] = 1;
-        f.w.LabelStep->setText(QStringLiteral("Step N° 1"));
-        f.d.SequencesChanged = false;
+        test::stepList(f.w).setRowText(1, test::stepList(f.w).rowText(1) + breakMarker());
+        f.d.edit.EditBuffer[1][kBreakRow] = 1;
+        test::ui(f.w).LabelStep->setText(QStringLiteral("Step N° 1"));
+        f.d.store.SequencesChanged = false;
 
-        f.w.CommandClear->click();
+        test::ui(f.w).CommandClear->click();
 
-        QCOMPARE(f.w.stepList().rowCount(), 0);
-        QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° ..."));
-        QCOMPARE(f.d.EditBuffer[1][kBreakRow], 0);
-        QCOMPARE(int(f.d.StepCount[0]), 3);
-        QCOMPARE(int(f.d.Sequences[0].StepTime[2]), 102);
-        QVERIFY(f.d.SequencesChanged);
+        QCOMPARE(test::stepList(f.w).rowCount(), 0);
+        QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(f.d.edit.EditBuffer[1][kBreakRow], 0);
+        QCOMPARE(int(f.d.store.StepCount[0]), 3);
+        QCOMPARE(int(f.d.store.Sequences[0].StepTime[2]), 102);
+        QVERIFY(f.d.store.SequencesChanged);
     }
 
     void clearAllEmptiesListAndStoreAndGoesToSequence0()
     {
         Editor f(4, 2);
-        f.d.StepCount[9] = 5;
-        f.d.Sequences[9].StepTime[0] = 300;
-        f.d.CurrentSequence = 9;
-        f.w.LabelSeq->setText(QStringLiteral("Sequence N° 9"));
-        f.w.LabelStep->setText(QStringLiteral("Step N° 2"));
-        f.w.LabelOffset->setText(QStringLiteral("56 bytes"));
-        f.d.EditBuffer[3][kBreakRow] = 1;
-        f.d.SequencesChanged = false;
+        f.d.store.StepCount[9] = 5;
+        f.d.store.Sequences[9].StepTime[0] = 300;
+        f.d.store.CurrentSequence = 9;
+        test::ui(f.w).LabelSeq->setText(QStringLiteral("Sequence N° 9"));
+        test::ui(f.w).LabelStep->setText(QStringLiteral("Step N° 2"));
+        test::ui(f.w).LabelOffset->setText(QStringLiteral("56 bytes"));
+        f.d.edit.EditBuffer[3][kBreakRow] = 1;
+        f.d.store.SequencesChanged = false;
 
-        f.w.CommandClearAll->click();
+        test::ui(f.w).CommandClearAll->click();
 
-        QCOMPARE(f.w.stepList().rowCount(), 0);
-        QCOMPARE(int(f.d.CurrentSequence), 0);
+        QCOMPARE(test::stepList(f.w).rowCount(), 0);
+        QCOMPARE(int(f.d.store.CurrentSequence), 0);
         for (int i = 0; i < kSequences; ++i)
-            QCOMPARE(int(f.d.StepCount[i]), 0);
-        QCOMPARE(int(f.d.Sequences[9].StepTime[0]), 0);
-        QCOMPARE(int(f.d.FlashBytes), 0);
-        QCOMPARE(f.d.EditBuffer[3][kBreakRow], 0);
-        QCOMPARE(f.w.LabelSeq->text(), QStringLiteral("Sequence N° 0"));
-        QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° ..."));
-        QCOMPARE(f.w.LabelOffset->text(), QStringLiteral("56 bytes")); // left as it was
-        QVERIFY(f.d.SequencesChanged);
+            QCOMPARE(int(f.d.store.StepCount[i]), 0);
+        QCOMPARE(int(f.d.store.Sequences[9].StepTime[0]), 0);
+        QCOMPARE(int(f.d.store.FlashBytes), 0);
+        QCOMPARE(f.d.edit.EditBuffer[3][kBreakRow], 0);
+        QCOMPARE(test::ui(f.w).LabelSeq->text(), QStringLiteral("Sequence N° 0"));
+        QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° ..."));
+        QCOMPARE(test::ui(f.w).LabelOffset->text(), QStringLiteral("56 bytes")); // left as it was
+        QVERIFY(f.d.store.SequencesChanged);
         QVERIFY(f.messages.messages.isEmpty());
     }
 
@@ -269,52 +271,54 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(int, selectedAfter);
         Editor f(rows, selected);
-        f.d.SequencesChanged = false;
+        f.d.store.SequencesChanged = false;
 
         f.w.findChild<QPushButton *>(command)->click();
 
-        QCOMPARE(f.w.stepList().selectedIndex(), selectedAfter == -2 ? selected : selectedAfter);
+        QCOMPARE(test::stepList(f.w).selectedIndex(),
+                 selectedAfter == -2 ? selected : selectedAfter);
         if (selectedAfter == -2) {
-            QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° ..."));
-            QCOMPARE(f.w.CWNumEditTimeStep->value(), kNewStepMs);
+            QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° ..."));
+            QCOMPARE(test::ui(f.w).CWNumEditTimeStep->value(), kNewStepMs);
         } else {
-            QCOMPARE(f.w.LabelStep->text(), QStringLiteral("Step N° %1").arg(selectedAfter));
-            QCOMPARE(f.w.CWNumEditTimeStep->value(), 100 + selectedAfter);
+            QCOMPARE(test::ui(f.w).LabelStep->text(),
+                     QStringLiteral("Step N° %1").arg(selectedAfter));
+            QCOMPARE(test::ui(f.w).CWNumEditTimeStep->value(), 100 + selectedAfter);
         }
         for (int c = 0; c < kChannels; ++c)
-            QCOMPARE(f.w.CWSlide1[c]->value(), 200 - c); // the sliders do not move
-        QVERIFY(!f.d.SequencesChanged);
+            QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 200 - c); // the sliders do not move
+        QVERIFY(!f.d.store.SequencesChanged);
     }
 
     void resetCentresAllTwelveSliders()
     {
         Editor f(3, 1);
-        f.d.ChannelCount = 3;
+        f.d.config.ChannelCount = 3;
         f.w.ConfigRefresh();
-        const QStringList rowsBefore = f.w.stepList().rows();
+        const QStringList rowsBefore = test::stepList(f.w).rows();
 
-        f.w.CommandUpdate->click();
+        test::ui(f.w).CommandUpdate->click();
 
         for (int c = 0; c < kChannels; ++c) {
-            QCOMPARE(f.w.CWSlide1[c]->value(), 128);
-            QCOMPARE(f.w.Text1[c]->text(), QStringLiteral("0"));
-            QCOMPARE(f.w.Text1[c + kChannels]->text(), QStringLiteral("0 °"));
+            QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 128);
+            QCOMPARE(test::ui(f.w).Text1[c]->text(), QStringLiteral("0"));
+            QCOMPARE(test::ui(f.w).Text1[c + kChannels]->text(), QStringLiteral("0 °"));
         }
-        QCOMPARE(f.w.stepList().rows(), rowsBefore);
-        QCOMPARE(f.w.stepList().selectedIndex(), 1);
+        QCOMPARE(test::stepList(f.w).rows(), rowsBefore);
+        QCOMPARE(test::stepList(f.w).selectedIndex(), 1);
     }
 
     void resetSendsTheCentreForEveryChannel()
     {
         Declaration d;
-        DefaultConfig(d);
-        d.ChannelCount = 3;
+        DefaultConfig(d.config);
+        d.config.ChannelCount = 3;
         test::FakeChannelPanel view;
         test::RecordingChannelOutput output;
         MemoryStepList list;
-        ChannelControls channels(d, view, output);
+        ChannelControls channels(d.edit, d.config, view, output);
         view.onSlider = [&](int c, int v) { channels.onSliderValueChanged(c, v); };
-        StepEditing editing(d, list, view, channels);
+        StepEditing editing(d.store, d.edit, list, view, channels);
 
         editing.CommandUpdate();
 
@@ -327,19 +331,55 @@ private Q_SLOTS:
     void walkSendsTheStepInOneMessage()
     {
         Declaration d;
-        DefaultConfig(d);
+        DefaultConfig(d.config);
         test::FakeChannelPanel view;
         test::RecordingChannelOutput output;
         MemoryStepList list({QStringLiteral("a"), QStringLiteral("b")});
-        d.EditBuffer[1][0] = 77;
-        ChannelControls channels(d, view, output);
-        StepEditing editing(d, list, view, channels);
+        d.edit.EditBuffer[1][0] = 77;
+        ChannelControls channels(d.edit, d.config, view, output);
+        StepEditing editing(d.store, d.edit, list, view, channels);
 
         editing.CommandUp();  // no selection: row 0
         editing.CommandDwn(); // row 0: the last row
         QCOMPARE(output.order, (QStringList{QStringLiteral("step"), QStringLiteral("step")}));
         QCOMPARE(int(output.steps[1].positions[0]), 77);
         QVERIFY(output.positions.isEmpty());
+    }
+
+    // The emulator's tick runs "--->": its step must not wait for the list.
+    void stepForwardWritesBeforeTheSelectionMoves()
+    {
+        struct SelectionAtWrite final : test::RecordingChannelOutput {
+            const StepList *list = nullptr;
+            QList<int> selected;
+            void sendAllPositions(const std::array<std::uint8_t, kChannels> &positions,
+                                  int channelCount) override
+            {
+                selected << list->selectedIndex();
+                RecordingChannelOutput::sendAllPositions(positions, channelCount);
+            }
+        };
+        Declaration d;
+        DefaultConfig(d.config);
+        test::FakeChannelPanel view;
+        SelectionAtWrite output;
+        MemoryStepList list({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        output.list = &list;
+        d.edit.EditBuffer[1][0] = 61;
+        d.edit.EditBuffer[0][0] = 60;
+        ChannelControls channels(d.edit, d.config, view, output);
+        StepEditing editing(d.store, d.edit, list, view, channels);
+        list.setSelectedIndex(0);
+
+        editing.CommandUp();
+        list.setSelectedIndex(2);
+        editing.CommandUp(); // wraps to row 0
+
+        QCOMPARE(output.selected, (QList<int>{0, 2}));
+        QCOMPARE(int(output.steps[0].positions[0]), 61);
+        QCOMPARE(int(output.steps[1].positions[0]), 60);
+        QCOMPARE(list.selectedIndex(), 0);
+        QCOMPARE(view.stepLabel, QStringLiteral("Step N° 0"));
     }
 };
 

@@ -33,11 +33,6 @@ int channelOf(std::uint8_t code)
     return -1;
 }
 
-int ms(qint64 ns)
-{
-    return ns <= 0 ? 0 : int((ns + 999'999) / 1'000'000);
-}
-
 } // namespace
 
 void BoardSimulator::consume(std::uint8_t byte)
@@ -305,7 +300,7 @@ void BoardSimulator::showPlayStep()
     if (m_playNextNs + hold < now)
         m_playNextNs = now;
     m_playNextNs += hold;
-    m_playTimer.start(ms(m_playNextNs - now));
+    m_playTimer.start(m_playNextNs);
 }
 
 void BoardSimulator::stopPlaying(bool logIt)

@@ -3,7 +3,6 @@
 #include "board-sim/PortDirectory.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,13 +40,6 @@ bool makeRaw(int fd)
     return ::tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
-// Milliseconds until `dueNs`, rounded up so that a timer never fires early.
-int msUntil(qint64 dueNs, qint64 nowNs)
-{
-    const qint64 left = dueNs - nowNs;
-    return left <= 0 ? 0 : int((left + 999'999) / 1'000'000);
-}
-
 } // namespace
 
 BoardSimulator::BoardSimulator(QObject *parent)
@@ -64,13 +56,9 @@ BoardSimulator::BoardSimulator(const BoardOptions &options, QObject *parent)
     , m_flash(options.flash)
 {
     m_positions.fill(kCentrePosition);
-    for (QTimer *t : {&m_receiveTimer, &m_sendTimer, &m_playTimer}) {
-        t->setSingleShot(true);
-        t->setTimerType(Qt::PreciseTimer);
-    }
-    connect(&m_receiveTimer, &QTimer::timeout, this, &BoardSimulator::receivePending);
-    connect(&m_sendTimer, &QTimer::timeout, this, &BoardSimulator::flushSend);
-    connect(&m_playTimer, &QTimer::timeout, this, [this] {
+    connect(&m_receiveTimer, &MonotonicTimer::timeout, this, &BoardSimulator::receivePending);
+    connect(&m_sendTimer, &MonotonicTimer::timeout, this, &BoardSimulator::flushSend);
+    connect(&m_playTimer, &MonotonicTimer::timeout, this, [this] {
         const int count = m_flash.stepCount(m_playing);
         m_playStep = count > 0 ? (m_playStep + 1) % count : 0;
         showPlayStep();
@@ -89,7 +77,7 @@ QString BoardSimulator::portDirectory()
 
 qint64 BoardSimulator::clockNs()
 {
-    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    return MonotonicTimer::nowNs();
 }
 
 bool BoardSimulator::start()
@@ -308,7 +296,7 @@ void BoardSimulator::receivePending()
     if (waiting > 0) {
         m_rxBacklog = m_paced;
         const qint64 next = m_paced ? m_rxLineFreeNs + kByteTimeNs : now;
-        m_receiveTimer.start(msUntil(next, clockNs()));
+        m_receiveTimer.start(next);
     } else {
         m_rxBacklog = false;
         m_readNotifier->setEnabled(true);
@@ -397,7 +385,7 @@ void BoardSimulator::flushSend()
             reset(tr("reset in the middle of a read (fault)"));
     }
     if (!m_txQueue.empty())
-        m_sendTimer.start(msUntil(m_txQueue.front().dueNs, now));
+        m_sendTimer.start(m_txQueue.front().dueNs);
 }
 
 void BoardSimulator::logEvent(const QString &line)

@@ -13,13 +13,13 @@
 #include "board-sim/BoardFault.h"
 #include "board-sim/BoardFlash.h"
 #include "board-sim/BoardOptions.h"
+#include "timing/MonotonicTimer.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -166,13 +166,14 @@ private:
     std::unique_ptr<QSocketNotifier> m_writeNotifier;
 
     // Receiving: when paced, bytes are taken from the terminal only as fast as
-    // the line could have carried them; the rest waits in the terminal.
-    QTimer m_receiveTimer;
+    // the line could have carried them; the rest waits in the terminal. The
+    // board's timers fire at their moment to the nanosecond.
+    MonotonicTimer m_receiveTimer;
     qint64 m_rxLineFreeNs = 0;
     bool m_rxBacklog = false;
 
     // Sending: bytes wait here until their time on the line has come.
-    QTimer m_sendTimer;
+    MonotonicTimer m_sendTimer;
     std::deque<TxByte> m_txQueue;
     qint64 m_txLastDueNs = 0;
 
@@ -204,7 +205,7 @@ private:
     int m_playing = -1;
     int m_playStep = 0;
     qint64 m_playNextNs = 0;
-    QTimer m_playTimer;
+    MonotonicTimer m_playTimer;
 
     // Observations.
     QByteArray m_received;

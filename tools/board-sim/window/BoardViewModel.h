@@ -7,7 +7,7 @@
 // never changes it.
 
 #include "board-sim/BoardFlash.h"
-#include "board-sim/window/ServoMotion.h"
+#include "timeline/ServoMotion.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "board-sim/window/ServoDial.h"
 
-#include "board-sim/window/ServoMotion.h"
+#include "timeline/ServoMotion.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -32,7 +32,7 @@ ServoDial::ServoDial(int channel, QWidget *parent)
     setObjectName(QStringLiteral("ServoDial_%1").arg(channel));
     setAccessibleName(tr("Servo %1").arg(channel));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setState(0, kPositionCentre);
+    setState(0, kCentre);
 }
 
 void ServoDial::setState(double angle, int commanded)

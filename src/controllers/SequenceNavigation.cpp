@@ -1,0 +1,88 @@
+#include "controllers/SequenceNavigation.h"
+
+#include "controllers/ChannelControls.h"
+#include "controllers/ChannelPanelView.h"
+#include "data/SequenceData.h"
+#include "data/StepList.h"
+
+namespace seq {
+
+SequenceNavigation::SequenceNavigation(SequenceStore &store, EditState &edit,
+                                       const Configuration &config, StepList &list,
+                                       ChannelPanelView &view, ChannelControls &channels)
+    : store_(store)
+    , edit_(edit)
+    , config_(config)
+    , list_(list)
+    , view_(view)
+    , channels_(channels)
+{
+}
+
+void SequenceNavigation::CommandMoreSeq()
+{
+    if (store_.CurrentSequence < kSequences - 1)
+        switchTo(store_.CurrentSequence + 1);
+    refreshSequenceLabels();
+}
+
+void SequenceNavigation::CommandLessSeq()
+{
+    if (store_.CurrentSequence > 0)
+        switchTo(store_.CurrentSequence - 1);
+    refreshSequenceLabels();
+}
+
+void SequenceNavigation::switchTo(int sequence)
+{
+    view_.showOffsetReport(BufferToData(store_, edit_, list_));
+    list_.clear();
+    ResetBreakPoints(edit_, list_);
+    store_.CurrentSequence = static_cast<std::uint8_t>(sequence);
+    DataToBuffer(store_, edit_, list_);
+}
+
+void SequenceNavigation::refreshSequenceLabels()
+{
+    const int current = store_.CurrentSequence;
+    view_.setSequenceLabel(sequenceLabelText(current));
+    view_.setStepLabel(stepLabelCleared());
+    view_.setSequenceNameLabel(config_.SequenceName[current]);
+    view_.setOffsetCaption(offsetCaptionText(current));
+    view_.setOffsetLabel(bytesText(store_.SequenceOffset[current]));
+    view_.setCopyTargetText(QString::number(current));
+}
+
+void SequenceNavigation::onListDoubleClicked()
+{
+    const int selected = list_.selectedIndex();
+    if (selected < 0)
+        return;
+    channels_.ShowStep(selected);
+    channels_.SendStep(list_.selectedIndex());
+}
+
+void SequenceNavigation::onListPressed()
+{
+    edit_.DragSourceIndex = static_cast<std::int16_t>(list_.selectedIndex());
+}
+
+void SequenceNavigation::onListReleased()
+{
+    if (!view_.shiftEnabled())
+        return;
+    const int target = list_.selectedIndex();
+    const int source = edit_.DragSourceIndex;
+    if (target == source)
+        return;
+    // A press that found no row, or a row that has gone since, moves nothing.
+    if (source < 0 || source >= list_.rowCount() || target < 0)
+        return;
+    const QString moved = list_.rowText(source);
+    list_.removeRow(source);
+    list_.insertRow(target, moved);
+    list_.setSelectedIndex(target);
+    ListToBuffer(edit_, list_);
+}
+
+} // namespace seq

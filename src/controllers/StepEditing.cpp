@@ -1,0 +1,138 @@
+#include "controllers/StepEditing.h"
+
+#include "controllers/ChannelControls.h"
+#include "controllers/ChannelPanelView.h"
+#include "data/RowText.h"
+#include "data/SequenceData.h"
+#include "data/StepList.h"
+
+namespace seq {
+
+StepEditing::StepEditing(SequenceStore &store, EditState &edit, StepList &list,
+                         ChannelPanelView &view, ChannelControls &channels)
+    : store_(store)
+    , edit_(edit)
+    , list_(list)
+    , view_(view)
+    , channels_(channels)
+{
+}
+
+bool StepEditing::add()
+{
+    store_.SequencesChanged = true;
+    if (list_.rowCount() >= kSteps) {
+        view_.inform(programTitle(), listFullMessage());
+        return false;
+    }
+    ResetBreakPoints(edit_, list_);
+
+    std::array<QString, kChannels> angles;
+    for (int c = 0; c < kChannels; ++c)
+        angles[c] = view_.boxText(kChannels + c);
+    const int at = list_.selectedIndex() + 1; // the top when nothing is selected
+    list_.insertRow(at, enteredRow(angles, view_.stepDuration()));
+    ListToBuffer(edit_, list_);
+    list_.setSelectedIndex(at);
+    view_.showOffsetReport(BufferToData(store_, edit_, list_));
+    showStepAndOffsetLabels();
+    return true;
+}
+
+void StepEditing::CommandAdd()
+{
+    add();
+}
+
+void StepEditing::CommandRem()
+{
+    store_.SequencesChanged = true;
+    if (list_.rowCount() == 0)
+        return;
+    ResetBreakPoints(edit_, list_);
+    const int removed = list_.selectedIndex();
+    if (removed < 0)
+        return;
+    list_.removeRow(removed);
+    list_.setSelectedIndex(list_.rowCount() > removed ? removed : removed - 1);
+    ListToBuffer(edit_, list_);
+    view_.showOffsetReport(BufferToData(store_, edit_, list_));
+    showStepAndOffsetLabels();
+}
+
+void StepEditing::CommandReplace()
+{
+    store_.SequencesChanged = true;
+    const int replaced = list_.selectedIndex();
+    if (replaced < 0)
+        return;
+    if (!add())
+        return;
+    list_.setSelectedIndex(replaced);
+    CommandRem();
+}
+
+void StepEditing::CommandClear()
+{
+    store_.SequencesChanged = true;
+    list_.clear();
+    ResetBreakPoints(edit_, list_);
+    view_.setStepLabel(stepLabelCleared());
+}
+
+void StepEditing::CommandClearAll()
+{
+    ClearAll(store_, edit_, list_);
+    view_.setSequenceLabel(sequenceLabelText(0));
+    view_.setStepLabel(stepLabelCleared());
+}
+
+void StepEditing::CommandUp()
+{
+    const int rows = list_.rowCount();
+    if (rows == 0)
+        return;
+    const int selected = list_.selectedIndex();
+    const int next = selected + 1 < rows ? selected + 1 : 0;
+    // The step goes out first: the emulator's tick runs this, and the list's
+    // selection and repaint can wait, the board's step cannot.
+    channels_.SendStep(next);
+    list_.setSelectedIndex(next);
+}
+
+void StepEditing::CommandDwn()
+{
+    const int selected = list_.selectedIndex();
+    if (selected == 0)
+        list_.setSelectedIndex(list_.rowCount() - 1);
+    else if (selected < 0)
+        return;
+    else
+        list_.setSelectedIndex(selected - 1);
+    channels_.SendStep(list_.selectedIndex());
+}
+
+void StepEditing::ShowStep(int step)
+{
+    channels_.ShowStep(step);
+}
+
+void StepEditing::SendStep(int step)
+{
+    channels_.SendStep(step);
+}
+
+void StepEditing::CommandUpdate()
+{
+    for (int c = 0; c < kChannels; ++c)
+        view_.setSliderValue(c, kCentre);
+}
+
+void StepEditing::showStepAndOffsetLabels()
+{
+    view_.setStepLabel(stepLabelText(list_.selectedIndex()));
+    view_.setOffsetCaption(offsetCaptionText(store_.CurrentSequence));
+    view_.setOffsetLabel(bytesText(store_.SequenceOffset[store_.CurrentSequence]));
+}
+
+} // namespace seq

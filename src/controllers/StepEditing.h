@@ -1,0 +1,52 @@
+#pragma once
+
+// The step editing commands of the "Buffer Editing" panel: Add, Remove,
+// Replace, "Clear Sequence", "Clear All", the walk through the steps with
+// "--->" and "<---", and "Reset" of the channel panel.
+//
+// A new step is always taken from what the channel panel shows: the twelve
+// angle boxes and the duration box. Add and Remove keep the three copies of
+// the sequence in step (list, edit buffer, store).
+
+#include "data/Declaration.h"
+#include "emulation/StepPlayer.h"
+
+namespace seq {
+
+class ChannelControls;
+class ChannelPanelView;
+class StepList;
+
+class StepEditing : public StepPlayer {
+public:
+    StepEditing(SequenceStore &store, EditState &edit, StepList &list, ChannelPanelView &view,
+                ChannelControls &channels);
+
+    void CommandAdd();      // "Add": a step from the panel after the selected one
+    void CommandRem();      // "Remove": the selected step
+    void CommandReplace();  // "Replace": the selected step by one from the panel
+    void CommandClear();    // "Clear Sequence": empties the list only
+    void CommandClearAll(); // "Clear All": the list and the whole store
+    void CommandUp();       // "--->": selects and sends the next step, wrapping
+    void CommandDwn();      // "<---": selects and sends the previous step, wrapping
+    void CommandUpdate();   // "Reset": all twelve sliders to the centre
+
+    // The steps as the PC emulator plays them: "--->", and the channel
+    // panel's ShowStep and SendStep.
+    void nextStep() override { CommandUp(); }
+    void ShowStep(int step) override;
+    void SendStep(int step) override;
+
+private:
+    // Add; false when the list was full and nothing was added.
+    bool add();
+    void showStepAndOffsetLabels();
+
+    SequenceStore &store_;
+    EditState &edit_;
+    StepList &list_;
+    ChannelPanelView &view_;
+    ChannelControls &channels_;
+};
+
+} // namespace seq

@@ -1,0 +1,55 @@
+#include "timeline/TimelineSequence.h"
+
+#include "data/Position.h"
+
+#include <algorithm>
+
+namespace seq {
+
+TimelineChannels TimelineChannels::from(const Configuration &config)
+{
+    TimelineChannels channels;
+    channels.count = std::clamp<int>(config.ChannelCount, 0, kChannels);
+    for (int c = 0; c < kChannels; ++c) {
+        channels.label[c] = config.ChannelLabel[c];
+        channels.limitMin[c] = config.ConstraintMin[c];
+        channels.limitMax[c] = config.ConstraintMax[c];
+    }
+    return channels;
+}
+
+TimelineSequence TimelineSequence::fromEditBuffer(const EditState &edit,
+                                                  const Configuration &config, int stepCount)
+{
+    TimelineSequence sequence;
+    sequence.channels = TimelineChannels::from(config);
+    const int count = std::clamp(stepCount, 0, kSteps);
+    sequence.steps.resize(count);
+    for (int k = 0; k < count; ++k) {
+        const auto &rows = edit.EditBuffer[k];
+        TimelineStep &step = sequence.steps[k];
+        for (int c = 0; c < kChannels; ++c)
+            step.position[c] = clampToByte(rows[c]);
+        step.durationMs = rows[kTimeRow];
+        step.breakSet = rows[kBreakRow] == 1;
+    }
+    return sequence;
+}
+
+TimelineSequence TimelineSequence::fromRecord(const SequenceRecord &record, int stepCount,
+                                              const TimelineChannels &channels)
+{
+    TimelineSequence sequence;
+    sequence.channels = channels;
+    const int count = std::clamp(stepCount, 0, kSteps);
+    sequence.steps.resize(count);
+    for (int k = 0; k < count; ++k) {
+        TimelineStep &step = sequence.steps[k];
+        for (int c = 0; c < kChannels; ++c)
+            step.position[c] = record.position(c, k);
+        step.durationMs = record.StepTime[k];
+    }
+    return sequence;
+}
+
+} // namespace seq

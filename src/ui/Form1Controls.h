@@ -1,0 +1,112 @@
+#pragma once
+
+// Every control of the main window, named as the program's documentation
+// names them (object names such as "CWSlide1_3" follow the same names). The
+// window builds them and owns them through Qt's parent chain; its views (the
+// adapters in Form1<Subsystem>.cpp) show and read them through this struct.
+
+#include "data/Declaration.h"
+#include "ui/InstrumentControls.h"
+#include "ui/Widgets.h"
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace seq {
+
+struct Form1Controls {
+    // ---- Menus -------------------------------------------------------------
+    QMenu *MenuFile = nullptr;
+    QAction *SaveBuffer = nullptr;
+    QAction *LoadBuffer = nullptr;
+    QAction *Quit = nullptr;
+    QMenu *Conf = nullptr;
+    QAction *Configuration = nullptr;
+    QAction *SaveConfig = nullptr;
+    QAction *LoadConfig = nullptr;
+    QMenu *MenuAdvanced = nullptr;
+    QAction *FreshProg = nullptr;
+    QAction *SequenceEmulator = nullptr;
+    QAction *Serial = nullptr;
+    QAction *Resetting = nullptr;
+
+    // ---- Channel panel -----------------------------------------------------
+    QGroupBox *FrameMan = nullptr;
+    QPushButton *CommandMoreSeq = nullptr;
+    QPushButton *CommandLessSeq = nullptr;
+    QLabel *LabelSeq = nullptr;
+    QLabel *LabelSequenceName = nullptr;
+    QLabel *LabelStep = nullptr;
+    std::array<CWSlide *, kChannels> CWSlide1{};
+    std::array<TextBox *, 2 * kChannels> Text1{}; // 0..11 offsets, 12..23 angles
+    QPushButton *CommandUpdate = nullptr;         // "Reset"
+    QLabel *LabelStepDuration = nullptr;
+    CWNumEdit *CWNumEditTimeStep = nullptr;
+
+    // ---- Buffer editing ----------------------------------------------------
+    QGroupBox *FrameBuffEdit = nullptr;
+    QPushButton *CommandAdd = nullptr;
+    QPushButton *CommandRem = nullptr;
+    QPushButton *CommandReplace = nullptr;
+    QPushButton *CommandClear = nullptr;
+    QPushButton *CommandCopy = nullptr;
+    TextBox *TextCopySequence = nullptr;
+    QPushButton *CommandClearAll = nullptr;
+    QPushButton *CommandInterpolate = nullptr;
+    QPushButton *CommandInvert = nullptr;
+    QPushButton *CommandDwn = nullptr; // "<---"
+    QPushButton *CommandUp = nullptr;  // "--->"
+
+    // ---- PC sequence emulator ----------------------------------------------
+    QGroupBox *FramePCEmu = nullptr;
+    CWButton *CWButtonEmuPC = nullptr;
+    QPushButton *CommandContinue = nullptr;
+    QPushButton *CommandRepeat = nullptr;
+    QPushButton *CommandBrk = nullptr;
+    QPushButton *CommandResBrk = nullptr;
+
+    // ---- Multi-step modification -------------------------------------------
+    QGroupBox *FrameAddChannel = nullptr;
+    TextBox *TextChannelToUpdate = nullptr;
+    TextBox *TextAddAngle = nullptr;
+    TextBox *TextAddAngleDegree = nullptr;
+    QPushButton *CommandUpdateAdd = nullptr;
+
+    // ---- Flash programming -------------------------------------------------
+    QGroupBox *FrameFlash = nullptr;
+    QPushButton *CommandFlash = nullptr; // "Program  Seq."
+    QPushButton *CommandRead = nullptr;  // "Read Seq."
+    QPushButton *Command1 = nullptr;     // "Abort"
+    QPushButton *CommandErase = nullptr; // "Erease"
+    CWProgressBar *ProgressBarFlash = nullptr;
+
+    // ---- Serial debug and flash information ----------------------------------
+    QGroupBox *FrameSer = nullptr;
+    TextBox *Echo = nullptr;
+    QPushButton *CommandInBuff = nullptr;
+    QGroupBox *FrameInfo = nullptr;
+    QLabel *LabelFlashData = nullptr;
+    QLabel *LabelByte = nullptr;
+    QLabel *CommandOffset = nullptr; // the label "OffSet Seq. n"
+    QLabel *LabelOffset = nullptr;
+
+    // ---- Outside the panels ------------------------------------------------
+    QLabel *Label2 = nullptr; // "Serial Comm Port:"
+    QComboBox *ComboPort = nullptr;
+    CWButton *CWButtonMainOnOff = nullptr;
+    StepListWidget *ListSequence = nullptr;
+    std::array<QLabel *, kChannels> LabelChannels{};
+    QLabel *LabelTime = nullptr;
+    QCheckBox *CheckShift = nullptr;
+    QPushButton *CommandStart = nullptr; // "ON", never shown
+    QPushButton *CommandStop = nullptr;  // "OFF", never shown
+};
+
+} // namespace seq
