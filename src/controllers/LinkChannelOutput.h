@@ -4,8 +4,8 @@
 // port-open test, the position message as two single-byte writes through
 // OutputByte, and the all-positions message in one write.
 
-#include "link/Link.h"
 #include "controllers/ChannelPanelView.h"
+#include "link/Link.h"
 
 namespace seq {
 
