@@ -45,6 +45,11 @@ bool hasOption(const QStringList &arguments, const QString &name);
 
 // Monotonic clock in ns, the board's.
 qint64 nowNs();
+// VmRSS of a process, in MiB; -1 when it cannot be read.
+double residentMiB(qint64 pid);
+// The machine's load average over the last minute (/proc/loadavg); -1 when
+// it cannot be read.
+double loadAverage();
 
 // Steps of the full image: sequences of 256 steps and one of the rest, 24052
 // bytes, the most that fits the board's 24064.

@@ -18,7 +18,6 @@
 #include "ui/Form1.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QProcess>
@@ -34,19 +33,6 @@ using namespace seq::bench;
 namespace {
 
 constexpr int kIdleMs = 1500;
-
-// VmRSS of a process, in MiB; -1 when it cannot be read.
-double residentMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // Sees the first paint of a widget go by.
 class PaintSeen final : public QObject {

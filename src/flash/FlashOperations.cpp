@@ -296,6 +296,8 @@ void FlashOperations::CommandRead()
         return;
 
     if (flags_.ReadByteCount < kBytesPerStep) {
+        // The store stays, but the board no longer holds what it holds.
+        store_.SequencesChanged = true;
         view_.setProgressVisible(false);
         inform(flashtext::nothingToRead());
         return;

@@ -13,6 +13,8 @@
 // A read commits nothing until it has succeeded: the header and the image
 // wait in the read staging and TransferBuffer, and only "Data Flash Read!"
 // replaces the store, as "Clear All" followed by the conversion would leave it.
+// "Nothing to Read!" (an empty board) keeps the store too, but marks the
+// sequences as changed: the board no longer holds what the editor holds.
 //
 // A wait also ends when the link is lost (the link reports that itself) or
 // when the window closes; the operation then ends as an abort without a

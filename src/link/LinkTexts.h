@@ -22,9 +22,12 @@ inline QString flashCorrupted()
 {
     return QStringLiteral("Impossible to Load Sequences! Flash memory corrupted.");
 }
+// The open port's device went away (unplugged, or the virtual board ended):
+// what happened in words, then the system's own reason.
 inline QString connectionLost(const QString &reason)
 {
-    return QStringLiteral("Connection lost: %1").arg(reason);
+    const QString what = QStringLiteral("Connection lost: the device was disconnected");
+    return reason.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, reason);
 }
 
 } // namespace seq::linktext

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -156,11 +158,13 @@ bool MsComm::setPortOpen(bool open)
         }
     }
     port_.setPortName(path);
+    openedPath_ = path;
     port_.setBaudRate(settings_.baudRate);
     port_.setParity(settings_.parity);
     port_.setDataBits(settings_.dataBits);
     port_.setStopBits(settings_.stopBits);
     port_.setFlowControl(QSerialPort::NoFlowControl);
+    port_.setReadBufferSize(inBufferSize_);
     if (!port_.open(QIODevice::ReadWrite)) {
         lastError_ = port_.errorString();
         port_.clearError();
@@ -267,7 +271,11 @@ void MsComm::onErrorOccurred(QSerialPort::SerialPortError error)
     if (!port_.isOpen() || lossPending_ || closing_)
         return;
     lossPending_ = true;
-    lossReason_ = port_.errorString();
+    // A device that went away takes its node with it. The error of the read
+    // that found the line hung up may be left over from an earlier call
+    // ("Inappropriate ioctl for device"), so the missing node is the reason.
+    lossReason_ = QFileInfo::exists(openedPath_) ? port_.errorString()
+                                                 : QString::fromLocal8Bit(std::strerror(ENOENT));
     // QSerialPort is inside its own notifier here: close from the event loop.
     QMetaObject::invokeMethod(this, &MsComm::finishLinkLoss, Qt::QueuedConnection);
 }

@@ -7,8 +7,10 @@
 // writing, and the OnComm event raised on the user-interface thread once
 // RThreshold bytes wait.
 //
-// Built on QSerialPort with its unlimited read buffer, so a whole flash image
-// fits however late it is taken. The modem lines are never touched.
+// Built on QSerialPort, whose read buffer holds at most InBufferSize bytes
+// (set before the open): what arrives beyond it waits in the driver, and a
+// peer that floods the line is held back there, so memory stays bounded
+// however fast bytes come. The modem lines are never touched.
 //
 // When the device goes away while the port is open (the other end of a
 // pseudo-terminal closes, a USB adapter is pulled) the port closes itself
@@ -22,6 +24,7 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -75,9 +78,10 @@ public:
     // A malformed string is refused (false, lastError() says why) and the
     // previous settings stay.
     bool setSettings(const QString &settings);
-    // Recorded only: the read buffer stays unlimited.
+    // Most bytes the receive buffer holds (0: no bound); takes effect at the
+    // next open.
     int InBufferSize() const { return inBufferSize_; }
-    void setInBufferSize(int size) { inBufferSize_ = size; }
+    void setInBufferSize(int size) { inBufferSize_ = std::max(0, size); }
 
     // Take effect at once.
     int InputLen() const { return inputLen_; }
@@ -90,9 +94,11 @@ public:
     // Removes and returns up to InputLen waiting bytes (all of them when
     // InputLen is 0) without waiting for more. Empty when the port is closed.
     QByteArray Input() override;
-    // Number of bytes waiting; 0 when the port is closed. Bytes the system has
-    // received but the event loop has not run for yet are not counted: waits
-    // that poll this yield to the event loop.
+    // Number of bytes waiting in the receive buffer, never more than
+    // InBufferSize; 0 when the port is closed. Bytes the system has received
+    // but the event loop has not run for yet, and bytes held in the driver
+    // while the buffer is full, are not counted: waits that poll this yield
+    // to the event loop, and taking bytes makes room for the next ones.
     int InBufferCount() const override;
     // 0 discards every waiting byte; other values are ignored.
     void setInBufferCount(int count);
@@ -131,7 +137,9 @@ Q_SIGNALS:
     // bytes still waiting at or above the threshold when it returns raise it
     // again from the event loop.
     void OnComm();
-    // The open port's device went away; the port is closed already.
+    // The open port's device went away; the port is closed already. The
+    // reason is the system's: "No such file or directory" when the device's
+    // node has gone, else the error of the failed read or write.
     void linkLost(const QString &reason);
 
 private:
@@ -156,6 +164,7 @@ private:
     int commEvent_ = 0;
     QString lastError_;
     QString device_;
+    QString openedPath_; // the device itself, a link followed
     bool checkPending_ = false;
     bool inOnComm_ = false;
     bool lossPending_ = false;

@@ -30,7 +30,8 @@ QStringList portDevices()
         const QFileInfoList entries = QDir(folder).entryInfoList(
             QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QFileInfo &entry : entries) {
-            if (entry.isSymLink())
+            // A link whose device is gone was left by a board that was killed.
+            if (entry.isSymLink() && entry.exists())
                 links << entry.absoluteFilePath();
         }
     }

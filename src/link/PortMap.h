@@ -5,8 +5,8 @@
 // On Windows entry N is COMN. Elsewhere entry N is the N-th device of a list
 // made of, first, the virtual boards registered as links in the port folder
 // (sorted by name), then the machine's serial devices sorted by their system
-// location. A link whose board is gone keeps its place, so the entries of the
-// other boards do not move; opening it fails.
+// location. A link whose device no longer exists (left by a board that was
+// killed) is left out, so stale links never push real ports out of reach.
 
 #include <QString>
 #include <QStringList>

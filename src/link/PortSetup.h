@@ -2,14 +2,18 @@
 
 // Configuring and opening the port, and the pick of a port in the selector.
 
+#include "link/Commands.h"
+
 #include <QString>
 
 namespace seq {
 
 class MsComm;
 
+// The receive buffer holds a whole read, its header and the largest image,
+// and no more: a board that floods the line fills it and is held back.
+inline constexpr int kInBufferSize = kHeaderBytes + kFlashCapacity;
 // Line settings of the board's link.
-inline constexpr int kInBufferSize = 20000;
 QString boardLineSettings(); // "9600,N,8,2"
 
 // The receive configurations. Both first discard whatever waits.

@@ -50,9 +50,19 @@ void ReceiveHandler::OnComm()
         takeRead();
         return;
     }
+    takeUnexpected();
+}
+
+// Nothing waits: everything that has arrived is taken at once and Echo shows
+// the last byte, so that a board sending without pause is kept up with. The
+// port is in the single-byte configuration whenever nothing waits.
+void ReceiveHandler::takeUnexpected()
+{
+    port_.setInputLen(0);
     const QByteArray bytes = port_.Input();
+    port_.setInputLen(1);
     if (!bytes.isEmpty())
-        view_.setEchoText(QString::number(std::uint8_t(bytes[0])));
+        view_.setEchoText(QString::number(std::uint8_t(bytes.back())));
 }
 
 void ReceiveHandler::takeAcknowledge()
@@ -88,11 +98,12 @@ void ReceiveHandler::takeRead()
         view_.setEchoText(linktext::echoOverflow());
     }
 
-    // Fields are taken in order; a bad one stops the read with the fields
-    // before it already staged.
+    // Fields are taken in order; one that does not fit 16 signed bits stops
+    // the read with the fields before it already staged. A step count above
+    // 256 fits: the conversion of the read refuses it.
     for (int i = 0; i < kSequences; ++i) {
         const int steps = header->stepCount[i];
-        if (steps > kMaxField || steps > kSteps) {
+        if (steps > kMaxField) {
             failRead();
             return;
         }

@@ -11,12 +11,14 @@
 //   progress bar following the buffer count) for the image and copies it
 //   into TransferBuffer. The store itself is not touched: the read operation
 //   commits the staging once the read has succeeded;
-// - nothing waits: the byte is shown in decimal in Echo.
+// - nothing waits: all bytes waiting are taken at once and the last one is
+//   shown in decimal in Echo.
 //
-// It also reports the loss of the port: "Connection lost: <reason>" once, and
-// AbortRequested is set when a transfer runs (FlashErasing, FlashProgramming
-// or FlashReading set) so that every wait ends through its abort path. The
-// handler's own data wait ends at once when the port is no longer open.
+// It also reports the loss of the port, once: "Connection lost: the device
+// was disconnected (<the system's reason>)". AbortRequested is then set when
+// a transfer runs (FlashErasing, FlashProgramming or FlashReading set) so
+// that every wait ends through its abort path. The handler's own data wait
+// ends at once when the port is no longer open.
 
 #include "data/Declaration.h"
 
@@ -46,6 +48,7 @@ public:
     void linkLost(const QString &reason);
 
 private:
+    void takeUnexpected();
     void takeAcknowledge();
     void takeRead();
     bool waitForImage();

@@ -183,44 +183,52 @@ private Q_SLOTS:
         QTest::addColumn<QString>(
             "abortWhen"); // "" none, "message", "withheld", "arrived", "reset"
         QTest::addColumn<QStringList>("messages");
+        // An empty board: what the store holds is no longer on the board.
+        QTest::addColumn<bool>("marksChanged");
         const sim::FaultSetting none;
         const sim::BoardFlash some = rawFlash(70, {3, 2}, records(5));
 
         QTest::newRow("empty flash")
-            << sim::BoardFlash() << none << "" << QStringList{"Nothing to Read!"};
+            << sim::BoardFlash() << none << "" << QStringList{"Nothing to Read!"} << true;
         QTest::newRow("header total 1") << rawFlash(1, {1}, records(1).left(1)) << none << ""
-                                        << QStringList{"Nothing to Read!"};
+                                        << QStringList{"Nothing to Read!"} << true;
         QTest::newRow("header total 13") << rawFlash(13, {1}, records(1).left(13)) << none << ""
-                                         << QStringList{"Nothing to Read!"};
+                                         << QStringList{"Nothing to Read!"} << true;
         QTest::newRow("duration overflows, 0x06 0x67")
             << rawFlash(28, {2}, records(2, 0x06, 0x67)) << none << ""
-            << QStringList{"Reading Error!"};
-        QTest::newRow("step count above 256")
-            << rawFlash(14 * 257, {257}, records(257)) << none << "message"
-            << QStringList{kCorrupted, "Reading Error!"};
-        QTest::newRow("corrupt header") << some << sim::FaultSetting{sim::Fault::CorruptHeader, 3}
-                                        << "message" << QStringList{kCorrupted, "Reading Error!"};
+            << QStringList{"Reading Error!"} << false;
+        QTest::newRow("step count 257") << rawFlash(14 * 257, {257}, records(257)) << none << ""
+                                        << QStringList{"Reading Error!"} << false;
+        QTest::newRow("step count 32767, two records")
+            << rawFlash(28, {32767}, records(2)) << none << "" << QStringList{"Reading Error!"}
+            << false;
+        QTest::newRow("corrupt header")
+            << some << sim::FaultSetting{sim::Fault::CorruptHeader, 3} << "message"
+            << QStringList{kCorrupted, "Reading Error!"} << false;
         QTest::newRow("more records than arrived after an overflow")
             << rawFlash(42, {3}, records(2)) << sim::FaultSetting{sim::Fault::ReadOverflow, 30000}
-            << "arrived" << QStringList{"Reading Error!"};
+            << "arrived" << QStringList{"Reading Error!"} << false;
         QTest::newRow("more records than the header's total")
-            << rawFlash(28, {3}, records(3)) << none << "" << QStringList{"Reading Error!"};
+            << rawFlash(28, {3}, records(3)) << none << "" << QStringList{"Reading Error!"}
+            << false;
         QTest::newRow("header cut short")
             << some << sim::FaultSetting{sim::Fault::ResetMidTransfer, 30} << "reset"
-            << QStringList{"Reading Error!"};
+            << QStringList{"Reading Error!"} << false;
         QTest::newRow("image cut short")
             << some << sim::FaultSetting{sim::Fault::ResetMidTransfer, 100} << "reset"
-            << QStringList{"Reading Error!"};
+            << QStringList{"Reading Error!"} << false;
     }
 
-    // Nothing, an error or an abort: the user's sequences, the list, the
-    // current sequence and the change flag stay; the port is ready again.
+    // Nothing, an error or an abort: the user's sequences, the list and the
+    // current sequence stay, and so does the change flag unless the board
+    // was empty; the port is ready again.
     void failedReadLeavesTheStore()
     {
         QFETCH(sim::BoardFlash, flash);
         QFETCH(sim::FaultSetting, fault);
         QFETCH(QString, abortWhen);
         QFETCH(QStringList, messages);
+        QFETCH(bool, marksChanged);
         sim::BoardOptions options;
         options.flash = flash;
         options.fault = fault;
@@ -230,7 +238,10 @@ private Q_SLOTS:
         // Leftovers of an earlier transfer must not stand in for missing records.
         for (int j = 0; j < 8; ++j)
             rig.d.transfer.TransferBuffer[j] = makeStepRecord(rig.d.store.Sequences[1], j % 6);
-        const UserState before(rig.d, rig.list);
+        UserState expected(rig.d, rig.list);
+        QVERIFY(!rig.d.store.SequencesChanged);
+        if (marksChanged)
+            expected.sequencesChanged = Flag16(true).raw();
 
         AbortDriver driver(rig.ops, rig.view, [&] {
             if (abortWhen == "message")
@@ -248,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(!driver.hung);
         QCOMPARE(driver.pressed, !abortWhen.isEmpty());
         QCOMPARE(rig.messenger.texts(), messages);
-        QVERIFY(UserState(rig.d, rig.list) == before);
+        QVERIFY(UserState(rig.d, rig.list) == expected);
         QCOMPARE(rig.list.selectedIndex(), 2);
         QVERIFY(!rig.view.log.contains("clear all"));
         QVERIFY(!rig.d.flags.FlashReading);

@@ -10,7 +10,8 @@
 //   bit 5     the erase stage of programming: both flags set (state 1)
 //
 // The harness plays the port (MsComm's receive semantics: OnComm once
-// RThreshold bytes wait, Input taking up to InputLen bytes) and the waiting
+// RThreshold bytes wait, Input taking up to InputLen bytes, at most
+// InBufferSize bytes waiting while the rest is held back) and the waiting
 // operation (an acknowledge is taken and the wait goes on; a finished read
 // is converted into sequences and puts the port back into the single-byte
 // configuration). After every read the staging must be consistent with the
@@ -24,6 +25,7 @@
 #include "link/LinkView.h"
 #include "link/MsComm.h"
 #include "link/PortInput.h"
+#include "link/PortSetup.h"
 #include "link/ReceiveHandler.h"
 
 #include <QCoreApplication>
@@ -105,7 +107,8 @@ public:
 
     void arrive() const
     {
-        const qsizetype n = std::min<qsizetype>(chunk, pending.size());
+        const qsizetype room = kInBufferSize - buffer.size();
+        const qsizetype n = std::min({chunk, pending.size(), room});
         buffer += pending.left(n);
         pending.remove(0, n);
     }
@@ -149,7 +152,7 @@ void checkRead(const Declaration &d, const FeedPort &port, const RecordingView &
         check(s.headerValid, "done with a header that failed");
     if (s.headerValid) {
         for (int i = 0; i < kSequences; ++i) {
-            check(s.stepCount[i] >= 0 && s.stepCount[i] <= kSteps, "staged step count");
+            check(s.stepCount[i] >= 0, "staged step count");
             check(s.sequenceOffset[i] >= 0, "staged offset");
         }
     }
@@ -166,9 +169,12 @@ void checkRead(const Declaration &d, const FeedPort &port, const RecordingView &
 void checkConversion(const Declaration &d)
 {
     auto sequences = std::make_unique<std::array<SequenceRecord, kSequences>>();
+    const ReadStaging &s = d.transfer.readStaging;
+    const bool countsFit = std::all_of(s.stepCount.begin(), s.stepCount.end(),
+                                       [](std::int16_t steps) { return steps <= kSteps; });
     if (!convertReadImage(d.transfer.readStaging, d.transfer.TransferBuffer, *sequences))
         return;
-    const ReadStaging &s = d.transfer.readStaging;
+    check(countsFit, "converted a step count above 256");
     int j = 0;
     for (int i = 0; i < kSequences; ++i) {
         for (int k = 0; k < s.stepCount[i]; ++k, ++j) {
@@ -246,6 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         while (port.due()) {
             const int messagesBefore = view.messages;
             const qsizetype waitingBefore = port.buffer.size();
+            const bool idle = !reading && !d->FlashErasing && !d->FlashProgramming;
             handler.OnComm();
             check(isKnownEcho(view.echo), "unknown text in Echo");
             if (reading) {
@@ -261,6 +268,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 d->flags.AbortRequested = false;
                 port.inputLen = 1;
                 port.rThreshold = 1;
+            } else if (idle) {
+                // Everything waiting is taken at once; Echo shows the last byte.
+                check(port.buffer.isEmpty() && port.lastInput.size() == waitingBefore,
+                      "not all waiting bytes taken");
+                check(view.echo == QString::number(std::uint8_t(port.lastInput.back())),
+                      "Echo does not show the last byte");
+                check(port.inputLen == 1, "not back to the single-byte configuration");
+                check(view.messages == messagesBefore, "message outside a read");
             } else {
                 check(port.buffer.size() == waitingBefore - 1, "not one byte taken");
                 check(view.messages == messagesBefore, "message outside a read");

@@ -6,6 +6,9 @@
 
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef SERVO_HAVE_BOARD_SIM
 
 #include "board-sim/PortDirectory.h"
@@ -17,6 +20,7 @@
 #include "support/FakeLinkView.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
 
 using namespace seq;
 using seq::test::BoardFixture;
@@ -191,6 +195,7 @@ private Q_SLOTS:
         options.flash = flashOf({200, 200});
         options.fault = {sim::Fault::VanishMidTransfer, 1000};
         startFixture(options);
+        QSignalSpy lost(&fixture->port(), &MsComm::linkLost);
         startRead();
         QVERIFY(!replyWait());
         QVERIFY(d->flags.AbortRequested);
@@ -198,7 +203,13 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
         QCOMPARE(view->messenger.messages[0].title, QString("Program"));
-        QVERIFY(view->messenger.messages[0].text.startsWith("Connection lost: "));
+        // What happened in words, the system's reason after it.
+        QCOMPARE(lost.size(), 1);
+        // The device's node is gone with it, whatever the last read reported.
+        const QString reason = lost.at(0).at(0).toString();
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOENT)));
+        QCOMPARE(view->messenger.messages[0].text,
+                 "Connection lost: the device was disconnected (" + reason + ")");
         QCOMPARE(d->transfer.readStaging.receivedBytes, 0);
         // Senders are silent now; the guarded ones say there is no connection.
         QVERIFY(!link->sendByte(CmdPcControlOff));

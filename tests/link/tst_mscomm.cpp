@@ -208,6 +208,7 @@ private Q_SLOTS:
 
     void holdsAWholeImage()
     {
+        port->setInBufferSize(seq::kInBufferSize);
         openPort();
         QByteArray image(24064 + 66, '\0');
         for (int i = 0; i < image.size(); ++i)
@@ -216,6 +217,52 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), int(image.size()), kWaitMs);
         port->setInputLen(0);
         QCOMPARE(port->Input(), image);
+    }
+
+    // A full buffer holds the rest back in the terminal: nothing is lost and
+    // nothing comes out of order once the bytes are taken.
+    void holdsAtMostInBufferSize()
+    {
+        port->setInBufferSize(1000);
+        openPort();
+        QByteArray sent;
+        for (int i = 0; i < 200000; ++i)
+            sent.append(char((i * 13) % 251));
+        pty->send(sent);
+        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 1000, kWaitMs);
+        QTest::qWait(100);
+        QCOMPARE(port->InBufferCount(), 1000);
+        QVERIFY(pty->pendingOutput() > 0); // the terminal is full as well
+
+        port->setInputLen(0);
+        QByteArray taken;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                taken += port->Input();
+                return taken.size() >= sent.size();
+            },
+            kWaitMs));
+        QCOMPARE(taken, sent);
+    }
+
+    // Discarding a full buffer lets the next bytes in.
+    void discardingAFullBufferLetsTheNextBytesIn()
+    {
+        port->setInBufferSize(1000);
+        openPort();
+        pty->send(QByteArray(3000, 'x'));
+        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 1000, kWaitMs);
+        QTest::qWait(50);
+        port->setInBufferCount(0);
+        port->setInputLen(0);
+        QByteArray taken;
+        pty->send("end");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                taken += port->Input();
+                return taken.endsWith("end");
+            },
+            kWaitMs));
     }
 
     void noReceiveEventWithThresholdZero()

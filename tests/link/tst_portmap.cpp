@@ -61,20 +61,17 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(ports));
         QVERIFY(QFile::link(second.slavePath(), ports + "/zeta-board"));
         QVERIFY(QFile::link(first.slavePath(), ports + "/alpha-board"));
-        // A link left by a board that is gone keeps its place; a plain file
-        // is no board.
-        QVERIFY(QFile::link(ports + "/nothing-here", ports + "/beta-stale"));
+        // A plain file is no board.
         QFile plain(ports + "/gamma-notes");
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
 
         const QStringList expected =
-            QStringList{ports + "/alpha-board", ports + "/beta-stale", ports + "/zeta-board"} +
-            systemPorts();
+            QStringList{ports + "/alpha-board", ports + "/zeta-board"} + systemPorts();
         QCOMPARE(portDevices(), expected);
         QCOMPARE(deviceForPort(1), ports + "/alpha-board");
-        QCOMPARE(deviceForPort(3), ports + "/zeta-board");
-        QCOMPARE(portEntryTooltip(3), ports + "/zeta-board");
+        QCOMPARE(deviceForPort(2), ports + "/zeta-board");
+        QCOMPARE(portEntryTooltip(2), ports + "/zeta-board");
         QCOMPARE(deviceForPort(0), QString());
         QCOMPARE(deviceForPort(9), QString());
         for (int n = 1; n <= kCommEntries; ++n) {
@@ -83,19 +80,39 @@ private Q_SLOTS:
             QCOMPARE(portEntryTooltip(n), device.isEmpty() ? QString("no device") : device);
         }
 
-        // The stale entry cannot be opened.
-        MsComm stale;
-        stale.setCommPort(2);
-        QVERIFY(!stale.setPortOpen(true));
-
-        // The port opens entry 3 through the default mapping.
+        // The port opens entry 2 through the default mapping.
         MsComm port;
-        port.setCommPort(3);
+        port.setCommPort(2);
         QVERIFY(port.setPortOpen(true));
         QCOMPARE(port.device(), ports + "/zeta-board");
         port.Output("Z");
         QTRY_COMPARE_WITH_TIMEOUT(second.received(), QByteArray("Z"), 10000);
         QVERIFY(first.received().isEmpty());
+    }
+
+    // Links left by boards that were killed take no entry, however many there
+    // are; the others keep their order.
+    void linksWhoseDeviceIsGoneAreLeftOut()
+    {
+        RawPty board;
+        QVERIFY(QDir().mkpath(ports));
+        for (int i = 0; i < kCommEntries; ++i)
+            QVERIFY(QFile::link(ports + QString("/nothing-%1").arg(i),
+                                ports + QString("/a-stale-%1").arg(i)));
+        QVERIFY(QFile::link("/dev/pts/no-such-terminal", ports + "/b-gone"));
+        QVERIFY(QFile::link(board.slavePath(), ports + "/m-board"));
+
+        const QStringList expected = QStringList{ports + "/m-board"} + systemPorts();
+        QCOMPARE(portDevices(), expected);
+        QCOMPARE(deviceForPort(1), ports + "/m-board");
+        for (int n = 2; n <= kCommEntries; ++n)
+            QCOMPARE(deviceForPort(n), expected.value(n - 1));
+
+        MsComm port;
+        port.setCommPort(1);
+        QVERIFY(port.setPortOpen(true));
+        port.Output("M");
+        QTRY_COMPARE_WITH_TIMEOUT(board.received(), QByteArray("M"), 10000);
     }
 };
 

@@ -9,7 +9,11 @@
 #include "support/FakeLinkView.h"
 #include "support/RawPty.h"
 
+#include <QSignalSpy>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 #include <QTimer>
 
 using namespace seq;
@@ -138,10 +142,16 @@ private Q_SLOTS:
         QCOMPARE(port->InBufferCount(), 0);
     }
 
-    void idleBytesEachShown()
+    // Bytes that wait together are taken together: Echo shows the last one.
+    void idleBytesTakenTogether()
     {
-        pty->send(QByteArray("\x01\x02\x03", 3));
-        QTRY_COMPARE_WITH_TIMEOUT(view->echoHistory, QStringList({"1", "2", "3"}), kWaitMs);
+        pty->sendNow(QByteArray("\x01\x02\x03", 3));
+        QTRY_COMPARE_WITH_TIMEOUT(view->echo, QString("3"), kWaitMs);
+        QCOMPARE(view->echoHistory, QStringList{"3"});
+        QCOMPARE(port->InBufferCount(), 0);
+        QCOMPARE(port->InputLen(), 1);
+        pty->send(QByteArray(1, '\x04'));
+        QTRY_COMPARE_WITH_TIMEOUT(view->echoHistory, (QStringList{"3", "4"}), kWaitMs);
     }
 
     void acknowledge_data()
@@ -327,7 +337,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("stagedSequences"); // sequences fully staged before it
         QTest::newRow("step count of sequence 3 high byte 0x80") << 2 + 4 * 3 << 0x8000 << 3;
         QTest::newRow("step count 0xFFFF") << 2 + 4 * 0 << 0xFFFF << 0;
-        QTest::newRow("step count 257") << 2 + 4 * 5 << 257 << 5;
         QTest::newRow("offset of sequence 6 0x8000") << 4 + 4 * 6 << 0x8000 << 6;
     }
 
@@ -371,6 +380,36 @@ private Q_SLOTS:
         verifyStoreUntouched();
     }
 
+    // A step count above 256 fits its field: the header is staged as it came
+    // and the read ends with its reply; the conversion refuses the count.
+    void largeStepCountIsNoCorruptHeader_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::newRow("257") << 257;
+        QTest::newRow("32767") << 32767;
+    }
+
+    void largeStepCountIsNoCorruptHeader()
+    {
+        QFETCH(int, steps);
+        fillStore();
+        startRead();
+        std::array<int, kSequences> counts{};
+        counts[0] = 1;
+        counts[5] = steps;
+        // Were it taken for a corrupt header, the user would abort the read.
+        view->messenger.onMessage = [&](const auto &) { d->flags.AbortRequested = true; };
+        pty->send(header(28, counts) + image(28));
+        QVERIFY(readWait());
+
+        QVERIFY(view->messenger.messages.isEmpty());
+        QVERIFY(view->echo.isEmpty());
+        QVERIFY(d->transfer.readStaging.headerValid);
+        QCOMPARE(d->transfer.readStaging.stepCount[5], steps);
+        QCOMPARE(d->transfer.readStaging.receivedBytes, 28);
+        verifyStoreUntouched();
+    }
+
     void linkLostDuringTheImageWait()
     {
         fillStore();
@@ -405,11 +444,26 @@ private Q_SLOTS:
 
     void linkLostWhileIdle()
     {
+        QSignalSpy lost(port.get(), &MsComm::linkLost);
         pty->hangUp();
         QTRY_COMPARE_WITH_TIMEOUT(view->messenger.messages.size(), 1, kWaitMs);
         QVERIFY(!d->flags.AbortRequested);
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
+        QCOMPARE(lost.size(), 1);
+        // The device's node is gone with it, whatever the last read reported.
+        const QString reason = lost.at(0).at(0).toString();
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOENT)));
+        QCOMPARE(view->messenger.messages[0].text,
+                 "Connection lost: the device was disconnected (" + reason + ")");
+    }
+
+    void lossWithoutAReasonSaysWhatHappened()
+    {
+        handler->linkLost(QString());
+        QCOMPARE(view->messenger.messages.size(), 1);
+        QCOMPARE(view->messenger.messages[0].text,
+                 QString("Connection lost: the device was disconnected"));
     }
 };
 

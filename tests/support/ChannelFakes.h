@@ -4,8 +4,8 @@
 // and navigation controllers see them, for tests that need to see what those
 // controllers send.
 
-#include "data/SequenceData.h"
 #include "controllers/ChannelPanelView.h"
+#include "data/SequenceData.h"
 
 #include <QList>
 #include <QStringList>

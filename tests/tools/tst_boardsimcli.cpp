@@ -6,9 +6,11 @@
 #include "support/SerialPeer.h"
 #include "support/TempRuntimeDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +89,32 @@ private Q_SLOTS:
         QVERIFY(portLinks().isEmpty());
     }
 
+    // No usable runtime location: the program says so and ends with an error
+    // instead of making its port directory somewhere else.
+    void withoutARuntimeLocationItEndsWithAnError()
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("XDG_RUNTIME_DIR");
+        environment.insert("TMPDIR", scratch.path() + "/missing/tmp");
+        const auto atRoot = [] {
+            return QDir("/").entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                       QDir::NoDotAndDotDot);
+        };
+        const QStringList rootBefore = atRoot();
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(m_program, {"--headless"});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(err.contains("servo-board-sim: there is no runtime folder"), qPrintable(err));
+        QVERIFY(!process.readAllStandardOutput().contains("Virtual board on"));
+        QCOMPARE(atRoot(), rootBefore); // nothing was made at the root
+    }
+
     void runsUntilSignalledAndCleansUp_data()
     {
         QTest::addColumn<int>("signal");
@@ -154,6 +182,27 @@ private Q_SLOTS:
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(!QFileInfo(link).isSymLink());
         QCOMPARE(portLinks(), QStringList{"aaa"});
+    }
+
+    void aFloodIsCountedAtTheEnd()
+    {
+        QProcess process;
+        QString out;
+        connect(&process, &QProcess::readyReadStandardOutput, this,
+                [&] { out += QString::fromLocal8Bit(process.readAllStandardOutput()); });
+        process.start(m_program, {"--headless", "--name", "flood", "--fault", "flood:100000"});
+        QTRY_VERIFY_WITH_TIMEOUT(out.contains("Press Ctrl+C"), 20000);
+        QVERIFY(out.contains("Fault: flood:100000"));
+        seq::test::SerialPeer pc;
+        QVERIFY(pc.open(portDirectory() + "/flood"));
+        QCOMPARE(pc.take(1000).size(), 1000);
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        static const QRegularExpression flooded("Flooded (\\d+) bytes");
+        const QRegularExpressionMatch m = flooded.match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        QVERIFY(m.captured(1).toLongLong() >= 1000);
     }
 
     void endsWhenTheBoardGoesAway()

@@ -87,6 +87,9 @@ private Q_SLOTS:
             << "reset-mid:0" << int(Fault::ResetMidTransfer) << 0 << "reset-mid:0";
         QTest::newRow("vanish-mid")
             << "vanish-mid" << int(Fault::VanishMidTransfer) << 100 << "vanish-mid:100";
+        QTest::newRow("flood") << "flood" << int(Fault::Flood) << 0 << "flood:0";
+        QTest::newRow("flood at a rate")
+            << "flood:1000000" << int(Fault::Flood) << 1000000 << "flood:1000000";
     }
 
     void faultNamesReadBack()
@@ -200,6 +203,47 @@ private Q_SLOTS:
             QCOMPARE(junk.size(), 4);
             QVERIFY(!junk.contains('\xFF'));
         }
+    }
+
+    // A flood: bytes counting 0 .. 254 over and over (never an acknowledge),
+    // not kept in the history, until the fault is cleared; the board still
+    // answers meanwhile.
+    void floodUntilCleared_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::newRow("as fast as taken") << 0;
+        QTest::newRow("100000 bytes a second") << 100000;
+    }
+
+    void floodUntilCleared()
+    {
+        QFETCH(int, rate);
+        QVERIFY(connectBoard({}));
+        m_board->setFault({Fault::Flood, rate});
+        const QByteArray flood = m_pc->take(300000, 30000);
+        QCOMPARE(flood.size(), 300000);
+        for (int i = 0; i < flood.size(); ++i)
+            QCOMPARE(std::uint8_t(flood[i]), std::uint8_t(i % 255));
+        QVERIFY(m_board->sentBytes().isEmpty());
+        m_pc->send(bytes({0x07}));
+        QTRY_COMPARE(m_board->acknowledgeCount(), 1);
+
+        m_board->setFault({});
+        const qint64 sent = m_board->floodBytesSent();
+        QVERIFY(sent >= 300000);
+        // What was sent arrives, the acknowledge among it, then nothing more.
+        QByteArray rest;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                rest += m_pc->port().readAll();
+                return flood.size() + rest.size() >= sent + 1;
+            },
+            30000));
+        QTest::qWait(100);
+        rest += m_pc->port().readAll();
+        QCOMPARE(flood.size() + rest.size(), sent + 1);
+        QCOMPARE(rest.count('\xFF'), 1);
+        QCOMPARE(m_board->floodBytesSent(), sent);
     }
 
     void resetInTheMiddleOfAProgram()

@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace seq::sim;
@@ -51,6 +53,60 @@ private Q_SLOTS:
         QVERIFY(portLinks().isEmpty());
     }
 
+    // The folders a board creates are the user's alone, whatever the umask.
+    void thePortDirectoryIsCreatedForTheOwnerAlone()
+    {
+        QDir(m_runtime->path() + "/servo-sequencer").removeRecursively();
+        const mode_t oldMask = ::umask(022);
+        BoardSimulator board;
+        const bool started = board.start();
+        ::umask(oldMask);
+        QVERIFY2(started, qPrintable(board.errorString()));
+        const auto modeOf = [](const QString &path) {
+            // Owner, group and others; the "user" flags repeat one of them.
+            return QFileInfo(path).permissions() &
+                   ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        };
+        const QFileDevice::Permissions ownerOnly =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        QCOMPARE(modeOf(portDirectory()), ownerOnly);
+        QCOMPARE(modeOf(m_runtime->path() + "/servo-sequencer"), ownerOnly);
+    }
+
+    // With no usable runtime location there is no port directory: the board
+    // does not start, says why, and makes no folder anywhere else.
+    void withoutARuntimeLocationTheBoardDoesNotStart()
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray tmp = qgetenv("TMPDIR");
+        const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        // Where the fallback runtime folder would go cannot be written to.
+        qputenv("TMPDIR", (scratch.path() + "/missing/tmp").toLocal8Bit());
+        const auto atRoot = [] {
+            return QDir("/").entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                       QDir::NoDotAndDotDot);
+        };
+        const QStringList rootBefore = atRoot();
+        const QString folder = portDirectory();
+        BoardSimulator board;
+        const bool started = board.start();
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        if (hadTmp)
+            qputenv("TMPDIR", tmp);
+        else
+            qunsetenv("TMPDIR");
+
+        QCOMPARE(folder, QString());
+        QVERIFY(!started);
+        QVERIFY2(board.errorString().contains("runtime folder"), qPrintable(board.errorString()));
+        QVERIFY(!board.isOpen());
+        QCOMPARE(atRoot(), rootBefore);
+        QVERIFY(!QFileInfo::exists(scratch.path() + "/missing"));
+    }
+
     void linksAreRankedByName()
     {
         BoardOptions options;
@@ -85,6 +141,20 @@ private Q_SLOTS:
         BoardSimulator board;
         QVERIFY(board.start());
         QCOMPARE(portLinks(), QStringList{QFileInfo(board.linkPath()).fileName()});
+    }
+
+    // A link that goes stale while a board runs takes no place in the
+    // ranking, as the editor takes none for it.
+    void linksThatWentStaleAreNotRanked()
+    {
+        BoardOptions options;
+        options.linkName = "mine";
+        BoardSimulator board(options);
+        QVERIFY(board.start());
+        QVERIFY(QFile::link("/dev/pts/no-such-terminal", portDirectory() + "/a-killed"));
+        QCOMPARE(portLinks(), QStringList{"mine"});
+        QCOMPARE(portRank("mine"), 1);
+        QCOMPARE(portRank("a-killed"), 0);
     }
 
     void aTakenOverLinkStaysWithItsNewBoard()

@@ -8,6 +8,7 @@
 #include "support/FlashRig.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "ui/DialogTestSequence.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -136,6 +137,37 @@ private Q_SLOTS:
         QVERIFY(win.d->store.SequencesChanged);
         QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
         QVERIFY(!test::ui(w).Command1->isEnabled());
+    }
+
+    // An empty board leaves the window's sequences as they are, but they are
+    // no longer what the board holds: the sequence emulator says so.
+    void readingAnEmptyBoardMarksTheSequencesChanged()
+    {
+        Window win;
+        QVERIFY(win.start());
+        Form1 &w = *win.w;
+        fillStore(*win.d, test::stepList(w), {12, 0, 30});
+        test::ui(w).CommandFlash->click();
+        QVERIFY(!win.d->store.SequencesChanged);
+        // No acknowledge follows the last bytes of the image.
+        QTRY_COMPARE_WITH_TIMEOUT(win.board().flash().bytesUsed(), 42 * 14, 20000);
+        const QStringList rows = test::stepList(w).rows();
+        win.board().setFlash(sim::BoardFlash()); // erased since
+        win.messenger.clear();
+
+        test::ui(w).CommandRead->click();
+
+        QCOMPARE(win.messenger.texts(), QStringList{"Nothing to Read!"});
+        QCOMPARE(test::stepList(w).rows(), rows);
+        QCOMPARE(win.d->store.StepCount[2], 30);
+        QVERIFY(win.d->store.SequencesChanged);
+        test::ui(w).SequenceEmulator->trigger();
+        QCOMPARE(win.messenger.texts(),
+                 (QStringList{"Nothing to Read!",
+                              "Alert: sequences changed form the last Flash programmation!"}));
+        const auto &dialog = test::Form1Access::dialogTestSequence(w);
+        QVERIFY(dialog);
+        QVERIFY(dialog->close());
     }
 
     // PC control is switched off before the board is erased.

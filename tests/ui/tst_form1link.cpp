@@ -133,8 +133,13 @@ private Q_SLOTS:
     void failedPickLeavesTheSelectorEnabled()
     {
         QVERIFY(QDir().mkpath(ports));
+        // A link to something that exists but is no serial port: it keeps its
+        // entry (only links to nothing are skipped) and fails to open.
         const QString gone = ports + "/a-board-that-is-gone";
-        QVERIFY(QFile::link(ports + "/missing", gone));
+        QFile notAPort(ports + "/not-a-port");
+        QVERIFY(notAPort.open(QIODevice::WriteOnly));
+        notAPort.close();
+        QVERIFY(QFile::link(notAPort.fileName(), gone));
         Window win;
         win.pick(1);
         QCOMPARE(win.messenger.messages.size(), 1);

@@ -161,7 +161,11 @@ QString cliHelp()
     };
     for (const QString &line : FaultSetting::help())
         lines << QStringLiteral("  ") + line;
-    lines << QString() << QStringLiteral("Port directory: %1").arg(portDirectory()) << QString();
+    const QString folder = portDirectory();
+    lines << QString()
+          << QStringLiteral("Port directory: %1")
+                 .arg(folder.isEmpty() ? QStringLiteral("none (no runtime folder)") : folder)
+          << QString();
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -290,6 +294,8 @@ int runBoard(QCoreApplication &app, CliOptions &options, const BoardView &view)
               : QStringLiteral("Press Ctrl+C to end."));
     const int code = app.exec();
     shown.reset(); // the view goes before the board it shows
+    if (board.floodBytesSent() > 0)
+        out(QStringLiteral("Flooded %1 bytes").arg(board.floodBytesSent()));
     return code;
 }
 

@@ -35,6 +35,9 @@ constexpr std::array kFaults{
     FaultInfo{Fault::VanishMidTransfer, "vanish-mid", kDefaultMidTransferBytes, 0, 1 << 30,
               "go away (close the device) once K bytes (default 100) of a program or read "
               "have passed"},
+    FaultInfo{Fault::Flood, "flood", 0, 0, 1 << 30,
+              "send bytes without pause, N a second (default 0: as fast as the PC takes "
+              "them), for as long as the fault is set"},
 };
 
 const FaultInfo &info(Fault kind)

@@ -20,6 +20,7 @@ enum class Fault {
     Garbage,           // arg: bytes of garbage sent after every reply
     ResetMidTransfer,  // arg K: forget a program or read after K transfer bytes
     VanishMidTransfer, // arg K: close the device after K transfer bytes
+    Flood,             // arg N: send bytes without pause, N a second (0: as fast as taken)
 };
 
 struct FaultSetting {

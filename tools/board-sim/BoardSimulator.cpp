@@ -120,6 +120,7 @@ bool BoardSimulator::start()
     m_writeNotifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Write);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier.get(), &QSocketNotifier::activated, this, &BoardSimulator::flushSend);
+    updateFlood();
     logEvent(m_linkPath.isEmpty() ? tr("started on %1").arg(m_devicePath)
                                   : tr("started on %1 as %2").arg(m_devicePath, m_linkPath));
     return true;
@@ -128,10 +129,8 @@ bool BoardSimulator::start()
 bool BoardSimulator::registerLink()
 {
     const QString dir = portDirectory();
-    if (!QDir().mkpath(dir)) {
-        m_error = tr("cannot create the port directory %1").arg(dir);
+    if (!makePortDirectory(&m_error))
         return false;
-    }
     removeStaleLinks();
     QString name = m_options.linkName;
     if (name.isEmpty()) {
@@ -171,6 +170,7 @@ void BoardSimulator::unregisterLink()
 
 void BoardSimulator::closeDevice()
 {
+    stopFlood();
     m_receiveTimer.stop();
     m_sendTimer.stop();
     m_playTimer.stop();
@@ -213,6 +213,7 @@ void BoardSimulator::setFault(const FaultSetting &fault)
     m_faultAcks = 0;
     m_faultSpent = false;
     logEvent(tr("fault %1").arg(fault.toString()));
+    updateFlood();
     Q_EMIT faultChanged(fault);
 }
 

@@ -91,6 +91,9 @@ public:
     int wrongAcknowledgeCount() const { return m_wrongAcks; } // wrong bytes sent instead
     int withheldAcknowledgeCount() const { return m_withheldAcks; }
     int unexpectedByteCount() const { return m_unexpected; }
+    // Bytes the flood fault has sent; they are counted only, not kept in
+    // sentBytes(). Byte n, counted over all floods, is n modulo 255.
+    qint64 floodBytesSent() const { return m_floodBytes; }
     // What the board did, one short line per event, oldest first (the last 2000).
     const QStringList &eventLog() const { return m_log; }
 
@@ -128,6 +131,10 @@ private:
     void queue(const QByteArray &bytes, int delayMs, TxKind kind, TxAfter last = TxAfter::Nothing);
     void flushSend();
     void closeDevice();
+    // The flood fault (BoardFlood.cpp).
+    void updateFlood();
+    void stopFlood();
+    void floodSome();
 
     // Board side (BoardProtocol.cpp).
     void consume(std::uint8_t byte);
@@ -169,6 +176,14 @@ private:
     MonotonicTimer m_sendTimer;
     std::deque<TxByte> m_txQueue;
     qint64 m_txLastDueNs = 0;
+
+    // The flood fault writes through a descriptor of its own on the master.
+    int m_floodFd = -1;
+    std::unique_ptr<QSocketNotifier> m_floodNotifier;
+    QTimer m_floodTimer;
+    qint64 m_floodStartNs = 0;
+    qint64 m_floodBytes = 0;
+    qint64 m_floodBytesAtStart = 0;
 
     // Settings.
     FaultSetting m_fault;

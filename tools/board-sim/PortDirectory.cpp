@@ -13,7 +13,10 @@ namespace {
 
 QFileInfoList linkInfos()
 {
-    const QDir dir(portDirectory());
+    const QString folder = portDirectory();
+    if (folder.isEmpty())
+        return {};
+    const QDir dir(folder);
     QFileInfoList links;
     const QFileInfoList entries =
         dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -24,19 +27,58 @@ QFileInfoList linkInfos()
     return links;
 }
 
+// The user's runtime folder; empty when there is none to use. Without
+// XDG_RUNTIME_DIR, Qt makes <temporary folder>/runtime-<user> and returns
+// it, which with no temporary folder to use would be a folder at the root
+// of the file system: that is asked for only when the temporary folder is
+// a real one.
+QString runtimeLocation()
+{
+    if (qEnvironmentVariable("XDG_RUNTIME_DIR").isEmpty()) {
+        const QString temporary = QDir::tempPath();
+        if (temporary.isEmpty() || QDir(temporary).isRoot())
+            return QString();
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
 } // namespace
 
 QString portDirectory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/servo-sequencer/ports");
+    const QString runtime = runtimeLocation();
+    if (runtime.isEmpty())
+        return QString();
+    return runtime + QStringLiteral("/servo-sequencer/ports");
+}
+
+bool makePortDirectory(QString *error)
+{
+    const QString folder = portDirectory();
+    if (folder.isEmpty()) {
+        *error = QStringLiteral("there is no runtime folder for the port directory "
+                                "(XDG_RUNTIME_DIR is not set and no other can be used)");
+        return false;
+    }
+    // The folders are the user's alone, as the runtime folder they are in.
+    const QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const QString &level : {QFileInfo(folder).path(), folder}) {
+        if (!QFileInfo(level).isDir() && !QDir().mkdir(level, ownerOnly)) {
+            *error = QStringLiteral("cannot create the port directory %1").arg(level);
+            return false;
+        }
+    }
+    return true;
 }
 
 QStringList portLinks()
 {
     QStringList names;
-    for (const QFileInfo &info : linkInfos())
-        names << info.fileName();
+    for (const QFileInfo &info : linkInfos()) {
+        if (info.exists()) // the editor leaves out links whose device is gone
+            names << info.fileName();
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

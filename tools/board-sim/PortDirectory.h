@@ -9,9 +9,15 @@
 
 namespace seq::sim {
 
-// "<runtime location>/servo-sequencer/ports" (not created).
+// "<runtime location>/servo-sequencer/ports" (not created); empty when there
+// is no usable runtime location.
 QString portDirectory();
-// Names of the links in the port directory, sorted as the editor sorts them.
+// Creates the port directory and its parent where they are missing, each
+// for the owner alone (0700). False, with `error` set, when there is no
+// runtime location or a folder cannot be made.
+bool makePortDirectory(QString *error);
+// Names of the links in the port directory whose device exists, sorted as the
+// editor sorts them.
 QStringList portLinks();
 // The 1-based place of `linkName` among portLinks(), 0 when it is not there: the
 // number of the "CommN" entry that opens it, as long as no link comes or goes.
