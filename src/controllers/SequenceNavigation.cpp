@@ -81,6 +81,7 @@ void SequenceNavigation::onListReleased()
     if (source < 0 || source >= list_.rowCount() || target < 0)
         return;
     const ChangeScope change(changes_, QStringLiteral("Move Step"));
+    changes_.startedWithSelection(source);
     const QString moved = list_.rowText(source);
     list_.removeRow(source);
     list_.insertRow(target, moved);

@@ -28,6 +28,9 @@ public:
     virtual void aboutToChange(const QString &what) = 0;
     // The change announced last is complete.
     virtual void changed() = 0;
+    // The change now announced began with `row` of the list selected, though
+    // the list shows another by now (a drag selects the rows it passes).
+    virtual void startedWithSelection(int row) { Q_UNUSED(row); }
 
     // The flash image has been staged from the work as it is now.
     virtual void imageStaged() {}
@@ -35,6 +38,8 @@ public:
     virtual void imageProgrammed() {}
     // The work is what the board's flash holds (a read has been committed).
     virtual void workReadFromBoard() {}
+    // The board's flash has been erased.
+    virtual void boardErased() {}
 };
 
 // Records nothing.

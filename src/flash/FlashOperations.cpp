@@ -127,6 +127,7 @@ FlashOperations::EraseEnd FlashOperations::erase()
     BusyScope busy(*this);
     stopLiveActivity();
     flags_.FlashErasing = true;
+    changes_.boardErased(); // from here on the board's content is gone
     link_.sendByte(CmdErase);
     flags_.AbortRequested = false;
     flags_.ReplyDone = false;

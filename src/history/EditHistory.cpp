@@ -53,7 +53,7 @@ EditHistory::~EditHistory()
 
 WorkState EditHistory::capture() const
 {
-    return WorkState::capture(store_, edit_, config_, list_, view_.captions(), pools_);
+    return WorkState::capture(store_, edit_, config_, list_, view_.shownWork(), pools_);
 }
 
 void EditHistory::aboutToChange(const QString &what)
@@ -76,6 +76,12 @@ void EditHistory::changed()
     stack_.push(new Step(*this, what_, std::move(before), std::move(after)));
 }
 
+void EditHistory::startedWithSelection(int row)
+{
+    if (depth_ == 1 && before_)
+        before_->setSelectedIndex(row);
+}
+
 void EditHistory::imageStaged()
 {
     stagedContent_ = capture().boardContent();
@@ -91,11 +97,17 @@ void EditHistory::workReadFromBoard()
     boardContent_ = capture().boardContent();
 }
 
+void EditHistory::boardErased()
+{
+    // An erased board holds no work: reading it finds nothing.
+    boardContent_.reset();
+}
+
 void EditHistory::restore(const WorkState &state)
 {
     state.restore(store_, edit_, config_, list_);
     store_.SequencesChanged = !(boardContent_ && *boardContent_ == state.boardContent());
-    view_.showWork(state.captions());
+    view_.showWork(state.shown());
     Q_EMIT workRestored();
 }
 

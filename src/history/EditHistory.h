@@ -31,11 +31,11 @@ class StepList;
 class WorkView {
 public:
     virtual ~WorkView() = default;
-    // The captions that belong to the work (sequence, step, bytes, offset).
-    virtual QStringList captions() const = 0;
-    // Shows work that was put back: those captions, and the configuration
-    // (labels, shown channels, the sliders' axes).
-    virtual void showWork(const QStringList &captions) = 0;
+    // What the window shows of the work now.
+    virtual ShownWork shownWork() const = 0;
+    // Shows work that was put back: the configuration (labels, shown
+    // channels, the sequence's name) and what was shown of it then.
+    virtual void showWork(const ShownWork &shown) = 0;
 };
 
 class EditHistory : public QObject, public WorkChanges {
@@ -53,9 +53,11 @@ public:
 
     void aboutToChange(const QString &what) override;
     void changed() override;
+    void startedWithSelection(int row) override;
     void imageStaged() override;
     void imageProgrammed() override;
     void workReadFromBoard() override;
+    void boardErased() override;
 
 Q_SIGNALS:
     // An undo or a redo has put work back and the window shows it.

@@ -71,7 +71,7 @@ template class SharedValues<Configuration>;
 
 WorkState WorkState::capture(const SequenceStore &store, const EditState &edit,
                              const Configuration &config, const StepList &list,
-                             const QStringList &captions, WorkPools &pools)
+                             const ShownWork &shown, WorkPools &pools)
 {
     WorkState state;
     for (int i = 0; i < kSequences; ++i)
@@ -84,7 +84,7 @@ WorkState WorkState::capture(const SequenceStore &store, const EditState &edit,
     state.config_ = pools.configurations.intern(config);
     state.rows_ = list.rows();
     state.selected_ = list.selectedIndex();
-    state.captions_ = captions;
+    state.shown_ = shown;
     return state;
 }
 

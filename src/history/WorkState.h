@@ -3,8 +3,9 @@
 // The user's work at one moment, as an undo step puts it back: the sixteen
 // sequences of the store with their counts, sizes and offsets, which
 // sequence is shown, the edit buffer (with its break flags), the rows of the
-// step list and the selected row, the configuration, and the captions the
-// window showed. What the sliders show and SequencesChanged are not work.
+// step list and the selected row, the configuration, and what the window
+// showed of it (ShownWork). Where the sliders stand and SequencesChanged are
+// not work.
 //
 // States share what they have in common: a sequence, the edit buffer or the
 // configuration that is the same as in a state the pool already holds is held
@@ -23,6 +24,15 @@ namespace seq {
 class StepList;
 
 using EditBufferRows = decltype(EditState::EditBuffer);
+
+// What the window shows of the work beyond the list: the captions (sequence,
+// its name, step, bytes, offset) and the sliders' axes, which only the
+// configuration dialog sets.
+struct ShownWork {
+    QStringList captions;
+    std::array<int, kChannels> axisMinimum{};
+    std::array<int, kChannels> axisMaximum{};
+};
 
 // Hands out one shared copy of each distinct value it is given, for as long
 // as some state holds it.
@@ -45,13 +55,13 @@ class WorkState {
 public:
     static WorkState capture(const SequenceStore &store, const EditState &edit,
                              const Configuration &config, const StepList &list,
-                             const QStringList &captions, WorkPools &pools);
+                             const ShownWork &shown, WorkPools &pools);
 
     // Puts the work back. The caller shows it (captions, configuration).
     void restore(SequenceStore &store, EditState &edit, Configuration &config,
                  StepList &list) const;
 
-    // Whether the two hold the same work (the captions aside).
+    // Whether the two hold the same work (what was shown of it aside).
     bool sameWork(const WorkState &other) const;
 
     // The sixteen sequences as programming would send them now: the store,
@@ -59,7 +69,8 @@ public:
     // the list has rows. Positions and durations, exactly.
     QByteArray boardContent() const;
 
-    const QStringList &captions() const { return captions_; }
+    const ShownWork &shown() const { return shown_; }
+    void setSelectedIndex(int row) { selected_ = row; }
     int currentSequence() const { return current_; }
 
 private:
@@ -72,7 +83,7 @@ private:
     std::shared_ptr<const Configuration> config_;
     QStringList rows_;
     int selected_ = -1;
-    QStringList captions_;
+    ShownWork shown_;
 };
 
 } // namespace seq
