@@ -29,7 +29,7 @@ void advance(std::int16_t &counter)
 
 FileCommands::FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
                            FileCounters &counters, StepList &list, FilesView &view,
-                           Messenger &messenger, FileDialog &dialog)
+                           Messenger &messenger, FileDialog &dialog, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
     , config_(config)
@@ -38,6 +38,7 @@ FileCommands::FileCommands(SequenceStore &store, EditState &edit, Configuration 
     , view_(view)
     , messenger_(messenger)
     , dialog_(dialog)
+    , changes_(changes)
 {
 }
 
@@ -123,14 +124,17 @@ void FileCommands::loadBuffer()
         return;
 
     // The file is good: the old work gives way to it.
-    ClearAll(store_, edit_, list_);
-    view_.showClearAll();
-    data->applyTo(config_, store_);
-    store_.CurrentSequence = 0;
-    view_.showOffsetReport(OffsetCalc(store_));
-    DataToBuffer(store_, edit_, list_);
-    view_.setSequenceCaption(sequenceLabelText(store_.CurrentSequence));
-    view_.ConfigRefresh();
+    {
+        const ChangeScope change(changes_, QStringLiteral("Load Buffer"));
+        ClearAll(store_, edit_, list_);
+        view_.showClearAll();
+        data->applyTo(config_, store_);
+        store_.CurrentSequence = 0;
+        view_.showOffsetReport(OffsetCalc(store_));
+        DataToBuffer(store_, edit_, list_);
+        view_.setSequenceCaption(sequenceLabelText(store_.CurrentSequence));
+        view_.ConfigRefresh();
+    }
     messenger_.inform(kLoad, QStringLiteral("Data Loaded!"));
 }
 
@@ -160,7 +164,10 @@ void FileCommands::loadConfig()
     if (!data)
         return;
 
-    data->applyTo(config_);
+    {
+        const ChangeScope change(changes_, QStringLiteral("Load Configuration"));
+        data->applyTo(config_);
+    }
     // The user closes the message before the window shows the new labels.
     messenger_.inform(kLoad, QStringLiteral("Configuration Loaded!"));
     view_.ConfigRefresh();

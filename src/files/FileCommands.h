@@ -11,6 +11,7 @@
 // unless the new one was written completely.
 
 #include "data/Declaration.h"
+#include "data/WorkChanges.h"
 #include "files/FileAccess.h"
 #include "files/FileFormat.h"
 
@@ -32,7 +33,7 @@ class FileCommands {
 public:
     FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
                  FileCounters &counters, StepList &list, FilesView &view, Messenger &messenger,
-                 FileDialog &dialog);
+                 FileDialog &dialog, WorkChanges &changes = noWorkChanges());
 
     void saveBuffer();
     void loadBuffer();
@@ -77,6 +78,7 @@ private:
     FilesView &view_;
     Messenger &messenger_;
     FileDialog &dialog_;
+    WorkChanges &changes_;
     files::ReadFailure lastFailure_;
     SaveFileMaker saveFileMaker_;
 };

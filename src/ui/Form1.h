@@ -28,6 +28,7 @@
 #include "files/FilesView.h"
 #include "flash/FlashOperations.h"
 #include "flash/FlashView.h"
+#include "history/EditHistory.h"
 #include "link/Link.h"
 #include "link/LinkView.h"
 #include "link/MsComm.h"
@@ -97,6 +98,7 @@ private:
     void startUp();
 
     // One per subsystem, each in its own source file.
+    void setupHistory();
     void setupLink();
     void setupChannels();
     void setupFlash();
@@ -116,6 +118,10 @@ private:
     std::unique_ptr<FileDialog> defaultFileDialog_;
 
     // ---- Subsystems (created by the setup functions) -----------------------
+    // --- history ---
+    // Undo and redo of every change of the work ("Edit" menu).
+    std::unique_ptr<WorkView> historyView;
+    std::unique_ptr<EditHistory> history;
     // --- link ---
     std::unique_ptr<MsComm> MSComm1;    // the serial port
     std::unique_ptr<LinkView> linkView; // Echo, progress bar and messages for the link

@@ -151,6 +151,13 @@ private Q_SLOTS:
         QTest::newRow("LoadConfig") << "LoadConfig"
                                     << "Load Configuration"
                                     << "" << false;
+        // With nothing to undo or redo, the two say only what they do.
+        QTest::newRow("EditUndo") << "EditUndo"
+                                  << "Undo"
+                                  << "Ctrl+Z" << false;
+        QTest::newRow("EditRedo") << "EditRedo"
+                                  << "Redo"
+                                  << "Ctrl+Shift+Z" << false;
         QTest::newRow("FreshProg") << "FreshProg"
                                    << "Flash Progr"
                                    << "Ctrl+F" << true;
@@ -181,7 +188,7 @@ private Q_SLOTS:
         QStringList menus;
         for (QAction *m : w.menuBar()->actions())
             menus << m->text();
-        QCOMPARE(menus, QStringList({"File", "Configurations", "Advanced"}));
+        QCOMPARE(menus, QStringList({"File", "Edit", "Configurations", "Advanced"}));
     }
 
     void configRefreshShowsTheConfiguredChannels_data()

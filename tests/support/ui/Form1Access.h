@@ -28,6 +28,7 @@ struct Form1Access {
         return w.dialogTestSequence;
     }
     static DialogConfig *dialogConfig(Form1 &w) { return w.dialogConfig.get(); }
+    static EditHistory &history(Form1 &w) { return *w.history; }
 };
 
 // Short forms for the tests: ui(w).CommandAdd, stepList(w).
