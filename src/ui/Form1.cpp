@@ -134,6 +134,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     setupEmulation();
     setupEdits();
     setupFiles();
+    setupTimeline();
 
     startUp();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -196,6 +197,12 @@ void Form1::buildMenus()
     ui_.Serial = action(ui_.MenuAdvanced, "Serial", QStringLiteral("Advanced Debug Informations"));
     ui_.Serial->setCheckable(true);
     ui_.Resetting = action(ui_.MenuAdvanced, "Resetting", QStringLiteral("Reset"));
+
+    // Its window comes with the timeline (setupTimeline).
+    ui_.MenuView = menuBar()->addMenu(QStringLiteral("View"));
+    ui_.MenuView->setObjectName(QStringLiteral("MenuView"));
+    ui_.ViewTimeline = action(ui_.MenuView, "ViewTimeline", QStringLiteral("Timeline"),
+                              QKeySequence(Qt::CTRL | Qt::Key_T));
 }
 
 void Form1::buildChannelPanel()
@@ -438,6 +445,8 @@ void Form1::ConfigRefresh()
         ui_.Text1[c + kChannels]->setVisible(shown);
     }
     ui_.LabelSequenceName->setText(decl_.config.SequenceName[decl_.store.CurrentSequence]);
+    if (timelineController)
+        timelineController->workChanged();
 }
 
 void Form1::showOffsetReport(const OffsetReport &report)

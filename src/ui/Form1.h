@@ -16,6 +16,7 @@
 #include "controllers/ChannelPanelView.h"
 #include "controllers/SequenceNavigation.h"
 #include "controllers/StepEditing.h"
+#include "controllers/TimelineController.h"
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
 #include "edits/AngleOffset.h"
@@ -39,6 +40,7 @@
 #include "ui/DialogConfig.h"
 #include "ui/DialogTestSequence.h"
 #include "ui/Form1Controls.h"
+#include "ui/TimelineWindow.h"
 #include "ui/Widgets.h"
 
 #include <QMainWindow>
@@ -105,6 +107,8 @@ private:
     void setupEmulation();
     void setupEdits();
     void setupFiles();
+    void setupTimeline();
+    void openTimeline(); // the "Timeline" menu item: creates the window on first use
 
     FileCommands fileCommands(); // over the seams installed now
     void openDialogConfig();     // the "Configuration Window" menu item
@@ -164,6 +168,11 @@ private:
     // The configuration dialog from its load until it is opened again (or the
     // window closes); it is loaded while dialogConfig->isLoaded().
     std::unique_ptr<DialogConfig> dialogConfig;
+    // --- timeline ---
+    // The sequence timeline window ("View" / "Timeline") and its logic, from
+    // the first opening on.
+    std::unique_ptr<TimelineController> timelineController;
+    std::unique_ptr<TimelineWindow> timelineWindow;
 };
 
 // "Servo Sequencer 1.0.0"

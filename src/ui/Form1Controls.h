@@ -39,6 +39,8 @@ struct Form1Controls {
     QAction *SequenceEmulator = nullptr;
     QAction *Serial = nullptr;
     QAction *Resetting = nullptr;
+    QMenu *MenuView = nullptr;
+    QAction *ViewTimeline = nullptr; // "Timeline": the sequence timeline window
 
     // ---- Channel panel -----------------------------------------------------
     QGroupBox *FrameMan = nullptr;

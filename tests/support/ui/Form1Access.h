@@ -29,6 +29,17 @@ struct Form1Access {
     }
     static DialogConfig *dialogConfig(Form1 &w) { return w.dialogConfig.get(); }
     static EditHistory &history(Form1 &w) { return *w.history; }
+    // The timeline window, opened as the menu opens it.
+    static TimelineWindow &timelineWindow(Form1 &w)
+    {
+        w.openTimeline();
+        return *w.timelineWindow;
+    }
+    static TimelineController &timeline(Form1 &w)
+    {
+        w.openTimeline();
+        return *w.timelineController;
+    }
 };
 
 // Short forms for the tests: ui(w).CommandAdd, stepList(w).

@@ -1,0 +1,380 @@
+#include "controllers/TimelineController.h"
+
+#include "controllers/ChannelControls.h"
+#include "controllers/ChannelPanelView.h"
+#include "data/Position.h"
+#include "data/RowText.h"
+#include "data/SequenceData.h"
+#include "data/StepList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace seq {
+
+namespace {
+
+// The row's fields, padded to the twelve positions and the duration, with a
+// row that is not one of the list's forms rewritten as a loaded row.
+QStringList rowFields(const QString &row)
+{
+    QStringList fields = row.split(QLatin1Char('\t'));
+    if (fields.size() > kTimeRow)
+        return fields;
+    const ParsedRow parsed = parseRow(row);
+    std::array<int, kChannels> positions{};
+    std::copy(parsed.positions.begin(), parsed.positions.end(), positions.begin());
+    return loadedRow(positions, parsed.durationMs).split(QLatin1Char('\t'));
+}
+
+} // namespace
+
+QString rowWithPosition(const QString &row, int channel, int position)
+{
+    if (channel < 0 || channel >= kChannels)
+        return row;
+    QStringList fields = rowFields(row);
+    const bool suffix = fields.at(channel).contains(degreeSuffix());
+    fields[channel] = angleText(position) + (suffix ? degreeSuffix() : QString());
+    return fields.join(QLatin1Char('\t'));
+}
+
+QString rowWithDuration(const QString &row, int durationMs)
+{
+    QStringList fields = rowFields(row);
+    const QString &old = fields.at(kTimeRow);
+    const QString unit = old.contains(QStringLiteral("  ms"))  ? QStringLiteral("  ms")
+                         : old.contains(QStringLiteral(" ms")) ? QStringLiteral(" ms")
+                                                               : QString();
+    fields[kTimeRow] = QString::number(durationMs) + unit;
+    return fields.join(QLatin1Char('\t'));
+}
+
+TimelineController::TimelineController(SequenceStore &store, EditState &edit,
+                                       const Configuration &config, StepList &list,
+                                       ChannelPanelView &view, ChannelControls &channels,
+                                       WorkChanges &changes, QObject *parent)
+    : QObject(parent)
+    , store_(store)
+    , edit_(edit)
+    , config_(config)
+    , list_(list)
+    , view_(view)
+    , channels_(channels)
+    , changes_(changes)
+{
+    shown_.fill(true);
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(0);
+    connect(&refreshTimer_, &QTimer::timeout, this, [this] {
+        sync();
+        Q_EMIT timelineChanged();
+        Q_EMIT cursorsChanged();
+    });
+}
+
+QString TimelineController::dragCaption(DragKind kind)
+{
+    return kind == DragKind::Duration ? QStringLiteral("Change Duration")
+                                      : QStringLiteral("Move Point");
+}
+
+// ---- Following the work ----------------------------------------------------
+
+void TimelineController::workChanged()
+{
+    stale_ = true;
+    if (!refreshTimer_.isActive())
+        refreshTimer_.start();
+}
+
+void TimelineController::sync()
+{
+    if (!stale_)
+        return;
+    stale_ = false;
+    TimelineSequence sequence = TimelineSequence::fromEditBuffer(edit_, config_, list_.rowCount());
+    sequence.servoSpeed = speed_.secondsPer60Degrees();
+    model_.setSequence(std::move(sequence));
+    tooShortStale_ = true;
+    if (drag_) {
+        // The sequence changed under a drag: the drag goes on over it, or ends
+        // when its step has gone.
+        if (drag_->step >= model_.stepCount())
+            drag_.reset();
+        else
+            applyDrag();
+    }
+    if (scrubbedStep_ >= model_.stepCount())
+        scrubbedStep_ = -1;
+}
+
+const TimelineModel &TimelineController::model()
+{
+    sync();
+    return model_;
+}
+
+void TimelineController::setServoSpeed(double secondsPer60Degrees)
+{
+    const ServoSpeed speed(secondsPer60Degrees);
+    if (speed == speed_)
+        return;
+    speed_ = speed;
+    sync();
+    model_.setServoSpeed(speed_.secondsPer60Degrees());
+    tooShortStale_ = true;
+    Q_EMIT timelineChanged();
+}
+
+bool TimelineController::channelShown(int channel) const
+{
+    return channel >= 0 && channel < kChannels && shown_[channel];
+}
+
+void TimelineController::setChannelShown(int channel, bool shown)
+{
+    if (channel < 0 || channel >= kChannels || shown_[channel] == shown)
+        return;
+    shown_[channel] = shown;
+    Q_EMIT timelineChanged();
+}
+
+// ---- Steps too short ---------------------------------------------------------
+
+void TimelineController::refreshTooShort()
+{
+    sync();
+    if (!tooShortStale_)
+        return;
+    tooShortStale_ = false;
+    std::vector<TooShortStep> entries = model_.tooShortSteps();
+    if (entries == tooShort_ && !tooShortTexts_.isEmpty())
+        return;
+    tooShort_ = std::move(entries);
+    tooShortTexts_.clear();
+    for (const TooShortStep &entry : tooShort_)
+        tooShortTexts_ << model_.tooShortText(entry);
+    if (tooShortTexts_.isEmpty())
+        tooShortTexts_ << TimelineModel::allLongEnoughText();
+}
+
+const std::vector<TooShortStep> &TimelineController::tooShortSteps()
+{
+    refreshTooShort();
+    return tooShort_;
+}
+
+const QStringList &TimelineController::tooShortListing()
+{
+    refreshTooShort();
+    return tooShortTexts_;
+}
+
+void TimelineController::activateTooShortEntry(int index)
+{
+    const std::vector<TooShortStep> &entries = tooShortSteps();
+    if (index >= 0 && index < int(entries.size()))
+        selectStep(entries[std::size_t(index)].step);
+}
+
+// ---- Selection ---------------------------------------------------------------
+
+int TimelineController::selectedStep() const
+{
+    return list_.selectedIndex();
+}
+
+void TimelineController::selectStep(int step)
+{
+    if (step < 0 || step >= list_.rowCount())
+        return;
+    if (list_.selectedIndex() != step)
+        list_.setSelectedIndex(step);
+    Q_EMIT cursorsChanged();
+}
+
+void TimelineController::activateStep(int step)
+{
+    if (step < 0 || step >= list_.rowCount())
+        return;
+    selectStep(step);
+    // As the list's double-click: the step onto the sliders, then to the board.
+    channels_.ShowStep(step);
+    channels_.SendStep(step);
+}
+
+void TimelineController::selectPrevious()
+{
+    const int selected = selectedStep();
+    selectStep(selected <= 0 ? 0 : selected - 1);
+}
+
+void TimelineController::selectNext()
+{
+    const int selected = selectedStep();
+    selectStep(selected < 0 ? 0 : std::min(selected + 1, list_.rowCount() - 1));
+}
+
+void TimelineController::selectFirst()
+{
+    selectStep(0);
+}
+
+void TimelineController::selectLast()
+{
+    selectStep(list_.rowCount() - 1);
+}
+
+void TimelineController::selectionChanged()
+{
+    Q_EMIT cursorsChanged();
+}
+
+QString TimelineController::selectionDescription()
+{
+    const TimelineModel &timeline = model();
+    const int step = selectedStep();
+    if (step < 0 || step >= timeline.stepCount())
+        return QStringLiteral("No step selected");
+    return QStringLiteral("Step %1 selected: %2 ms, from %3 ms to %4 ms")
+        .arg(step)
+        .arg(timeline.durationMs(step))
+        .arg(timeline.stepStartMs(step))
+        .arg(timeline.stepEndMs(step));
+}
+
+// ---- Drags -------------------------------------------------------------------
+
+bool TimelineController::beginDurationDrag(int step)
+{
+    const TimelineModel &timeline = model();
+    if (step < 0 || step >= timeline.stepCount())
+        return false;
+    const int duration = timeline.durationMs(step);
+    drag_ = Drag{DragKind::Duration, step, 0, duration, duration};
+    return true;
+}
+
+int TimelineController::dragDurationTo(double ms)
+{
+    if (!drag_ || drag_->kind != DragKind::Duration)
+        return 0;
+    const int snapped = TimelineModel::snappedDuration(ms);
+    if (snapped != drag_->value) {
+        drag_->value = snapped;
+        applyDrag();
+        Q_EMIT stepPreviewed(drag_->step);
+    }
+    return snapped;
+}
+
+bool TimelineController::beginPointDrag(int step, int channel)
+{
+    const TimelineModel &timeline = model();
+    if (step < 0 || step >= timeline.stepCount() || channel < 0 ||
+        channel >= timeline.channelCount())
+        return false;
+    const int position = timeline.commanded(step, channel);
+    drag_ = Drag{DragKind::Point, step, channel, position, position};
+    return true;
+}
+
+int TimelineController::dragPointTo(double position)
+{
+    if (!drag_ || drag_->kind != DragKind::Point)
+        return 0;
+    const double rounded = std::isfinite(position) ? std::round(position) : drag_->original;
+    const int snapped =
+        model_.positionWithinLimits(drag_->channel, int(std::clamp(rounded, 0.0, 255.0)));
+    if (snapped != drag_->value) {
+        drag_->value = snapped;
+        applyDrag();
+        // The board receives it as a slider move sends it.
+        view_.setSliderValue(drag_->channel, snapped);
+        Q_EMIT stepPreviewed(drag_->step);
+    }
+    return snapped;
+}
+
+void TimelineController::applyDrag()
+{
+    if (drag_->kind == DragKind::Duration)
+        model_.setDuration(drag_->step, drag_->value);
+    else
+        model_.setPosition(drag_->step, drag_->channel, drag_->value);
+    tooShortStale_ = true;
+}
+
+void TimelineController::endDrag()
+{
+    if (!drag_)
+        return;
+    const Drag done = *drag_;
+    drag_.reset();
+    if (done.value == done.original || done.step >= list_.rowCount())
+        return;
+    const ChangeScope change(changes_, dragCaption(done.kind));
+    store_.SequencesChanged = true;
+    auto &step = edit_.EditBuffer[std::size_t(done.step)];
+    const QString row = list_.rowText(done.step);
+    if (done.kind == DragKind::Duration) {
+        step[kTimeRow] = done.value;
+        list_.setRowText(done.step, rowWithDuration(row, done.value));
+    } else {
+        step[std::size_t(done.channel)] = done.value;
+        list_.setRowText(done.step, rowWithPosition(row, done.channel, done.value));
+    }
+    // The model already shows the change; the row's change marks it stale,
+    // and the rebuild finds the same sequence.
+}
+
+void TimelineController::cancelDrag()
+{
+    if (!drag_)
+        return;
+    drag_->value = drag_->original;
+    applyDrag();
+    const int step = drag_->step;
+    drag_.reset();
+    Q_EMIT stepPreviewed(step);
+}
+
+// ---- Scrubbing -----------------------------------------------------------------
+
+void TimelineController::scrubTo(double ms)
+{
+    const TimelineModel &timeline = model();
+    scrubMs_ = std::clamp(std::isfinite(ms) ? ms : 0.0, 0.0, double(timeline.totalMs()));
+    const int step = timeline.stepAt(*scrubMs_);
+    if (step >= 0 && step != scrubbedStep_) {
+        scrubbedStep_ = step;
+        channels_.ShowStep(step);
+        channels_.SendStep(step);
+    }
+    Q_EMIT cursorsChanged();
+}
+
+void TimelineController::endScrub()
+{
+    scrubMs_.reset();
+    scrubbedStep_ = -1;
+    Q_EMIT cursorsChanged();
+}
+
+// ---- The PC emulator's cursor ------------------------------------------------
+
+void TimelineController::setPlaying(bool playing)
+{
+    if (playing_ == playing)
+        return;
+    playing_ = playing;
+    Q_EMIT cursorsChanged();
+}
+
+int TimelineController::playingStep() const
+{
+    return playing_ ? list_.selectedIndex() : -1;
+}
+
+} // namespace seq

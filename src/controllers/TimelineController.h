@@ -1,0 +1,170 @@
+#pragma once
+
+// The sequence timeline window's logic, without widgets: the TimelineModel of
+// the sequence the main window shows, the servo speed, the too-short list, the
+// selection, the drags that shape the sequence, scrubbing and the emulator's
+// cursor.
+//
+// How it follows the work: every change of the shown sequence reaches it as
+// workChanged() (the window calls it from the step list's model signals, the
+// edit history's stack index, workRestored and ConfigRefresh). That only marks
+// the model stale; the model is rebuilt from the edit buffer and the list's row
+// count when it is next looked at, and at the latest on the next pass of the
+// event loop, which then announces timelineChanged(). A command that changes
+// many rows (a load appends 256) therefore costs one rebuild.
+//
+// Drags: a press begins one (beginDurationDrag, beginPointDrag), each mouse
+// move changes only the model's one step (a preview; the edit buffer and the
+// list stay as they were), and the release commits it as one change of the
+// work ("Change Duration", "Move Point"): the edit buffer, the row text and
+// SequencesChanged, inside one ChangeScope, so that undo takes the work back
+// to what it was before the press. A dragged point moves the channel's slider
+// at once, so the board receives the position as a slider move sends it.
+
+#include "data/Declaration.h"
+#include "data/WorkChanges.h"
+#include "timeline/TimelineModel.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace seq {
+
+class ChannelControls;
+class ChannelPanelView;
+class StepList;
+
+class TimelineController : public QObject {
+    Q_OBJECT
+public:
+    enum class DragKind { Duration, Point };
+    struct Drag {
+        DragKind kind = DragKind::Duration;
+        int step = 0;
+        int channel = 0;  // a point drag's channel
+        int original = 0; // duration (ms) or position before the press
+        int value = 0;    // as dragged now
+    };
+
+    TimelineController(SequenceStore &store, EditState &edit, const Configuration &config,
+                       StepList &list, ChannelPanelView &view, ChannelControls &channels,
+                       WorkChanges &changes = noWorkChanges(), QObject *parent = nullptr);
+
+    // ---- Following the work -------------------------------------------------
+    // The shown sequence, the configuration or the list may have changed.
+    void workChanged();
+    // The model of the shown sequence as it is now.
+    const TimelineModel &model();
+
+    // ---- Servo speed (seconds per 60 degrees, 0.05 .. 1.00) ------------------
+    double servoSpeed() const { return speed_.secondsPer60Degrees(); }
+    void setServoSpeed(double secondsPer60Degrees);
+
+    // ---- Channels shown by the legend ----------------------------------------
+    bool channelShown(int channel) const;
+    void setChannelShown(int channel, bool shown);
+
+    // ---- Steps too short -----------------------------------------------------
+    const std::vector<TooShortStep> &tooShortSteps();
+    // "Step <k>, <label>: needs <n> ms, lasts <d> ms" per entry, or the one
+    // line "All steps are long enough".
+    const QStringList &tooShortListing();
+    // A click on entry `index` of the list: selects its step.
+    void activateTooShortEntry(int index);
+
+    // ---- Selection (the main window's list) -----------------------------------
+    int selectedStep() const;
+    // As a click on the row in the list: selects it.
+    void selectStep(int step);
+    // As a double-click on the row: selects it, shows it and sends it.
+    void activateStep(int step);
+    void selectPrevious();
+    void selectNext();
+    void selectFirst();
+    void selectLast();
+    // The list's selection changed (from anywhere).
+    void selectionChanged();
+    // "Step 3 selected: 1000 ms, from 2000 ms to 3000 ms", or "No step selected".
+    QString selectionDescription();
+
+    // ---- Drags ---------------------------------------------------------------
+    bool beginDurationDrag(int step);
+    // Step's duration dragged to `ms`: snapped to 20 ms within 0..32767. The
+    // duration taken.
+    int dragDurationTo(double ms);
+    bool beginPointDrag(int step, int channel);
+    // The point dragged to `position` (units, 128 the centre): snapped to one
+    // unit within the channel's limits, and sent as the slider sends it.
+    int dragPointTo(double position);
+    // Commits the drag as one change of the work (nothing when it ends where
+    // it began).
+    void endDrag();
+    // Takes the preview back; the work was never changed.
+    void cancelDrag();
+    const std::optional<Drag> &drag() const { return drag_; }
+
+    // ---- Scrubbing -----------------------------------------------------------
+    // The time cursor dragged to `ms`: the step under it goes onto the sliders
+    // and to the board (as a double-click in the list does) when it differs
+    // from the last one scrubbed.
+    void scrubTo(double ms);
+    void endScrub();
+    std::optional<double> scrubTime() const { return scrubMs_; }
+
+    // ---- The PC emulator's cursor --------------------------------------------
+    // Whether "PC Emu" runs; while it does, the selected row is the step played.
+    void setPlaying(bool playing);
+    bool playing() const { return playing_; }
+    // The step being played, or -1.
+    int playingStep() const;
+
+    static QString dragCaption(DragKind kind);
+
+Q_SIGNALS:
+    // The model, the speed or the channels shown changed: repaint and refresh
+    // the too-short list.
+    void timelineChanged();
+    // A drag changed the preview of `step`.
+    void stepPreviewed(int step);
+    // The selection, the scrub cursor or the emulator's cursor moved.
+    void cursorsChanged();
+
+private:
+    void sync();
+    void refreshTooShort();
+    void applyDrag();
+
+    SequenceStore &store_;
+    EditState &edit_;
+    const Configuration &config_;
+    StepList &list_;
+    ChannelPanelView &view_;
+    ChannelControls &channels_;
+    WorkChanges &changes_;
+
+    TimelineModel model_;
+    ServoSpeed speed_;
+    bool stale_ = true;
+    QTimer refreshTimer_;
+    std::array<bool, kChannels> shown_{};
+    std::vector<TooShortStep> tooShort_;
+    QStringList tooShortTexts_;
+    bool tooShortStale_ = true;
+    std::optional<Drag> drag_;
+    std::optional<double> scrubMs_;
+    int scrubbedStep_ = -1;
+    bool playing_ = false;
+};
+
+// Row text of the step list with one channel's position or the duration
+// replaced, everything else (the degree suffixes, the " ms" or "  ms" of the
+// duration, a break marker) kept as it was.
+QString rowWithPosition(const QString &row, int channel, int position);
+QString rowWithDuration(const QString &row, int durationMs);
+
+} // namespace seq

@@ -1,0 +1,67 @@
+// The sequence timeline window ("View" / "Timeline", Ctrl+T) and how it
+// learns of every change of the shown sequence.
+//
+// One mechanism: everything that can change what the timeline shows calls
+// TimelineController::workChanged(), which marks the model stale and rebuilds
+// it once, on the next pass of the event loop (or when it is next looked at).
+// The callers are
+// - the step list's model (rows inserted, removed, changed, reset, moved):
+//   every edit, load, read, sequence switch, break mark and undo of the rows;
+// - the edit history's stack index and workRestored: every change made inside
+//   a ChangeScope and every undo and redo, including those of the
+//   configuration;
+// - ConfigRefresh: labels, limits and the channel count.
+// The list's selection model moves the selection and the emulator's cursor;
+// the "PC Emu" toggle switches that cursor on and off.
+
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+
+namespace seq {
+
+void Form1::setupTimeline()
+{
+    connect(ui_.ViewTimeline, &QAction::triggered, this, [this] { openTimeline(); });
+    ui_.ViewTimeline->setToolTip(QStringLiteral("Open the sequence timeline (Ctrl+T)"));
+}
+
+void Form1::openTimeline()
+{
+    if (!timelineController) {
+        timelineController =
+            std::make_unique<TimelineController>(decl_.store, decl_.edit, decl_.config, stepList_,
+                                                 *channelPanelView, *channelControls, *history);
+        TimelineController *timeline = timelineController.get();
+        const auto changed = [timeline] { timeline->workChanged(); };
+        QAbstractItemModel *rows = ui_.ListSequence->model();
+        connect(rows, &QAbstractItemModel::rowsInserted, timeline, changed);
+        connect(rows, &QAbstractItemModel::rowsRemoved, timeline, changed);
+        connect(rows, &QAbstractItemModel::rowsMoved, timeline, changed);
+        connect(rows, &QAbstractItemModel::dataChanged, timeline, changed);
+        connect(rows, &QAbstractItemModel::modelReset, timeline, changed);
+        connect(rows, &QAbstractItemModel::layoutChanged, timeline, changed);
+        connect(&history->stack(), &QUndoStack::indexChanged, timeline, changed);
+        connect(history.get(), &EditHistory::workRestored, timeline, changed);
+        QItemSelectionModel *selection = ui_.ListSequence->selectionModel();
+        const auto moved = [timeline] { timeline->selectionChanged(); };
+        connect(selection, &QItemSelectionModel::selectionChanged, timeline, moved);
+        connect(selection, &QItemSelectionModel::currentChanged, timeline, moved);
+        PcEmulator *emulator = pcEmulator.get();
+        connect(ui_.CWButtonEmuPC, &CWButton::valueChanged, timeline, [timeline, emulator] {
+            timeline->setPlaying(emulator->state() != PcEmulator::State::Idle);
+        });
+        timeline->setPlaying(emulator->state() != PcEmulator::State::Idle);
+
+        // A child window: disabled whenever the main window is (the dialogs
+        // disable it through setEditingEnabled).
+        timelineWindow = std::make_unique<TimelineWindow>(*timeline, fileDialog_, messenger_, this);
+    }
+    timelineWindow->show();
+    timelineWindow->raise();
+    timelineWindow->activateWindow();
+}
+
+} // namespace seq
