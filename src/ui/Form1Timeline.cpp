@@ -24,6 +24,7 @@ namespace seq {
 
 void Form1::setupTimeline()
 {
+    ui_.MenuView->setToolTipsVisible(true);
     connect(ui_.ViewTimeline, &QAction::triggered, this, [this] { openTimeline(); });
     ui_.ViewTimeline->setToolTip(QStringLiteral("Open the sequence timeline (Ctrl+T)"));
 }

@@ -170,6 +170,9 @@ private Q_SLOTS:
         QTest::newRow("Resetting") << "Resetting"
                                    << "Reset"
                                    << "" << false;
+        QTest::newRow("ViewTimeline") << "ViewTimeline"
+                                      << "Timeline"
+                                      << "Ctrl+T" << false;
     }
     void menusHaveTheirCaptionsAndShortcuts()
     {
@@ -188,7 +191,7 @@ private Q_SLOTS:
         QStringList menus;
         for (QAction *m : w.menuBar()->actions())
             menus << m->text();
-        QCOMPARE(menus, QStringList({"File", "Edit", "Configurations", "Advanced"}));
+        QCOMPARE(menus, QStringList({"File", "Edit", "Configurations", "Advanced", "View"}));
     }
 
     void configRefreshShowsTheConfiguredChannels_data()

@@ -1,0 +1,403 @@
+// The timeline window's logic without the window: the too-short list, the
+// selection, the drags and their one change of the work each, scrubbing and
+// how it follows changes of the work.
+
+#include "controllers/ChannelControls.h"
+#include "controllers/TimelineController.h"
+#include "data/Position.h"
+#include "data/RowText.h"
+#include "data/StepList.h"
+#include "support/ChannelFakes.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace seq;
+
+namespace {
+
+// Records the captions of the outermost scopes, as the edit history takes them.
+class RecordingChanges : public WorkChanges {
+public:
+    void aboutToChange(const QString &what) override
+    {
+        if (depth++ == 0)
+            opened << what;
+    }
+    void changed() override
+    {
+        if (--depth == 0)
+            closed << opened.last();
+    }
+    int depth = 0;
+    QStringList opened;
+    QStringList closed;
+};
+
+struct Rig {
+    Declaration d;
+    test::FakeChannelPanel view;
+    test::RecordingChannelOutput output;
+    MemoryStepList list;
+    RecordingChanges changes;
+    ChannelControls channels{d.edit, d.config, view, output};
+    TimelineController timeline{d.store, d.edit, d.config, list, view, channels, changes};
+
+    Rig()
+    {
+        DefaultConfig(d.config);
+        view.onSlider = [this](int c, int v) { channels.onSliderValueChanged(c, v); };
+    }
+    // Steps as "position of channel 0 .. / duration"; the other channels at the
+    // centre. Written as the list and the edit buffer hold them after a load.
+    void steps(const QList<QPair<QList<int>, int>> &steps)
+    {
+        list.clear();
+        for (int k = 0; k < int(steps.size()); ++k) {
+            std::array<int, kChannels> positions;
+            positions.fill(kCentre);
+            for (int c = 0; c < int(steps[k].first.size()); ++c)
+                positions[c] = steps[k].first[c];
+            for (int c = 0; c < kChannels; ++c)
+                d.edit.EditBuffer[k][c] = positions[c];
+            d.edit.EditBuffer[k][kTimeRow] = steps[k].second;
+            d.edit.EditBuffer[k][kBreakRow] = 0;
+            list.appendRow(loadedRow(positions, steps[k].second));
+        }
+        timeline.workChanged();
+    }
+};
+
+using Steps = QList<QPair<QList<int>, int>>;
+
+} // namespace
+
+class TestTimelineController : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void tooShortListing_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<int>("channelCount");
+        QTest::addColumn<QString>("label0");
+        QTest::addColumn<QStringList>("expected");
+        const QString ok = QStringLiteral("All steps are long enough");
+        // The horns start on the last step's pose (128 here).
+        QTest::newRow("127 units in 100 ms")
+            << Steps{{{255}, 100}, {{128}, 1000}} << 0.15 << 12 << "Ch0"
+            << QStringList{"Step 0, Ch0: needs 159 ms, lasts 100 ms"};
+        QTest::newRow("127 units in 160 ms")
+            << Steps{{{255}, 160}, {{128}, 1000}} << 0.15 << 12 << "Ch0" << QStringList{ok};
+        QTest::newRow("exactly in time: 120 units in 150 ms")
+            << Steps{{{248}, 150}, {{128}, 1000}} << 0.15 << 12 << "Ch0" << QStringList{ok};
+        QTest::newRow("slower servo") << Steps{{{255}, 160}, {{128}, 1000}} << 0.30 << 12 << "Ch0"
+                                      << QStringList{"Step 0, Ch0: needs 318 ms, lasts 160 ms"};
+        // Step 1 starts where step 0 left the horn (128 + 80), 80 units from 128.
+        QTest::newRow("from where the horn stands")
+            << Steps{{{255}, 100}, {{128}, 60}, {{128}, 1000}} << 0.15 << 12 << "Grip"
+            << QStringList{"Step 0, Grip: needs 159 ms, lasts 100 ms",
+                           "Step 1, Grip: needs 100 ms, lasts 60 ms"};
+        QTest::newRow("step order, then channel order")
+            << Steps{{{128, 200, 60}, 40}, {{128}, 1000}} << 0.15 << 12 << "Ch0"
+            << QStringList{"Step 0, Ch1: needs 90 ms, lasts 40 ms",
+                           "Step 0, Ch2: needs 85 ms, lasts 40 ms"};
+        QTest::newRow("a channel not shown is not listed")
+            << Steps{{{128, 200, 60}, 40}, {{128}, 1000}} << 0.15 << 2 << "Ch0"
+            << QStringList{"Step 0, Ch1: needs 90 ms, lasts 40 ms"};
+        QTest::newRow("no steps") << Steps{} << 0.15 << 12 << "Ch0" << QStringList{ok};
+    }
+    void tooShortListing()
+    {
+        QFETCH(Steps, steps);
+        QFETCH(double, speed);
+        QFETCH(int, channelCount);
+        QFETCH(QString, label0);
+        QFETCH(QStringList, expected);
+        Rig rig;
+        rig.d.config.ChannelCount = std::uint8_t(channelCount);
+        rig.d.config.ChannelLabel[0] = label0;
+        rig.steps(steps);
+        rig.timeline.setServoSpeed(speed);
+        QCOMPARE(rig.timeline.tooShortListing(), expected);
+    }
+
+    void speedChangesTheListAtOnce()
+    {
+        Rig rig;
+        rig.steps({{{255}, 160}, {{128}, 1000}});
+        QCOMPARE(rig.timeline.tooShortListing(), QStringList{"All steps are long enough"});
+        QSignalSpy changed(&rig.timeline, &TimelineController::timelineChanged);
+        rig.timeline.setServoSpeed(0.30);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rig.timeline.tooShortListing(),
+                 QStringList{"Step 0, Ch0: needs 318 ms, lasts 160 ms"});
+        rig.timeline.setServoSpeed(5); // kept within 0.05 .. 1.00
+        QCOMPARE(rig.timeline.servoSpeed(), 1.0);
+    }
+
+    void entriesAndClicksSelectTheirStep()
+    {
+        Rig rig;
+        rig.steps({{{128}, 1000}, {{255}, 100}, {{128}, 40}, {{128}, 1000}});
+        QCOMPARE(rig.timeline.tooShortListing().size(), 2);
+        rig.timeline.activateTooShortEntry(1);
+        QCOMPARE(rig.list.selectedIndex(), 2);
+        rig.timeline.activateTooShortEntry(5); // no such entry
+        QCOMPARE(rig.list.selectedIndex(), 2);
+        rig.timeline.selectStep(0);
+        QCOMPARE(rig.list.selectedIndex(), 0);
+        QCOMPARE(rig.timeline.selectionDescription(),
+                 QStringLiteral("Step 0 selected: 1000 ms, from 0 ms to 1000 ms"));
+        QVERIFY(rig.output.steps.isEmpty()); // a click sends nothing
+    }
+
+    void keysWalkTheSteps()
+    {
+        Rig rig;
+        rig.steps({{{128}, 100}, {{128}, 200}, {{128}, 300}});
+        QCOMPARE(rig.timeline.selectionDescription(), QStringLiteral("No step selected"));
+        rig.timeline.selectNext();
+        QCOMPARE(rig.list.selectedIndex(), 0);
+        rig.timeline.selectPrevious();
+        QCOMPARE(rig.list.selectedIndex(), 0);
+        rig.timeline.selectLast();
+        QCOMPARE(rig.list.selectedIndex(), 2);
+        rig.timeline.selectNext();
+        QCOMPARE(rig.list.selectedIndex(), 2);
+        rig.timeline.selectPrevious();
+        QCOMPARE(rig.list.selectedIndex(), 1);
+        QCOMPARE(rig.timeline.selectionDescription(),
+                 QStringLiteral("Step 1 selected: 200 ms, from 100 ms to 300 ms"));
+        rig.timeline.selectFirst();
+        QCOMPARE(rig.list.selectedIndex(), 0);
+    }
+
+    void doubleClickShowsAndSendsTheStep()
+    {
+        Rig rig;
+        rig.steps({{{128}, 100}, {{90, 200}, 200}});
+        rig.timeline.activateStep(1);
+        QCOMPARE(rig.list.selectedIndex(), 1);
+        QCOMPARE(rig.view.sliders[0], 90);
+        QCOMPARE(rig.view.sliders[1], 200);
+        QCOMPARE(rig.output.steps.size(), 1);
+        QCOMPARE(int(rig.output.steps[0].positions[0]), 90);
+        QCOMPARE(rig.view.stepLabel, stepLabelText(1));
+    }
+
+    void durationDrag_data()
+    {
+        QTest::addColumn<double>("to");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("to the nearest 20 ms") << 1234.0 << 1240;
+        QTest::newRow("half way rounds up") << 1250.0 << 1260;
+        QTest::newRow("just below half way") << 1249.0 << 1240;
+        QTest::newRow("not below 0") << -50.0 << 0;
+        QTest::newRow("not above the store's 32767") << 40000.0 << 32760;
+    }
+    void durationDrag()
+    {
+        QFETCH(double, to);
+        QFETCH(int, expected);
+        Rig rig;
+        rig.steps({{{128}, 500}, {{255}, 1000}, {{128}, 300}});
+        rig.list.setRowText(1, rig.list.rowText(1) + breakMarker());
+        rig.d.store.SequencesChanged = false;
+        const QString before = rig.list.rowText(1);
+
+        QVERIFY(rig.timeline.beginDurationDrag(1));
+        QCOMPARE(rig.timeline.dragDurationTo(to), expected);
+        // A preview: the model follows, the work not yet.
+        QCOMPARE(rig.timeline.model().durationMs(1), expected);
+        QCOMPARE(rig.timeline.model().totalMs(), 800 + expected);
+        QCOMPARE(rig.d.edit.EditBuffer[1][kTimeRow], 1000);
+        QCOMPARE(rig.list.rowText(1), before);
+        QVERIFY(rig.changes.opened.isEmpty());
+
+        rig.timeline.endDrag();
+        QCOMPARE(rig.changes.closed, QStringList{"Change Duration"});
+        QCOMPARE(rig.d.edit.EditBuffer[1][kTimeRow], expected);
+        QCOMPARE(parseRow(rig.list.rowText(1)).durationMs, expected);
+        QVERIFY(rig.list.rowText(1).endsWith(QString::number(expected) + "  ms\t" + breakMarker()));
+        QVERIFY(rig.d.store.SequencesChanged);
+        QVERIFY(!rig.timeline.drag());
+    }
+
+    void pointDrag_data()
+    {
+        QTest::addColumn<int>("limitMin");
+        QTest::addColumn<int>("limitMax");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("to the nearest unit") << -127 << 127 << 140.4 << 140;
+        QTest::newRow("half way") << -127 << 127 << 140.5 << 141;
+        QTest::newRow("above the top limit") << -127 << 127 << 300.0 << 255;
+        QTest::newRow("below the bottom limit") << -127 << 127 << -5.0 << 1;
+        QTest::newRow("narrowed limits, above") << -30 << 20 << 200.0 << 148;
+        QTest::newRow("narrowed limits, below") << -30 << 20 << 10.0 << 98;
+    }
+    void pointDrag()
+    {
+        QFETCH(int, limitMin);
+        QFETCH(int, limitMax);
+        QFETCH(double, to);
+        QFETCH(int, expected);
+        Rig rig;
+        constexpr int channel = 2;
+        rig.d.config.ConstraintMin[channel] = std::int16_t(limitMin);
+        rig.d.config.ConstraintMax[channel] = std::int16_t(limitMax);
+        rig.steps({{{128}, 500}, {{128, 128, 120}, 1000}});
+        rig.d.store.SequencesChanged = false;
+
+        QVERIFY(rig.timeline.beginPointDrag(1, channel));
+        QCOMPARE(rig.timeline.dragPointTo(to), expected);
+        QCOMPARE(rig.timeline.model().commanded(1, channel), expected);
+        QCOMPARE(rig.d.edit.EditBuffer[1][channel], 120);
+        // Sent as the slider sends it: the slider's event, one position message.
+        QCOMPARE(rig.view.sliders[channel], expected);
+        QCOMPARE(rig.output.positions.last(),
+                 (test::RecordingChannelOutput::Position{channel, expected}));
+        QCOMPARE(rig.view.boxes[channel], QString::number(expected - kCentre));
+
+        rig.timeline.endDrag();
+        QCOMPARE(rig.changes.closed, QStringList{"Move Point"});
+        QCOMPARE(rig.d.edit.EditBuffer[1][channel], expected);
+        QCOMPARE(parseRow(rig.list.rowText(1)).positions[channel], expected);
+        QCOMPARE(rig.list.rowText(1).split('\t').at(channel), angleText(expected) + degreeSuffix());
+        QVERIFY(rig.d.store.SequencesChanged);
+    }
+
+    void aDragBackWhereItBeganIsNoChange()
+    {
+        Rig rig;
+        rig.steps({{{128}, 500}, {{200}, 1000}});
+        rig.d.store.SequencesChanged = false;
+        QVERIFY(rig.timeline.beginDurationDrag(0));
+        rig.timeline.dragDurationTo(800);
+        rig.timeline.dragDurationTo(505);
+        rig.timeline.endDrag();
+        QVERIFY(rig.timeline.beginPointDrag(1, 0));
+        rig.timeline.dragPointTo(150);
+        rig.timeline.dragPointTo(200);
+        rig.timeline.endDrag();
+        QVERIFY(rig.changes.opened.isEmpty());
+        QVERIFY(!rig.d.store.SequencesChanged);
+
+        // A cancelled drag takes its preview back.
+        QVERIFY(rig.timeline.beginDurationDrag(0));
+        rig.timeline.dragDurationTo(900);
+        rig.timeline.cancelDrag();
+        QCOMPARE(rig.timeline.model().durationMs(0), 500);
+        rig.timeline.endDrag();
+        QVERIFY(rig.changes.opened.isEmpty());
+    }
+
+    void aDragChangesOnlyItsStep()
+    {
+        Rig rig;
+        Steps steps;
+        for (int k = 0; k < 40; ++k)
+            steps.append({{k % 2 ? 250 : 10}, 100});
+        rig.steps(steps);
+        const TimelineModel &model = rig.timeline.model();
+        const HornStep farBefore = model.horn(39, 0);
+        QVERIFY(rig.timeline.beginDurationDrag(5));
+        rig.timeline.dragDurationTo(400);
+        // Through the same model, changed where the drag is and not rebuilt.
+        QCOMPARE(&rig.timeline.model(), &model);
+        QCOMPARE(model.stepStartMs(6), 5 * 100 + 400);
+        QCOMPARE(model.horn(39, 0).commanded, farBefore.commanded);
+    }
+
+    void rowTexts_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("channel"); // -1: the duration
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("expected");
+        const std::array<QString, kChannels> fields{"1",   "2",  "3", "4",  "5",  "6",
+                                                    "7.5", "-8", "9", "10", "11", "12"};
+        const QString entered = enteredRow(fields, 300);
+        QTest::newRow("entered row, a position")
+            << entered << 1 << 100 << QString(entered).replace("\t2\t", "\t-14\t");
+        QTest::newRow("entered row, the duration")
+            << entered << -1 << 440 << QString(entered).replace("300 ms", "440 ms");
+        std::array<int, kChannels> positions;
+        positions.fill(kCentre);
+        const QString loaded = loadedRow(positions, 1000);
+        QString movedLoaded = loaded;
+        movedLoaded.replace(0, 3, QStringLiteral("63.5") + degreeSuffix());
+        QTest::newRow("loaded row, the first position") << loaded << 0 << 255 << movedLoaded;
+        QTest::newRow("loaded row with a break, the duration")
+            << loaded + breakMarker() << -1 << 20
+            << QString(loaded).replace("1000  ms", "20  ms") + breakMarker();
+    }
+    void rowTexts()
+    {
+        QFETCH(QString, row);
+        QFETCH(int, channel);
+        QFETCH(int, value);
+        QFETCH(QString, expected);
+        const QString result =
+            channel < 0 ? rowWithDuration(row, value) : rowWithPosition(row, channel, value);
+        QCOMPARE(result, expected);
+    }
+
+    void changesAreTakenUpOnceAndAtOnce()
+    {
+        Rig rig;
+        rig.steps({{{128}, 500}});
+        QCOMPARE(rig.timeline.model().stepCount(), 1);
+        QSignalSpy changed(&rig.timeline, &TimelineController::timelineChanged);
+        // A command that appends many rows announces each.
+        for (int k = 1; k < 200; ++k) {
+            rig.list.appendRow(QStringLiteral("0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t100 ms"));
+            rig.d.edit.EditBuffer[k][kTimeRow] = 100;
+            rig.timeline.workChanged();
+        }
+        // Looked at, it is up to date at once...
+        QCOMPARE(rig.timeline.model().stepCount(), 200);
+        QCOMPARE(rig.timeline.model().totalMs(), 500 + 199 * 100);
+        // ...and the window hears of it once.
+        QTRY_COMPARE(changed.count(), 1);
+        QTest::qWait(20);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void scrubbingShowsAndSendsTheStepUnderTheCursor()
+    {
+        Rig rig;
+        rig.steps({{{100}, 500}, {{200}, 500}, {{50}, 500}});
+        rig.timeline.scrubTo(700);
+        QCOMPARE(rig.view.sliders[0], 200);
+        QCOMPARE(rig.output.steps.size(), 1);
+        QCOMPARE(int(rig.output.steps.last().positions[0]), 200);
+        QCOMPARE(rig.timeline.scrubTime(), std::optional<double>(700));
+        rig.timeline.scrubTo(800); // the same step: nothing more sent
+        QCOMPARE(rig.output.steps.size(), 1);
+        rig.timeline.scrubTo(5000); // past the end: the last step
+        QCOMPARE(rig.view.sliders[0], 50);
+        QCOMPARE(rig.timeline.scrubTime(), std::optional<double>(1500));
+        rig.timeline.endScrub();
+        QVERIFY(!rig.timeline.scrubTime());
+        QVERIFY(rig.changes.opened.isEmpty()); // posing is no change of the work
+    }
+
+    void theEmulatorsCursorIsTheSelectedRowWhilePlaying()
+    {
+        Rig rig;
+        rig.steps({{{100}, 500}, {{200}, 500}});
+        rig.list.setSelectedIndex(1);
+        QCOMPARE(rig.timeline.playingStep(), -1);
+        rig.timeline.setPlaying(true);
+        QCOMPARE(rig.timeline.playingStep(), 1);
+        rig.list.setSelectedIndex(0);
+        QCOMPARE(rig.timeline.playingStep(), 0);
+        rig.timeline.setPlaying(false);
+        QCOMPARE(rig.timeline.playingStep(), -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTimelineController)
+#include "tst_timelinecontroller.moc"
