@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +120,8 @@ private:
     }
 
 private Q_SLOTS:
+    // The timeline window keeps its place in the settings: the tests' own.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { messages_.clear(); }
     void cleanup() { w_.reset(); }
 
@@ -215,6 +218,25 @@ private Q_SLOTS:
         };
         QTest::newRow("configuration OK")
             << none << configure(&DialogConfig::OKButton) << "Configuration";
+        // The timeline's drags, each one step however many moves it took.
+        QTest::newRow("timeline duration")
+            << none << Action([](Form1 &w, FakeFileDialog &, const QString &) {
+                   TimelineController &timeline = Form1Access::timeline(w);
+                   QVERIFY(timeline.beginDurationDrag(2));
+                   for (double ms : {150.0, 400.0, 733.0})
+                       timeline.dragDurationTo(ms);
+                   timeline.endDrag();
+               })
+            << "Change Duration";
+        QTest::newRow("timeline point")
+            << none << Action([](Form1 &w, FakeFileDialog &, const QString &) {
+                   TimelineController &timeline = Form1Access::timeline(w);
+                   QVERIFY(timeline.beginPointDrag(4, 3));
+                   for (double position : {10.0, 200.0, 170.4})
+                       timeline.dragPointTo(position);
+                   timeline.endDrag();
+               })
+            << "Move Point";
         QTest::newRow("configuration Update")
             << none << configure(&DialogConfig::CommandUpdate) << "Configuration";
     }
