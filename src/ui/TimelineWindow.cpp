@@ -109,6 +109,9 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
     tooShort_ = new QListWidget(this);
     tooShort_->setObjectName(QStringLiteral("TimelineTooShort"));
     tooShort_->setAccessibleName(QStringLiteral("Steps too short"));
+    tooShort_->setMinimumWidth(tooShort_->fontMetrics().horizontalAdvance(QStringLiteral(
+                                   "Step 255, Shoulder: needs 318 ms, lasts 100 ms")) +
+                               24);
     tooShort_->setToolTip(QStringLiteral("Steps that end before a servo arrives; click one to "
                                          "select it"));
     connect(tooShort_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {

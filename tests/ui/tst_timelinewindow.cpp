@@ -4,6 +4,7 @@
 // geometry, and a dragged point reaching the virtual board.
 
 #include "data/Position.h"
+#include "data/RowText.h"
 #include "data/SequenceData.h"
 #include "support/BoardFixture.h"
 #include "support/RecordingSeams.h"
@@ -17,12 +18,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -407,6 +410,52 @@ private Q_SLOTS:
         // No port: the run is refused and no cursor shows.
         ui(w).CWButtonEmuPC->setValue(true);
         QCOMPARE(timeline.playingStep(), -1);
+    }
+
+    // The editor and the timeline side by side, with a fast move the servo
+    // cannot follow, in build/tests/screens/timeline.png (docs/timeline.png).
+    void besideTheEditor()
+    {
+        Form1 &w = window();
+        Declaration &d = Form1Access::declaration(w);
+        stepList(w).clear();
+        const QList<QPair<QList<int>, int>> steps{
+            {{128, 128, 128, 128}, 400}, {{200, 90, 150, 128}, 300},  {{40, 60, 170, 100}, 100},
+            {{40, 60, 170, 100}, 500},   {{255, 170, 128, 160}, 120}, {{255, 128, 90, 160}, 600},
+            {{128, 128, 128, 128}, 400}};
+        for (int k = 0; k < int(steps.size()); ++k) {
+            std::array<int, kChannels> positions;
+            positions.fill(kCentre);
+            for (int c = 0; c < int(steps[k].first.size()); ++c)
+                positions[c] = steps[k].first[c];
+            for (int c = 0; c < kChannels; ++c)
+                d.edit.EditBuffer[k][c] = positions[c];
+            d.edit.EditBuffer[k][kTimeRow] = steps[k].second;
+            stepList(w).appendRow(loadedRow(positions, steps[k].second));
+        }
+        d.config.ChannelCount = 4;
+        for (const auto &[c, label] :
+             {std::pair{0, "Base"}, {1, "Shoulder"}, {2, "Elbow"}, {3, "Grip"}})
+            d.config.ChannelLabel[c] = QString::fromLatin1(label);
+        w.ConfigRefresh();
+        stepList(w).setSelectedIndex(2);
+        TimelineWindow &t = Form1Access::timelineWindow(w);
+        t.resize(1000, 480);
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QTRY_VERIFY(t.tooShortList()->count() >= 2);
+        QVERIFY(t.tooShortList()->item(0)->text().startsWith("Step 2, Base: needs "));
+
+        const QPixmap editor = w.grab();
+        const QPixmap timeline = t.grab();
+        QImage both(editor.width() + 12 + timeline.width(),
+                    std::max(editor.height(), timeline.height()), QImage::Format_RGB32);
+        both.fill(QColor(0x60, 0x60, 0x60));
+        QPainter painter(&both);
+        painter.drawPixmap(0, 0, editor);
+        painter.drawPixmap(editor.width() + 12, 0, timeline);
+        painter.end();
+        QDir().mkpath(QStringLiteral(SERVO_TEST_BUILD_DIR "/screens"));
+        QVERIFY(both.save(QStringLiteral(SERVO_TEST_BUILD_DIR "/screens/timeline.png")));
     }
 
 #ifdef SERVO_HAVE_BOARD_SIM

@@ -1,0 +1,127 @@
+// The timeline's plot of a full sequence (256 steps, 12 channels, about half
+// of the steps too short): a full repaint of the plot into an image, offscreen,
+// and one mouse move of a drag (the model's one-step change, then the repaint).
+// Each run times a batch and reports the time of one; the figures are the
+// median and spread over the runs.
+//
+//   bench_timelineplot [--runs N] [--batch N]
+
+#include "BenchSupport.h"
+
+#include "controllers/ChannelControls.h"
+#include "controllers/ChannelPanelView.h"
+#include "controllers/TimelineController.h"
+#include "data/RowText.h"
+#include "data/SequenceData.h"
+#include "data/StepList.h"
+#include "ui/TimelinePlot.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+using namespace seq;
+using namespace seq::bench;
+
+namespace {
+
+// The window and the board, doing nothing.
+class NoPanel : public ChannelPanelView {
+public:
+    void setSliderValue(int, int) override {}
+    QString boxText(int) const override { return {}; }
+    void setBoxText(int, const QString &) override {}
+    int stepDuration() const override { return 0; }
+    void setStepDuration(int) override {}
+    void setStepLabel(const QString &) override {}
+    void setSequenceLabel(const QString &) override {}
+    void setSequenceNameLabel(const QString &) override {}
+    void setOffsetCaption(const QString &) override {}
+    void setOffsetLabel(const QString &) override {}
+    void setCopyTargetText(const QString &) override {}
+    bool shiftEnabled() const override { return false; }
+    void inform(const QString &, const QString &) override {}
+    void showOffsetReport(const OffsetReport &) override {}
+};
+
+class NoOutput : public ChannelOutput {
+public:
+    void sendPosition(int, std::uint8_t) override {}
+    void sendAllPositions(const std::array<std::uint8_t, kChannels> &, int) override {}
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    quietQt(argc, argv);
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const int runs = runsOption(arguments, 30);
+    const int batch = countOption(arguments, QStringLiteral("--batch"), 20);
+
+    Declaration d;
+    DefaultConfig(d.config);
+    MemoryStepList list;
+    for (int k = 0; k < kSteps; ++k) {
+        std::array<int, kChannels> positions{};
+        for (int c = 0; c < kChannels; ++c) {
+            positions[c] = 1 + (k * 97 + c * 31) % 255;
+            d.edit.EditBuffer[k][c] = positions[c];
+        }
+        d.edit.EditBuffer[k][kTimeRow] = 20 * (1 + (k * 7) % 15);
+        list.appendRow(loadedRow(positions, d.edit.EditBuffer[k][kTimeRow]));
+    }
+    list.setSelectedIndex(100);
+    NoPanel panel;
+    NoOutput output;
+    ChannelControls channels(d.edit, d.config, panel, output);
+    TimelineController timeline(d.store, d.edit, d.config, list, panel, channels);
+    TimelinePlot plot(timeline);
+    const QSize size(1200, 500);
+    plot.resize(size);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+
+    heading(QStringLiteral("Timeline plot, 256 steps x 12 channels, %1x%2 px (%3 runs of %4)")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(runs)
+                .arg(batch));
+    note(QStringLiteral("%1 entries too short").arg(timeline.tooShortSteps().size()));
+
+    const auto timeRuns = [&](const std::function<void(int)> &operation) {
+        QList<double> perRun;
+        for (int r = 0; r < runs; ++r) {
+            const qint64 t0 = nowNs();
+            for (int i = 0; i < batch; ++i)
+                operation(r * batch + i);
+            perRun << double(nowNs() - t0) / 1e6 / batch;
+        }
+        return perRun;
+    };
+    const auto paint = [&] {
+        QPainter painter(&image);
+        plot.render(painter, size);
+    };
+    paint(); // fonts and caches
+    report(QStringLiteral("full repaint"), timeRuns([&](int) { paint(); }), QStringLiteral("ms"),
+           QStringLiteral("< 4 ms"));
+
+    timeline.beginDurationDrag(128);
+    report(QStringLiteral("drag move of step 128's duration, with the repaint"),
+           timeRuns([&](int i) {
+               timeline.dragDurationTo(20.0 + 20 * (i % 10));
+               paint();
+           }),
+           QStringLiteral("ms"), QStringLiteral("< 4 ms"));
+    timeline.cancelDrag();
+    timeline.beginPointDrag(128, 3);
+    report(QStringLiteral("drag move of a point of step 128, with the repaint"),
+           timeRuns([&](int i) {
+               timeline.dragPointTo(1 + (i * 37) % 255);
+               paint();
+           }),
+           QStringLiteral("ms"), QStringLiteral("< 4 ms"));
+    timeline.cancelDrag();
+    return 0;
+}
