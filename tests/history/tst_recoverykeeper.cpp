@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,7 +159,7 @@ private Q_SLOTS:
         // A lock of an instance that is gone and left no copy.
         QFile lock(folder_ + "/gone.lock");
         QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write("999999999\nservo-sequencer\nnowhere\n");
+        lock.write("999999999\nservo-sequencer\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         lock.close();
         const std::vector<RecoveryKeeper::Orphan> found = RecoveryKeeper::orphans(folder_);
         QStringList names;
