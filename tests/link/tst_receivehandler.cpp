@@ -8,6 +8,7 @@
 #include "link/ReceiveHandler.h"
 #include "support/FakeLinkView.h"
 #include "support/PtyPort.h"
+#include "support/ReplyWait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +21,7 @@ using namespace seq;
 using seq::test::FakeLinkView;
 using seq::test::PtyPort;
 using seq::test::RawPty;
+using seq::test::waitForReply;
 
 namespace {
 
@@ -85,18 +87,6 @@ private:
         fx->port().setInputMode(MsComm::comInputModeBinary);
         d->flags.FlashReading = true;
         d->flags.ReplyDone = false;
-    }
-
-    // The read operation's own wait: ends when the reply is done or aborted.
-    bool readWait()
-    {
-        EventWait wait;
-        while (!d->flags.ReplyDone) {
-            wait.yield();
-            if (d->flags.AbortRequested)
-                return false;
-        }
-        return true;
     }
 
 private Q_SLOTS:
@@ -217,7 +207,7 @@ private Q_SLOTS:
         offsets[2] = 14;
         const QByteArray data = image(42);
         fx->pty().send(header(42, steps, offsets) + data);
-        QVERIFY(readWait());
+        QVERIFY(waitForReply(d->flags));
 
         QCOMPARE(d->flags.ReadByteCount, 42);
         QCOMPARE(view->progressMaximum, 41);
@@ -256,7 +246,7 @@ private Q_SLOTS:
             }
         };
         fx->pty().send(header(280, steps) + data.left(100));
-        QVERIFY(readWait());
+        QVERIFY(waitForReply(d->flags));
         QVERIFY(sentRest);
         QVERIFY(!doneEarly);
         QCOMPARE(d->transfer.readStaging.receivedBytes, 280);
@@ -279,7 +269,7 @@ private Q_SLOTS:
             }
         };
         fx->pty().send(header(30000, steps) + data.left(24000));
-        QVERIFY(readWait());
+        QVERIFY(waitForReply(d->flags));
 
         QCOMPARE(view->progressMaximum, 29999);
         QCOMPARE(view->echo, QString("Overflow!"));
@@ -318,7 +308,7 @@ private Q_SLOTS:
                 d->flags.AbortRequested = true;
         };
         fx->pty().send(header(280) + image(100));
-        QVERIFY(!readWait());
+        QVERIFY(!waitForReply(d->flags));
         QVERIFY(!d->flags.ReplyDone);
         QCOMPARE(d->transfer.readStaging.receivedBytes, 0);
         QCOMPARE(d->transfer.TransferBuffer[0][0], 0xEE);
@@ -357,7 +347,7 @@ private Q_SLOTS:
             d->flags.AbortRequested = true; // the user aborts the read afterwards
         };
         fx->pty().send(h + image(224));
-        QVERIFY(!readWait());
+        QVERIFY(!waitForReply(d->flags));
 
         QCOMPARE(messagesSeen, 1);
         QCOMPARE(view->messenger.messages[0].title, QString("Program"));
@@ -396,7 +386,7 @@ private Q_SLOTS:
         // Were it taken for a corrupt header, the user would abort the read.
         view->messenger.onMessage = [&](const auto &) { d->flags.AbortRequested = true; };
         fx->pty().send(header(28, counts) + image(28));
-        QVERIFY(readWait());
+        QVERIFY(waitForReply(d->flags));
 
         QVERIFY(view->messenger.messages.isEmpty());
         QVERIFY(view->echo.isEmpty());
@@ -415,7 +405,7 @@ private Q_SLOTS:
                 fx->pty().hangUp();
         };
         fx->pty().send(header(280) + image(100));
-        QVERIFY(!readWait()); // ends through the abort path
+        QVERIFY(!waitForReply(d->flags)); // ends through the abort path
         QVERIFY(!d->flags.ReplyDone);
         QVERIFY(d->flags.AbortRequested);
         QVERIFY(!fx->port().PortOpen());
@@ -431,7 +421,7 @@ private Q_SLOTS:
     {
         d->flags.FlashErasing = true;
         QTimer::singleShot(20, &fx->pty(), &RawPty::hangUp);
-        QVERIFY(!readWait());
+        QVERIFY(!waitForReply(d->flags));
         QVERIFY(d->flags.AbortRequested);
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
