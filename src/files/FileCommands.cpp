@@ -3,6 +3,7 @@
 #include "data/SequenceData.h"
 #include "data/StepList.h"
 #include "files/FilesView.h"
+#include "files/FileTexts.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 
@@ -13,9 +14,6 @@
 namespace seq {
 
 namespace {
-
-const QString kSave = QStringLiteral("Save");
-const QString kLoad = QStringLiteral("Load");
 
 // Counters of the offered file names advance before each save dialog and
 // stay at the largest 16-bit value once they reach it.
@@ -72,16 +70,16 @@ void FileCommands::saveBuffer()
     s.filterIndex = 1;
     s.defaultExt = QStringLiteral("dat");
     s.fileName = offeredForSave(FileLocations::Kind::Buffer,
-                                QStringLiteral("Sequences %1").arg(counters_.SaveBufferCounter));
+                                filetext::sequencesFileName(counters_.SaveBufferCounter));
     if (!dialog_.showSave())
         return;
 
     QString problem;
     if (!write(files::writeBufferFile(*files::BufferData::from(config_, store_), &problem), problem,
-               QStringLiteral("Data Not Saved!"), FileLocations::Kind::Buffer))
+               filetext::dataNotSaved(), FileLocations::Kind::Buffer))
         return;
     changes_.workInFile(s.fileName);
-    messenger_.inform(kSave, QStringLiteral("Data Saved!"));
+    messenger_.inform(filetext::saveTitle(), filetext::dataSaved());
 }
 
 template <typename Data>
@@ -112,12 +110,12 @@ std::unique_ptr<Data>
 FileCommands::readChecked(const QString &path, const QString &what,
                           files::ReadResult<Data> (*read)(QByteArrayView bytes))
 {
-    const QString notLoaded = what + QStringLiteral(" Not Loaded!");
+    const QString notLoaded = filetext::notLoaded(what);
     QString reason;
     const std::optional<files::FileBytes> file = files::readFileBytes(path, reason);
     if (!file) {
         lastFailure_ = {files::Fault::CannotOpen, 0, reason};
-        messenger_.inform(kLoad, notLoaded + QLatin1Char('\n') + reason);
+        messenger_.inform(filetext::loadTitle(), notLoaded + QLatin1Char('\n') + reason);
         return nullptr;
     }
     files::ReadResult<Data> result = read(file->bytes);
@@ -125,8 +123,8 @@ FileCommands::readChecked(const QString &path, const QString &what,
         lastFailure_ = result.failure;
         if (file->cut)
             lastFailure_ = {files::Fault::TooLarge, 0,
-                            QStringLiteral("file larger than %1 bytes").arg(files::kMaxFileBytes)};
-        messenger_.inform(kLoad, QStringLiteral("Format Error! ") + notLoaded);
+                            filetext::fileTooLarge(files::kMaxFileBytes)};
+        messenger_.inform(filetext::loadTitle(), filetext::formatError(notLoaded));
         return nullptr;
     }
     lastFailure_ = {};
@@ -135,22 +133,21 @@ FileCommands::readChecked(const QString &path, const QString &what,
 
 void FileCommands::loadBuffer()
 {
-    const std::unique_ptr<files::BufferData> data =
-        load(bufferFilter(), 1, FileLocations::Kind::Buffer, QStringLiteral("Data"),
-             &files::readBufferFile);
+    const std::unique_ptr<files::BufferData> data = load(
+        bufferFilter(), 1, FileLocations::Kind::Buffer, filetext::data(), &files::readBufferFile);
     if (!data)
         return;
 
     // The file is good: the old work gives way to it.
     applyBuffer(*data, QStringLiteral("Load Buffer"));
     changes_.workInFile(dialog_.settings().fileName);
-    messenger_.inform(kLoad, QStringLiteral("Data Loaded!"));
+    messenger_.inform(filetext::loadTitle(), filetext::dataLoaded());
 }
 
 bool FileCommands::restoreBuffer(const QString &path)
 {
     const std::unique_ptr<files::BufferData> data =
-        readChecked(path, QStringLiteral("Data"), &files::readBufferFile);
+        readChecked(path, filetext::data(), &files::readBufferFile);
     if (!data)
         return false;
     applyBuffer(*data, QStringLiteral("Restore"));
@@ -178,24 +175,23 @@ void FileCommands::saveConfig()
     s.cancelError = true;
     s.filter = saveConfigFilter();
     s.defaultExt = QStringLiteral("cfg");
-    s.fileName =
-        offeredForSave(FileLocations::Kind::Configuration,
-                       QStringLiteral("Configuration %1").arg(counters_.SaveConfigCounter));
+    s.fileName = offeredForSave(FileLocations::Kind::Configuration,
+                                filetext::configurationFileName(counters_.SaveConfigCounter));
     if (!dialog_.showSave())
         return;
 
     QString problem;
     if (!write(files::writeConfigFile(files::ConfigData::from(config_), &problem), problem,
-               QStringLiteral("Configuration Not Saved!"), FileLocations::Kind::Configuration))
+               filetext::configurationNotSaved(), FileLocations::Kind::Configuration))
         return;
-    messenger_.inform(kSave, QStringLiteral("Configuration Saved!"));
+    messenger_.inform(filetext::saveTitle(), filetext::configurationSaved());
 }
 
 void FileCommands::loadConfig()
 {
     const std::unique_ptr<files::ConfigData> data =
         load(loadConfigFilter(), std::nullopt, FileLocations::Kind::Configuration,
-             QStringLiteral("Configuration"), &files::readConfigFile);
+             filetext::configuration(), &files::readConfigFile);
     if (!data)
         return;
 
@@ -204,7 +200,7 @@ void FileCommands::loadConfig()
         data->applyTo(config_);
     }
     // The user closes the message before the window shows the new labels.
-    messenger_.inform(kLoad, QStringLiteral("Configuration Loaded!"));
+    messenger_.inform(filetext::loadTitle(), filetext::configurationLoaded());
     view_.ConfigRefresh();
 }
 
@@ -233,7 +229,7 @@ bool FileCommands::write(const std::optional<QByteArray> &bytes, const QString &
             return true;
         }
     }
-    messenger_.inform(kSave, notSaved + QLatin1Char('\n') + reason);
+    messenger_.inform(filetext::saveTitle(), notSaved + QLatin1Char('\n') + reason);
     return false;
 }
 
