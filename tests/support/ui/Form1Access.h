@@ -40,6 +40,8 @@ struct Form1Access {
         w.openTimeline();
         return *w.timelineController;
     }
+    // Set once keepRecoveryCopies was called.
+    static RecoveryKeeper *recovery(Form1 &w) { return w.recovery.get(); }
 };
 
 // Short forms for the tests: ui(w).CommandAdd, stepList(w).
