@@ -15,6 +15,14 @@ namespace seq::cli {
 
 namespace {
 
+// A row of a table, without the spaces an empty last column leaves.
+QString row(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
 QJsonArray jsonList(const QStringList &texts)
 {
     QJsonArray array;
@@ -29,11 +37,11 @@ void showConfiguration(const files::ConfigData &config, Console &console, QJsonO
     console.print(QStringLiteral("Channel  Min   Max   Label"));
     QJsonArray channels;
     for (int c = 0; c < kChannels; ++c) {
-        console.print(QStringLiteral("%1  %2 %3  %4")
-                          .arg(c, 7)
-                          .arg(config.constraintMin[c], 4)
-                          .arg(config.constraintMax[c], 4)
-                          .arg(config.channelLabel[c]));
+        console.print(row(QStringLiteral("%1  %2 %3  %4")
+                              .arg(c, 7)
+                              .arg(config.constraintMin[c], 4)
+                              .arg(config.constraintMax[c], 4)
+                              .arg(config.channelLabel[c])));
         channels.append(QJsonObject{{QStringLiteral("label"), config.channelLabel[c]},
                                     {QStringLiteral("min"), config.constraintMin[c]},
                                     {QStringLiteral("max"), config.constraintMax[c]}});
@@ -62,7 +70,7 @@ bool showSequences(const files::BufferData &data, double servoSpeed, Console &co
         const int bytes = steps * kBytesPerStep;
         const QString &name = data.config.sequenceName[n];
         console.print(
-            QStringLiteral("%1  %2  %3  %4").arg(n, 8).arg(steps, 5).arg(bytes, 5).arg(name));
+            row(QStringLiteral("%1  %2  %3  %4").arg(n, 8).arg(steps, 5).arg(bytes, 5).arg(name)));
         QJsonObject sequence{{QStringLiteral("sequence"), n},
                              {QStringLiteral("name"), name},
                              {QStringLiteral("steps"), steps},
@@ -140,7 +148,8 @@ int runCheck(const QStringList &arguments)
         console.print(QStringLiteral("Sequence  Name"));
         QJsonArray names;
         for (int n = 0; n < kSequences; ++n) {
-            console.print(QStringLiteral("%1  %2").arg(n, 8).arg(config.data->sequenceName[n]));
+            console.print(
+                row(QStringLiteral("%1  %2").arg(n, 8).arg(config.data->sequenceName[n])));
             names.append(config.data->sequenceName[n]);
         }
         event.insert(QStringLiteral("sequenceNames"), names);

@@ -109,7 +109,7 @@ int main(int argc, char **argv)
         // Scripts learn how the command ended from its last event.
         const bool help = arguments.contains(QStringLiteral("--help")) ||
                           arguments.contains(QStringLiteral("-h"));
-        if (arguments.contains(QStringLiteral("--json")) && !help)
+        if (arguments.contains(QStringLiteral("--json")) && !help && status != seq::cli::kExitUsage)
             seq::cli::Console(seq::cli::Console::Mode::Json)
                 .event(QStringLiteral("done"),
                        {{QStringLiteral("command"), name}, {QStringLiteral("status"), status}});
