@@ -133,141 +133,143 @@ double loadAverage()
     bool ok = false;
     const double load = file.readAll().split(' ').value(0).toDouble(&ok);
     return ok ? load : -1;
-    void fillFullStore(Declaration & d)
-    {
-        int left = kFullImageSteps;
-        for (int i = 0; i < kSequences; ++i) {
-            const int steps = std::min(kSteps, left);
-            left -= steps;
-            d.store.StepCount[i] = std::int16_t(steps);
-            for (int k = 0; k < steps; ++k) {
-                for (int c = 0; c < kChannels; ++c)
-                    d.store.Sequences[i].position(c, k) =
-                        std::uint8_t(1 + (i * 37 + k * 11 + c * 5) % 255);
-                d.store.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 200));
-            }
-        }
-    }
+}
 
-    void fillPlayedSequence(Declaration & d, int rows, int stepMs)
-    {
-        for (int k = 0; k < rows; ++k) {
+void fillFullStore(Declaration &d)
+{
+    int left = kFullImageSteps;
+    for (int i = 0; i < kSequences; ++i) {
+        const int steps = std::min(kSteps, left);
+        left -= steps;
+        d.store.StepCount[i] = std::int16_t(steps);
+        for (int k = 0; k < steps; ++k) {
             for (int c = 0; c < kChannels; ++c)
-                d.store.Sequences[0].position(c, k) = std::uint8_t(1 + (k + c * 20) % 250);
-            d.store.Sequences[0].StepTime[k] = std::int16_t(stepMs);
+                d.store.Sequences[i].position(c, k) =
+                    std::uint8_t(1 + (i * 37 + k * 11 + c * 5) % 255);
+            d.store.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 200));
         }
-        d.store.StepCount[0] = std::int16_t(rows);
     }
+}
 
-    bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-    {
-        const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
-        QTimer heartbeat; // wakes the loop up to look at `done` again
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.start(2);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        return true;
+void fillPlayedSequence(Declaration &d, int rows, int stepMs)
+{
+    for (int k = 0; k < rows; ++k) {
+        for (int c = 0; c < kChannels; ++c)
+            d.store.Sequences[0].position(c, k) = std::uint8_t(1 + (k + c * 20) % 250);
+        d.store.Sequences[0].StepTime[k] = std::int16_t(stepMs);
     }
+    d.store.StepCount[0] = std::int16_t(rows);
+}
 
-    void idle(int ms)
-    {
-        const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
-        waitUntil([&] { return deadline.hasExpired(); }, ms + 1000);
-    }
-
-    void RecordingMessenger::inform(const QString &, const QString &text)
-    {
-        texts << text;
-    }
-
-    bool FixedFileDialog::showSave()
-    {
-        settings().fileName = path;
-        return true;
-    }
-
-    bool FixedFileDialog::showOpen()
-    {
-        settings().fileName = path;
-        return true;
-    }
-
-    WindowOnBoard::WindowOnBoard(const sim::BoardOptions &options)
-        : oldRuntime_(qgetenv("XDG_RUNTIME_DIR"))
-        , hadRuntime_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
-        , options_(options)
-    {
-        // The board registers in a port folder of its own, so its entry is the first.
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        anchor_ = new QObject;
-        anchor_->moveToThread(&thread_);
-        thread_.start();
-    }
-
-    WindowOnBoard::~WindowOnBoard()
-    {
-        window_.reset();
-        QMetaObject::invokeMethod(
-            anchor_,
-            [this] {
-                delete board_;
-                board_ = nullptr;
-                delete anchor_;
-            },
-            Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-        if (hadRuntime_)
-            qputenv("XDG_RUNTIME_DIR", oldRuntime_);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-    }
-
-    void WindowOnBoard::clearHistory()
-    {
-        onBoard([](sim::BoardSimulator &board) { board.clearHistory(); });
-        QCoreApplication::sendPostedEvents(&counter_);
-        received_ = 0;
-    }
-
-    bool WindowOnBoard::start()
-    {
-        if (!runtime_.isValid())
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    QTimer heartbeat; // wakes the loop up to look at `done` again
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.start(2);
+    while (!done()) {
+        if (deadline.hasExpired())
             return false;
-        // Created in its thread, so that its timers and notifiers live there.
-        bool started = false;
-        QMetaObject::invokeMethod(
-            anchor_,
-            [this, &started] {
-                board_ = new sim::BoardSimulator(options_);
-                started = board_->start();
-            },
-            Qt::BlockingQueuedConnection);
-        if (!started)
-            return false;
-        QObject::connect(board_, &sim::BoardSimulator::bytesReceived, &counter_,
-                         [this](const QByteArray &bytes) { received_ += bytes.size(); });
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 
-        window_ = std::make_unique<Form1>(d_);
-        window_->setMessenger(&messages_);
-        window_->show();
-        if (!QTest::qWaitForWindowExposed(window_.get()))
-            return false;
-        const QString link = onBoard([](sim::BoardSimulator &board) { return board.linkPath(); });
-        const QString wanted = QFileInfo(link).absoluteFilePath();
-        for (int n = 1; n <= kCommEntries; ++n) {
-            if (deviceForPort(n) != wanted)
-                continue;
-            test::ui(*window_).ComboPort->setCurrentIndex(n - 1);
-            Q_EMIT test::ui(*window_).ComboPort->activated(n - 1);
-            clearHistory();
-            return test::Form1Access::port(*window_).PortOpen();
-        }
+void idle(int ms)
+{
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    waitUntil([&] { return deadline.hasExpired(); }, ms + 1000);
+}
+
+void RecordingMessenger::inform(const QString &, const QString &text)
+{
+    texts << text;
+}
+
+bool FixedFileDialog::showSave()
+{
+    settings().fileName = path;
+    return true;
+}
+
+bool FixedFileDialog::showOpen()
+{
+    settings().fileName = path;
+    return true;
+}
+
+WindowOnBoard::WindowOnBoard(const sim::BoardOptions &options)
+    : oldRuntime_(qgetenv("XDG_RUNTIME_DIR"))
+    , hadRuntime_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    , options_(options)
+{
+    // The board registers in a port folder of its own, so its entry is the first.
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    anchor_ = new QObject;
+    anchor_->moveToThread(&thread_);
+    thread_.start();
+}
+
+WindowOnBoard::~WindowOnBoard()
+{
+    window_.reset();
+    QMetaObject::invokeMethod(
+        anchor_,
+        [this] {
+            delete board_;
+            board_ = nullptr;
+            delete anchor_;
+        },
+        Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+    if (hadRuntime_)
+        qputenv("XDG_RUNTIME_DIR", oldRuntime_);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+}
+
+void WindowOnBoard::clearHistory()
+{
+    onBoard([](sim::BoardSimulator &board) { board.clearHistory(); });
+    QCoreApplication::sendPostedEvents(&counter_);
+    received_ = 0;
+}
+
+bool WindowOnBoard::start()
+{
+    if (!runtime_.isValid())
         return false;
+    // Created in its thread, so that its timers and notifiers live there.
+    bool started = false;
+    QMetaObject::invokeMethod(
+        anchor_,
+        [this, &started] {
+            board_ = new sim::BoardSimulator(options_);
+            started = board_->start();
+        },
+        Qt::BlockingQueuedConnection);
+    if (!started)
+        return false;
+    QObject::connect(board_, &sim::BoardSimulator::bytesReceived, &counter_,
+                     [this](const QByteArray &bytes) { received_ += bytes.size(); });
+
+    window_ = std::make_unique<Form1>(d_);
+    window_->setMessenger(&messages_);
+    window_->show();
+    if (!QTest::qWaitForWindowExposed(window_.get()))
+        return false;
+    const QString link = onBoard([](sim::BoardSimulator &board) { return board.linkPath(); });
+    const QString wanted = QFileInfo(link).absoluteFilePath();
+    for (int n = 1; n <= kCommEntries; ++n) {
+        if (deviceForPort(n) != wanted)
+            continue;
+        test::ui(*window_).ComboPort->setCurrentIndex(n - 1);
+        Q_EMIT test::ui(*window_).ComboPort->activated(n - 1);
+        clearHistory();
+        return test::Form1Access::port(*window_).PortOpen();
     }
+    return false;
+}
 
 } // namespace seq::bench

@@ -51,8 +51,9 @@ void showConfiguration(const files::ConfigData &config, Console &console, QJsonO
 }
 
 // The sequences of a buffer file: steps, bytes and names, the flash they
-// take and the steps too short. False when the image does not fit the board.
-bool showSequences(const files::BufferData &data, double servoSpeed, Console &console,
+// take and the steps too short. An image the board cannot hold is told as
+// programming would tell it; the file itself is sound.
+void showSequences(const files::BufferData &data, double servoSpeed, Console &console,
                    QJsonObject &event)
 {
     auto store = std::make_unique<SequenceStore>();
@@ -105,7 +106,6 @@ bool showSequences(const files::BufferData &data, double servoSpeed, Console &co
     event.insert(QStringLiteral("servoSpeed"), servoSpeed);
     if (report.tooLarge)
         console.message(programTitle(), outOfMemoryMessage(), true);
-    return !report.tooLarge;
 }
 
 } // namespace
@@ -118,7 +118,8 @@ int runCheck(const QStringList &arguments)
                        "says what it holds: the steps and flash bytes of each sequence, the "
                        "names, and the steps too short for a servo to arrive, as the timeline "
                        "lists them. Exits with 1 and the reader's message when the file is "
-                       "refused, or when its sequences do not fit the board's flash."));
+                       "refused. Sequences too large for the board's flash are told as "
+                       "programming would tell it."));
     command.addArgument(QStringLiteral("FILE"),
                         QStringLiteral("A buffer file (.dat) or a configuration file (.cfg)."));
     command.addOption({QStringLiteral("servo-speed"),
@@ -164,9 +165,9 @@ int runCheck(const QStringList &arguments)
     console.print(QStringLiteral("%1: a buffer file").arg(path));
     event.insert(QStringLiteral("kind"), QStringLiteral("buffer"));
     showConfiguration(buffer.data->config, console, event);
-    const bool fits = showSequences(*buffer.data, speed, console, event);
+    showSequences(*buffer.data, speed, console, event);
     console.event(QStringLiteral("check"), event);
-    return fits ? kExitOk : kExitFailed;
+    return kExitOk;
 }
 
 } // namespace seq::cli

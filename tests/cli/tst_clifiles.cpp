@@ -186,14 +186,14 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains("none.dat cannot be read"), run.shown());
     }
 
-    // A file whose sequences the board cannot hold says so as programming
-    // would, and fails.
+    // A sound file whose sequences the board cannot hold is told so as
+    // programming would tell it.
     void checkTooLargeForTheBoard()
     {
         const auto d = filled({256, 256, 256, 256, 256, 256, 256, 100});
         Files files;
         const CliRun run = runCli({"check", files.write("big.dat", bufferFileOf(*d))});
-        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.exitCode, 0);
         QVERIFY(run.outLines().contains(QStringLiteral("Flash: 26488 of 24064 bytes")));
         QCOMPARE(run.errLines(), QStringList{outOfMemoryMessage()});
     }
