@@ -3,7 +3,9 @@
 // through the virtual board's unpaced pseudo-terminal, and
 // `servo-sequencer-cli check` of a file of 2340 steps, the most a buffer
 // file holds. The board runs in a thread of its own, as a device apart.
-// `--version` shows what starting the process alone costs.
+// `--version` shows what starting the process alone costs, and `program`
+// with the board's device path instead of "Comm1" what the port scan of the
+// entry costs.
 //
 //   bench_cli [--runs N]
 
@@ -148,14 +150,17 @@ bool measure(int runs)
     if (!writeFile(fullFile, *full) || !writeFile(largestFile, *largest))
         return false;
 
-    QList<double> start, program, check;
+    const QString link = board.onBoard([](sim::BoardSimulator &b) { return b.linkPath(); });
+    QList<double> start, program, programByPath, check;
     for (int r = 0; r < runs; ++r) {
         const Timed version = runCli({QStringLiteral("--version")});
         const Timed programmed =
             runCli({QStringLiteral("program"), fullFile, QStringLiteral("--port"),
                     QStringLiteral("Comm1"), QStringLiteral("--quiet")});
+        const Timed byPath = runCli({QStringLiteral("program"), fullFile, QStringLiteral("--port"),
+                                     link, QStringLiteral("--quiet")});
         const Timed checked = runCli({QStringLiteral("check"), largestFile});
-        if (!version.ok || !programmed.ok || !checked.ok)
+        if (!version.ok || !programmed.ok || !byPath.ok || !checked.ok)
             return false;
         if (!checked.out.contains("Flash: 32760 of 24064 bytes")) {
             std::fprintf(stderr, "bench_cli: check did not read the whole file\n");
@@ -163,6 +168,7 @@ bool measure(int runs)
         }
         start << version.ms;
         program << programmed.ms;
+        programByPath << byPath.ms;
         check << checked.ms;
     }
     // The image arrived whole: the board holds what was programmed.
@@ -177,6 +183,8 @@ bool measure(int runs)
     report(QStringLiteral("--version (process start and end)"), start, QStringLiteral("ms"), {});
     report(QStringLiteral("program, full image (24052 bytes), unpaced board"), program,
            QStringLiteral("ms"), QStringLiteral("< 300 ms"));
+    report(QStringLiteral("program, the board's device path (no port scan)"), programByPath,
+           QStringLiteral("ms"), {});
     report(QStringLiteral("check, 2340 steps"), check, QStringLiteral("ms"),
            QStringLiteral("< 50 ms"));
     note(QStringLiteral("load average %1").arg(loadAverage(), 0, 'f', 1));
