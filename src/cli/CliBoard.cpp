@@ -5,6 +5,7 @@
 #include "link/PortMap.h"
 #include "link/PortSetup.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace seq::cli {
@@ -189,6 +190,9 @@ bool BoardSession::transfer(void (FlashOperations::*operation)(), const QString 
     watchdog_.start();
     (ops_.*operation)();
     watchdog_.stop();
+    // A lost link ends the waits at once and is told from the event loop,
+    // as the window tells it once the click has returned.
+    QCoreApplication::processEvents();
     const bool succeeded = told(from, success);
     progress_.close(succeeded);
     if (timedOut_)
@@ -197,6 +201,8 @@ bool BoardSession::transfer(void (FlashOperations::*operation)(), const QString 
                              .arg(name));
     else if (signalNumber() != 0 && !succeeded)
         console_.failure(QStringLiteral("interrupted: the %1 was aborted").arg(name));
+    else if (!succeeded && view_.messages().size() == from)
+        console_.failure(QStringLiteral("the %1 ended without an answer").arg(name));
     return succeeded;
 }
 

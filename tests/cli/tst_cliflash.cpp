@@ -187,6 +187,82 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.dat"});
     }
 
+    void refusedBeforeTheBoard_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file"); // damaged, missing, big
+        QTest::addColumn<QString>("message");
+        QTest::newRow("damaged buffer file") << "program"
+                                             << "damaged"
+                                             << "Format Error! Data Not Loaded!";
+        QTest::newRow("missing buffer file") << "program"
+                                             << "missing"
+                                             << "Data Not Loaded!";
+        QTest::newRow("too large for the board")
+            << "program"
+            << "big"
+            << "Out of memory: too many steps. Max # of bytes is 24064!";
+        QTest::newRow("damaged configuration") << "read"
+                                               << "damaged"
+                                               << "Format Error! Configuration Not Loaded!";
+    }
+
+    // A file that cannot be used is refused with the window's message (and
+    // the reader's line) before a byte goes to the board.
+    void refusedBeforeTheBoard()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        Board rig;
+        QVERIFY(rig.start());
+        QTemporaryDir dir;
+        std::unique_ptr<Declaration> d;
+        QString path = writeSource(
+            dir, file == "big" ? QList<int>{256, 256, 256, 256, 256, 256, 256, 100} : QList<int>{3},
+            d);
+        QByteArray bytes = fileBytes(path);
+        if (file == "damaged") {
+            bytes.replace("Configuration Data", "Configuration");
+            QVERIFY(writeBytes(path, bytes));
+        } else if (file == "missing") {
+            path = dir.filePath("none.dat");
+        }
+        const QString out = dir.filePath(QStringLiteral("out.dat"));
+        const QStringList arguments = command == "read" ? QStringList{"read", out, "--config", path}
+                                                        : QStringList{"program", path};
+        const CliRun run = runCli(arguments + QStringList{"--port", "Comm1"});
+        QVERIFY2(run.exitCode == 1, run.shown());
+        QVERIFY2(run.errLines().value(0).startsWith(message), run.shown());
+        if (file == "damaged") {
+            const auto reader = files::readConfigFile(bytes);
+            QCOMPARE(
+                run.errLines().value(1),
+                QStringLiteral("servo-sequencer-cli: %1: %2").arg(path, reader.failure.describe()));
+            QVERIFY(reader.failure.describe().startsWith("line 1: "));
+        }
+        QTest::qWait(50);
+        QCOMPARE(rig.board->receivedBytes(), QByteArray());
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // The board goes away in the middle of programming: the window's
+    // message, a failure, no wait.
+    void boardGoesAway()
+    {
+        sim::BoardOptions options;
+        options.fault = *sim::FaultSetting::parse("vanish-mid:600");
+        Board rig(options);
+        QVERIFY(rig.start());
+        QTemporaryDir dir;
+        std::unique_ptr<Declaration> d;
+        const QString source = writeSource(dir, kFullImage, d);
+        const CliRun run = runCli({"program", source, "--port", "Comm1"});
+        QVERIFY2(run.exitCode == 1, run.shown());
+        QVERIFY2(run.err.contains("Connection lost: the device was disconnected"), run.shown());
+        QVERIFY(!run.out.contains("Data Flash Programmed!"));
+    }
+
     void silentBoardEndsWithTheTimeout_data()
     {
         QTest::addColumn<QStringList>("command");
