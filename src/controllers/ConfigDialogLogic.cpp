@@ -23,10 +23,11 @@ QString number(int value)
 } // namespace
 
 ConfigDialogLogic::ConfigDialogLogic(Configuration &config, ConfigDialogView &view,
-                                     ConfigDialogHost &host)
+                                     ConfigDialogHost &host, WorkChanges &changes)
     : config_(config)
     , view_(view)
     , host_(host)
+    , changes_(changes)
 {
 }
 
@@ -79,12 +80,20 @@ bool ConfigDialogLogic::channelNumKeyPress(int key)
 
 void ConfigDialogLogic::OKButton()
 {
+    const ChangeScope change(changes_, configurationChange());
     store();
 }
 
 void ConfigDialogLogic::CommandUpdate()
 {
+    const ChangeScope change(changes_, configurationChange());
     store();
+}
+
+const QString &ConfigDialogLogic::configurationChange()
+{
+    static const QString text = QStringLiteral("Configuration");
+    return text;
 }
 
 void ConfigDialogLogic::CommandResetConfig()

@@ -6,6 +6,7 @@
 // narrows the channel sliders of the main window to the new limits.
 
 #include "data/Declaration.h"
+#include "data/WorkChanges.h"
 
 #include <QString>
 
@@ -51,7 +52,8 @@ class ConfigDialogLogic {
 public:
     using Box = ConfigDialogView::Box;
 
-    ConfigDialogLogic(Configuration &config, ConfigDialogView &view, ConfigDialogHost &host);
+    ConfigDialogLogic(Configuration &config, ConfigDialogView &view, ConfigDialogHost &host,
+                      WorkChanges &changes = noWorkChanges());
 
     // Load and unload of the dialog.
     void load();
@@ -66,6 +68,8 @@ public:
 
     void OKButton(); // stores; the dialog then unloads
     void CommandUpdate();
+    // What undoing either is called: "Configuration".
+    static const QString &configurationChange();
     void CommandResetConfig();
     void CommandResetLabel();
 
@@ -85,6 +89,7 @@ private:
     Configuration &config_;
     ConfigDialogView &view_;
     ConfigDialogHost &host_;
+    WorkChanges &changes_;
 };
 
 } // namespace seq

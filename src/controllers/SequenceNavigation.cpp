@@ -9,13 +9,15 @@ namespace seq {
 
 SequenceNavigation::SequenceNavigation(SequenceStore &store, EditState &edit,
                                        const Configuration &config, StepList &list,
-                                       ChannelPanelView &view, ChannelControls &channels)
+                                       ChannelPanelView &view, ChannelControls &channels,
+                                       WorkChanges &changes)
     : store_(store)
     , edit_(edit)
     , config_(config)
     , list_(list)
     , view_(view)
     , channels_(channels)
+    , changes_(changes)
 {
 }
 
@@ -78,6 +80,8 @@ void SequenceNavigation::onListReleased()
     // A press that found no row, or a row that has gone since, moves nothing.
     if (source < 0 || source >= list_.rowCount() || target < 0)
         return;
+    const ChangeScope change(changes_, QStringLiteral("Move Step"));
+    changes_.startedWithSelection(source);
     const QString moved = list_.rowText(source);
     list_.removeRow(source);
     list_.insertRow(target, moved);

@@ -9,6 +9,7 @@
 // away from a sequence never loses it.
 
 #include "data/Declaration.h"
+#include "data/WorkChanges.h"
 
 namespace seq {
 
@@ -19,7 +20,8 @@ class StepList;
 class SequenceNavigation {
 public:
     SequenceNavigation(SequenceStore &store, EditState &edit, const Configuration &config,
-                       StepList &list, ChannelPanelView &view, ChannelControls &channels);
+                       StepList &list, ChannelPanelView &view, ChannelControls &channels,
+                       WorkChanges &changes = noWorkChanges());
 
     void CommandMoreSeq(); // "+": the next sequence (stays at 15)
     void CommandLessSeq(); // "-": the previous sequence (stays at 0)
@@ -43,6 +45,7 @@ private:
     StepList &list_;
     ChannelPanelView &view_;
     ChannelControls &channels_;
+    WorkChanges &changes_;
 };
 
 } // namespace seq

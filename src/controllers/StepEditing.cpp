@@ -9,12 +9,13 @@
 namespace seq {
 
 StepEditing::StepEditing(SequenceStore &store, EditState &edit, StepList &list,
-                         ChannelPanelView &view, ChannelControls &channels)
+                         ChannelPanelView &view, ChannelControls &channels, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
     , list_(list)
     , view_(view)
     , channels_(channels)
+    , changes_(changes)
 {
 }
 
@@ -41,11 +42,13 @@ bool StepEditing::add()
 
 void StepEditing::CommandAdd()
 {
+    const ChangeScope change(changes_, QStringLiteral("Add"));
     add();
 }
 
 void StepEditing::CommandRem()
 {
+    const ChangeScope change(changes_, QStringLiteral("Remove"));
     store_.SequencesChanged = true;
     if (list_.rowCount() == 0)
         return;
@@ -62,6 +65,7 @@ void StepEditing::CommandRem()
 
 void StepEditing::CommandReplace()
 {
+    const ChangeScope change(changes_, QStringLiteral("Replace"));
     store_.SequencesChanged = true;
     const int replaced = list_.selectedIndex();
     if (replaced < 0)
@@ -74,6 +78,7 @@ void StepEditing::CommandReplace()
 
 void StepEditing::CommandClear()
 {
+    const ChangeScope change(changes_, QStringLiteral("Clear Sequence"));
     store_.SequencesChanged = true;
     list_.clear();
     ResetBreakPoints(edit_, list_);
@@ -82,6 +87,7 @@ void StepEditing::CommandClear()
 
 void StepEditing::CommandClearAll()
 {
+    const ChangeScope change(changes_, QStringLiteral("Clear All"));
     ClearAll(store_, edit_, list_);
     view_.setSequenceLabel(sequenceLabelText(0));
     view_.setStepLabel(stepLabelCleared());

@@ -9,6 +9,7 @@
 // the sequence in step (list, edit buffer, store).
 
 #include "data/Declaration.h"
+#include "data/WorkChanges.h"
 #include "emulation/StepPlayer.h"
 
 namespace seq {
@@ -20,7 +21,7 @@ class StepList;
 class StepEditing : public StepPlayer {
 public:
     StepEditing(SequenceStore &store, EditState &edit, StepList &list, ChannelPanelView &view,
-                ChannelControls &channels);
+                ChannelControls &channels, WorkChanges &changes = noWorkChanges());
 
     void CommandAdd();      // "Add": a step from the panel after the selected one
     void CommandRem();      // "Remove": the selected step
@@ -47,6 +48,7 @@ private:
     StepList &list_;
     ChannelPanelView &view_;
     ChannelControls &channels_;
+    WorkChanges &changes_;
 };
 
 } // namespace seq

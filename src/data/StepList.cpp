@@ -13,6 +13,13 @@ QStringList StepList::rows() const
     return result;
 }
 
+void StepList::setRows(const QStringList &rows)
+{
+    clear();
+    for (const QString &row : rows)
+        appendRow(row);
+}
+
 void MemoryStepList::setSelectedIndex(int index)
 {
     selected_ = (index >= 0 && index < rowCount()) ? index : -1;
@@ -56,6 +63,12 @@ void MemoryStepList::removeRow(int index)
 void MemoryStepList::clear()
 {
     rows_.clear();
+    selected_ = -1;
+}
+
+void MemoryStepList::setRows(const QStringList &rows)
+{
+    rows_ = rows;
     selected_ = -1;
 }
 

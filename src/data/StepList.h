@@ -25,6 +25,8 @@ public:
     virtual void appendRow(const QString &text) = 0;
     virtual void removeRow(int index) = 0;
     virtual void clear() = 0;
+    // Replaces every row; no row is selected afterwards.
+    virtual void setRows(const QStringList &rows);
 
     QStringList rows() const;
 };
@@ -47,6 +49,7 @@ public:
     void appendRow(const QString &text) override;
     void removeRow(int index) override;
     void clear() override;
+    void setRows(const QStringList &rows) override;
 
 private:
     QStringList rows_;

@@ -10,12 +10,13 @@
 namespace seq {
 
 AngleOffset::AngleOffset(SequenceStore &store, EditState &edit, const Configuration &config,
-                         StepList &list, EditsWindow &window)
+                         StepList &list, EditsWindow &window, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
     , config_(config)
     , list_(list)
     , window_(window)
+    , changes_(changes)
 {
 }
 
@@ -74,6 +75,7 @@ void AngleOffset::updateClicked()
         return;
     const long long amount = numberBoxValue(window_.amountText());
 
+    const ChangeScope change(changes_, QStringLiteral("Add Angle"));
     window_.showOffsetReport(BufferToData(store_, edit_, list_));
 
     SequenceRecord &sequence = store_.Sequences[store_.CurrentSequence];

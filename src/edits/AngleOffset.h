@@ -5,6 +5,7 @@
 // validate on Enter and when they lose the focus; "Update" applies the amount.
 
 #include "data/Declaration.h"
+#include "data/WorkChanges.h"
 #include "edits/EditsWindow.h"
 
 namespace seq {
@@ -18,7 +19,7 @@ inline constexpr int kOffsetPositionMax = 255;
 class AngleOffset {
 public:
     AngleOffset(SequenceStore &store, EditState &edit, const Configuration &config, StepList &list,
-                EditsWindow &window);
+                EditsWindow &window, WorkChanges &changes = noWorkChanges());
 
     // Key filters: true lets the key reach the box. Enter validates the box
     // and is dropped.
@@ -44,6 +45,7 @@ private:
     const Configuration &config_;
     StepList &list_;
     EditsWindow &window_;
+    WorkChanges &changes_;
 };
 
 } // namespace seq

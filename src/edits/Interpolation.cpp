@@ -131,11 +131,12 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount)
 }
 
 Interpolation::Interpolation(SequenceStore &store, EditState &edit, StepList &list,
-                             EditsWindow &window)
+                             EditsWindow &window, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
     , list_(list)
     , window_(window)
+    , changes_(changes)
 {
 }
 
@@ -178,6 +179,8 @@ void Interpolation::okClicked(InterpolationDialogView &dialog)
         window_.inform(programTitle(), listFullMessage());
         return;
     }
+    // The whole interpolation is one change; a refusal below changes nothing.
+    const ChangeScope change(changes_, QStringLiteral("Interpolate"));
     if (previous)
         list_.setSelectedIndex(a);
     const QString current = list_.rowText(a);

@@ -7,6 +7,7 @@
 // the dialog.
 
 #include "data/Declaration.h"
+#include "data/WorkChanges.h"
 #include "edits/EditsWindow.h"
 
 #include <QList>
@@ -53,7 +54,8 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount);
 
 class Interpolation {
 public:
-    Interpolation(SequenceStore &store, EditState &edit, StepList &list, EditsWindow &window);
+    Interpolation(SequenceStore &store, EditState &edit, StepList &list, EditsWindow &window,
+                  WorkChanges &changes = noWorkChanges());
 
     // Click of "Interpolate": marks the sequences changed and, with at least
     // two rows and a selection, opens the dialog.
@@ -71,6 +73,7 @@ private:
     EditState &edit_;
     StepList &list_;
     EditsWindow &window_;
+    WorkChanges &changes_;
 };
 
 } // namespace seq

@@ -14,17 +14,19 @@ int copyTargetSequence(const QString &text)
 }
 
 InvertCopy::InvertCopy(SequenceStore &store, EditState &edit, const Configuration &config,
-                       StepList &list, EditsWindow &window)
+                       StepList &list, EditsWindow &window, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
     , config_(config)
     , list_(list)
     , window_(window)
+    , changes_(changes)
 {
 }
 
 void InvertCopy::invertClicked()
 {
+    const ChangeScope change(changes_, QStringLiteral("Invert"));
     store_.SequencesChanged = true;
     const QStringList rows = list_.rows();
     const int n = int(rows.size());
@@ -53,6 +55,7 @@ void InvertCopy::validateCopyTarget()
 
 void InvertCopy::copyClicked()
 {
+    const ChangeScope change(changes_, QStringLiteral("Copy in"));
     window_.showOffsetReport(BufferToData(store_, edit_, list_));
     ResetBreakPoints(edit_, list_);
     const int target = copyTargetSequence(window_.copyTargetText());

@@ -5,6 +5,7 @@
 // copy target box.
 
 #include "data/Declaration.h"
+#include "data/WorkChanges.h"
 #include "edits/EditsWindow.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ int copyTargetSequence(const QString &text);
 class InvertCopy {
 public:
     InvertCopy(SequenceStore &store, EditState &edit, const Configuration &config, StepList &list,
-               EditsWindow &window);
+               EditsWindow &window, WorkChanges &changes = noWorkChanges());
 
     // Click of "Invert".
     void invertClicked();
@@ -38,6 +39,7 @@ private:
     const Configuration &config_;
     StepList &list_;
     EditsWindow &window_;
+    WorkChanges &changes_;
 };
 
 } // namespace seq

@@ -3,6 +3,7 @@
 #include "data/SequenceData.h"
 #include "data/StepList.h"
 #include "files/FilesView.h"
+#include "files/FileTexts.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 
@@ -13,9 +14,6 @@
 namespace seq {
 
 namespace {
-
-const QString kSave = QStringLiteral("Save");
-const QString kLoad = QStringLiteral("Load");
 
 // Counters of the offered file names advance before each save dialog and
 // stay at the largest 16-bit value once they reach it.
@@ -29,7 +27,8 @@ void advance(std::int16_t &counter)
 
 FileCommands::FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
                            FileCounters &counters, StepList &list, FilesView &view,
-                           Messenger &messenger, FileDialog &dialog)
+                           Messenger &messenger, FileDialog &dialog, WorkChanges &changes,
+                           FileLocations *locations)
     : store_(store)
     , edit_(edit)
     , config_(config)
@@ -38,6 +37,8 @@ FileCommands::FileCommands(SequenceStore &store, EditState &edit, Configuration 
     , view_(view)
     , messenger_(messenger)
     , dialog_(dialog)
+    , changes_(changes)
+    , locations_(locations)
 {
 }
 
@@ -68,20 +69,22 @@ void FileCommands::saveBuffer()
     s.filter = bufferFilter();
     s.filterIndex = 1;
     s.defaultExt = QStringLiteral("dat");
-    s.fileName = QStringLiteral("Sequences %1").arg(counters_.SaveBufferCounter);
+    s.fileName = offeredForSave(FileLocations::Kind::Buffer,
+                                filetext::sequencesFileName(counters_.SaveBufferCounter));
     if (!dialog_.showSave())
         return;
 
     QString problem;
     if (!write(files::writeBufferFile(*files::BufferData::from(config_, store_), &problem), problem,
-               QStringLiteral("Data Not Saved!")))
+               filetext::dataNotSaved(), FileLocations::Kind::Buffer))
         return;
-    messenger_.inform(kSave, QStringLiteral("Data Saved!"));
+    changes_.workInFile(s.fileName);
+    messenger_.inform(filetext::saveTitle(), filetext::dataSaved());
 }
 
 template <typename Data>
 std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<int> filterIndex,
-                                         const QString &what,
+                                         FileLocations::Kind kind, const QString &what,
                                          files::ReadResult<Data> (*read)(QByteArrayView bytes))
 {
     FileDialogSettings &s = dialog_.settings();
@@ -89,17 +92,30 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
     s.filter = filter;
     if (filterIndex)
         s.filterIndex = *filterIndex;
-    s.fileName.clear();
+    s.fileName = locations_ ? locations_->offeredForOpen(kind) : QString();
     s.flags = 4;
     if (!dialog_.showOpen())
         return nullptr;
 
-    const QString notLoaded = what + QStringLiteral(" Not Loaded!");
+    std::unique_ptr<Data> data = readChecked(s.fileName, what, read);
+    if (!data)
+        return nullptr;
+    if (locations_)
+        locations_->remember(kind, s.fileName);
+    return data;
+}
+
+template <typename Data>
+std::unique_ptr<Data>
+FileCommands::readChecked(const QString &path, const QString &what,
+                          files::ReadResult<Data> (*read)(QByteArrayView bytes))
+{
+    const QString notLoaded = filetext::notLoaded(what);
     QString reason;
-    const std::optional<files::FileBytes> file = files::readFileBytes(s.fileName, reason);
+    const std::optional<files::FileBytes> file = files::readFileBytes(path, reason);
     if (!file) {
         lastFailure_ = {files::Fault::CannotOpen, 0, reason};
-        messenger_.inform(kLoad, notLoaded + QLatin1Char('\n') + reason);
+        messenger_.inform(filetext::loadTitle(), notLoaded + QLatin1Char('\n') + reason);
         return nullptr;
     }
     files::ReadResult<Data> result = read(file->bytes);
@@ -107,8 +123,8 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
         lastFailure_ = result.failure;
         if (file->cut)
             lastFailure_ = {files::Fault::TooLarge, 0,
-                            QStringLiteral("file larger than %1 bytes").arg(files::kMaxFileBytes)};
-        messenger_.inform(kLoad, QStringLiteral("Format Error! ") + notLoaded);
+                            filetext::fileTooLarge(files::kMaxFileBytes)};
+        messenger_.inform(filetext::loadTitle(), filetext::formatError(notLoaded));
         return nullptr;
     }
     lastFailure_ = {};
@@ -117,21 +133,38 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
 
 void FileCommands::loadBuffer()
 {
-    const std::unique_ptr<files::BufferData> data =
-        load(bufferFilter(), 1, QStringLiteral("Data"), &files::readBufferFile);
+    const std::unique_ptr<files::BufferData> data = load(
+        bufferFilter(), 1, FileLocations::Kind::Buffer, filetext::data(), &files::readBufferFile);
     if (!data)
         return;
 
     // The file is good: the old work gives way to it.
+    applyBuffer(*data, QStringLiteral("Load Buffer"));
+    changes_.workInFile(dialog_.settings().fileName);
+    messenger_.inform(filetext::loadTitle(), filetext::dataLoaded());
+}
+
+bool FileCommands::restoreBuffer(const QString &path)
+{
+    const std::unique_ptr<files::BufferData> data =
+        readChecked(path, filetext::data(), &files::readBufferFile);
+    if (!data)
+        return false;
+    applyBuffer(*data, QStringLiteral("Restore"));
+    return true;
+}
+
+void FileCommands::applyBuffer(const files::BufferData &data, const QString &what)
+{
+    const ChangeScope change(changes_, what);
     ClearAll(store_, edit_, list_);
     view_.showClearAll();
-    data->applyTo(config_, store_);
+    data.applyTo(config_, store_);
     store_.CurrentSequence = 0;
     view_.showOffsetReport(OffsetCalc(store_));
     DataToBuffer(store_, edit_, list_);
     view_.setSequenceCaption(sequenceLabelText(store_.CurrentSequence));
     view_.ConfigRefresh();
-    messenger_.inform(kLoad, QStringLiteral("Data Loaded!"));
 }
 
 void FileCommands::saveConfig()
@@ -142,27 +175,32 @@ void FileCommands::saveConfig()
     s.cancelError = true;
     s.filter = saveConfigFilter();
     s.defaultExt = QStringLiteral("cfg");
-    s.fileName = QStringLiteral("Configuration %1").arg(counters_.SaveConfigCounter);
+    s.fileName = offeredForSave(FileLocations::Kind::Configuration,
+                                filetext::configurationFileName(counters_.SaveConfigCounter));
     if (!dialog_.showSave())
         return;
 
     QString problem;
     if (!write(files::writeConfigFile(files::ConfigData::from(config_), &problem), problem,
-               QStringLiteral("Configuration Not Saved!")))
+               filetext::configurationNotSaved(), FileLocations::Kind::Configuration))
         return;
-    messenger_.inform(kSave, QStringLiteral("Configuration Saved!"));
+    messenger_.inform(filetext::saveTitle(), filetext::configurationSaved());
 }
 
 void FileCommands::loadConfig()
 {
-    const std::unique_ptr<files::ConfigData> data = load(
-        loadConfigFilter(), std::nullopt, QStringLiteral("Configuration"), &files::readConfigFile);
+    const std::unique_ptr<files::ConfigData> data =
+        load(loadConfigFilter(), std::nullopt, FileLocations::Kind::Configuration,
+             filetext::configuration(), &files::readConfigFile);
     if (!data)
         return;
 
-    data->applyTo(config_);
+    {
+        const ChangeScope change(changes_, QStringLiteral("Load Configuration"));
+        data->applyTo(config_);
+    }
     // The user closes the message before the window shows the new labels.
-    messenger_.inform(kLoad, QStringLiteral("Configuration Loaded!"));
+    messenger_.inform(filetext::loadTitle(), filetext::configurationLoaded());
     view_.ConfigRefresh();
 }
 
@@ -171,8 +209,13 @@ void FileCommands::setSaveFileMaker(SaveFileMaker maker)
     saveFileMaker_ = std::move(maker);
 }
 
+QString FileCommands::offeredForSave(FileLocations::Kind kind, const QString &defaultName) const
+{
+    return locations_ ? locations_->offeredForSave(kind, defaultName) : defaultName;
+}
+
 bool FileCommands::write(const std::optional<QByteArray> &bytes, const QString &problem,
-                         const QString &notSaved)
+                         const QString &notSaved, FileLocations::Kind kind)
 {
     QString reason = problem;
     if (bytes) {
@@ -180,10 +223,13 @@ bool FileCommands::write(const std::optional<QByteArray> &bytes, const QString &
         const std::unique_ptr<QSaveFile> file =
             saveFileMaker_ ? saveFileMaker_(path) : std::make_unique<QSaveFile>(path);
         reason = files::saveFileBytes(*file, *bytes);
-        if (reason.isEmpty())
+        if (reason.isEmpty()) {
+            if (locations_)
+                locations_->remember(kind, path);
             return true;
+        }
     }
-    messenger_.inform(kSave, notSaved + QLatin1Char('\n') + reason);
+    messenger_.inform(filetext::saveTitle(), notSaved + QLatin1Char('\n') + reason);
     return false;
 }
 

@@ -49,7 +49,7 @@ private:
 
 FlashOperations::FlashOperations(SequenceStore &store, EditState &edit, LinkFlags &flags,
                                  TransferState &transfer, StepList &list, Link &link,
-                                 FlashView &view)
+                                 FlashView &view, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
     , flags_(flags)
@@ -57,6 +57,7 @@ FlashOperations::FlashOperations(SequenceStore &store, EditState &edit, LinkFlag
     , list_(list)
     , link_(link)
     , view_(view)
+    , changes_(changes)
 {
 }
 
@@ -126,6 +127,7 @@ FlashOperations::EraseEnd FlashOperations::erase()
     BusyScope busy(*this);
     stopLiveActivity();
     flags_.FlashErasing = true;
+    changes_.boardErased(); // from here on the board's content is gone
     link_.sendByte(CmdErase);
     flags_.AbortRequested = false;
     flags_.ReplyDone = false;
@@ -180,6 +182,7 @@ void FlashOperations::CommandFlash()
     view_.setProgressVisible(true);
     view_.setProgressMaximum(store_.FlashBytes - 1);
     stageImage();
+    changes_.imageStaged();
     // From here on the image is fixed: an edit made while it is on its way
     // sets the flag again and keeps it set.
     changedBeforeImage_ = bool(store_.SequencesChanged);
@@ -189,6 +192,7 @@ void FlashOperations::CommandFlash()
 
     flags_.FlashProgramming = false;
     changedBeforeImage_.reset();
+    changes_.imageProgrammed();
     view_.setAbortEnabled(false);
     view_.setProgressVisible(false);
     inform(flashtext::programmed());
@@ -306,6 +310,7 @@ void FlashOperations::CommandRead()
         return;
     }
     commitRead(*sequences);
+    changes_.workReadFromBoard();
     view_.setProgressVisible(false);
     inform(flashtext::read());
 }
@@ -361,6 +366,7 @@ bool FlashOperations::convertRead(std::array<SequenceRecord, kSequences> &sequen
 void FlashOperations::commitRead(const std::array<SequenceRecord, kSequences> &sequences)
 {
     const ReadStaging &staging = transfer_.readStaging;
+    const ChangeScope change(changes_, QStringLiteral("Read Seq."));
     ClearAll(store_, edit_, list_);
     view_.showClearAll();
     store_.SequencesChanged = true;

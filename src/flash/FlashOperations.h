@@ -21,6 +21,7 @@
 // message of its own.
 
 #include "data/Declaration.h"
+#include "data/WorkChanges.h"
 
 #include <optional>
 
@@ -33,7 +34,8 @@ class StepList;
 class FlashOperations {
 public:
     FlashOperations(SequenceStore &store, EditState &edit, LinkFlags &flags,
-                    TransferState &transfer, StepList &list, Link &link, FlashView &view);
+                    TransferState &transfer, StepList &list, Link &link, FlashView &view,
+                    WorkChanges &changes = noWorkChanges());
     FlashOperations(const FlashOperations &) = delete;
     FlashOperations &operator=(const FlashOperations &) = delete;
 
@@ -80,6 +82,7 @@ private:
     StepList &list_;
     Link &link_;
     FlashView &view_;
+    WorkChanges &changes_;
     int busyDepth_ = 0;
     // SequencesChanged as it was when the image was staged, while it is sent.
     std::optional<bool> changedBeforeImage_;

@@ -85,10 +85,11 @@ constexpr int kHeight = 450;
 
 } // namespace
 
-DialogConfig::DialogConfig(Configuration &config, ConfigDialogHost &host, QWidget *over)
+DialogConfig::DialogConfig(Configuration &config, ConfigDialogHost &host, WorkChanges &changes,
+                           QWidget *over)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , logic_(config, *this, host)
+    , logic_(config, *this, host, changes)
 {
     setObjectName(QStringLiteral("DialogConfig"));
     setWindowTitle(QStringLiteral("Configuration Window"));

@@ -25,7 +25,8 @@ class DialogConfig : public QDialog, public ConfigDialogView {
 public:
     // Loads the dialog: fills it from the configuration and disables the
     // main window through `host`. `over` is the window it stays on top of.
-    DialogConfig(Configuration &config, ConfigDialogHost &host, QWidget *over);
+    DialogConfig(Configuration &config, ConfigDialogHost &host, WorkChanges &changes,
+                 QWidget *over);
     ~DialogConfig() override;
 
     // ConfigDialogView

@@ -127,12 +127,14 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     HiTimer1->setObjectName(QStringLiteral("HiTimer1"));
     HiTimer1->setInterval(20); // the start-up interval; every run sets its own
 
+    setupHistory(); // first: the others announce their changes to it
     setupLink();
     setupChannels();
     setupFlash();
     setupEmulation();
     setupEdits();
     setupFiles();
+    setupUnsaved();
 
     startUp();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -172,6 +174,10 @@ void Form1::buildMenus()
                             QKeySequence(Qt::CTRL | Qt::Key_L));
     ui_.Quit =
         action(ui_.MenuFile, "Quit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // Its undo and redo come with the edit history (setupHistory).
+    ui_.MenuEdit = menuBar()->addMenu(QStringLiteral("Edit"));
+    ui_.MenuEdit->setObjectName(QStringLiteral("MenuEdit"));
 
     ui_.Conf = menuBar()->addMenu(QStringLiteral("Configurations"));
     ui_.Conf->setObjectName(QStringLiteral("Conf"));
@@ -453,6 +459,10 @@ void Form1::setEditingEnabled(bool enabled)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    if (!mayEnd()) {
+        event->ignore();
+        return;
+    }
     Q_EMIT closing();
     event->accept();
 }

@@ -27,6 +27,9 @@ struct Form1Controls {
     QAction *SaveBuffer = nullptr;
     QAction *LoadBuffer = nullptr;
     QAction *Quit = nullptr;
+    QMenu *MenuEdit = nullptr;
+    QAction *EditUndo = nullptr;
+    QAction *EditRedo = nullptr;
     QMenu *Conf = nullptr;
     QAction *Configuration = nullptr;
     QAction *SaveConfig = nullptr;

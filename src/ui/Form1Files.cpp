@@ -77,7 +77,7 @@ void Form1::setupFiles()
 FileCommands Form1::fileCommands()
 {
     return FileCommands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
-                        *filesView, *messenger_, *fileDialog_);
+                        *filesView, *messenger_, *fileDialog_, *history, fileLocations.get());
 }
 
 void Form1::openDialogConfig()
@@ -87,7 +87,7 @@ void Form1::openDialogConfig()
         return;
     }
     dialogConfig.reset();
-    dialogConfig = std::make_unique<DialogConfig>(decl_.config, *configDialogHost, this);
+    dialogConfig = std::make_unique<DialogConfig>(decl_.config, *configDialogHost, *history, this);
     dialogConfig->show();
 }
 

@@ -15,7 +15,7 @@ namespace seq {
 void Form1::setToolTips()
 {
     // Menus.
-    for (QMenu *menu : {ui_.MenuFile, ui_.Conf, ui_.MenuAdvanced})
+    for (QMenu *menu : {ui_.MenuFile, ui_.MenuEdit, ui_.Conf, ui_.MenuAdvanced})
         menu->setToolTipsVisible(true);
     ui_.SaveBuffer->setToolTip(tr("Save the configuration and all 16 sequences to a .dat file"));
     ui_.LoadBuffer->setToolTip(tr("Load the configuration and all sequences from a .dat file"));

@@ -286,4 +286,11 @@ void ListWidgetStepList::clear()
     list_->clear();
 }
 
+void ListWidgetStepList::setRows(const QStringList &rows)
+{
+    const QSignalBlocker blocker(list_);
+    list_->clear();
+    list_->addItems(rows);
+}
+
 } // namespace seq

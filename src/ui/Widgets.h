@@ -117,6 +117,7 @@ public:
     void appendRow(const QString &text) override;
     void removeRow(int index) override;
     void clear() override;
+    void setRows(const QStringList &rows) override;
 
 private:
     QListWidget *list_;

@@ -21,7 +21,8 @@ private Q_SLOTS:
     {
         Declaration d;
         Form1 w(d);
-        QCOMPARE(w.windowTitle(), QStringLiteral("Servo Sequencer 1.0.0"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - Servo Sequencer 1.0.0"));
+        QVERIFY(!w.isWindowModified());
         QCOMPARE(test::ui(w).LabelSeq->text(), QStringLiteral("Sequence N° 0"));
         QCOMPARE(test::ui(w).LabelStep->text(), QStringLiteral("Step N° ..."));
         QCOMPARE(test::ui(w).LabelByte->text(), QStringLiteral("0 bytes"));
@@ -151,6 +152,13 @@ private Q_SLOTS:
         QTest::newRow("LoadConfig") << "LoadConfig"
                                     << "Load Configuration"
                                     << "" << false;
+        // With nothing to undo or redo, the two say only what they do.
+        QTest::newRow("EditUndo") << "EditUndo"
+                                  << "Undo"
+                                  << "Ctrl+Z" << false;
+        QTest::newRow("EditRedo") << "EditRedo"
+                                  << "Redo"
+                                  << "Ctrl+Shift+Z" << false;
         QTest::newRow("FreshProg") << "FreshProg"
                                    << "Flash Progr"
                                    << "Ctrl+F" << true;
@@ -181,7 +189,7 @@ private Q_SLOTS:
         QStringList menus;
         for (QAction *m : w.menuBar()->actions())
             menus << m->text();
-        QCOMPARE(menus, QStringList({"File", "Configurations", "Advanced"}));
+        QCOMPARE(menus, QStringList({"File", "Edit", "Configurations", "Advanced"}));
     }
 
     void configRefreshShowsTheConfiguredChannels_data()

@@ -139,6 +139,41 @@ private Q_SLOTS:
         QVERIFY(!test::ui(w).Command1->isEnabled());
     }
 
+    // A read is one undo step; undo and redo mark the work as changed unless
+    // it is what the board holds.
+    void readIsUndoneAndRedone()
+    {
+        Window win;
+        QVERIFY(win.start());
+        Form1 &w = *win.w;
+        fillStore(*win.d, test::stepList(w), {12, 0, 30});
+        test::ui(w).CommandFlash->click();
+        QTRY_COMPARE_WITH_TIMEOUT(win.board().flash().bytesUsed(), 42 * 14, 20000);
+        const QStringList programmed = test::stepList(w).rows();
+        test::stepList(w).setSelectedIndex(0);
+        test::ui(w).CommandRem->click();
+        const QStringList edited = test::stepList(w).rows();
+        win.messenger.clear();
+
+        test::ui(w).CommandRead->click();
+        QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Read!"});
+        QCOMPARE(test::stepList(w).rows(), programmed);
+        QCOMPARE(test::ui(w).EditUndo->text(), QStringLiteral("Undo Read Seq."));
+        QVERIFY(win.d->store.SequencesChanged); // as a read has always left it
+
+        test::ui(w).EditUndo->trigger();
+        QCOMPARE(test::stepList(w).rows(), edited);
+        QVERIFY(win.d->store.SequencesChanged);
+        test::ui(w).EditRedo->trigger();
+        QCOMPARE(test::stepList(w).rows(), programmed);
+        QVERIFY(!win.d->store.SequencesChanged);
+        // Back past the read to the work as programmed, before the removal.
+        test::ui(w).EditUndo->trigger();
+        test::ui(w).EditUndo->trigger();
+        QCOMPARE(test::stepList(w).rows(), programmed);
+        QVERIFY(!win.d->store.SequencesChanged);
+    }
+
     // An empty board leaves the window's sequences as they are, but they are
     // no longer what the board holds: the sequence emulator says so.
     void readingAnEmptyBoardMarksTheSequencesChanged()

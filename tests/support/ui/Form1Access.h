@@ -28,6 +28,9 @@ struct Form1Access {
         return w.dialogTestSequence;
     }
     static DialogConfig *dialogConfig(Form1 &w) { return w.dialogConfig.get(); }
+    static EditHistory &history(Form1 &w) { return *w.history; }
+    // Set once keepRecoveryCopies was called.
+    static RecoveryKeeper *recovery(Form1 &w) { return w.recovery.get(); }
 };
 
 // Short forms for the tests: ui(w).CommandAdd, stepList(w).
