@@ -63,7 +63,7 @@ void ConsoleView::setProgressVisible(bool visible)
 
 void ConsoleView::setProgressValue(int value)
 {
-    if (value > value_ && onBytesArrived)
+    if (progressCountsArrivals && value > value_ && onBytesArrived)
         onBytesArrived();
     value_ = value;
     progress_.setValue(value);
@@ -186,6 +186,7 @@ bool BoardSession::transfer(void (FlashOperations::*operation)(), const QString 
         return false;
     const qsizetype from = view_.messages().size();
     progress_.setOperation(name);
+    view_.progressCountsArrivals = operation == &FlashOperations::CommandRead;
     timedOut_ = false;
     watchdog_.start();
     (ops_.*operation)();

@@ -63,8 +63,10 @@ public:
 
     // Every message so far, oldest first.
     const QStringList &messages() const { return messages_; }
-    // Raised when a read's progress moves on: bytes have arrived.
+    // Raised when the progress moves on while it counts the bytes that have
+    // arrived (a read's does; programming's counts the bytes sent).
     std::function<void()> onBytesArrived;
+    bool progressCountsArrivals = false;
 
     // The messages that say an operation went well.
     static bool isSuccess(const QString &text);

@@ -108,6 +108,7 @@ int main(int argc, char **argv)
         const int status = command.run(arguments);
         // Scripts learn how the command ended from its last event.
         const bool help = arguments.contains(QStringLiteral("--help")) ||
+                          arguments.contains(QStringLiteral("--help-all")) ||
                           arguments.contains(QStringLiteral("-h"));
         if (arguments.contains(QStringLiteral("--json")) && !help && status != seq::cli::kExitUsage)
             seq::cli::Console(seq::cli::Console::Mode::Json)
