@@ -130,6 +130,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     setupHistory(); // first: the others announce their changes to it
     setupLink();
     setupChannels();
+    setupListEditing();
     setupFlash();
     setupEmulation();
     setupEdits();
