@@ -109,6 +109,8 @@ void StepRangeEditing::paste()
     rows.reserve(pasted.steps.size());
     for (const ClipboardStep &step : pasted.steps)
         rows << rowOfStep(step);
+    if (!roomFor(rows))
+        return;
     const ChangeScope change(changes_, QStringLiteral("Paste"));
     insertRows(list_.selectedIndex() + 1, rows); // the top when nothing is selected
 }
@@ -121,35 +123,36 @@ void StepRangeEditing::duplicate()
     QStringList rows;
     for (int row = range.first; row <= range.last; ++row)
         rows << withoutBreakMarker(list_.rowText(row));
+    if (!roomFor(rows))
+        return;
     const ChangeScope change(changes_, QStringLiteral("Duplicate"));
     insertRows(range.last + 1, rows);
 }
 
-bool StepRangeEditing::insertRows(int at, const QStringList &rows)
+bool StepRangeEditing::roomFor(const QStringList &rows)
 {
-    if (rows.isEmpty())
-        return false;
-    if (list_.rowCount() + rows.size() > kSteps) {
-        view_.inform(programTitle(), listFullMessage());
-        return false;
-    }
+    if (list_.rowCount() + rows.size() <= kSteps)
+        return true;
+    view_.inform(programTitle(), listFullMessage());
+    return false;
+}
+
+void StepRangeEditing::insertRows(int at, const QStringList &rows)
+{
     for (int k = 0; k < rows.size(); ++k)
         list_.insertRow(at + k, rows.at(k));
     const int last = at + int(rows.size()) - 1;
     list_.setSelectedRange(at, last, last);
     store();
-    return true;
 }
 
 void StepRangeEditing::moveUp()
 {
-    const ChangeScope change(changes_, QStringLiteral("Move Up"));
     moveRange(-1);
 }
 
 void StepRangeEditing::moveDown()
 {
-    const ChangeScope change(changes_, QStringLiteral("Move Down"));
     moveRange(+1);
 }
 
@@ -162,6 +165,8 @@ void StepRangeEditing::moveRange(int by)
     const int passed = by < 0 ? range.first - 1 : range.last + 1;
     if (passed < 0 || passed >= list_.rowCount())
         return;
+    const ChangeScope change(changes_,
+                             by < 0 ? QStringLiteral("Move Up") : QStringLiteral("Move Down"));
     const int current = list_.selectedIndex();
     const QString row = list_.rowText(passed);
     list_.removeRow(passed);

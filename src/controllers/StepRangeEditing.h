@@ -58,9 +58,10 @@ public:
 private:
     bool copyRange(const StepRange &range);
     void removeRange(const StepRange &range);
-    // Inserts `rows` at `at` and selects them; false (and a message) when
-    // the list would pass 256 rows.
-    bool insertRows(int at, const QStringList &rows);
+    // False, with the message, when `rows` more would pass 256 rows.
+    bool roomFor(const QStringList &rows);
+    // Inserts `rows` at `at` and selects them.
+    void insertRows(int at, const QStringList &rows);
     void moveRange(int by);
     // List to buffer and store, the sequences marked changed, the labels.
     void store();
