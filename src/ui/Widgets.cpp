@@ -329,6 +329,9 @@ void ListWidgetStepList::setSelectedIndex(int index)
 {
     const QSignalBlocker blocker(list_);
     if (index >= 0 && index < list_->count()) {
+        // Through the view, so that the next Shift+arrow or Shift+click
+        // extends the selection from this row.
+        list_->setCurrentIndex(list_->model()->index(index, 0));
         list_->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     } else {
         list_->clearSelection();
@@ -395,9 +398,13 @@ void ListWidgetStepList::setSelectedRange(int first, int last, int current)
         setSelectedIndex(-1);
         return;
     }
+    // The far end from the current row anchors the next Shift+arrow.
+    const int anchor = current == first ? last : first;
+    setSelectedIndex(anchor);
     const QSignalBlocker blocker(list_);
-    list_->setCurrentRow(current, QItemSelectionModel::ClearAndSelect);
     QAbstractItemModel *model = list_->model();
+    list_->selectionModel()->setCurrentIndex(model->index(current, 0),
+                                             QItemSelectionModel::NoUpdate);
     list_->selectionModel()->select(QItemSelection(model->index(first, 0), model->index(last, 0)),
                                     QItemSelectionModel::Select);
 }
