@@ -14,6 +14,7 @@
 
 #include "board-sim/BoardOptions.h"
 #include "flash/FlashTexts.h"
+#include "support/ui/Form1Access.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +88,8 @@ Run runOnce(int seconds, int rate)
         return run;
     }
     Form1 &w = rig.window();
-    w.Serial->trigger(); // the debug frame with Echo and "InBuff", as a user would look
+    seq::test::ui(w)
+        .Serial->trigger(); // the debug frame with Echo and "InBuff", as a user would look
     idle(500);
     const qint64 pid = QCoreApplication::applicationPid();
     run.load = loadAverage();
@@ -104,19 +106,19 @@ Run runOnce(int seconds, int rate)
         lastTick = now;
     });
     qint64 clickPosted = 0;
-    QObject::connect(w.CommandInBuff, &QPushButton::clicked, [&] {
+    QObject::connect(seq::test::ui(w).CommandInBuff, &QPushButton::clicked, [&] {
         if (clickPosted == 0)
             return;
         run.clickMs << double(nowNs() - clickPosted) / 1e6;
         clickPosted = 0;
-        run.mostWaiting = std::max(run.mostWaiting, w.Echo->text().toInt());
+        run.mostWaiting = std::max(run.mostWaiting, seq::test::ui(w).Echo->text().toInt());
     });
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
         if (clickPosted != 0)
             return; // the last one has not been answered yet
         clickPosted = nowNs();
-        postClick(w.CommandInBuff);
+        postClick(seq::test::ui(w).CommandInBuff);
     });
 
     const auto flooded = [&] {
@@ -144,7 +146,8 @@ Run runOnce(int seconds, int rate)
     run.ok = true;
     if (!waitUntil(
             [&] {
-                return w.Echo->text() == QLatin1String("255") && w.MSComm1->InBufferCount() == 0;
+                return seq::test::ui(w).Echo->text() == QLatin1String("255") &&
+                       seq::test::Form1Access::port(w).InBufferCount() == 0;
             },
             60'000)) {
         std::fprintf(stderr, "bench_flood: the bytes after the flood were not all taken\n");
@@ -160,10 +163,10 @@ Run runOnce(int seconds, int rate)
         return c;
     });
     rig.messages().texts.clear();
-    w.CommandRead->click();
+    seq::test::ui(w).CommandRead->click();
     run.readOk = rig.messages().texts == QStringList{flashtext::read()};
     for (int i = 0; i < kSequences && run.readOk; ++i)
-        run.readOk = rig.d().StepCount[i] == counts[i];
+        run.readOk = rig.d().store.StepCount[i] == counts[i];
     return run;
 }
 

@@ -52,14 +52,6 @@ TimelineSequence worstSequence()
     return s;
 }
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(file.readAll().trimmed());
-}
-
 // The time of one call of `operation`, in µs, per run.
 QList<double> timeRuns(int runs, int batch, const std::function<void(int)> &operation)
 {
@@ -90,7 +82,7 @@ int main(int argc, char **argv)
     heading(QStringLiteral("Timeline model, 256 steps x 12 channels (%1 runs of %2)")
                 .arg(runs)
                 .arg(batch));
-    note(QStringLiteral("load average before: %1").arg(loadAverage()));
+    note(QStringLiteral("load average before: %1").arg(loadAverage(), 0, 'f', 2));
 
     // A drag changes the same step or point again and again, each call to a
     // value other than the one before. In the worst case the values keep every
@@ -141,6 +133,6 @@ int main(int argc, char **argv)
             g_sink = g_sink + model.totalMs();
         }
     }
-    note(QStringLiteral("load average after: %1").arg(loadAverage()));
+    note(QStringLiteral("load average after: %1").arg(loadAverage(), 0, 'f', 2));
     return 0;
 }

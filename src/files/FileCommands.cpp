@@ -3,6 +3,7 @@
 #include "data/SequenceData.h"
 #include "data/StepList.h"
 #include "files/FilesView.h"
+#include "files/FileTexts.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 
@@ -13,9 +14,6 @@
 namespace seq {
 
 namespace {
-
-const QString kSave = QStringLiteral("Save");
-const QString kLoad = QStringLiteral("Load");
 
 // Counters of the offered file names advance before each save dialog and
 // stay at the largest 16-bit value once they reach it.
@@ -69,15 +67,15 @@ void FileCommands::saveBuffer()
     s.filter = bufferFilter();
     s.filterIndex = 1;
     s.defaultExt = QStringLiteral("dat");
-    s.fileName = QStringLiteral("Sequences %1").arg(counters_.SaveBufferCounter);
+    s.fileName = filetext::sequencesFileName(counters_.SaveBufferCounter);
     if (!dialog_.showSave())
         return;
 
     QString problem;
     if (!write(files::writeBufferFile(*files::BufferData::from(config_, store_), &problem), problem,
-               QStringLiteral("Data Not Saved!")))
+               filetext::dataNotSaved()))
         return;
-    messenger_.inform(kSave, QStringLiteral("Data Saved!"));
+    messenger_.inform(filetext::saveTitle(), filetext::dataSaved());
 }
 
 template <typename Data>
@@ -95,12 +93,12 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
     if (!dialog_.showOpen())
         return nullptr;
 
-    const QString notLoaded = what + QStringLiteral(" Not Loaded!");
+    const QString notLoaded = filetext::notLoaded(what);
     QString reason;
     const std::optional<files::FileBytes> file = files::readFileBytes(s.fileName, reason);
     if (!file) {
         lastFailure_ = {files::Fault::CannotOpen, 0, reason};
-        messenger_.inform(kLoad, notLoaded + QLatin1Char('\n') + reason);
+        messenger_.inform(filetext::loadTitle(), notLoaded + QLatin1Char('\n') + reason);
         return nullptr;
     }
     files::ReadResult<Data> result = read(file->bytes);
@@ -108,8 +106,8 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
         lastFailure_ = result.failure;
         if (file->cut)
             lastFailure_ = {files::Fault::TooLarge, 0,
-                            QStringLiteral("file larger than %1 bytes").arg(files::kMaxFileBytes)};
-        messenger_.inform(kLoad, QStringLiteral("Format Error! ") + notLoaded);
+                            filetext::fileTooLarge(files::kMaxFileBytes)};
+        messenger_.inform(filetext::loadTitle(), filetext::formatError(notLoaded));
         return nullptr;
     }
     lastFailure_ = {};
@@ -119,7 +117,7 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
 void FileCommands::loadBuffer()
 {
     const std::unique_ptr<files::BufferData> data =
-        load(bufferFilter(), 1, QStringLiteral("Data"), &files::readBufferFile);
+        load(bufferFilter(), 1, filetext::data(), &files::readBufferFile);
     if (!data)
         return;
 
@@ -135,7 +133,7 @@ void FileCommands::loadBuffer()
         view_.setSequenceCaption(sequenceLabelText(store_.CurrentSequence));
         view_.ConfigRefresh();
     }
-    messenger_.inform(kLoad, QStringLiteral("Data Loaded!"));
+    messenger_.inform(filetext::loadTitle(), filetext::dataLoaded());
 }
 
 void FileCommands::saveConfig()
@@ -146,21 +144,21 @@ void FileCommands::saveConfig()
     s.cancelError = true;
     s.filter = saveConfigFilter();
     s.defaultExt = QStringLiteral("cfg");
-    s.fileName = QStringLiteral("Configuration %1").arg(counters_.SaveConfigCounter);
+    s.fileName = filetext::configurationFileName(counters_.SaveConfigCounter);
     if (!dialog_.showSave())
         return;
 
     QString problem;
     if (!write(files::writeConfigFile(files::ConfigData::from(config_), &problem), problem,
-               QStringLiteral("Configuration Not Saved!")))
+               filetext::configurationNotSaved()))
         return;
-    messenger_.inform(kSave, QStringLiteral("Configuration Saved!"));
+    messenger_.inform(filetext::saveTitle(), filetext::configurationSaved());
 }
 
 void FileCommands::loadConfig()
 {
-    const std::unique_ptr<files::ConfigData> data = load(
-        loadConfigFilter(), std::nullopt, QStringLiteral("Configuration"), &files::readConfigFile);
+    const std::unique_ptr<files::ConfigData> data =
+        load(loadConfigFilter(), std::nullopt, filetext::configuration(), &files::readConfigFile);
     if (!data)
         return;
 
@@ -169,7 +167,7 @@ void FileCommands::loadConfig()
         data->applyTo(config_);
     }
     // The user closes the message before the window shows the new labels.
-    messenger_.inform(kLoad, QStringLiteral("Configuration Loaded!"));
+    messenger_.inform(filetext::loadTitle(), filetext::configurationLoaded());
     view_.ConfigRefresh();
 }
 
@@ -190,7 +188,7 @@ bool FileCommands::write(const std::optional<QByteArray> &bytes, const QString &
         if (reason.isEmpty())
             return true;
     }
-    messenger_.inform(kSave, notSaved + QLatin1Char('\n') + reason);
+    messenger_.inform(filetext::saveTitle(), notSaved + QLatin1Char('\n') + reason);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Texts the controller link shows the user.
+// Texts the controller link shows the user: the messages of the link and
+// of picking a port, and the reasons the port gives when it cannot open.
 
 #include <QString>
 
@@ -28,6 +29,35 @@ inline QString connectionLost(const QString &reason)
 {
     const QString what = QStringLiteral("Connection lost: the device was disconnected");
     return reason.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, reason);
+}
+
+// Picking an entry that opens nothing.
+inline QString cannotOpenNoDevice(const QString &entry)
+{
+    return QStringLiteral("Cannot open %1: no device.").arg(entry);
+}
+// Picking an entry whose device does not open: the entry, the device, why.
+inline QString cannotOpen(const QString &entry, const QString &device, const QString &reason)
+{
+    return QStringLiteral("Cannot open %1 (%2): %3").arg(entry, device, reason);
+}
+// Tooltip of an entry that opens nothing.
+inline QString noDevice()
+{
+    return QStringLiteral("no device");
+}
+// Why the port did not open (its lastError).
+inline QString noDeviceFor(const QString &entry)
+{
+    return QStringLiteral("no device for %1").arg(entry);
+}
+inline QString deviceGone()
+{
+    return QStringLiteral("the device is gone");
+}
+inline QString invalidLineSettings(const QString &settings)
+{
+    return QStringLiteral("invalid line settings \"%1\"").arg(settings);
 }
 
 } // namespace seq::linktext

@@ -1,5 +1,6 @@
 #include "link/MsComm.h"
 
+#include "link/LinkTexts.h"
 #include "link/PortMap.h"
 
 #include <QDeadlineTimer>
@@ -51,6 +52,22 @@ qint64 characterTime(const LineSettings &s)
 }
 
 } // namespace
+
+bool portStateTransitionAllowed(PortState from, PortState to)
+{
+    switch (to) {
+    case PortState::Open:
+        return from == PortState::Closed || from == PortState::Lost;
+    case PortState::LossPending:
+        return from == PortState::Open;
+    case PortState::Closing:
+        return from == PortState::Open || from == PortState::LossPending;
+    case PortState::Closed:
+    case PortState::Lost:
+        return from == PortState::Closing;
+    }
+    return false;
+}
 
 std::optional<LineSettings> parseLineSettings(const QString &text)
 {
@@ -120,30 +137,41 @@ MsComm::~MsComm()
 
 bool MsComm::PortOpen() const
 {
-    return port_.isOpen() && !lossPending_;
+    return state_ == PortState::Open && port_.isOpen();
+}
+
+void MsComm::enter(PortState next)
+{
+    Q_ASSERT(portStateTransitionAllowed(state_, next));
+    state_ = next;
+}
+
+void MsComm::closeDevice(PortState after)
+{
+    const bool drain = state_ == PortState::Open;
+    enter(PortState::Closing);
+    if (drain && port_.bytesToWrite() > 0)
+        port_.waitForBytesWritten(kCloseDrainMs);
+    port_.close();
+    port_.clearError();
+    enter(after);
 }
 
 bool MsComm::setPortOpen(bool open)
 {
     if (!open) {
-        if (port_.isOpen()) {
-            closing_ = true;
-            if (!lossPending_ && port_.bytesToWrite() > 0)
-                port_.waitForBytesWritten(kCloseDrainMs);
-            port_.close();
-            port_.clearError();
-            closing_ = false;
-        }
-        lossPending_ = false;
+        // A lost port stays lost until the next open.
+        if (state_ == PortState::Open || state_ == PortState::LossPending)
+            closeDevice(PortState::Closed);
         return true;
     }
-    if (port_.isOpen())
-        return !lossPending_;
+    if (state_ == PortState::Open || state_ == PortState::LossPending)
+        return PortOpen();
 
     lastError_.clear();
     device_ = resolver_ ? resolver_(commPort_) : QString();
     if (device_.isEmpty()) {
-        lastError_ = tr("no device for %1").arg(commEntryText(commPort_));
+        lastError_ = linktext::noDeviceFor(commEntryText(commPort_));
         return false;
     }
     // A virtual board registers itself as a link; the port is opened on the
@@ -153,7 +181,7 @@ bool MsComm::setPortOpen(bool open)
     if (info.isSymLink()) {
         path = info.canonicalFilePath();
         if (path.isEmpty()) {
-            lastError_ = tr("the device is gone");
+            lastError_ = linktext::deviceGone();
             return false;
         }
     }
@@ -173,9 +201,8 @@ bool MsComm::setPortOpen(bool open)
     port_.clearError();
     characterNs_ = characterTime(settings_);
     lineFreeNs_ = 0;
-    lost_ = false;
-    lossPending_ = false;
     lossReason_.clear();
+    enter(PortState::Open);
     scheduleReceiveCheck();
     return true;
 }
@@ -184,7 +211,7 @@ bool MsComm::setSettings(const QString &settings)
 {
     const std::optional<LineSettings> parsed = parseLineSettings(settings);
     if (!parsed) {
-        lastError_ = tr("invalid line settings \"%1\"").arg(settings);
+        lastError_ = linktext::invalidLineSettings(settings);
         return false;
     }
     settingsText_ = settings;
@@ -268,9 +295,9 @@ void MsComm::onErrorOccurred(QSerialPort::SerialPortError error)
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError &&
         error != QSerialPort::WriteError)
         return;
-    if (!port_.isOpen() || lossPending_ || closing_)
+    if (state_ != PortState::Open || !port_.isOpen())
         return;
-    lossPending_ = true;
+    enter(PortState::LossPending);
     // A device that went away takes its node with it. The error of the read
     // that found the line hung up may be left over from an earlier call
     // ("Inappropriate ioctl for device"), so the missing node is the reason.
@@ -282,14 +309,9 @@ void MsComm::onErrorOccurred(QSerialPort::SerialPortError error)
 
 void MsComm::finishLinkLoss()
 {
-    if (!lossPending_)
+    if (state_ != PortState::LossPending)
         return;
-    closing_ = true;
-    port_.close();
-    port_.clearError();
-    closing_ = false;
-    lossPending_ = false;
-    lost_ = true;
+    closeDevice(PortState::Lost);
     Q_EMIT linkLost(lossReason_);
 }
 

@@ -16,6 +16,15 @@
 // pseudo-terminal closes, a USB adapter is pulled) the port closes itself
 // once, PortOpen reads false from that moment, and linkLost(reason) is
 // emitted once, from the event loop.
+//
+// The port is always in one PortState:
+//
+//   Closed --open--> Open --close--> Closing --> Closed
+//   Lost   --open--> Open --device gone--> LossPending --> Closing --> Lost
+//                               LossPending --close--> Closing --> Closed
+//
+// Closing lasts while QSerialPort closes (errors it reports then are not a
+// loss). A failed open leaves the state as it was.
 
 #include "link/PortInput.h"
 
@@ -29,6 +38,17 @@
 #include <optional>
 
 namespace seq {
+
+enum class PortState {
+    Closed,      // never opened, or closed on request
+    Open,        // open and its device there
+    LossPending, // the device went away; the close waits for the event loop
+    Closing,     // QSerialPort is closing the device
+    Lost,        // closed because the device went away, until the next open
+};
+
+// Whether the port may go from `from` to `to`.
+bool portStateTransitionAllowed(PortState from, PortState to);
 
 // Line settings as the "9600,N,8,2" string describes them.
 struct LineSettings {
@@ -125,7 +145,8 @@ public:
     int CommEvent() const override { return commEvent_; }
 
     // True from a loss of the device until the next open.
-    bool isLinkLost() const { return lost_; }
+    bool isLinkLost() const { return state_ == PortState::Lost; }
+    PortState state() const { return state_; }
 
     // Replaces the mapping of port numbers to devices (the default is
     // deviceForPort of PortMap.h).
@@ -148,6 +169,10 @@ private:
     void raiseIfDue();
     bool receiveDue() const;
     void finishLinkLoss();
+    // Moves to `next`; a move portStateTransitionAllowed refuses is a fault.
+    void enter(PortState next);
+    // Closes the device through Closing and ends in `after`.
+    void closeDevice(PortState after);
 
     QSerialPort port_;
     DeviceResolver resolver_;
@@ -165,11 +190,9 @@ private:
     QString lastError_;
     QString device_;
     QString openedPath_; // the device itself, a link followed
+    PortState state_ = PortState::Closed;
     bool checkPending_ = false;
     bool inOnComm_ = false;
-    bool lossPending_ = false;
-    bool closing_ = false;
-    bool lost_ = false;
     QString lossReason_;
 };
 

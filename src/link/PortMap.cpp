@@ -1,5 +1,7 @@
 #include "link/PortMap.h"
 
+#include "link/LinkTexts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -59,7 +61,7 @@ QString deviceForPort(int commPort)
 namespace {
 QString tooltipOf(const QString &device)
 {
-    return device.isEmpty() ? QStringLiteral("no device") : device;
+    return device.isEmpty() ? linktext::noDevice() : device;
 }
 } // namespace
 

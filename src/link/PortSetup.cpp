@@ -1,5 +1,6 @@
 #include "link/PortSetup.h"
 
+#include "link/LinkTexts.h"
 #include "link/MsComm.h"
 #include "link/PortMap.h"
 
@@ -62,9 +63,8 @@ PortPick pickPort(MsComm &port, int commPort)
     if (!pick.opened) {
         const QString entry = commEntryText(commPort);
         pick.failure = port.device().isEmpty()
-                           ? QStringLiteral("Cannot open %1: no device.").arg(entry)
-                           : QStringLiteral("Cannot open %1 (%2): %3")
-                                 .arg(entry, port.device(), port.lastError());
+                           ? linktext::cannotOpenNoDevice(entry)
+                           : linktext::cannotOpen(entry, port.device(), port.lastError());
     }
     return pick;
 }

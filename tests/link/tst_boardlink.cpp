@@ -18,6 +18,7 @@
 #include "link/PortMap.h"
 #include "link/ReceiveHandler.h"
 #include "support/FakeLinkView.h"
+#include "support/ReplyWait.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -26,6 +27,7 @@ using namespace seq;
 using seq::test::BoardFixture;
 using seq::test::FakeLinkView;
 using seq::test::RecordingMessenger;
+using seq::test::waitForReply;
 
 namespace {
 
@@ -71,17 +73,6 @@ private:
         messenger = std::make_unique<RecordingMessenger>();
         link = std::make_unique<Link>(fixture->port(), *messenger);
         handler = std::make_unique<ReceiveHandler>(d->flags, d->transfer, fixture->port(), *view);
-    }
-
-    bool replyWait()
-    {
-        EventWait wait;
-        while (!d->flags.ReplyDone) {
-            wait.yield();
-            if (d->flags.AbortRequested)
-                return false;
-        }
-        return true;
     }
 
     void startRead()
@@ -159,7 +150,7 @@ private Q_SLOTS:
         startFixture();
         d->flags.FlashErasing = true;
         QVERIFY(link->sendByte(CmdErase));
-        QVERIFY(replyWait());
+        QVERIFY(waitForReply(d->flags));
         QVERIFY(view->echo.isEmpty());
         QVERIFY(fixture->board().flash().isErased());
     }
@@ -170,7 +161,7 @@ private Q_SLOTS:
         options.flash = flashOf({2, 0, 3});
         startFixture(options);
         startRead();
-        QVERIFY(replyWait());
+        QVERIFY(waitForReply(d->flags));
 
         const ReadStaging &s = d->transfer.readStaging;
         QVERIFY(s.headerValid);
@@ -197,7 +188,7 @@ private Q_SLOTS:
         startFixture(options);
         QSignalSpy lost(&fixture->port(), &MsComm::linkLost);
         startRead();
-        QVERIFY(!replyWait());
+        QVERIFY(!waitForReply(d->flags));
         QVERIFY(d->flags.AbortRequested);
         QVERIFY(!fixture->port().PortOpen());
         QTest::qWait(100);

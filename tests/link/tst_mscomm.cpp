@@ -3,7 +3,7 @@
 
 #include "link/MsComm.h"
 #include "link/PortSetup.h"
-#include "support/RawPty.h"
+#include "support/PtyPort.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -12,7 +12,8 @@
 
 using seq::LineSettings;
 using seq::MsComm;
-using seq::test::RawPty;
+using seq::PortState;
+using seq::test::PtyPort;
 
 Q_DECLARE_METATYPE(std::optional<LineSettings>)
 
@@ -32,30 +33,18 @@ class TestMsComm : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<RawPty> pty;
-    std::unique_ptr<MsComm> port;
+    std::unique_ptr<PtyPort> fx;
 
-    void openPort()
-    {
-        QVERIFY(port->setPortOpen(true));
-        QVERIFY(port->PortOpen());
-    }
+    void openPort() { QVERIFY(fx->open()); }
 
 private Q_SLOTS:
     void init()
     {
-        pty = std::make_unique<RawPty>();
-        QVERIFY(pty->isValid());
-        port = std::make_unique<MsComm>();
-        const QString path = pty->slavePath();
-        port->setDeviceResolver([path](int) { return path; });
+        fx = std::make_unique<PtyPort>();
+        QVERIFY(fx->isValid());
     }
 
-    void cleanup()
-    {
-        port.reset();
-        pty.reset();
-    }
+    void cleanup() { fx.reset(); }
 
     void settingsParse_data()
     {
@@ -103,55 +92,55 @@ private Q_SLOTS:
 
     void malformedSettingsAreRefusedAndKept()
     {
-        QVERIFY(port->setSettings("19200,E,7,1"));
-        QVERIFY(!port->setSettings("19200,X,7,1"));
-        QVERIFY(!port->lastError().isEmpty());
-        QCOMPARE(port->Settings(), QString("19200,E,7,1"));
+        QVERIFY(fx->port().setSettings("19200,E,7,1"));
+        QVERIFY(!fx->port().setSettings("19200,X,7,1"));
+        QVERIFY(!fx->port().lastError().isEmpty());
+        QCOMPARE(fx->port().Settings(), QString("19200,E,7,1"));
     }
 
     void openAndCloseThroughResolver()
     {
-        QVERIFY(!port->PortOpen());
+        QVERIFY(!fx->port().PortOpen());
         openPort();
-        QCOMPARE(port->device(), pty->slavePath());
-        QVERIFY(port->setPortOpen(true)); // already open: nothing happens
-        QVERIFY(port->setPortOpen(false));
-        QVERIFY(!port->PortOpen());
-        QVERIFY(port->setPortOpen(false));
-        QCOMPARE(port->Input(), QByteArray());
-        QCOMPARE(port->InBufferCount(), 0);
+        QCOMPARE(fx->port().device(), fx->device());
+        QVERIFY(fx->port().setPortOpen(true)); // already open: nothing happens
+        QVERIFY(fx->port().setPortOpen(false));
+        QVERIFY(!fx->port().PortOpen());
+        QVERIFY(fx->port().setPortOpen(false));
+        QCOMPARE(fx->port().Input(), QByteArray());
+        QCOMPARE(fx->port().InBufferCount(), 0);
     }
 
     void openFailures()
     {
-        port->setDeviceResolver([](int) { return QString(); });
-        QVERIFY(!port->setPortOpen(true));
-        QVERIFY(!port->PortOpen());
-        QVERIFY(port->lastError().contains("Comm1"));
+        fx->resolveTo(QString());
+        QVERIFY(!fx->port().setPortOpen(true));
+        QVERIFY(!fx->port().PortOpen());
+        QVERIFY(fx->port().lastError().contains("Comm1"));
 
-        port->setDeviceResolver([](int) { return QStringLiteral("/nonexistent/ttyS99"); });
-        QVERIFY(!port->setPortOpen(true));
-        QVERIFY(!port->PortOpen());
-        QVERIFY(!port->lastError().isEmpty());
-        QCOMPARE(port->device(), QString("/nonexistent/ttyS99"));
+        fx->resolveTo(QStringLiteral("/nonexistent/ttyS99"));
+        QVERIFY(!fx->port().setPortOpen(true));
+        QVERIFY(!fx->port().PortOpen());
+        QVERIFY(!fx->port().lastError().isEmpty());
+        QCOMPARE(fx->port().device(), QString("/nonexistent/ttyS99"));
     }
 
     void opensThroughSymbolicLink()
     {
         QTemporaryDir dir;
         const QString link = dir.filePath("board");
-        QVERIFY(QFile::link(pty->slavePath(), link));
-        port->setDeviceResolver([link](int) { return link; });
+        QVERIFY(QFile::link(fx->device(), link));
+        fx->resolveTo(link);
         openPort();
-        port->Output(QByteArray("\x01", 1));
-        QTRY_COMPARE_WITH_TIMEOUT(pty->received(), QByteArray("\x01", 1), kWaitMs);
+        fx->port().Output(QByteArray("\x01", 1));
+        QTRY_COMPARE_WITH_TIMEOUT(fx->pty().received(), QByteArray("\x01", 1), kWaitMs);
 
         // A link whose device is gone cannot be opened.
-        port->setPortOpen(false);
+        fx->port().setPortOpen(false);
         const QString dangling = dir.filePath("gone");
         QVERIFY(QFile::link(dir.filePath("missing"), dangling));
-        port->setDeviceResolver([dangling](int) { return dangling; });
-        QVERIFY(!port->setPortOpen(true));
+        fx->resolveTo(dangling);
+        QVERIFY(!fx->port().setPortOpen(true));
     }
 
     void outputKeepsOrder()
@@ -160,106 +149,98 @@ private Q_SLOTS:
         QByteArray expected;
         for (int i = 0; i < 300; ++i) {
             const QByteArray one(1, char(i % 256));
-            port->Output(one);
+            fx->port().Output(one);
             expected += one;
         }
-        port->Output(QByteArray("\x08\x80\x09\x81", 4));
+        fx->port().Output(QByteArray("\x08\x80\x09\x81", 4));
         expected += QByteArray("\x08\x80\x09\x81", 4);
-        QTRY_COMPARE_WITH_TIMEOUT(pty->received(), expected, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->pty().received(), expected, kWaitMs);
     }
 
     void outputWithPortClosedSendsNothing()
     {
-        port->Output("abc");
+        fx->port().Output("abc");
         openPort();
-        port->Output("d");
-        QTRY_COMPARE_WITH_TIMEOUT(pty->received(), QByteArray("d"), kWaitMs);
+        fx->port().Output("d");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->pty().received(), QByteArray("d"), kWaitMs);
     }
 
     void inputTakesUpToInputLen()
     {
         openPort();
-        pty->send("ABCDEFG");
-        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 7, kWaitMs);
-        port->setInputLen(3);
-        QCOMPARE(port->Input(), QByteArray("ABC"));
-        QCOMPARE(port->InBufferCount(), 4);
-        port->setInputLen(1);
-        QCOMPARE(port->Input(), QByteArray("D"));
-        port->setInputLen(0);
-        QCOMPARE(port->Input(), QByteArray("EFG"));
-        QCOMPARE(port->Input(), QByteArray()); // nothing waits: returns at once
+        fx->pty().send("ABCDEFG");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().InBufferCount(), 7, kWaitMs);
+        fx->port().setInputLen(3);
+        QCOMPARE(fx->port().Input(), QByteArray("ABC"));
+        QCOMPARE(fx->port().InBufferCount(), 4);
+        fx->port().setInputLen(1);
+        QCOMPARE(fx->port().Input(), QByteArray("D"));
+        fx->port().setInputLen(0);
+        QCOMPARE(fx->port().Input(), QByteArray("EFG"));
+        QCOMPARE(fx->port().Input(), QByteArray()); // nothing waits: returns at once
     }
 
     void inBufferCountZeroDiscards()
     {
         openPort();
-        pty->send("12345");
-        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 5, kWaitMs);
-        port->setInBufferCount(3); // only 0 means something
-        QCOMPARE(port->InBufferCount(), 5);
-        port->setInBufferCount(0);
-        QCOMPARE(port->InBufferCount(), 0);
-        pty->send("6");
-        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 1, kWaitMs);
-        port->setInputLen(0);
-        QCOMPARE(port->Input(), QByteArray("6"));
+        fx->pty().send("12345");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().InBufferCount(), 5, kWaitMs);
+        fx->port().setInBufferCount(3); // only 0 means something
+        QCOMPARE(fx->port().InBufferCount(), 5);
+        fx->port().setInBufferCount(0);
+        QCOMPARE(fx->port().InBufferCount(), 0);
+        fx->pty().send("6");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().InBufferCount(), 1, kWaitMs);
+        fx->port().setInputLen(0);
+        QCOMPARE(fx->port().Input(), QByteArray("6"));
     }
 
     void holdsAWholeImage()
     {
-        port->setInBufferSize(seq::kInBufferSize);
+        fx->port().setInBufferSize(seq::kInBufferSize);
         openPort();
         QByteArray image(24064 + 66, '\0');
         for (int i = 0; i < image.size(); ++i)
             image[i] = char(i * 7);
-        pty->send(image);
-        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), int(image.size()), kWaitMs);
-        port->setInputLen(0);
-        QCOMPARE(port->Input(), image);
+        fx->pty().send(image);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().InBufferCount(), int(image.size()), kWaitMs);
+        fx->port().setInputLen(0);
+        QCOMPARE(fx->port().Input(), image);
     }
 
     // A full buffer holds the rest back in the terminal: nothing is lost and
     // nothing comes out of order once the bytes are taken.
     void holdsAtMostInBufferSize()
     {
-        port->setInBufferSize(1000);
+        fx->port().setInBufferSize(1000);
         openPort();
         QByteArray sent;
         for (int i = 0; i < 200000; ++i)
             sent.append(char((i * 13) % 251));
-        pty->send(sent);
-        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 1000, kWaitMs);
+        fx->pty().send(sent);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().InBufferCount(), 1000, kWaitMs);
         QTest::qWait(100);
-        QCOMPARE(port->InBufferCount(), 1000);
-        QVERIFY(pty->pendingOutput() > 0); // the terminal is full as well
+        QCOMPARE(fx->port().InBufferCount(), 1000);
+        QVERIFY(fx->pty().pendingOutput() > 0); // the terminal is full as well
 
-        port->setInputLen(0);
-        QByteArray taken;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                taken += port->Input();
-                return taken.size() >= sent.size();
-            },
-            kWaitMs));
-        QCOMPARE(taken, sent);
+        QCOMPARE(fx->take(sent.size()), sent);
     }
 
     // Discarding a full buffer lets the next bytes in.
     void discardingAFullBufferLetsTheNextBytesIn()
     {
-        port->setInBufferSize(1000);
+        fx->port().setInBufferSize(1000);
         openPort();
-        pty->send(QByteArray(3000, 'x'));
-        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 1000, kWaitMs);
+        fx->pty().send(QByteArray(3000, 'x'));
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().InBufferCount(), 1000, kWaitMs);
         QTest::qWait(50);
-        port->setInBufferCount(0);
-        port->setInputLen(0);
+        fx->port().setInBufferCount(0);
+        fx->port().setInputLen(0);
         QByteArray taken;
-        pty->send("end");
+        fx->pty().send("end");
         QVERIFY(QTest::qWaitFor(
             [&] {
-                taken += port->Input();
+                taken += fx->port().Input();
                 return taken.endsWith("end");
             },
             kWaitMs));
@@ -268,10 +249,10 @@ private Q_SLOTS:
     void noReceiveEventWithThresholdZero()
     {
         openPort();
-        QSignalSpy spy(port.get(), &MsComm::OnComm);
-        port->setRThreshold(0);
-        pty->send("xyz");
-        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 3, kWaitMs);
+        QSignalSpy spy(&fx->port(), &MsComm::OnComm);
+        fx->port().setRThreshold(0);
+        fx->pty().send("xyz");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().InBufferCount(), 3, kWaitMs);
         QTest::qWait(50);
         QCOMPARE(spy.count(), 0);
     }
@@ -279,18 +260,18 @@ private Q_SLOTS:
     void receiveEventAtThreshold()
     {
         openPort();
-        port->setInputLen(0);
-        port->setRThreshold(3);
+        fx->port().setInputLen(0);
+        fx->port().setRThreshold(3);
         QList<QByteArray> taken;
-        connect(port.get(), &MsComm::OnComm, this, [&] {
-            QCOMPARE(port->CommEvent(), MsComm::comEvReceive);
-            taken << port->Input();
+        connect(&fx->port(), &MsComm::OnComm, this, [&] {
+            QCOMPARE(fx->port().CommEvent(), MsComm::comEvReceive);
+            taken << fx->port().Input();
         });
-        pty->send("ab");
-        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 2, kWaitMs);
+        fx->pty().send("ab");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().InBufferCount(), 2, kWaitMs);
         QTest::qWait(50);
         QVERIFY(taken.isEmpty());
-        pty->send("c");
+        fx->pty().send("c");
         QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, kWaitMs);
         QCOMPARE(taken[0], QByteArray("abc"));
     }
@@ -300,37 +281,37 @@ private Q_SLOTS:
     void receiveEventRaisedAgainForWaitingBytes()
     {
         openPort();
-        port->setInputLen(1);
-        port->setRThreshold(1);
+        fx->port().setInputLen(1);
+        fx->port().setRThreshold(1);
         QByteArray taken;
         int depth = 0;
         int maxDepth = 0;
-        connect(port.get(), &MsComm::OnComm, this, [&] {
+        connect(&fx->port(), &MsComm::OnComm, this, [&] {
             maxDepth = std::max(maxDepth, ++depth);
-            taken += port->Input();
+            taken += fx->port().Input();
             QCoreApplication::processEvents(); // a handler that yields is not re-entered
             --depth;
         });
-        pty->send("hello, board");
+        fx->pty().send("hello, board");
         QTRY_COMPARE_WITH_TIMEOUT(taken, QByteArray("hello, board"), kWaitMs);
         QCOMPARE(maxDepth, 1);
-        QCOMPARE(port->InBufferCount(), 0);
+        QCOMPARE(fx->port().InBufferCount(), 0);
     }
 
     // Lowering the threshold with bytes already waiting raises the event.
     void thresholdChangeRaisesForWaitingBytes()
     {
         openPort();
-        port->setRThreshold(0);
-        port->setInputLen(0);
+        fx->port().setRThreshold(0);
+        fx->port().setInputLen(0);
         QByteArray taken;
-        connect(port.get(), &MsComm::OnComm, this, [&] { taken += port->Input(); });
-        pty->send("waiting");
-        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 7, kWaitMs);
-        port->setRThreshold(8);
+        connect(&fx->port(), &MsComm::OnComm, this, [&] { taken += fx->port().Input(); });
+        fx->pty().send("waiting");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().InBufferCount(), 7, kWaitMs);
+        fx->port().setRThreshold(8);
         QTest::qWait(50);
         QVERIFY(taken.isEmpty());
-        port->setRThreshold(7);
+        fx->port().setRThreshold(7);
         QTRY_COMPARE_WITH_TIMEOUT(taken, QByteArray("waiting"), kWaitMs);
     }
 
@@ -338,21 +319,21 @@ private Q_SLOTS:
     {
         // Bytes the board sent before the pick, then bytes in Qt's buffer.
         openPort();
-        pty->send("old");
-        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 3, kWaitMs);
-        pty->sendNow("older");
+        fx->pty().send("old");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().InBufferCount(), 3, kWaitMs);
+        fx->pty().sendNow("older");
 
         QByteArray taken;
-        connect(port.get(), &MsComm::OnComm, this, [&] { taken += port->Input(); });
-        QVERIFY(seq::PortInit(*port));
-        QCOMPARE(port->InBufferSize(), seq::kInBufferSize);
-        QCOMPARE(port->Settings(), QString("9600,N,8,2"));
-        QCOMPARE(port->InputLen(), 1);
-        QCOMPARE(port->RThreshold(), 1);
-        QCOMPARE(port->InputMode(), MsComm::comInputModeBinary);
-        QCOMPARE(port->InBufferCount(), 0);
+        connect(&fx->port(), &MsComm::OnComm, this, [&] { taken += fx->port().Input(); });
+        QVERIFY(seq::PortInit(fx->port()));
+        QCOMPARE(fx->port().InBufferSize(), seq::kInBufferSize);
+        QCOMPARE(fx->port().Settings(), QString("9600,N,8,2"));
+        QCOMPARE(fx->port().InputLen(), 1);
+        QCOMPARE(fx->port().RThreshold(), 1);
+        QCOMPARE(fx->port().InputMode(), MsComm::comInputModeBinary);
+        QCOMPARE(fx->port().InBufferCount(), 0);
 
-        pty->send("A");
+        fx->pty().send("A");
         QTRY_COMPARE_WITH_TIMEOUT(taken, QByteArray("A"), kWaitMs);
         QTest::qWait(50);
         QCOMPARE(taken, QByteArray("A"));
@@ -360,55 +341,99 @@ private Q_SLOTS:
 
     void pickPortReportsTheDevice()
     {
-        port->setDeviceResolver(
+        fx->port().setDeviceResolver(
             [](int n) { return n == 2 ? QStringLiteral("/nonexistent/ttyUSB7") : QString(); });
-        seq::PortPick pick = seq::pickPort(*port, 2);
+        seq::PortPick pick = seq::pickPort(fx->port(), 2);
         QVERIFY(!pick.opened);
         QVERIFY(pick.failure.contains("Comm2"));
         QVERIFY(pick.failure.contains("/nonexistent/ttyUSB7"));
-        QCOMPARE(port->CommPort(), 2);
+        QCOMPARE(fx->port().CommPort(), 2);
 
-        pick = seq::pickPort(*port, 5);
+        pick = seq::pickPort(fx->port(), 5);
         QVERIFY(!pick.opened);
         QCOMPARE(pick.failure, QString("Cannot open Comm5: no device."));
 
-        const QString path = pty->slavePath();
-        port->setDeviceResolver([path](int) { return path; });
-        pick = seq::pickPort(*port, 1);
+        fx->resolveTo(fx->device());
+        pick = seq::pickPort(fx->port(), 1);
         QVERIFY(pick.opened);
         QVERIFY(pick.failure.isEmpty());
-        QVERIFY(port->PortOpen());
-        QCOMPARE(port->RThreshold(), 1);
+        QVERIFY(fx->port().PortOpen());
+        QCOMPARE(fx->port().RThreshold(), 1);
     }
 
     void deviceGoingAwayIsReportedOnce()
     {
         openPort();
-        port->setRThreshold(1);
-        port->setInputLen(1);
-        QSignalSpy lost(port.get(), &MsComm::linkLost);
-        QSignalSpy comm(port.get(), &MsComm::OnComm);
-        pty->hangUp();
+        fx->port().setRThreshold(1);
+        fx->port().setInputLen(1);
+        QSignalSpy lost(&fx->port(), &MsComm::linkLost);
+        QSignalSpy comm(&fx->port(), &MsComm::OnComm);
+        fx->pty().hangUp();
         QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, kWaitMs);
-        QVERIFY(!port->PortOpen());
-        QVERIFY(port->isLinkLost());
+        QVERIFY(!fx->port().PortOpen());
+        QVERIFY(fx->port().isLinkLost());
         QVERIFY(!lost.at(0).at(0).toString().isEmpty());
         QTest::qWait(100);
         QCOMPARE(lost.count(), 1);
         QCOMPARE(comm.count(), 0);
         // Everything is harmless on the lost port.
-        port->Output("x");
-        QCOMPARE(port->Input(), QByteArray());
-        QCOMPARE(port->InBufferCount(), 0);
-        port->setInBufferCount(0);
-        QVERIFY(port->setPortOpen(false));
+        fx->port().Output("x");
+        QCOMPARE(fx->port().Input(), QByteArray());
+        QCOMPARE(fx->port().InBufferCount(), 0);
+        fx->port().setInBufferCount(0);
+        QVERIFY(fx->port().setPortOpen(false));
 
         // A new device can be opened afterwards.
-        pty = std::make_unique<RawPty>();
-        const QString path = pty->slavePath();
-        port->setDeviceResolver([path](int) { return path; });
+        fx->replaceTerminal();
         openPort();
-        QVERIFY(!port->isLinkLost());
+        QVERIFY(!fx->port().isLinkLost());
+    }
+
+    // The states the port goes through: open, lost when the device goes (and
+    // still lost after a close and after an open that fails), open again on a
+    // new device, closed on request.
+    void portStatesThroughLossAndReopen()
+    {
+        QCOMPARE(fx->port().state(), PortState::Closed);
+        openPort();
+        QCOMPARE(fx->port().state(), PortState::Open);
+        QSignalSpy lost(&fx->port(), &MsComm::linkLost);
+        fx->hangUp();
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().state(), PortState::Lost, kWaitMs);
+        QCOMPARE(lost.count(), 1);
+
+        QVERIFY(fx->port().setPortOpen(false));
+        QCOMPARE(fx->port().state(), PortState::Lost);
+        fx->resolveTo(QStringLiteral("/nonexistent/ttyS99"));
+        QVERIFY(!fx->port().setPortOpen(true));
+        QCOMPARE(fx->port().state(), PortState::Lost);
+        QVERIFY(fx->port().isLinkLost());
+
+        fx->replaceTerminal();
+        openPort();
+        QCOMPARE(fx->port().state(), PortState::Open);
+        fx->port().Output("again");
+        QVERIFY(fx->waitForReceived("again"));
+        QVERIFY(fx->port().setPortOpen(false));
+        QCOMPARE(fx->port().state(), PortState::Closed);
+        QVERIFY(!fx->port().isLinkLost());
+        QCOMPARE(lost.count(), 1);
+    }
+
+    // A port closed on request is not lost when its device goes afterwards,
+    // and what was written before the close reaches the device.
+    void closeOnRequestIsNoLoss()
+    {
+        openPort();
+        QSignalSpy lost(&fx->port(), &MsComm::linkLost);
+        fx->port().Output("last");
+        QVERIFY(fx->port().setPortOpen(false));
+        QCOMPARE(fx->port().state(), PortState::Closed);
+        QVERIFY(fx->waitForReceived("last"));
+        fx->hangUp();
+        QTest::qWait(100);
+        QCOMPARE(lost.count(), 0);
+        QCOMPARE(fx->port().state(), PortState::Closed);
     }
 };
 

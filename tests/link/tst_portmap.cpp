@@ -2,24 +2,23 @@
 
 #include "link/MsComm.h"
 #include "link/PortMap.h"
-#include "support/RawPty.h"
+#include "support/PtyPort.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSerialPortInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 
 using namespace seq;
+using seq::test::PtyPortFolder;
 using seq::test::RawPty;
 
 class TestPortMap : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir runtime;
+    PtyPortFolder folder;
     QString ports;
 
     static QStringList systemPorts()
@@ -34,12 +33,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(runtime.isValid());
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-        ports = runtime.filePath("servo-sequencer/ports");
+        QVERIFY(folder.isValid());
+        ports = folder.ports();
     }
 
-    void init() { QDir(runtime.filePath("servo-sequencer")).removeRecursively(); }
+    void init() { folder.clear(); }
 
     void entryTexts()
     {
@@ -58,13 +56,10 @@ private Q_SLOTS:
     {
         RawPty first;
         RawPty second;
-        QVERIFY(QDir().mkpath(ports));
-        QVERIFY(QFile::link(second.slavePath(), ports + "/zeta-board"));
-        QVERIFY(QFile::link(first.slavePath(), ports + "/alpha-board"));
+        QVERIFY(folder.add(second, "zeta-board"));
+        QVERIFY(folder.add(first, "alpha-board"));
         // A plain file is no board.
-        QFile plain(ports + "/gamma-notes");
-        QVERIFY(plain.open(QIODevice::WriteOnly));
-        plain.close();
+        QVERIFY(folder.addPlainFile("gamma-notes"));
 
         const QStringList expected =
             QStringList{ports + "/alpha-board", ports + "/zeta-board"} + systemPorts();
@@ -95,12 +90,11 @@ private Q_SLOTS:
     void linksWhoseDeviceIsGoneAreLeftOut()
     {
         RawPty board;
-        QVERIFY(QDir().mkpath(ports));
         for (int i = 0; i < kCommEntries; ++i)
-            QVERIFY(QFile::link(ports + QString("/nothing-%1").arg(i),
-                                ports + QString("/a-stale-%1").arg(i)));
-        QVERIFY(QFile::link("/dev/pts/no-such-terminal", ports + "/b-gone"));
-        QVERIFY(QFile::link(board.slavePath(), ports + "/m-board"));
+            QVERIFY(folder.addLink(ports + QString("/nothing-%1").arg(i),
+                                   QString("a-stale-%1").arg(i)));
+        QVERIFY(folder.addLink("/dev/pts/no-such-terminal", "b-gone"));
+        QVERIFY(folder.add(board, "m-board"));
 
         const QStringList expected = QStringList{ports + "/m-board"} + systemPorts();
         QCOMPARE(portDevices(), expected);

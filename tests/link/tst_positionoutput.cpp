@@ -6,7 +6,7 @@
 #include "link/Link.h"
 #include "link/MsComm.h"
 #include "support/BoardFixture.h"
-#include "support/RawPty.h"
+#include "support/PtyPort.h"
 #include "support/RecordingSeams.h"
 #include "support/WireStream.h"
 
@@ -16,7 +16,7 @@
 using namespace seq;
 using seq::test::channelOfCode;
 using seq::test::parseWire;
-using seq::test::RawPty;
+using seq::test::PtyPort;
 using seq::test::RecordingMessenger;
 using seq::test::stepOfTagged;
 using seq::test::taggedStep;
@@ -82,11 +82,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, settings);
         QFETCH(qint64, ns);
-        RawPty pty;
-        QVERIFY(pty.isValid());
-        MsComm port;
-        const QString path = pty.slavePath();
-        port.setDeviceResolver([path](int) { return path; });
+        PtyPort fx;
+        QVERIFY(fx.isValid());
+        MsComm &port = fx.port();
         QVERIFY(port.setSettings(settings));
         QVERIFY(port.setPortOpen(true));
         QCOMPARE(port.characterTimeNs(), ns);
@@ -95,11 +93,9 @@ private Q_SLOTS:
     // Qt's own buffer counts as unsent until the device takes it.
     void outBufferCountsWhatTheDeviceHasNotTaken()
     {
-        RawPty pty;
-        QVERIFY(pty.isValid());
-        MsComm port;
-        const QString path = pty.slavePath();
-        port.setDeviceResolver([path](int) { return path; });
+        PtyPort fx;
+        QVERIFY(fx.isValid());
+        MsComm &port = fx.port();
         QCOMPARE(port.OutBufferCount(), 0);
         QVERIFY(port.setPortOpen(true));
         QCOMPARE(port.OutBufferCount(), 0);
@@ -108,7 +104,7 @@ private Q_SLOTS:
         port.Output(bytes);
         QVERIFY(port.OutBufferCount() > 128 * 1024);
         QVERIFY(port.bytesInFlight() >= port.OutBufferCount());
-        QTRY_COMPARE_WITH_TIMEOUT(pty.received().size(), bytes.size(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fx.pty().received().size(), bytes.size(), kWaitMs);
         QCOMPARE(port.OutBufferCount(), 0);
         QVERIFY(port.setPortOpen(false));
         QCOMPARE(port.OutBufferCount(), 0);
@@ -118,14 +114,12 @@ private Q_SLOTS:
     // A terminal takes bytes at once; the line rate still holds them in flight.
     void bytesInFlightFollowTheLineRate()
     {
-        RawPty pty;
-        QVERIFY(pty.isValid());
-        MsComm port;
-        const QString path = pty.slavePath();
-        port.setDeviceResolver([path](int) { return path; });
+        PtyPort fx;
+        QVERIFY(fx.isValid());
+        MsComm &port = fx.port();
         QVERIFY(port.setPortOpen(true));
         port.Output(QByteArray(960, 'x')); // 1.1 s at 9600 8N2
-        QTRY_COMPARE_WITH_TIMEOUT(pty.received().size(), 960, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fx.pty().received().size(), 960, kWaitMs);
         QVERIFY(port.bytesInFlight() > 0);
         QVERIFY(port.bytesInFlight() <= 960);
         QTRY_COMPARE_WITH_TIMEOUT(port.bytesInFlight(), 0, kWaitMs);

@@ -7,7 +7,8 @@
 #include "link/PortSetup.h"
 #include "link/ReceiveHandler.h"
 #include "support/FakeLinkView.h"
-#include "support/RawPty.h"
+#include "support/PtyPort.h"
+#include "support/ReplyWait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,7 +19,9 @@
 
 using namespace seq;
 using seq::test::FakeLinkView;
+using seq::test::PtyPort;
 using seq::test::RawPty;
+using seq::test::waitForReply;
 
 namespace {
 
@@ -50,8 +53,7 @@ class TestReceiveHandler : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<RawPty> pty;
-    std::unique_ptr<MsComm> port;
+    std::unique_ptr<PtyPort> fx;
     std::unique_ptr<Declaration> d;
     std::unique_ptr<FakeLinkView> view;
     std::unique_ptr<ReceiveHandler> handler;
@@ -78,46 +80,30 @@ private:
     // What the read operation does before it sends CmdRead.
     void startRead()
     {
-        port->setInputLen(0);
-        port->Input();
-        port->setInputLen(kHeaderBytes);
-        port->setRThreshold(kHeaderBytes);
-        port->setInputMode(MsComm::comInputModeBinary);
+        fx->port().setInputLen(0);
+        fx->port().Input();
+        fx->port().setInputLen(kHeaderBytes);
+        fx->port().setRThreshold(kHeaderBytes);
+        fx->port().setInputMode(MsComm::comInputModeBinary);
         d->flags.FlashReading = true;
         d->flags.ReplyDone = false;
-    }
-
-    // The read operation's own wait: ends when the reply is done or aborted.
-    bool readWait()
-    {
-        EventWait wait;
-        while (!d->flags.ReplyDone) {
-            wait.yield();
-            if (d->flags.AbortRequested)
-                return false;
-        }
-        return true;
     }
 
 private Q_SLOTS:
     void init()
     {
-        pty = std::make_unique<RawPty>();
-        QVERIFY(pty->isValid());
-        port = std::make_unique<MsComm>();
-        const QString path = pty->slavePath();
-        port->setDeviceResolver([path](int) { return path; });
-        QVERIFY(PortInit(*port));
+        fx = std::make_unique<PtyPort>();
+        QVERIFY(fx->isValid());
+        QVERIFY(fx->init());
         d = std::make_unique<Declaration>();
         view = std::make_unique<FakeLinkView>();
-        handler = std::make_unique<ReceiveHandler>(d->flags, d->transfer, *port, *view);
+        handler = std::make_unique<ReceiveHandler>(d->flags, d->transfer, fx->port(), *view);
     }
 
     void cleanup()
     {
         handler.reset();
-        port.reset();
-        pty.reset();
+        fx.reset();
         view.reset();
         d.reset();
     }
@@ -136,21 +122,21 @@ private Q_SLOTS:
     {
         QFETCH(int, byte);
         QFETCH(QString, echo);
-        pty->send(QByteArray(1, char(byte)));
+        fx->pty().send(QByteArray(1, char(byte)));
         QTRY_COMPARE_WITH_TIMEOUT(view->echo, echo, kWaitMs);
         QVERIFY(!d->flags.ReplyDone);
-        QCOMPARE(port->InBufferCount(), 0);
+        QCOMPARE(fx->port().InBufferCount(), 0);
     }
 
     // Bytes that wait together are taken together: Echo shows the last one.
     void idleBytesTakenTogether()
     {
-        pty->sendNow(QByteArray("\x01\x02\x03", 3));
+        fx->pty().sendNow(QByteArray("\x01\x02\x03", 3));
         QTRY_COMPARE_WITH_TIMEOUT(view->echo, QString("3"), kWaitMs);
         QCOMPARE(view->echoHistory, QStringList{"3"});
-        QCOMPARE(port->InBufferCount(), 0);
-        QCOMPARE(port->InputLen(), 1);
-        pty->send(QByteArray(1, '\x04'));
+        QCOMPARE(fx->port().InBufferCount(), 0);
+        QCOMPARE(fx->port().InputLen(), 1);
+        fx->pty().send(QByteArray(1, '\x04'));
         QTRY_COMPARE_WITH_TIMEOUT(view->echoHistory, (QStringList{"3", "4"}), kWaitMs);
     }
 
@@ -175,13 +161,13 @@ private Q_SLOTS:
         d->flags.FlashErasing = erasing;
         d->flags.FlashProgramming = programming;
         d->flags.FlashReading = reading;
-        pty->send(QByteArray(1, '\0'));
+        fx->pty().send(QByteArray(1, '\0'));
         QTRY_COMPARE_WITH_TIMEOUT(view->echo, QString("Error!"), kWaitMs);
         QVERIFY(!d->flags.ReplyDone);
-        pty->send(QByteArray(1, char(0xFF)));
+        fx->pty().send(QByteArray(1, char(0xFF)));
         QTRY_VERIFY_WITH_TIMEOUT(d->flags.ReplyDone, kWaitMs);
         QCOMPARE(view->echoHistory, QStringList{"Error!"});
-        QCOMPARE(port->RThreshold(), 1);
+        QCOMPARE(fx->port().RThreshold(), 1);
     }
 
     void headerOfZeros()
@@ -189,10 +175,10 @@ private Q_SLOTS:
         fillStore();
         d->transfer.readStaging.stepCount[2] = 9;
         startRead();
-        pty->send(QByteArray(30, '\0'));
-        QTRY_COMPARE_WITH_TIMEOUT(port->InBufferCount(), 30, kWaitMs);
+        fx->pty().send(QByteArray(30, '\0'));
+        QTRY_COMPARE_WITH_TIMEOUT(fx->port().InBufferCount(), 30, kWaitMs);
         QVERIFY(!d->flags.ReplyDone);
-        pty->send(QByteArray(36, '\0'));
+        fx->pty().send(QByteArray(36, '\0'));
         QTRY_VERIFY_WITH_TIMEOUT(d->flags.ReplyDone, kWaitMs);
 
         QCOMPARE(d->flags.ReadByteCount, 0);
@@ -203,8 +189,8 @@ private Q_SLOTS:
             QCOMPARE(d->transfer.readStaging.stepCount[i], 0);
             QCOMPARE(d->transfer.readStaging.sequenceOffset[i], 0);
         }
-        QCOMPARE(port->RThreshold(), 0);
-        QCOMPARE(port->InputLen(), 0);
+        QCOMPARE(fx->port().RThreshold(), 0);
+        QCOMPARE(fx->port().InputLen(), 0);
         QCOMPARE(view->progressMaximum, -1);
         QVERIFY(view->echo.isEmpty());
         verifyStoreUntouched();
@@ -220,8 +206,8 @@ private Q_SLOTS:
         steps[2] = 2;
         offsets[2] = 14;
         const QByteArray data = image(42);
-        pty->send(header(42, steps, offsets) + data);
-        QVERIFY(readWait());
+        fx->pty().send(header(42, steps, offsets) + data);
+        QVERIFY(waitForReply(d->flags));
 
         QCOMPARE(d->flags.ReadByteCount, 42);
         QCOMPARE(view->progressMaximum, 41);
@@ -256,11 +242,11 @@ private Q_SLOTS:
             if (waiting == 100 && !sentRest) {
                 sentRest = true;
                 doneEarly = d->flags.ReplyDone.raw() != 0;
-                pty->send(data.mid(100));
+                fx->pty().send(data.mid(100));
             }
         };
-        pty->send(header(280, steps) + data.left(100));
-        QVERIFY(readWait());
+        fx->pty().send(header(280, steps) + data.left(100));
+        QVERIFY(waitForReply(d->flags));
         QVERIFY(sentRest);
         QVERIFY(!doneEarly);
         QCOMPARE(d->transfer.readStaging.receivedBytes, 280);
@@ -279,11 +265,11 @@ private Q_SLOTS:
             if (waiting == 24000 && !sentRest) {
                 sentRest = true;
                 QVERIFY(!d->flags.ReplyDone);
-                pty->send(data.mid(24000));
+                fx->pty().send(data.mid(24000));
             }
         };
-        pty->send(header(30000, steps) + data.left(24000));
-        QVERIFY(readWait());
+        fx->pty().send(header(30000, steps) + data.left(24000));
+        QVERIFY(waitForReply(d->flags));
 
         QCOMPARE(view->progressMaximum, 29999);
         QCOMPARE(view->echo, QString("Overflow!"));
@@ -305,7 +291,7 @@ private Q_SLOTS:
             if (waiting == 1000)
                 d->flags.AbortRequested = true;
         };
-        pty->send(header(40000) + data);
+        fx->pty().send(header(40000) + data);
         QTRY_VERIFY_WITH_TIMEOUT(d->flags.ReplyDone, kWaitMs);
         QCOMPARE(d->flags.ReadByteCount, 1000);
         QCOMPARE(d->transfer.readStaging.receivedBytes, 1000);
@@ -321,8 +307,8 @@ private Q_SLOTS:
             if (waiting == 100)
                 d->flags.AbortRequested = true;
         };
-        pty->send(header(280) + image(100));
-        QVERIFY(!readWait());
+        fx->pty().send(header(280) + image(100));
+        QVERIFY(!waitForReply(d->flags));
         QVERIFY(!d->flags.ReplyDone);
         QCOMPARE(d->transfer.readStaging.receivedBytes, 0);
         QCOMPARE(d->transfer.TransferBuffer[0][0], 0xEE);
@@ -360,8 +346,8 @@ private Q_SLOTS:
             ++messagesSeen;
             d->flags.AbortRequested = true; // the user aborts the read afterwards
         };
-        pty->send(h + image(224));
-        QVERIFY(!readWait());
+        fx->pty().send(h + image(224));
+        QVERIFY(!waitForReply(d->flags));
 
         QCOMPARE(messagesSeen, 1);
         QCOMPARE(view->messenger.messages[0].title, QString("Program"));
@@ -376,7 +362,7 @@ private Q_SLOTS:
             QCOMPARE(d->transfer.readStaging.stepCount[i], 0);
         QCOMPARE(d->transfer.readStaging.receivedBytes, 0);
         QCOMPARE(d->transfer.TransferBuffer[0][0], 0xEE);
-        QCOMPARE(port->RThreshold(), 0);
+        QCOMPARE(fx->port().RThreshold(), 0);
         verifyStoreUntouched();
     }
 
@@ -399,8 +385,8 @@ private Q_SLOTS:
         counts[5] = steps;
         // Were it taken for a corrupt header, the user would abort the read.
         view->messenger.onMessage = [&](const auto &) { d->flags.AbortRequested = true; };
-        pty->send(header(28, counts) + image(28));
-        QVERIFY(readWait());
+        fx->pty().send(header(28, counts) + image(28));
+        QVERIFY(waitForReply(d->flags));
 
         QVERIFY(view->messenger.messages.isEmpty());
         QVERIFY(view->echo.isEmpty());
@@ -416,13 +402,13 @@ private Q_SLOTS:
         startRead();
         view->onProgress = [&](int waiting) {
             if (waiting == 100)
-                pty->hangUp();
+                fx->pty().hangUp();
         };
-        pty->send(header(280) + image(100));
-        QVERIFY(!readWait()); // ends through the abort path
+        fx->pty().send(header(280) + image(100));
+        QVERIFY(!waitForReply(d->flags)); // ends through the abort path
         QVERIFY(!d->flags.ReplyDone);
         QVERIFY(d->flags.AbortRequested);
-        QVERIFY(!port->PortOpen());
+        QVERIFY(!fx->port().PortOpen());
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
         QCOMPARE(view->messenger.messages[0].title, QString("Program"));
@@ -434,8 +420,8 @@ private Q_SLOTS:
     void linkLostDuringAnAcknowledgeWait()
     {
         d->flags.FlashErasing = true;
-        QTimer::singleShot(20, pty.get(), &RawPty::hangUp);
-        QVERIFY(!readWait());
+        QTimer::singleShot(20, &fx->pty(), &RawPty::hangUp);
+        QVERIFY(!waitForReply(d->flags));
         QVERIFY(d->flags.AbortRequested);
         QTest::qWait(100);
         QCOMPARE(view->messenger.messages.size(), 1);
@@ -444,8 +430,8 @@ private Q_SLOTS:
 
     void linkLostWhileIdle()
     {
-        QSignalSpy lost(port.get(), &MsComm::linkLost);
-        pty->hangUp();
+        QSignalSpy lost(&fx->port(), &MsComm::linkLost);
+        fx->pty().hangUp();
         QTRY_COMPARE_WITH_TIMEOUT(view->messenger.messages.size(), 1, kWaitMs);
         QVERIFY(!d->flags.AbortRequested);
         QTest::qWait(100);

@@ -5,13 +5,13 @@
 #include "link/Link.h"
 #include "link/MsComm.h"
 #include "support/Bytes.h"
-#include "support/RawPty.h"
+#include "support/PtyPort.h"
 #include "support/RecordingSeams.h"
 
 #include <QTest>
 
 using namespace seq;
-using seq::test::RawPty;
+using seq::test::PtyPort;
 using seq::test::RecordingMessenger;
 
 namespace {
@@ -26,30 +26,25 @@ class TestSender : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<RawPty> pty;
-    std::unique_ptr<MsComm> port;
+    std::unique_ptr<PtyPort> fx;
     std::unique_ptr<RecordingMessenger> messenger;
     std::unique_ptr<Link> link;
 
-    void openPort() { QVERIFY(port->setPortOpen(true)); }
+    void openPort() { QVERIFY(fx->open()); }
 
 private Q_SLOTS:
     void init()
     {
-        pty = std::make_unique<RawPty>();
-        QVERIFY(pty->isValid());
-        port = std::make_unique<MsComm>();
-        const QString path = pty->slavePath();
-        port->setDeviceResolver([path](int) { return path; });
+        fx = std::make_unique<PtyPort>();
+        QVERIFY(fx->isValid());
         messenger = std::make_unique<RecordingMessenger>();
-        link = std::make_unique<Link>(*port, *messenger);
+        link = std::make_unique<Link>(fx->port(), *messenger);
     }
 
     void cleanup()
     {
         link.reset();
-        port.reset();
-        pty.reset();
+        fx.reset();
     }
 
     void guardWithMessage()
@@ -75,7 +70,7 @@ private Q_SLOTS:
 
         openPort();
         QVERIFY(link->sendByte(CmdReset));
-        QTRY_COMPARE_WITH_TIMEOUT(pty->received(), bytes({0x11}), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->pty().received(), bytes({0x11}), kWaitMs);
     }
 
     void controlBytes_data()
@@ -92,7 +87,7 @@ private Q_SLOTS:
         openPort();
         QVERIFY(link->sendByte(std::uint8_t(command)));
         QCOMPARE(link->OutputByte, bytes({command}));
-        QTRY_COMPARE_WITH_TIMEOUT(pty->received(), bytes({command}), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->pty().received(), bytes({command}), kWaitMs);
     }
 
     void positionMessages()
@@ -101,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(link->sendPosition(3, 0x90));
         QVERIFY(link->sendPosition(9, 0x41));
         QVERIFY(!link->sendPosition(12, 0x41));
-        QTRY_COMPARE_WITH_TIMEOUT(pty->received(), bytes({0x0B, 0x90, 0x29, 0x41}), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->pty().received(), bytes({0x0B, 0x90, 0x29, 0x41}), kWaitMs);
     }
 
     void allPositions()
@@ -112,7 +107,7 @@ private Q_SLOTS:
             p[c] = std::uint8_t(120 + c);
         QVERIFY(link->sendAllPositions(p, 0));
         QVERIFY(link->sendAllPositions(p, 5));
-        QTRY_COMPARE_WITH_TIMEOUT(pty->received(),
+        QTRY_COMPARE_WITH_TIMEOUT(fx->pty().received(),
                                   bytes({0x08, 120, 0x09, 121, 0x0A, 122, 0x0B, 123, 0x0C, 124}),
                                   kWaitMs);
     }

@@ -1,0 +1,79 @@
+#pragma once
+
+// Texts that saving and loading files show the user, and the names the save
+// dialogs offer.
+
+#include <QString>
+
+namespace seq::filetext {
+
+// Titles of the message boxes.
+inline QString saveTitle()
+{
+    return QStringLiteral("Save");
+}
+inline QString loadTitle()
+{
+    return QStringLiteral("Load");
+}
+
+inline QString dataSaved()
+{
+    return QStringLiteral("Data Saved!");
+}
+inline QString dataNotSaved()
+{
+    return QStringLiteral("Data Not Saved!");
+}
+inline QString dataLoaded()
+{
+    return QStringLiteral("Data Loaded!");
+}
+inline QString configurationSaved()
+{
+    return QStringLiteral("Configuration Saved!");
+}
+inline QString configurationNotSaved()
+{
+    return QStringLiteral("Configuration Not Saved!");
+}
+inline QString configurationLoaded()
+{
+    return QStringLiteral("Configuration Loaded!");
+}
+
+// What a load is of, in "<what> Not Loaded!".
+inline QString data()
+{
+    return QStringLiteral("Data");
+}
+inline QString configuration()
+{
+    return QStringLiteral("Configuration");
+}
+inline QString notLoaded(const QString &what)
+{
+    return what + QStringLiteral(" Not Loaded!");
+}
+// A file that opened but does not hold what it should.
+inline QString formatError(const QString &notLoaded)
+{
+    return QStringLiteral("Format Error! ") + notLoaded;
+}
+// The reason kept for a file cut at the largest size read.
+inline QString fileTooLarge(qint64 maxBytes)
+{
+    return QStringLiteral("file larger than %1 bytes").arg(maxBytes);
+}
+
+// Names the save dialogs offer, numbered by the save counters.
+inline QString sequencesFileName(int counter)
+{
+    return QStringLiteral("Sequences %1").arg(counter);
+}
+inline QString configurationFileName(int counter)
+{
+    return QStringLiteral("Configuration %1").arg(counter);
+}
+
+} // namespace seq::filetext
