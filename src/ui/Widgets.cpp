@@ -248,9 +248,10 @@ void StepListWidget::resizeEvent(QResizeEvent *event)
 void StepListWidget::paintEvent(QPaintEvent *event)
 {
     QListWidget::paintEvent(event);
-    // Whatever repaints the rows (a scroll, new rows, a selection) repaints
-    // their numbers too.
-    gutter_->update();
+    // Whatever repaints rows (a scroll, new rows, a selection) repaints their
+    // numbers too, and only theirs.
+    const QRect rows = event->rect();
+    gutter_->update(0, rows.top(), gutter_->width(), rows.height());
 }
 
 void StepListWidget::paintGutter(QPainter &painter, const QRect &area) const
@@ -330,9 +331,14 @@ void ListWidgetStepList::setSelectedIndex(int index)
     const QSignalBlocker blocker(list_);
     if (index >= 0 && index < list_->count()) {
         // Through the view, so that the next Shift+arrow or Shift+click
-        // extends the selection from this row.
-        list_->setCurrentIndex(list_->model()->index(index, 0));
-        list_->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        // extends the selection from this row. The view selects the row
+        // alone unless a modifier is held; then it is made so.
+        const QModelIndex row = list_->model()->index(index, 0);
+        list_->setCurrentIndex(row);
+        const QItemSelection selection = list_->selectionModel()->selection();
+        if (selection.size() != 1 || selection.first().top() != index ||
+            selection.first().bottom() != index)
+            list_->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     } else {
         list_->clearSelection();
         list_->setCurrentItem(nullptr);
