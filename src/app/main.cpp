@@ -1,9 +1,12 @@
 #include "data/Declaration.h"
+#include "history/RecoveryKeeper.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QScreen>
+#include <QSettings>
 
 int main(int argc, char **argv)
 {
@@ -14,8 +17,22 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/servo-sequencer.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("servo-sequencer"));
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Composes the motion sequences of a 12-channel servo-controller board."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QStringLiteral("A buffer file (.dat) to load, or a configuration file (.cfg)."),
+        QStringLiteral("[file]"));
+    parser.process(app);
+
+    // Preferences (where the file dialogs start) outlive the window.
+    QSettings settings(QStringLiteral("servo-sequencer"), QStringLiteral("servo-sequencer"));
     seq::Declaration declaration;
     seq::Form1 window(declaration);
+    window.rememberFileLocations(&settings);
     window.adjustSize();
     if (const QScreen *screen = window.screen()) {
         QRect frame = window.frameGeometry();
@@ -23,5 +40,8 @@ int main(int argc, char **argv)
         window.move(frame.topLeft());
     }
     window.show();
+    window.keepRecoveryCopies(seq::RecoveryKeeper::defaultFolder());
+    if (!parser.positionalArguments().isEmpty())
+        window.openFile(parser.positionalArguments().constFirst());
     return app.exec();
 }

@@ -40,6 +40,10 @@ public:
     virtual void workReadFromBoard() {}
     // The board's flash has been erased.
     virtual void boardErased() {}
+
+    // The work is what the buffer file at `path` holds now: it was saved
+    // there, or loaded from there.
+    virtual void workInFile(const QString &path) { Q_UNUSED(path); }
 };
 
 // Records nothing.

@@ -27,7 +27,8 @@ void advance(std::int16_t &counter)
 
 FileCommands::FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
                            FileCounters &counters, StepList &list, FilesView &view,
-                           Messenger &messenger, FileDialog &dialog, WorkChanges &changes)
+                           Messenger &messenger, FileDialog &dialog, WorkChanges &changes,
+                           FileLocations *locations)
     : store_(store)
     , edit_(edit)
     , config_(config)
@@ -37,6 +38,7 @@ FileCommands::FileCommands(SequenceStore &store, EditState &edit, Configuration 
     , messenger_(messenger)
     , dialog_(dialog)
     , changes_(changes)
+    , locations_(locations)
 {
 }
 
@@ -67,20 +69,22 @@ void FileCommands::saveBuffer()
     s.filter = bufferFilter();
     s.filterIndex = 1;
     s.defaultExt = QStringLiteral("dat");
-    s.fileName = filetext::sequencesFileName(counters_.SaveBufferCounter);
+    s.fileName = offeredForSave(FileLocations::Kind::Buffer,
+                                filetext::sequencesFileName(counters_.SaveBufferCounter));
     if (!dialog_.showSave())
         return;
 
     QString problem;
     if (!write(files::writeBufferFile(*files::BufferData::from(config_, store_), &problem), problem,
-               filetext::dataNotSaved()))
+               filetext::dataNotSaved(), FileLocations::Kind::Buffer))
         return;
+    changes_.workInFile(s.fileName);
     messenger_.inform(filetext::saveTitle(), filetext::dataSaved());
 }
 
 template <typename Data>
 std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<int> filterIndex,
-                                         const QString &what,
+                                         FileLocations::Kind kind, const QString &what,
                                          files::ReadResult<Data> (*read)(QByteArrayView bytes))
 {
     FileDialogSettings &s = dialog_.settings();
@@ -88,14 +92,27 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
     s.filter = filter;
     if (filterIndex)
         s.filterIndex = *filterIndex;
-    s.fileName.clear();
+    s.fileName = locations_ ? locations_->offeredForOpen(kind) : QString();
     s.flags = 4;
     if (!dialog_.showOpen())
         return nullptr;
 
+    std::unique_ptr<Data> data = readChecked(s.fileName, what, read);
+    if (!data)
+        return nullptr;
+    if (locations_)
+        locations_->remember(kind, s.fileName);
+    return data;
+}
+
+template <typename Data>
+std::unique_ptr<Data>
+FileCommands::readChecked(const QString &path, const QString &what,
+                          files::ReadResult<Data> (*read)(QByteArrayView bytes))
+{
     const QString notLoaded = filetext::notLoaded(what);
     QString reason;
-    const std::optional<files::FileBytes> file = files::readFileBytes(s.fileName, reason);
+    const std::optional<files::FileBytes> file = files::readFileBytes(path, reason);
     if (!file) {
         lastFailure_ = {files::Fault::CannotOpen, 0, reason};
         messenger_.inform(filetext::loadTitle(), notLoaded + QLatin1Char('\n') + reason);
@@ -116,24 +133,38 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
 
 void FileCommands::loadBuffer()
 {
-    const std::unique_ptr<files::BufferData> data =
-        load(bufferFilter(), 1, filetext::data(), &files::readBufferFile);
+    const std::unique_ptr<files::BufferData> data = load(
+        bufferFilter(), 1, FileLocations::Kind::Buffer, filetext::data(), &files::readBufferFile);
     if (!data)
         return;
 
     // The file is good: the old work gives way to it.
-    {
-        const ChangeScope change(changes_, QStringLiteral("Load Buffer"));
-        ClearAll(store_, edit_, list_);
-        view_.showClearAll();
-        data->applyTo(config_, store_);
-        store_.CurrentSequence = 0;
-        view_.showOffsetReport(OffsetCalc(store_));
-        DataToBuffer(store_, edit_, list_);
-        view_.setSequenceCaption(sequenceLabelText(store_.CurrentSequence));
-        view_.ConfigRefresh();
-    }
+    applyBuffer(*data, QStringLiteral("Load Buffer"));
+    changes_.workInFile(dialog_.settings().fileName);
     messenger_.inform(filetext::loadTitle(), filetext::dataLoaded());
+}
+
+bool FileCommands::restoreBuffer(const QString &path)
+{
+    const std::unique_ptr<files::BufferData> data =
+        readChecked(path, filetext::data(), &files::readBufferFile);
+    if (!data)
+        return false;
+    applyBuffer(*data, QStringLiteral("Restore"));
+    return true;
+}
+
+void FileCommands::applyBuffer(const files::BufferData &data, const QString &what)
+{
+    const ChangeScope change(changes_, what);
+    ClearAll(store_, edit_, list_);
+    view_.showClearAll();
+    data.applyTo(config_, store_);
+    store_.CurrentSequence = 0;
+    view_.showOffsetReport(OffsetCalc(store_));
+    DataToBuffer(store_, edit_, list_);
+    view_.setSequenceCaption(sequenceLabelText(store_.CurrentSequence));
+    view_.ConfigRefresh();
 }
 
 void FileCommands::saveConfig()
@@ -144,13 +175,14 @@ void FileCommands::saveConfig()
     s.cancelError = true;
     s.filter = saveConfigFilter();
     s.defaultExt = QStringLiteral("cfg");
-    s.fileName = filetext::configurationFileName(counters_.SaveConfigCounter);
+    s.fileName = offeredForSave(FileLocations::Kind::Configuration,
+                                filetext::configurationFileName(counters_.SaveConfigCounter));
     if (!dialog_.showSave())
         return;
 
     QString problem;
     if (!write(files::writeConfigFile(files::ConfigData::from(config_), &problem), problem,
-               filetext::configurationNotSaved()))
+               filetext::configurationNotSaved(), FileLocations::Kind::Configuration))
         return;
     messenger_.inform(filetext::saveTitle(), filetext::configurationSaved());
 }
@@ -158,7 +190,8 @@ void FileCommands::saveConfig()
 void FileCommands::loadConfig()
 {
     const std::unique_ptr<files::ConfigData> data =
-        load(loadConfigFilter(), std::nullopt, filetext::configuration(), &files::readConfigFile);
+        load(loadConfigFilter(), std::nullopt, FileLocations::Kind::Configuration,
+             filetext::configuration(), &files::readConfigFile);
     if (!data)
         return;
 
@@ -176,8 +209,13 @@ void FileCommands::setSaveFileMaker(SaveFileMaker maker)
     saveFileMaker_ = std::move(maker);
 }
 
+QString FileCommands::offeredForSave(FileLocations::Kind kind, const QString &defaultName) const
+{
+    return locations_ ? locations_->offeredForSave(kind, defaultName) : defaultName;
+}
+
 bool FileCommands::write(const std::optional<QByteArray> &bytes, const QString &problem,
-                         const QString &notSaved)
+                         const QString &notSaved, FileLocations::Kind kind)
 {
     QString reason = problem;
     if (bytes) {
@@ -185,8 +223,11 @@ bool FileCommands::write(const std::optional<QByteArray> &bytes, const QString &
         const std::unique_ptr<QSaveFile> file =
             saveFileMaker_ ? saveFileMaker_(path) : std::make_unique<QSaveFile>(path);
         reason = files::saveFileBytes(*file, *bytes);
-        if (reason.isEmpty())
+        if (reason.isEmpty()) {
+            if (locations_)
+                locations_->remember(kind, path);
             return true;
+        }
     }
     messenger_.inform(filetext::saveTitle(), notSaved + QLatin1Char('\n') + reason);
     return false;

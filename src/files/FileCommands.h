@@ -9,11 +9,16 @@
 // all is reported with the reason; "Format Error!" is for content that does
 // not parse. Saves go through QSaveFile, so the previous file stays whole
 // unless the new one was written completely.
+//
+// With FileLocations the dialogs offer the file saved or loaded last (or the
+// usual name in the folder used last); without, the usual name alone. A
+// buffer file saved or loaded is announced to the work changes (workInFile).
 
 #include "data/Declaration.h"
 #include "data/WorkChanges.h"
 #include "files/FileAccess.h"
 #include "files/FileFormat.h"
+#include "files/FileLocations.h"
 
 #include <QString>
 
@@ -33,12 +38,17 @@ class FileCommands {
 public:
     FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
                  FileCounters &counters, StepList &list, FilesView &view, Messenger &messenger,
-                 FileDialog &dialog, WorkChanges &changes = noWorkChanges());
+                 FileDialog &dialog, WorkChanges &changes = noWorkChanges(),
+                 FileLocations *locations = nullptr);
 
     void saveBuffer();
     void loadBuffer();
     void saveConfig();
     void loadConfig();
+    // Loads the buffer file at `path` as "Load Buffer" does, as the undo step
+    // "Restore", and leaves it unsaved: the file is a recovery copy, not the
+    // user's. Failures are reported as a load's are. Returns whether it loaded.
+    bool restoreBuffer(const QString &path);
 
     // Why the last load was refused (Fault::None after a load that succeeded).
     const files::ReadFailure &lastFailure() const { return lastFailure_; }
@@ -58,7 +68,8 @@ private:
     // in `problem`) to the chosen file; on failure reports `notSaved` and the
     // reason.
     bool write(const std::optional<QByteArray> &bytes, const QString &problem,
-               const QString &notSaved);
+               const QString &notSaved, FileLocations::Kind kind);
+    QString offeredForSave(FileLocations::Kind kind, const QString &defaultName) const;
     // Reads the chosen file; when it cannot be read reports `notLoaded` and the reason.
     // The part both loads share: the open dialog with `filter` (and
     // `filterIndex`, when given), the file read and checked by `read`. On
@@ -67,8 +78,15 @@ private:
     // Loaded!") and nothing is returned.
     template <typename Data>
     std::unique_ptr<Data> load(const QString &filter, std::optional<int> filterIndex,
-                               const QString &what,
+                               FileLocations::Kind kind, const QString &what,
                                files::ReadResult<Data> (*read)(QByteArrayView bytes));
+
+    // Replaces the work with `data`, as one change named `what`.
+    void applyBuffer(const files::BufferData &data, const QString &what);
+    // Reads and checks the file at `path`; reports what went wrong as a load does.
+    template <typename Data>
+    std::unique_ptr<Data> readChecked(const QString &path, const QString &what,
+                                      files::ReadResult<Data> (*read)(QByteArrayView bytes));
 
     SequenceStore &store_;
     EditState &edit_;
@@ -79,6 +97,7 @@ private:
     Messenger &messenger_;
     FileDialog &dialog_;
     WorkChanges &changes_;
+    FileLocations *locations_;
     files::ReadFailure lastFailure_;
     SaveFileMaker saveFileMaker_;
 };

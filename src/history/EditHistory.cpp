@@ -103,6 +103,15 @@ void EditHistory::boardErased()
     boardContent_.reset();
 }
 
+void EditHistory::workInFile(const QString &path)
+{
+    stack_.setClean();
+    if (path == filePath_)
+        return;
+    filePath_ = path;
+    Q_EMIT filePathChanged(path);
+}
+
 void EditHistory::restore(const WorkState &state)
 {
     state.restore(store_, edit_, config_, list_);

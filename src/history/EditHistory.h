@@ -58,10 +58,21 @@ public:
     void imageProgrammed() override;
     void workReadFromBoard() override;
     void boardErased() override;
+    // Marks the undo stack clean: the work is what the file holds.
+    void workInFile(const QString &path) override;
+
+    // The buffer file the work was saved to or loaded from last (empty
+    // before the first).
+    const QString &filePath() const { return filePath_; }
+    // Whether the work differs from what was saved to or loaded from a
+    // buffer file last (before any, from the empty work of the start).
+    bool isUnsaved() const { return !stack_.isClean(); }
 
 Q_SIGNALS:
     // An undo or a redo has put work back and the window shows it.
     void workRestored();
+    // The work was saved to or loaded from the buffer file at `path`.
+    void filePathChanged(const QString &path);
 
 private:
     class Step;
@@ -81,6 +92,7 @@ private:
     QString what_;
     QByteArray stagedContent_;
     std::optional<QByteArray> boardContent_; // unknown until programmed or read
+    QString filePath_;
 };
 
 } // namespace seq

@@ -40,7 +40,8 @@ bool sameValue(const Configuration &a, const Configuration &b)
            a.SequenceName == b.SequenceName;
 }
 
-template <typename T> bool same(const std::shared_ptr<const T> &a, const std::shared_ptr<const T> &b)
+template <typename T>
+bool same(const std::shared_ptr<const T> &a, const std::shared_ptr<const T> &b)
 {
     return a == b || (a && b && sameValue(*a, *b));
 }

@@ -135,6 +135,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     setupEmulation();
     setupEdits();
     setupFiles();
+    setupUnsaved();
 
     startUp();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -463,6 +464,10 @@ void Form1::setEditingEnabled(bool enabled)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    if (!mayEnd()) {
+        event->ignore();
+        return;
+    }
     Q_EMIT closing();
     event->accept();
 }

@@ -30,6 +30,7 @@
 #include "flash/FlashOperations.h"
 #include "flash/FlashView.h"
 #include "history/EditHistory.h"
+#include "history/RecoveryKeeper.h"
 #include "link/Link.h"
 #include "link/LinkView.h"
 #include "link/MsComm.h"
@@ -45,6 +46,8 @@
 
 #include <QMainWindow>
 #include <QPointer>
+
+class QSettings;
 
 #include <functional>
 #include <memory>
@@ -65,6 +68,17 @@ public:
     void setMessenger(Messenger *messenger); // nullptr restores the message box
     void setFileDialog(FileDialog *dialog);  // nullptr restores the real dialog (CommonDialog1)
     void setEndProgram(std::function<void()> end); // how "Quit" ends: QCoreApplication::exit(0)
+
+    // ---- Unsaved work (Form1Unsaved.cpp) -------------------------------------
+    // Keeps the file dialogs' last folder and files in `settings` (nullptr:
+    // for the window's life only, as by default).
+    void rememberFileLocations(QSettings *settings);
+    // Keeps a recovery copy of unsaved work in `folder`, after offering to
+    // restore a copy that an instance no longer running left there.
+    void keepRecoveryCopies(const QString &folder);
+    // Loads a buffer file (.dat) as "Load Buffer" does, or a configuration
+    // file (.cfg) as "Load Configuration" does, without the file dialog.
+    void openFile(const QString &path);
 
     // ---- Shared procedures of the window -----------------------------------
     // A message box through the installed messenger.
@@ -108,6 +122,13 @@ private:
     void setupEmulation();
     void setupEdits();
     void setupFiles();
+    void setupUnsaved();
+
+    // Asks whether to save unsaved work before the program ends; true when
+    // it may end (nothing unsaved, saved, or discarded).
+    bool mayEnd();
+    void showFileInTitle(const QString &path);
+    void restoreRecoveryCopies(const QString &folder);
 
     FileCommands fileCommands(); // over the seams installed now
     void openDialogConfig();     // the "Configuration Window" menu item
@@ -125,6 +146,13 @@ private:
     // Undo and redo of every change of the work ("Edit" menu).
     std::unique_ptr<WorkView> historyView;
     std::unique_ptr<EditHistory> history;
+    // --- unsaved work ---
+    // The dialogs' last folder and files; the recovery copy of unsaved work
+    // (none unless keepRecoveryCopies was called); the undo index at which
+    // the user agreed to end without saving.
+    std::unique_ptr<FileLocations> fileLocations;
+    std::unique_ptr<RecoveryKeeper> recovery;
+    int endAgreedAt = -1;
     // --- link ---
     std::unique_ptr<MsComm> MSComm1;    // the serial port
     std::unique_ptr<LinkView> linkView; // Echo, progress bar and messages for the link
@@ -177,5 +205,7 @@ private:
 
 // "Servo Sequencer 1.0.0"
 QString windowTitleText();
+// "walk.dat[*] - Servo Sequencer 1.0.0", "Untitled[*] - Servo Sequencer 1.0.0"
+QString windowTitleText(const QString &filePath);
 
 } // namespace seq

@@ -77,7 +77,7 @@ void Form1::setupFiles()
 FileCommands Form1::fileCommands()
 {
     return FileCommands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
-                        *filesView, *messenger_, *fileDialog_, *history);
+                        *filesView, *messenger_, *fileDialog_, *history, fileLocations.get());
 }
 
 void Form1::openDialogConfig()

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace seq {
 
@@ -10,6 +11,42 @@ void MessageBoxMessenger::inform(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent_);
     box.exec();
+}
+
+Answer MessageBoxMessenger::ask(const QString &title, const QString &text,
+                                const QList<Answer> &buttons, Answer escape)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
+    QList<QPair<QAbstractButton *, Answer>> shown;
+    for (const Answer answer : buttons) {
+        QAbstractButton *button = nullptr;
+        switch (answer) {
+        case Answer::Save:
+            button = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+            break;
+        case Answer::Discard:
+            button = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+            break;
+        case Answer::Cancel:
+            button = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+            break;
+        case Answer::Restore:
+            button = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+            break;
+        }
+        button->setObjectName(button->text());
+        if (answer == escape)
+            box.setEscapeButton(button);
+        shown.append({button, answer});
+    }
+    if (!shown.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(shown.constFirst().first));
+    box.exec();
+    for (const auto &[button, answer] : shown) {
+        if (box.clickedButton() == button)
+            return answer;
+    }
+    return escape;
 }
 
 QStringList QtFileDialog::nameFilters(const QString &filter)

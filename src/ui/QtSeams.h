@@ -16,6 +16,10 @@ public:
     {
     }
     void inform(const QString &title, const QString &text) override;
+    // A box with the question icon and buttons "Save", "Discard", "Cancel",
+    // "Restore" as asked.
+    Answer ask(const QString &title, const QString &text, const QList<Answer> &buttons,
+               Answer escape) override;
 
 private:
     QWidget *parent_;

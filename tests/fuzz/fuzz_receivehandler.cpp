@@ -252,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         while (port.due()) {
             const int messagesBefore = view.messages;
             const qsizetype waitingBefore = port.buffer.size();
-            const bool idle = !reading && !d->FlashErasing && !d->FlashProgramming;
+            const bool idle = !reading && !d->flags.FlashErasing && !d->flags.FlashProgramming;
             handler.OnComm();
             check(isKnownEcho(view.echo), "unknown text in Echo");
             if (reading) {

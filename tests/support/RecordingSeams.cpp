@@ -11,6 +11,15 @@ void RecordingMessenger::inform(const QString &title, const QString &text)
         onMessage(messages.constLast());
 }
 
+Answer RecordingMessenger::ask(const QString &title, const QString &text,
+                               const QList<Answer> &buttons, Answer escape)
+{
+    questions.append({title, text, buttons});
+    if (onQuestion)
+        onQuestion(questions.constLast());
+    return buttons.contains(answer) ? answer : escape;
+}
+
 QStringList RecordingMessenger::texts() const
 {
     QStringList result;

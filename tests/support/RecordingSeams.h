@@ -32,6 +32,20 @@ public:
 
     QStringList texts() const;
     void clear() { messages.clear(); }
+
+    // Questions are recorded too, and answered with `answer` (the question's
+    // escape answer when it is none of the buttons asked).
+    struct Question {
+        QString title;
+        QString text;
+        QList<Answer> buttons;
+    };
+    Answer ask(const QString &title, const QString &text, const QList<Answer> &buttons,
+               Answer escape) override;
+    QList<Question> questions;
+    Answer answer = Answer::Discard; // the program goes on as it did before the question
+    // Runs while a question is "shown", before ask returns.
+    std::function<void(const Question &)> onQuestion;
 };
 
 class FakeFileDialog : public FileDialog {

@@ -21,7 +21,8 @@ private Q_SLOTS:
     {
         Declaration d;
         Form1 w(d);
-        QCOMPARE(w.windowTitle(), QStringLiteral("Servo Sequencer 1.0.0"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - Servo Sequencer 1.0.0"));
+        QVERIFY(!w.isWindowModified());
         QCOMPARE(test::ui(w).LabelSeq->text(), QStringLiteral("Sequence N° 0"));
         QCOMPARE(test::ui(w).LabelStep->text(), QStringLiteral("Step N° ..."));
         QCOMPARE(test::ui(w).LabelByte->text(), QStringLiteral("0 bytes"));

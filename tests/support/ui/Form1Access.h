@@ -29,6 +29,8 @@ struct Form1Access {
     }
     static DialogConfig *dialogConfig(Form1 &w) { return w.dialogConfig.get(); }
     static EditHistory &history(Form1 &w) { return *w.history; }
+    // Set once keepRecoveryCopies was called.
+    static RecoveryKeeper *recovery(Form1 &w) { return w.recovery.get(); }
 };
 
 // Short forms for the tests: ui(w).CommandAdd, stepList(w).

@@ -1,0 +1,66 @@
+#include "files/FileLocations.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace seq {
+
+namespace {
+
+const QString kBufferKey = QStringLiteral("files/lastBufferFile");
+const QString kConfigurationKey = QStringLiteral("files/lastConfigurationFile");
+const QString kFolderKey = QStringLiteral("files/lastFolder");
+
+} // namespace
+
+FileLocations::FileLocations(QSettings *settings)
+    : settings_(settings)
+{
+    if (!settings_)
+        return;
+    buffer_ = settings_->value(kBufferKey).toString();
+    configuration_ = settings_->value(kConfigurationKey).toString();
+    folder_ = settings_->value(kFolderKey).toString();
+}
+
+QString FileLocations::lastFile(Kind kind) const
+{
+    return kind == Kind::Buffer ? buffer_ : configuration_;
+}
+
+QString FileLocations::lastFolder() const
+{
+    return folder_;
+}
+
+void FileLocations::remember(Kind kind, const QString &path)
+{
+    const QFileInfo info(path);
+    const QString file = info.absoluteFilePath();
+    (kind == Kind::Buffer ? buffer_ : configuration_) = file;
+    folder_ = info.absolutePath();
+    if (!settings_)
+        return;
+    settings_->setValue(kind == Kind::Buffer ? kBufferKey : kConfigurationKey, file);
+    settings_->setValue(kFolderKey, folder_);
+}
+
+QString FileLocations::offeredForSave(Kind kind, const QString &defaultName) const
+{
+    if (!lastFile(kind).isEmpty())
+        return lastFile(kind);
+    if (!folder_.isEmpty())
+        return QDir(folder_).filePath(defaultName);
+    return defaultName;
+}
+
+QString FileLocations::offeredForOpen(Kind kind) const
+{
+    if (!lastFile(kind).isEmpty())
+        return lastFile(kind);
+    // The dialog starts in a folder given with a slash at its end.
+    return folder_.isEmpty() ? QString() : QDir(folder_).path() + QLatin1Char('/');
+}
+
+} // namespace seq
