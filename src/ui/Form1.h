@@ -16,6 +16,7 @@
 #include "controllers/ChannelPanelView.h"
 #include "controllers/SequenceNavigation.h"
 #include "controllers/StepEditing.h"
+#include "controllers/StepRangeEditing.h"
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
 #include "edits/AngleOffset.h"
@@ -35,6 +36,7 @@
 #include "link/MsComm.h"
 #include "link/PcControl.h"
 #include "link/ReceiveHandler.h"
+#include "seams/Clipboard.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 #include "ui/DialogConfig.h"
@@ -115,6 +117,7 @@ private:
     void setupHistory();
     void setupLink();
     void setupChannels();
+    void setupListEditing(); // after setupChannels
     void setupFlash();
     void setupEmulation();
     void setupEdits();
@@ -165,6 +168,12 @@ private:
     std::unique_ptr<ChannelControls> channelControls;
     std::unique_ptr<StepEditing> stepEditing;
     std::unique_ptr<SequenceNavigation> sequenceNavigation;
+    // --- list editing ---
+    // The step list's clipboard, Delete, Duplicate and moves ("Edit" menu
+    // and the list's context menu) and its keys.
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<StepRangeEditing> stepRangeEditing;
+    std::unique_ptr<QObject> listEditingContext; // goes before what it connects to
     // --- flash ---
     // Program, read back, erase and abort.
     std::unique_ptr<FlashView> flashView;
