@@ -20,9 +20,37 @@ void StepList::setRows(const QStringList &rows)
         appendRow(row);
 }
 
+StepRange StepList::selectedRange() const
+{
+    const int current = selectedIndex();
+    return current < 0 ? StepRange{} : StepRange{current, current};
+}
+
+void StepList::setSelectedRange(int first, int last, int current)
+{
+    const bool valid = first >= 0 && first <= current && current <= last && last < rowCount();
+    setSelectedIndex(valid ? current : -1);
+}
+
 void MemoryStepList::setSelectedIndex(int index)
 {
     selected_ = (index >= 0 && index < rowCount()) ? index : -1;
+    range_ = selected_ < 0 ? StepRange{} : StepRange{selected_, selected_};
+}
+
+StepRange MemoryStepList::selectedRange() const
+{
+    return range_;
+}
+
+void MemoryStepList::setSelectedRange(int first, int last, int current)
+{
+    if (first >= 0 && first <= current && current <= last && last < rowCount()) {
+        selected_ = current;
+        range_ = {first, last};
+    } else {
+        setSelectedIndex(-1);
+    }
 }
 
 QString MemoryStepList::rowText(int index) const
@@ -40,8 +68,7 @@ void MemoryStepList::insertRow(int index, const QString &text)
 {
     index = std::clamp(index, 0, rowCount());
     rows_.insert(index, text);
-    if (selected_ >= index)
-        ++selected_;
+    setSelectedIndex(selected_ >= index ? selected_ + 1 : selected_);
 }
 
 void MemoryStepList::appendRow(const QString &text)
@@ -55,21 +82,21 @@ void MemoryStepList::removeRow(int index)
         return;
     rows_.removeAt(index);
     if (selected_ == index)
-        selected_ = -1;
-    else if (selected_ > index)
-        --selected_;
+        setSelectedIndex(-1);
+    else
+        setSelectedIndex(selected_ > index ? selected_ - 1 : selected_);
 }
 
 void MemoryStepList::clear()
 {
     rows_.clear();
-    selected_ = -1;
+    setSelectedIndex(-1);
 }
 
 void MemoryStepList::setRows(const QStringList &rows)
 {
     rows_ = rows;
-    selected_ = -1;
+    setSelectedIndex(-1);
 }
 
 } // namespace seq

@@ -1,13 +1,28 @@
 #pragma once
 
-// The step list as the program's logic sees it: a single-selection list of
-// text rows. The main window adapts its list widget to this interface; tests
-// use MemoryStepList.
+// The step list as the program's logic sees it: a list of text rows with a
+// current row. The main window adapts its list widget to this interface;
+// tests use MemoryStepList.
+//
+// The selected row (selectedIndex) is the current row, and every command of
+// the window acts on it. The user may select a contiguous range of rows
+// around it (Shift+click, Shift+arrows); only the clipboard and Delete use
+// the range. Setting the selected row, inserting and removing rows leave the
+// range at the current row alone.
 
 #include <QString>
 #include <QStringList>
 
 namespace seq {
+
+// Rows first .. last, both included; empty when first is -1.
+struct StepRange {
+    int first = -1;
+    int last = -1;
+    bool empty() const { return first < 0; }
+    int count() const { return empty() ? 0 : last - first + 1; }
+    bool operator==(const StepRange &) const = default;
+};
 
 class StepList {
 public:
@@ -27,6 +42,14 @@ public:
     virtual void clear() = 0;
     // Replaces every row; no row is selected afterwards.
     virtual void setRows(const QStringList &rows);
+
+    // The selected rows around the current row; empty when no row is
+    // selected. By default the current row alone.
+    virtual StepRange selectedRange() const;
+    // Selects rows first .. last with `current` among them as the current
+    // row; an invalid range selects nothing. Triggers nothing. By default
+    // only `current` is selected.
+    virtual void setSelectedRange(int first, int last, int current);
 
     QStringList rows() const;
 };
@@ -50,10 +73,13 @@ public:
     void removeRow(int index) override;
     void clear() override;
     void setRows(const QStringList &rows) override;
+    StepRange selectedRange() const override;
+    void setSelectedRange(int first, int last, int current) override;
 
 private:
     QStringList rows_;
     int selected_ = -1;
+    StepRange range_; // around selected_; empty when nothing is selected
 };
 
 } // namespace seq

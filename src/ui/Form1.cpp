@@ -130,6 +130,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     setupHistory(); // first: the others announce their changes to it
     setupLink();
     setupChannels();
+    setupListEditing();
     setupFlash();
     setupEmulation();
     setupEdits();
@@ -373,20 +374,24 @@ void Form1::buildOutside()
         place(new CWButton(QStringLiteral("PC Control Enable"), client), 690, 6, 150, 46);
     ui_.CWButtonMainOnOff->setObjectName(QStringLiteral("CWButtonMainOnOff"));
 
-    for (int c = 0; c < kChannels; ++c) {
-        ui_.LabelChannels[c] = label(client, "", decl_.config.ChannelLabel[c],
-                                     {kListX + 4 + c * kColumnWidth, 428, kColumnWidth - 2, 16});
-        ui_.LabelChannels[c]->setObjectName(QStringLiteral("LabelChannels_%1").arg(c));
-    }
-    ui_.LabelTime = label(client, "LabelTime", QStringLiteral("Time (ms)"),
-                          {kListX + 4 + kChannels * kColumnWidth, 428, 60, 16});
-    ui_.CheckShift = place(new QCheckBox(QStringLiteral("Shift Enable"), client), 636, 426, 92, 18);
-    ui_.CheckShift->setObjectName(QStringLiteral("CheckShift"));
-
     ui_.ListSequence = place(new StepListWidget(client), kListX, 446, 713, 238);
     ui_.ListSequence->setObjectName(QStringLiteral("ListSequence"));
     ui_.ListSequence->setItemDelegate(
         new TabStopDelegate(kColumnWidth, kChannels + 1, ui_.ListSequence));
+
+    // The heads stand over the list's columns, right of its step numbers.
+    const int columns = kListX + ui_.ListSequence->frameWidth() + ui_.ListSequence->gutterWidth();
+    for (int c = 0; c < kChannels; ++c) {
+        ui_.LabelChannels[c] = label(client, "", decl_.config.ChannelLabel[c],
+                                     {columns + 4 + c * kColumnWidth, 428, kColumnWidth - 2, 16});
+        ui_.LabelChannels[c]->setObjectName(QStringLiteral("LabelChannels_%1").arg(c));
+    }
+    ui_.LabelTime = label(client, "LabelTime", QStringLiteral("Time (ms)"),
+                          {columns + 4 + kChannels * kColumnWidth, 428, 60, 16});
+    // Above the heads' right end, clear of "Time (ms)".
+    ui_.CheckShift = place(new QCheckBox(QStringLiteral("Shift Enable"), client), kListX + 713 - 92,
+                           413, 92, 16);
+    ui_.CheckShift->setObjectName(QStringLiteral("CheckShift"));
 
     ui_.CommandStart = button(client, "CommandStart", QStringLiteral("ON"), {0, 0, 10, 10});
     ui_.CommandStart->hide();

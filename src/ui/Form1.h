@@ -16,6 +16,7 @@
 #include "controllers/ChannelPanelView.h"
 #include "controllers/SequenceNavigation.h"
 #include "controllers/StepEditing.h"
+#include "controllers/StepRangeEditing.h"
 #include "controllers/TimelineController.h"
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
@@ -36,6 +37,7 @@
 #include "link/MsComm.h"
 #include "link/PcControl.h"
 #include "link/ReceiveHandler.h"
+#include "seams/Clipboard.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 #include "ui/DialogConfig.h"
@@ -117,6 +119,7 @@ private:
     void setupHistory();
     void setupLink();
     void setupChannels();
+    void setupListEditing(); // after setupChannels
     void setupFlash();
     void setupEmulation();
     void setupEdits();
@@ -169,6 +172,12 @@ private:
     std::unique_ptr<ChannelControls> channelControls;
     std::unique_ptr<StepEditing> stepEditing;
     std::unique_ptr<SequenceNavigation> sequenceNavigation;
+    // --- list editing ---
+    // The step list's clipboard, Delete, Duplicate and moves ("Edit" menu
+    // and the list's context menu) and its keys.
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<StepRangeEditing> stepRangeEditing;
+    std::unique_ptr<QObject> listEditingContext; // goes before what it connects to
     // --- flash ---
     // Program, read back, erase and abort.
     std::unique_ptr<FlashView> flashView;

@@ -30,6 +30,14 @@ struct Form1Controls {
     QMenu *MenuEdit = nullptr;
     QAction *EditUndo = nullptr;
     QAction *EditRedo = nullptr;
+    // The step list's edits, also in its context menu.
+    QAction *EditCut = nullptr;
+    QAction *EditCopy = nullptr;
+    QAction *EditPaste = nullptr;
+    QAction *EditDelete = nullptr;
+    QAction *EditDuplicate = nullptr;
+    QAction *EditMoveUp = nullptr;
+    QAction *EditMoveDown = nullptr;
     QMenu *Conf = nullptr;
     QAction *Configuration = nullptr;
     QAction *SaveConfig = nullptr;

@@ -29,10 +29,25 @@ void Form1::setToolTips()
     ui_.SequenceEmulator->setToolTip(tr("Play and stop the sequences stored in the board's flash"));
     ui_.Serial->setToolTip(tr("Show or hide the serial debug box and the size of the flash image"));
     ui_.Resetting->setToolTip(tr("Reset the board: it stops playing and leaves PC control"));
+    // A menu item with a key names it: "... (Ctrl+S)".
+    for (QMenu *menu : {ui_.MenuFile, ui_.Conf, ui_.MenuAdvanced}) {
+        for (QAction *action : menu->actions()) {
+            if (!action->shortcut().isEmpty())
+                action->setToolTip(QStringLiteral("%1 (%2)").arg(
+                    action->toolTip(), action->shortcut().toString(QKeySequence::NativeText)));
+        }
+    }
 
     // Channel panel.
-    ui_.CommandLessSeq->setToolTip(tr("Previous sequence (this one keeps its steps)"));
-    ui_.CommandMoreSeq->setToolTip(tr("Next sequence (this one keeps its steps)"));
+    const auto key = [](QKeyCombination combination) {
+        return QKeySequence(combination).toString(QKeySequence::NativeText);
+    };
+    ui_.CommandLessSeq->setToolTip(
+        tr("Previous sequence (this one keeps its steps); %1 in the step list")
+            .arg(key(Qt::CTRL | Qt::Key_PageUp)));
+    ui_.CommandMoreSeq->setToolTip(
+        tr("Next sequence (this one keeps its steps); %1 in the step list")
+            .arg(key(Qt::CTRL | Qt::Key_PageDown)));
     for (int c = 0; c < kChannels; ++c) {
         ui_.CWSlide1[c]->setToolTip(
             tr("Position of channel %1; a connected board's servo follows it").arg(c));
@@ -100,7 +115,10 @@ void Form1::setToolTips()
         tr("Put the board under the PC's control (on) or give it back (off)"));
     ui_.CheckShift->setToolTip(tr("While ticked, drag a step in the list to move it"));
     ui_.ListSequence->setToolTip(
-        tr("The steps of this sequence; double-click one to show it and send it to the board"));
+        tr("The steps of this sequence, numbered at the left; double-click one or press Enter "
+           "to show it and send it to the board. Shift+click or Shift+arrows select several "
+           "for Cut, Copy, Delete, Duplicate and Move Up / Move Down (right-click for the "
+           "menu)"));
 }
 
 } // namespace seq

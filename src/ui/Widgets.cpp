@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QSignalBlocker>
 #include <QValidator>
 
@@ -193,11 +194,107 @@ QSize TabStopDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     return size;
 }
 
+// The strip at the list's left, outside its viewport, where the step
+// numbers are painted.
+class StepListWidget::Gutter : public QWidget {
+public:
+    explicit Gutter(StepListWidget *list)
+        : QWidget(list)
+        , list_(list)
+    {
+        setObjectName(QStringLiteral("ListSequenceGutter"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        list_->paintGutter(painter, event->rect());
+    }
+
+private:
+    StepListWidget *list_;
+};
+
 StepListWidget::StepListWidget(QWidget *parent)
     : QListWidget(parent)
+    , gutter_(new Gutter(this))
 {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setUniformItemSizes(true);
+    setViewportMargins(gutterWidth(), 0, 0, 0);
+    placeGutter();
+}
+
+int StepListWidget::gutterWidth() const
+{
+    // The widest step number, "255", and a little room on both sides.
+    return fontMetrics().horizontalAdvance(QStringLiteral("255")) + 8;
+}
+
+void StepListWidget::placeGutter()
+{
+    const QRect inside = contentsRect();
+    gutter_->setGeometry(inside.left(), inside.top(), gutterWidth(), viewport()->height());
+}
+
+void StepListWidget::resizeEvent(QResizeEvent *event)
+{
+    QListWidget::resizeEvent(event);
+    placeGutter();
+}
+
+void StepListWidget::paintEvent(QPaintEvent *event)
+{
+    QListWidget::paintEvent(event);
+    // Whatever repaints rows (a scroll, new rows, a selection) repaints their
+    // numbers too, and only theirs.
+    const QRect rows = event->rect();
+    gutter_->update(0, rows.top(), gutter_->width(), rows.height());
+}
+
+void StepListWidget::paintGutter(QPainter &painter, const QRect &area) const
+{
+    painter.fillRect(area, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(gutter_->width() - 1, area.top(), gutter_->width() - 1, area.bottom());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int first = std::max(0, row(itemAt(QPoint(1, 1))));
+    for (int r = first; r < count(); ++r) {
+        const QRect rect = visualItemRect(item(r));
+        if (rect.top() > viewport()->height())
+            break;
+        const QRect number(0, rect.top(), gutter_->width() - 4, rect.height());
+        if (number.intersects(area))
+            painter.drawText(number, Qt::AlignVCenter | Qt::AlignRight, QString::number(r));
+    }
+}
+
+void StepListWidget::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        event->accept();
+        Q_EMIT enterPressed(currentRow());
+        return;
+    }
+    if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && modifiers == Qt::ControlModifier) {
+        event->accept();
+        if (key == Qt::Key_PageUp)
+            Q_EMIT previousSequence();
+        else
+            Q_EMIT nextSequence();
+        return;
+    }
+    const int before = currentRow();
+    QListWidget::keyPressEvent(event);
+    const int now = currentRow();
+    if (now != before && now >= 0) {
+        Q_EMIT pressed(now);
+        Q_EMIT released(now);
+    }
 }
 
 void StepListWidget::mousePressEvent(QMouseEvent *event)
@@ -233,7 +330,15 @@ void ListWidgetStepList::setSelectedIndex(int index)
 {
     const QSignalBlocker blocker(list_);
     if (index >= 0 && index < list_->count()) {
-        list_->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        // Through the view, so that the next Shift+arrow or Shift+click
+        // extends the selection from this row. The view selects the row
+        // alone unless a modifier is held; then it is made so.
+        const QModelIndex row = list_->model()->index(index, 0);
+        list_->setCurrentIndex(row);
+        const QItemSelection selection = list_->selectionModel()->selection();
+        if (selection.size() != 1 || selection.first().top() != index ||
+            selection.first().bottom() != index)
+            list_->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     } else {
         list_->clearSelection();
         list_->setCurrentItem(nullptr);
@@ -278,6 +383,36 @@ void ListWidgetStepList::removeRow(int index)
         setSelectedIndex(-1);
     else
         setSelectedIndex(selected > index ? selected - 1 : selected);
+}
+
+StepRange ListWidgetStepList::selectedRange() const
+{
+    const int current = selectedIndex();
+    if (current < 0)
+        return {};
+    StepRange range{current, current};
+    while (range.first > 0 && list_->item(range.first - 1)->isSelected())
+        --range.first;
+    while (range.last + 1 < list_->count() && list_->item(range.last + 1)->isSelected())
+        ++range.last;
+    return range;
+}
+
+void ListWidgetStepList::setSelectedRange(int first, int last, int current)
+{
+    if (first < 0 || first > current || current > last || last >= list_->count()) {
+        setSelectedIndex(-1);
+        return;
+    }
+    // The far end from the current row anchors the next Shift+arrow.
+    const int anchor = current == first ? last : first;
+    setSelectedIndex(anchor);
+    const QSignalBlocker blocker(list_);
+    QAbstractItemModel *model = list_->model();
+    list_->selectionModel()->setCurrentIndex(model->index(current, 0),
+                                             QItemSelectionModel::NoUpdate);
+    list_->selectionModel()->select(QItemSelection(model->index(first, 0), model->index(last, 0)),
+                                    QItemSelectionModel::Select);
 }
 
 void ListWidgetStepList::clear()

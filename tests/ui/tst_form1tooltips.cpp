@@ -84,6 +84,26 @@ private Q_SLOTS:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
+    // A menu item with a key names it in its tooltip, and so do the
+    // buttons whose command the step list offers as a key.
+    void keysAreNamed()
+    {
+        QStringList missing;
+        for (QAction *menuAction : m_window->menuBar()->actions()) {
+            for (const QAction *a : menuAction->menu()->actions()) {
+                const QString key = a->shortcut().toString(QKeySequence::NativeText);
+                if (!key.isEmpty() && !a->toolTip().contains(key))
+                    missing << a->objectName();
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+        QVERIFY(test::ui(*m_window).CommandLessSeq->toolTip().contains(
+            QKeySequence(Qt::CTRL | Qt::Key_PageUp).toString(QKeySequence::NativeText)));
+        QVERIFY(test::ui(*m_window).CommandMoreSeq->toolTip().contains(
+            QKeySequence(Qt::CTRL | Qt::Key_PageDown).toString(QKeySequence::NativeText)));
+        QVERIFY(test::ui(*m_window).ListSequence->toolTip().contains("Enter"));
+    }
+
     // The captions that say least get tooltips that say what they do.
     void terseCaptionsAreExplained_data()
     {

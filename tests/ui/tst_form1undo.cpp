@@ -175,6 +175,40 @@ private Q_SLOTS:
             QTest::mouseMove(list->viewport(), at(4));
             QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at(4));
         }) << "Move Step";
+        // The step list's edits, by their keys with the list focused; row 1
+        // is selected, Shift+Down takes row 2 in too.
+        const auto keys = [](QList<QPair<int, Qt::KeyboardModifiers>> presses) {
+            return Action([presses](Form1 &w, FakeFileDialog &, const QString &) {
+                ui(w).ListSequence->setFocus();
+                for (const auto &[key, modifiers] : presses)
+                    QTest::keyClick(ui(w).ListSequence, Qt::Key(key), modifiers);
+            });
+        };
+        const Action copyRows = keys({{Qt::Key_Down, Qt::ShiftModifier},
+                                      {Qt::Key_C, Qt::ControlModifier},
+                                      {Qt::Key_Down, {}}});
+        QTest::newRow("paste") << copyRows << keys({{Qt::Key_V, Qt::ControlModifier}}) << "Paste";
+        QTest::newRow("paste into another sequence")
+            << Action([copyRows](Form1 &w, FakeFileDialog &f, const QString &folder) {
+                   copyRows(w, f, folder);
+                   for (int i = 0; i < 3; ++i)
+                       QTest::mouseClick(ui(w).CommandMoreSeq, Qt::LeftButton);
+               })
+            << Action(
+                   [](Form1 &w, FakeFileDialog &, const QString &) { ui(w).EditPaste->trigger(); })
+            << "Paste";
+        const Action range = keys({{Qt::Key_Down, Qt::ShiftModifier}}); // rows 1 and 2
+        QTest::newRow("delete") << range << keys({{Qt::Key_Delete, {}}}) << "Delete";
+        QTest::newRow("cut") << range << keys({{Qt::Key_X, Qt::ControlModifier}}) << "Cut";
+        QTest::newRow("duplicate")
+            << range << keys({{Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier}}) << "Duplicate";
+        QTest::newRow("move up") << range << keys({{Qt::Key_Up, Qt::AltModifier}}) << "Move Up";
+        QTest::newRow("move down, a break on the way")
+            << Action([range](Form1 &w, FakeFileDialog &f, const QString &folder) {
+                   ui(w).CommandBrk->click();
+                   range(w, f, folder);
+               })
+            << keys({{Qt::Key_Down, Qt::AltModifier}}) << "Move Down";
         // The file holds the work as it is after the preparation's Clear All
         // was undone; loading it over sequence 3 shown changes the work back.
         QTest::newRow("load buffer") << Action([](Form1 &w, FakeFileDialog &files,

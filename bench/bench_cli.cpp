@@ -1,0 +1,201 @@
+// The command line as a script runs it, process start included:
+// `servo-sequencer-cli program` of a full image (1718 steps, 24052 bytes)
+// through the virtual board's unpaced pseudo-terminal, and
+// `servo-sequencer-cli check` of a file of 2340 steps, the most a buffer
+// file holds. The board runs in a thread of its own, as a device apart.
+// `--version` shows what starting the process alone costs, and `program`
+// with the board's device path instead of "Comm1" what the port scan of the
+// entry costs.
+//
+//   bench_cli [--runs N]
+
+#include "BenchSupport.h"
+
+#include "board-sim/BoardSimulator.h"
+#include "data/SequenceData.h"
+#include "files/FileFormat.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+using namespace seq;
+using namespace seq::bench;
+
+namespace {
+
+QString cliProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../servo-sequencer-cli");
+}
+
+// The virtual board in a thread of its own, registered in a runtime folder
+// of its own so that its entry is Comm1.
+class BoardThread {
+public:
+    BoardThread()
+    {
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        anchor_ = new QObject;
+        anchor_->moveToThread(&thread_);
+        thread_.start();
+    }
+    ~BoardThread()
+    {
+        QMetaObject::invokeMethod(
+            anchor_,
+            [this] {
+                delete board_;
+                delete anchor_;
+            },
+            Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    bool start()
+    {
+        bool started = false;
+        QMetaObject::invokeMethod(
+            anchor_,
+            [this, &started] {
+                board_ = new sim::BoardSimulator;
+                started = board_->start();
+            },
+            Qt::BlockingQueuedConnection);
+        return started;
+    }
+    template <typename F> auto onBoard(F f)
+    {
+        decltype(f(*board_)) result{};
+        QMetaObject::invokeMethod(
+            anchor_, [&] { result = f(*board_); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+
+private:
+    QTemporaryDir runtime_;
+    QThread thread_;
+    QObject *anchor_ = nullptr;
+    sim::BoardSimulator *board_ = nullptr;
+};
+
+struct Timed {
+    double ms = 0;
+    bool ok = false;
+    QByteArray out;
+};
+
+Timed runCli(const QStringList &arguments)
+{
+    QProcess process;
+    const qint64 t0 = nowNs();
+    process.start(cliProgram(), arguments);
+    const bool finished = process.waitForFinished(60000);
+    const qint64 t1 = nowNs();
+    Timed timed;
+    timed.ms = double(t1 - t0) / 1e6;
+    timed.out = process.readAllStandardOutput();
+    timed.ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!timed.ok)
+        std::fprintf(stderr, "bench_cli: %s failed: %s\n", qPrintable(arguments.join(' ')),
+                     process.readAllStandardError().constData());
+    return timed;
+}
+
+bool writeFile(const QString &path, const Declaration &d)
+{
+    QFile file(path);
+    const QByteArray bytes =
+        files::writeBufferFile(*files::BufferData::from(d.config, d.store)).value();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Sixteen sequences of 2340 steps in all, every step distinct.
+void fillLargestFile(Declaration &d)
+{
+    int left = kMaxTotalSteps;
+    for (int i = 0; i < kSequences && left > 0; ++i) {
+        const int steps = std::min(kSteps, left);
+        left -= steps;
+        d.store.StepCount[i] = std::int16_t(steps);
+        for (int k = 0; k < steps; ++k) {
+            for (int c = 0; c < kChannels; ++c)
+                d.store.Sequences[i].position(c, k) =
+                    std::uint8_t(1 + (i * 53 + k * 19 + c * 11) % 255);
+            d.store.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (i + k) % 30));
+        }
+    }
+}
+
+bool measure(int runs)
+{
+    QTemporaryDir dir;
+    BoardThread board;
+    if (!dir.isValid() || !board.start()) {
+        std::fprintf(stderr, "bench_cli: cannot start the board\n");
+        return false;
+    }
+    auto full = std::make_unique<Declaration>();
+    fillFullStore(*full);
+    OffsetCalc(full->store);
+    const QString fullFile = dir.filePath(QStringLiteral("full.dat"));
+    auto largest = std::make_unique<Declaration>();
+    fillLargestFile(*largest);
+    const QString largestFile = dir.filePath(QStringLiteral("largest.dat"));
+    if (!writeFile(fullFile, *full) || !writeFile(largestFile, *largest))
+        return false;
+
+    const QString link = board.onBoard([](sim::BoardSimulator &b) { return b.linkPath(); });
+    QList<double> start, program, programByPath, check;
+    for (int r = 0; r < runs; ++r) {
+        const Timed version = runCli({QStringLiteral("--version")});
+        const Timed programmed =
+            runCli({QStringLiteral("program"), fullFile, QStringLiteral("--port"),
+                    QStringLiteral("Comm1"), QStringLiteral("--quiet")});
+        const Timed byPath = runCli({QStringLiteral("program"), fullFile, QStringLiteral("--port"),
+                                     link, QStringLiteral("--quiet")});
+        const Timed checked = runCli({QStringLiteral("check"), largestFile});
+        if (!version.ok || !programmed.ok || !byPath.ok || !checked.ok)
+            return false;
+        if (!checked.out.contains("Flash: 32760 of 24064 bytes")) {
+            std::fprintf(stderr, "bench_cli: check did not read the whole file\n");
+            return false;
+        }
+        start << version.ms;
+        program << programmed.ms;
+        programByPath << byPath.ms;
+        check << checked.ms;
+    }
+    // The image arrived whole: the board holds what was programmed.
+    const int stored = board.onBoard([](sim::BoardSimulator &b) { return b.flash().bytesUsed(); });
+    if (stored != full->store.FlashBytes) {
+        std::fprintf(stderr, "bench_cli: the board holds %d bytes, not %d\n", stored,
+                     int(full->store.FlashBytes));
+        return false;
+    }
+
+    heading(QStringLiteral("servo-sequencer-cli, process start included"));
+    report(QStringLiteral("--version (process start and end)"), start, QStringLiteral("ms"), {});
+    report(QStringLiteral("program, full image (24052 bytes), unpaced board"), program,
+           QStringLiteral("ms"), QStringLiteral("< 300 ms"));
+    report(QStringLiteral("program, the board's device path (no port scan)"), programByPath,
+           QStringLiteral("ms"), {});
+    report(QStringLiteral("check, 2340 steps"), check, QStringLiteral("ms"),
+           QStringLiteral("< 50 ms"));
+    note(QStringLiteral("load average %1").arg(loadAverage(), 0, 'f', 1));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    quietQt(argc, argv);
+    QCoreApplication app(argc, argv);
+    return measure(runsOption(QCoreApplication::arguments(), 15)) ? 0 : 1;
+}

@@ -1,0 +1,238 @@
+#include "cli/CliBoard.h"
+
+#include "data/SequenceData.h"
+#include "flash/FlashTexts.h"
+#include "link/PortMap.h"
+#include "link/PortSetup.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace seq::cli {
+
+namespace {
+
+const QString kDataLoaded = QStringLiteral("Data Loaded!");
+const QString kConfigurationLoaded = QStringLiteral("Configuration Loaded!");
+const QString kDataSaved = QStringLiteral("Data Saved!");
+
+bool isNumber(const QString &text)
+{
+    bool ok = false;
+    text.toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+// ---- ConsoleView -----------------------------------------------------------
+
+ConsoleView::ConsoleView(Console &console, Progress &progress)
+    : console_(console)
+    , progress_(progress)
+{
+}
+
+bool ConsoleView::isSuccess(const QString &text)
+{
+    return text == flashtext::erased() || text == flashtext::programmed() ||
+           text == flashtext::read() || text == kDataLoaded || text == kConfigurationLoaded ||
+           text == kDataSaved;
+}
+
+void ConsoleView::setEchoText(const QString &text)
+{
+    const bool changed = text != echo_;
+    echo_ = text;
+    // The last byte of an unexpected answer is shown as a number; "Error!"
+    // (a wrong acknowledge) and "Overflow!" are worth a note.
+    if (!changed || text.isEmpty() || isNumber(text))
+        return;
+    progress_.close(false);
+    console_.note(QStringLiteral("Echo: %1").arg(text));
+    console_.event(QStringLiteral("echo"), {{QStringLiteral("text"), text}});
+}
+
+void ConsoleView::setProgressVisible(bool visible)
+{
+    if (visible)
+        progress_.show();
+    else
+        progress_.hide();
+}
+
+void ConsoleView::setProgressValue(int value)
+{
+    if (progressCountsArrivals && value > value_ && onBytesArrived)
+        onBytesArrived();
+    value_ = value;
+    progress_.setValue(value);
+}
+
+void ConsoleView::setProgressMaximum(int maximum)
+{
+    progress_.setMaximum(maximum);
+}
+
+void ConsoleView::inform(const QString &title, const QString &text)
+{
+    messages_ << text;
+    progress_.close(text == flashtext::programmed() || text == flashtext::read());
+    console_.message(title, text, !isSuccess(text));
+}
+
+bool GivenPath::showSave()
+{
+    settings().fileName = path;
+    return true;
+}
+
+bool GivenPath::showOpen()
+{
+    settings().fileName = path;
+    return true;
+}
+
+// ---- BoardSession ----------------------------------------------------------
+
+BoardSession::BoardSession(Console &console, int timeoutMs)
+    : console_(console)
+    , timeoutMs_(timeoutMs)
+    , progress_(console, Progress::standardErrorIsTerminal())
+    , d_(std::make_unique<Declaration>())
+    , view_(console, progress_)
+    , files_(d_->store, d_->edit, d_->config, d_->counters, list_, view_, view_, dialog_)
+    , link_(port_, view_)
+    , ops_(d_->store, d_->edit, d_->flags, d_->transfer, list_, link_, view_)
+{
+    watchdog_.setSingleShot(true);
+    watchdog_.setInterval(timeoutMs_);
+    const auto heard = [this] {
+        if (watchdog_.isActive())
+            watchdog_.start();
+    };
+    // Connected before the receive handler, so that the watchdog hears of
+    // the bytes before the handler's own waits run nested in its event.
+    connect(&port_, &MsComm::OnComm, this, heard);
+    handler_ = std::make_unique<ReceiveHandler>(d_->flags, d_->transfer, port_, view_);
+    view_.onBytesArrived = heard;
+    connect(&watchdog_, &QTimer::timeout, this, &BoardSession::onTimeout);
+    connect(&interrupts_, &InterruptWatch::interrupted, this, [this] {
+        if (ops_.isBusy())
+            ops_.Command1(); // "Abort"
+    });
+}
+
+BoardSession::~BoardSession()
+{
+    ops_.shutdown();
+}
+
+bool BoardSession::open(const QString &port)
+{
+    if (const int entry = entryNumber(port)) {
+        const PortPick pick = pickPort(port_, entry);
+        if (!pick.opened)
+            view_.inform(programTitle(), pick.failure);
+        return pick.opened;
+    }
+    port_.setDeviceResolver([port](int) { return port; });
+    port_.setCommPort(1);
+    if (PortInit(port_))
+        return true;
+    view_.inform(programTitle(), QStringLiteral("Cannot open %1: %2").arg(port, port_.lastError()));
+    return false;
+}
+
+bool BoardSession::told(qsizetype from, const QString &text) const
+{
+    return view_.messages().indexOf(text, from) >= 0;
+}
+
+bool BoardSession::loadBuffer(const QString &path)
+{
+    const qsizetype from = view_.messages().size();
+    dialog_.path = path;
+    files_.loadBuffer();
+    const files::ReadFailure &failure = files_.lastFailure();
+    if (failure.fault != files::Fault::None && failure.fault != files::Fault::CannotOpen)
+        console_.failure(QStringLiteral("%1: %2").arg(path, failure.describe()));
+    return told(from, kDataLoaded);
+}
+
+bool BoardSession::loadConfig(const QString &path)
+{
+    const qsizetype from = view_.messages().size();
+    dialog_.path = path;
+    files_.loadConfig();
+    const files::ReadFailure &failure = files_.lastFailure();
+    if (failure.fault != files::Fault::None && failure.fault != files::Fault::CannotOpen)
+        console_.failure(QStringLiteral("%1: %2").arg(path, failure.describe()));
+    return told(from, kConfigurationLoaded);
+}
+
+bool BoardSession::saveBuffer(const QString &path)
+{
+    const qsizetype from = view_.messages().size();
+    dialog_.path = path;
+    files_.saveBuffer();
+    return told(from, kDataSaved);
+}
+
+bool BoardSession::transfer(void (FlashOperations::*operation)(), const QString &name,
+                            const QString &success)
+{
+    if (signalNumber() != 0)
+        return false;
+    const qsizetype from = view_.messages().size();
+    progress_.setOperation(name);
+    view_.progressCountsArrivals = operation == &FlashOperations::CommandRead;
+    timedOut_ = false;
+    watchdog_.start();
+    (ops_.*operation)();
+    watchdog_.stop();
+    // A lost link ends the waits at once and is told from the event loop,
+    // as the window tells it once the click has returned.
+    QCoreApplication::processEvents();
+    const bool succeeded = told(from, success);
+    progress_.close(succeeded);
+    if (timedOut_)
+        console_.failure(QStringLiteral("the board sent nothing for %1 s: the %2 was aborted")
+                             .arg(timeoutMs_ / 1000.0)
+                             .arg(name));
+    else if (signalNumber() != 0 && !succeeded)
+        console_.failure(QStringLiteral("interrupted: the %1 was aborted").arg(name));
+    else if (!succeeded && view_.messages().size() == from)
+        console_.failure(QStringLiteral("the %1 ended without an answer").arg(name));
+    return succeeded;
+}
+
+void BoardSession::onTimeout()
+{
+    if (!ops_.isBusy())
+        return;
+    timedOut_ = true;
+    ops_.Command1(); // "Abort"
+}
+
+int BoardSession::exitStatus(bool succeeded) const
+{
+    if (signalNumber() != 0)
+        return kExitSignalBase + signalNumber();
+    return succeeded ? kExitOk : kExitFailed;
+}
+
+int entryNumber(const QString &text)
+{
+    static const QRegularExpression entry(QStringLiteral("^comm([1-8])$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = entry.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+bool isPortArgument(const QString &text)
+{
+    return entryNumber(text) > 0 || text.contains(QLatin1Char('/'));
+}
+
+} // namespace seq::cli

@@ -1,0 +1,152 @@
+#pragma once
+
+// The board as the command line reaches it: the program's state, the port,
+// the link, the receive handler, the flash operations and the file commands,
+// put together as the window puts them together, with the console in place
+// of the window.
+//
+// A transfer runs as a click of the window runs it, nested waits and all.
+// Two things may end its waits as "Abort" ends them: Ctrl+C (or SIGTERM),
+// and the watchdog, which aborts a transfer once the board has sent nothing
+// for the timeout. Every byte the board sends restarts it: an OnComm of the
+// port (seen before the receive handler takes the bytes) or a read's
+// progress moving on.
+
+#include "cli/CliConsole.h"
+#include "cli/CliProgress.h"
+#include "cli/CliSignals.h"
+#include "data/Declaration.h"
+#include "data/StepList.h"
+#include "files/FileCommands.h"
+#include "files/FilesView.h"
+#include "flash/FlashOperations.h"
+#include "flash/FlashView.h"
+#include "link/Link.h"
+#include "link/LinkView.h"
+#include "link/MsComm.h"
+#include "link/ReceiveHandler.h"
+#include "seams/FileDialog.h"
+#include "seams/Messenger.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace seq::cli {
+
+// The views of the window on the console: messages are written as they come
+// (success on standard output, anything else on standard error), the
+// progress bar is Progress, and Echo is kept, since it carries the
+// "Overflow!" state of a read.
+class ConsoleView final : public FlashView, public LinkView, public Messenger, public FilesView {
+public:
+    ConsoleView(Console &console, Progress &progress);
+
+    QString echoText() const override { return echo_; }
+    void setEchoText(const QString &text) override;
+    void setProgressVisible(bool visible) override;
+    void setProgressValue(int value) override;
+    void setProgressMaximum(int maximum) override;
+    void setAbortEnabled(bool) override {}
+    void inform(const QString &title, const QString &text) override;
+    void stopLiveActivity() override {}
+    void setTransferBusy(bool) override {}
+    void showClearAll() override {}
+    void setSequenceLabel(const QString &) override {}
+    void setByteLabel(const QString &) override {}
+    void ConfigRefresh() override {}
+    void setSequenceCaption(const QString &) override {}
+    void showOffsetReport(const OffsetReport &) override {}
+
+    // Every message so far, oldest first.
+    const QStringList &messages() const { return messages_; }
+    // Raised when the progress moves on while it counts the bytes that have
+    // arrived (a read's does; programming's counts the bytes sent).
+    std::function<void()> onBytesArrived;
+    bool progressCountsArrivals = false;
+
+    // The messages that say an operation went well.
+    static bool isSuccess(const QString &text);
+
+private:
+    Console &console_;
+    Progress &progress_;
+    QString echo_;
+    QStringList messages_;
+    int value_ = 0;
+};
+
+// The file dialog of the command line: the path it was given, at once.
+class GivenPath final : public FileDialog {
+public:
+    QString path;
+    bool showSave() override;
+    bool showOpen() override;
+};
+
+class BoardSession : public QObject {
+    Q_OBJECT
+
+public:
+    // `timeoutMs`: how long a transfer waits without a byte from the board.
+    BoardSession(Console &console, int timeoutMs);
+    ~BoardSession() override;
+
+    // Opens `port`, an entry "Comm1".."Comm8" or a device path, as picking an
+    // entry does; when it cannot be opened the user has been told why.
+    bool open(const QString &port);
+
+    // "Load Buffer", "Load Configuration" and "Save Buffer" of `path`; false
+    // (the user told why) when it did not succeed.
+    bool loadBuffer(const QString &path);
+    bool loadConfig(const QString &path);
+    bool saveBuffer(const QString &path);
+
+    // Runs one flash operation, its progress named `name`, with the watchdog
+    // and Ctrl+C armed. True when it ended with the message `success`.
+    bool transfer(void (FlashOperations::*operation)(), const QString &name,
+                  const QString &success);
+
+    // The exit status of a command that ran: 0 when it succeeded, 128 + the
+    // signal when it was interrupted, 1 otherwise.
+    int exitStatus(bool succeeded) const;
+    // The first SIGINT or SIGTERM received, 0 while none was.
+    int signalNumber() const { return interrupts_.signalNumber(); }
+
+    Declaration &state() { return *d_; }
+    Link &link() { return link_; }
+    MsComm &port() { return port_; }
+    Console &console() { return console_; }
+    ConsoleView &view() { return view_; }
+    StepList &list() { return list_; }
+
+private:
+    bool told(qsizetype from, const QString &text) const;
+    void onTimeout();
+
+    Console &console_;
+    int timeoutMs_;
+    Progress progress_;
+    std::unique_ptr<Declaration> d_;
+    MemoryStepList list_;
+    ConsoleView view_;
+    GivenPath dialog_;
+    FileCommands files_;
+    MsComm port_;
+    QTimer watchdog_;
+    Link link_;
+    std::unique_ptr<ReceiveHandler> handler_;
+    FlashOperations ops_;
+    InterruptWatch interrupts_;
+    bool timedOut_ = false;
+};
+
+// Whether `text` names an entry "Comm1".."Comm8" (any case): its number, else 0.
+int entryNumber(const QString &text);
+// Whether `text` can name a port: an entry, or a path holding a '/'.
+bool isPortArgument(const QString &text);
+
+} // namespace seq::cli

@@ -1,0 +1,37 @@
+#pragma once
+
+// Files for the commands that work on files alone (check, export, import):
+// read with the program's own access and readers, written as the program's
+// saves write, whole or not at all. Every refusal is told on the console.
+
+#include "cli/CliConsole.h"
+#include "files/FileFormat.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace seq::cli {
+
+// The bytes of the file at `path` as a load reads them (a regular file, at
+// most 16 MB of it; `cut` says whether there was more).
+struct FileContent {
+    QByteArray bytes;
+    bool cut = false;
+};
+std::optional<FileContent> readContent(const QString &path, Console &console);
+
+// Tells why a reader refused the file: "<path>: format error: line 12: ...".
+void tellReadFailure(const QString &path, const FileContent &content,
+                     const files::ReadFailure &failure, Console &console);
+
+// A buffer file read with the program's reader.
+std::unique_ptr<files::BufferData> readBuffer(const QString &path, Console &console);
+
+// Writes `bytes` to `path` through QSaveFile: the old file stays whole unless
+// the new one was written completely. `what` names the file in a refusal.
+bool saveWhole(const QString &path, const QByteArray &bytes, const QString &what, Console &console);
+
+} // namespace seq::cli

@@ -1,0 +1,83 @@
+#include "cli/CliFlash.h"
+
+#include "cli/CliBoard.h"
+#include "cli/CliCommand.h"
+#include "flash/FlashTexts.h"
+
+namespace seq::cli {
+
+namespace {
+
+QString portOf(const CommandParser &command)
+{
+    return command.value(QStringLiteral("port"));
+}
+
+} // namespace
+
+int runProgram(const QStringList &arguments)
+{
+    CommandParser command(
+        QStringLiteral("program"), QStringLiteral("FILE --port PORT [options]"),
+        QStringLiteral(
+            "Programs the board's flash with the sequences of a buffer file, as \"Program  "
+            "Seq.\" does: the flash is erased, then the header and the image go out "
+            "block by block, each acknowledged by the board."));
+    command.addArgument(QStringLiteral("FILE"), QStringLiteral("The buffer file (.dat)."));
+    command.addPortOptions(true);
+    if (const std::optional<int> status = command.parse(arguments, 1, 1))
+        return *status;
+
+    Console console(command.mode());
+    BoardSession board(console, command.timeoutMs());
+    const bool ok = board.loadBuffer(command.arguments()[0]) && board.open(portOf(command)) &&
+                    board.transfer(&FlashOperations::CommandFlash, QStringLiteral("program"),
+                                   flashtext::programmed());
+    return board.exitStatus(ok);
+}
+
+int runRead(const QStringList &arguments)
+{
+    CommandParser command(
+        QStringLiteral("read"), QStringLiteral("OUT --port PORT [--config CFG] [options]"),
+        QStringLiteral("Reads the sequences in the board's flash, as \"Read Seq.\" does, and saves "
+                       "them with a configuration as a buffer file. The file is written whole or "
+                       "not at all: nothing is written when the board has nothing to read or the "
+                       "read fails."));
+    command.addArgument(QStringLiteral("OUT"), QStringLiteral("The buffer file to write (.dat)."));
+    command.addPortOptions(true);
+    command.addOption({QStringLiteral("config"),
+                       QStringLiteral("The configuration to save with the sequences, read from a "
+                                      "configuration or buffer file as \"Load Configuration\" "
+                                      "reads it (default: the default configuration)."),
+                       QStringLiteral("CFG")});
+    if (const std::optional<int> status = command.parse(arguments, 1, 1))
+        return *status;
+
+    Console console(command.mode());
+    BoardSession board(console, command.timeoutMs());
+    const QString config = command.value(QStringLiteral("config"));
+    const bool ok =
+        (config.isEmpty() || board.loadConfig(config)) && board.open(portOf(command)) &&
+        board.transfer(&FlashOperations::CommandRead, QStringLiteral("read"), flashtext::read()) &&
+        board.saveBuffer(command.arguments()[0]);
+    return board.exitStatus(ok);
+}
+
+int runErase(const QStringList &arguments)
+{
+    CommandParser command(QStringLiteral("erase"), QStringLiteral("--port PORT [options]"),
+                          QStringLiteral("Erases the board's flash, as \"Erease\" does."));
+    command.addPortOptions(true);
+    if (const std::optional<int> status = command.parse(arguments, 0, 0))
+        return *status;
+
+    Console console(command.mode());
+    BoardSession board(console, command.timeoutMs());
+    const bool ok =
+        board.open(portOf(command)) && board.transfer(&FlashOperations::CommandErase,
+                                                      QStringLiteral("erase"), flashtext::erased());
+    return board.exitStatus(ok);
+}
+
+} // namespace seq::cli

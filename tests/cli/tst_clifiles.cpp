@@ -1,0 +1,325 @@
+// servo-sequencer-cli check, export and import as a user runs them: what
+// the program's own reader says of a file, and a sequence through CSV and
+// back into a buffer file, identical, or refused with nothing written.
+
+#include "cli/CliProcess.h"
+#include "data/SequenceData.h"
+#include "files/SequenceTable.h"
+#include "link/Commands.h"
+#include "timeline/TimelineModel.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace seq;
+using namespace seq::test;
+
+namespace {
+
+// Sequence n of `counts[n]` steps, every step distinct; durations in whole
+// 20 ms, some of them too short for the servos to arrive.
+std::unique_ptr<Declaration> filled(const QList<int> &counts)
+{
+    auto d = std::make_unique<Declaration>();
+    for (int n = 0; n < kSequences && n < counts.size(); ++n) {
+        d->store.StepCount[n] = std::int16_t(counts[n]);
+        for (int k = 0; k < counts[n]; ++k) {
+            for (int c = 0; c < kChannels; ++c)
+                d->store.Sequences[n].position(c, k) =
+                    std::uint8_t(1 + (n * 31 + k * 17 + c * 7) % 255);
+            d->store.Sequences[n].StepTime[k] = std::int16_t(20 * (1 + (n + k) % 40));
+        }
+    }
+    d->config.ChannelLabel[0] = QStringLiteral("Hip, right");
+    d->config.ChannelLabel[4] = QStringLiteral("Knee \"R\"");
+    d->config.SequenceName[1] = QStringLiteral("Walk");
+    d->config.SequenceName[4] = QStringLiteral("Wave, twice");
+    d->config.ChannelCount = 9;
+    return d;
+}
+
+class Files {
+public:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir_.filePath(name);
+        return writeBytes(path, bytes) ? path : QString();
+    }
+    QString path(const QString &name) const { return dir_.filePath(name); }
+    QStringList names() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The too-short steps of sequence n as the timeline lists them.
+QStringList timelineListing(const Declaration &d, int n, double speed)
+{
+    TimelineSequence sequence = TimelineSequence::fromRecord(
+        d.store.Sequences[n], d.store.StepCount[n], TimelineChannels::from(d.config));
+    sequence.servoSpeed = speed;
+    QStringList lines;
+    for (const QString &line : TimelineModel(sequence).tooShortListing())
+        lines << QStringLiteral("  Sequence %1: %2").arg(n).arg(line);
+    return lines;
+}
+
+} // namespace
+
+class TestCliFiles : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QFileInfo(cliProgram()).isExecutable())
+            QSKIP("servo-sequencer-cli is not built");
+    }
+
+    void checkBufferFile_data()
+    {
+        QTest::addColumn<QString>("speed");
+        QTest::newRow("default speed") << QString();
+        QTest::newRow("fast servos") << "0.05";
+        QTest::newRow("slow servos") << "1";
+    }
+
+    // The steps, bytes and names of every sequence, the flash they take of
+    // 24064, and the too-short steps exactly as the timeline lists them.
+    void checkBufferFile()
+    {
+        QFETCH(QString, speed);
+        const auto d = filled({0, 12, 0, 0, 30});
+        Files files;
+        const QString path = files.write("walk.dat", bufferFileOf(*d));
+        QStringList arguments{"check", path};
+        if (!speed.isEmpty())
+            arguments << "--servo-speed" << speed;
+        const CliRun run = runCli(arguments);
+        QVERIFY2(run.exitCode == 0, run.shown());
+        const QStringList lines = run.outLines();
+        QCOMPARE(lines.value(0), path + ": a buffer file");
+        QCOMPARE(lines.value(1), QStringLiteral("Channels shown: 9"));
+        QVERIFY(lines.contains(QStringLiteral("      0  -127  127  Hip, right")));
+        QVERIFY(lines.contains(QStringLiteral("       1     12    168  Walk")));
+        QVERIFY(lines.contains(QStringLiteral("       4     30    420  Wave, twice")));
+        QVERIFY(lines.contains(QStringLiteral("       2      0      0")));
+        QVERIFY(lines.contains(QStringLiteral("Flash: 588 of 24064 bytes")));
+        const double seconds = speed.isEmpty() ? 0.15 : speed.toDouble();
+        const qsizetype at =
+            lines.indexOf(QStringLiteral("Steps too short at %1 s per 60\u00B0:").arg(seconds));
+        QVERIFY2(at > 0, run.shown());
+        const QStringList expected =
+            timelineListing(*d, 1, seconds) + timelineListing(*d, 4, seconds);
+        QCOMPARE(lines.mid(at + 1), expected);
+        if (speed.isEmpty())
+            QVERIFY(expected.size() > 2); // the file has steps too short to check
+        QVERIFY(expected.size() < lines.size());
+    }
+
+    void checkConfigurationFile()
+    {
+        const auto d = filled({});
+        Files files;
+        const QString path = files.write(
+            "robot.cfg", files::writeConfigFile(files::ConfigData::from(d->config)).value());
+        const CliRun run = runCli({"check", path});
+        QVERIFY2(run.exitCode == 0, run.shown());
+        QCOMPARE(run.outLines().value(0), path + ": a configuration file");
+        QVERIFY(run.outLines().contains(QStringLiteral("       4  Wave, twice")));
+        QVERIFY(run.outLines().contains(QStringLiteral("      4  -127  127  Knee \"R\"")));
+        QVERIFY(!run.out.contains("Flash:"));
+    }
+
+    void checkRefusedFile_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        const auto d = filled({0, 3});
+        const QByteArray file = bufferFileOf(*d);
+        const QByteArray firstStep = files::stepLine(d->store.Sequences[1], 0);
+        QByteArray badStep = firstStep;
+        badStep.replace(0, badStep.indexOf('\t'), "300");
+        QTest::newRow("position out of range") << firstStep << badStep;
+        QTest::newRow("not a number") << QByteArray(" 9 \r\n") << QByteArray(" nine \r\n");
+        QTest::newRow("step count too large")
+            << QByteArray("Index\r\n 0 \r\n 3 ") << QByteArray("Index\r\n 0 \r\n 300 ");
+        QTest::newRow("cut short") << file << file.left(file.size() - 30);
+    }
+
+    // A file the reader refuses ends with 1 and the reader's own message,
+    // with the line where it found the fault.
+    void checkRefusedFile()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        const auto d = filled({0, 3});
+        QByteArray bytes = bufferFileOf(*d);
+        if (from == bytes)
+            bytes = to;
+        else
+            bytes.replace(from, to);
+        const files::ReadResult<files::BufferData> reader = files::readBufferFile(bytes);
+        QVERIFY(!reader.ok());
+        Files files;
+        const QString path = files.write("bad.dat", bytes);
+        const CliRun run = runCli({"check", path});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err.trimmed(), QStringLiteral("servo-sequencer-cli: %1: format error: %2")
+                                        .arg(path, reader.failure.describe()));
+        if (reader.failure.fault != files::Fault::UnexpectedEnd)
+            QVERIFY(reader.failure.describe().startsWith("line "));
+        QCOMPARE(run.out, QString());
+    }
+
+    void checkMissingFile()
+    {
+        Files files;
+        const CliRun run = runCli({"check", files.path("none.dat")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("none.dat cannot be read"), run.shown());
+    }
+
+    // A sound file whose sequences the board cannot hold is told so as
+    // programming would tell it.
+    void checkTooLargeForTheBoard()
+    {
+        const auto d = filled({256, 256, 256, 256, 256, 256, 256, 100});
+        Files files;
+        const CliRun run = runCli({"check", files.write("big.dat", bufferFileOf(*d))});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.outLines().contains(QStringLiteral("Flash: 26488 of 24064 bytes")));
+        QCOMPARE(run.errLines(), QStringList{outOfMemoryMessage()});
+    }
+
+    // A sequence out through CSV and back into a file where it was emptied
+    // gives the original file byte for byte; --output writes the same table.
+    void csvRoundTrip()
+    {
+        const auto d = filled({0, 12, 0, 0, 256, 7});
+        Files files;
+        const QString original = files.write("original.dat", bufferFileOf(*d));
+        const CliRun exported = runCli({"export", original, "--sequence", "4"});
+        QVERIFY2(exported.exitCode == 0, exported.shown());
+        const QStringList rows = exported.outLines();
+        QCOMPARE(rows.size(), 1 + 256);
+        QCOMPARE(rows[0],
+                 QStringLiteral("\"Hip, right\",Ch1,Ch2,Ch3,\"Knee \"\"R\"\"\",Ch5,Ch6,Ch7,"
+                                "Ch8,Ch9,Ch10,Ch11,Time (ms)"));
+        QVERIFY(rows[1].endsWith(QStringLiteral(",%1").arg(d->store.Sequences[4].StepTime[0])));
+
+        const QString table = files.write("walk.csv", exported.out.toUtf8());
+        const CliRun toFile =
+            runCli({"export", original, "--sequence", "4", "-o", files.path("out.csv"), "-q"});
+        QVERIFY2(toFile.exitCode == 0, toFile.shown());
+        QCOMPARE(fileBytes(files.path("out.csv")), exported.out.toUtf8());
+
+        auto emptied = filled({0, 12, 0, 0, 0, 7});
+        const QString target = files.write("target.dat", bufferFileOf(*emptied));
+        const CliRun imported = runCli({"import", table, "--into", target, "--sequence", "4"});
+        QVERIFY2(imported.exitCode == 0, imported.shown());
+        QCOMPARE(
+            imported.outLines(),
+            QStringList{QStringLiteral("256 steps imported into sequence 4 of %1").arg(target)});
+        QCOMPARE(fileBytes(target), fileBytes(original));
+    }
+
+    // JSON: an array with one object per step, the angles as numbers.
+    void jsonExport()
+    {
+        const auto d = filled({0, 12});
+        Files files;
+        const CliRun run = runCli({"export", files.write("a.dat", bufferFileOf(*d)), "--sequence",
+                                   "1", "--format", "json"});
+        QVERIFY2(run.exitCode == 0, run.shown());
+        QJsonParseError error;
+        const QJsonArray steps = QJsonDocument::fromJson(run.out.toUtf8(), &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(steps.size(), 12);
+        const QJsonObject step = steps[5].toObject();
+        QCOMPARE(step.value("step").toInt(), 5);
+        QCOMPARE(step.value("durationMs").toInt(), int(d->store.Sequences[1].StepTime[5]));
+        const QJsonArray angles = step.value("angles").toArray();
+        QCOMPARE(angles.size(), kChannels);
+        for (int c = 0; c < kChannels; ++c)
+            QCOMPARE(angles[c].toDouble(), (d->store.Sequences[1].position(c, 5) - kCentre) / 2.0);
+    }
+
+    // Into a file that is not there: a new buffer file with the default
+    // configuration and the one sequence.
+    void importMakesANewFile()
+    {
+        Files files;
+        const files::TableSteps steps = files::stepsOf(filled({3})->store.Sequences[0], 3);
+        const QString table = files.write(
+            "t.csv",
+            files::sequenceToCsv(steps, files::ConfigData::from(Configuration()).channelLabel));
+        const QString target = files.path("new.dat");
+        const CliRun run = runCli({"import", table, "--into", target, "--sequence", "15"});
+        QVERIFY2(run.exitCode == 0, run.shown());
+        const auto file = files::readBufferFile(fileBytes(target));
+        QVERIFY(file.ok());
+        QCOMPARE(file.data->config, files::ConfigData::from(Configuration()));
+        QCOMPARE(file.data->stepCount[15], std::int16_t(3));
+        QCOMPARE(files::stepsOf(file.data->sequences[15], 3), steps);
+    }
+
+    void importRefused_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QList<int>>("counts"); // of the file imported into
+        QTest::addColumn<bool>("damagedTarget");
+        QTest::addColumn<QString>("complaint");
+        const QByteArray header = "a,b,c,d,e,f,g,h,i,j,k,l,Time (ms)\n";
+        const QByteArray good = "0,0,0,0,0,0,0,0,0,0,0,0,100\n";
+        QTest::newRow("angle beyond the servos")
+            << header + good + "0,0,0,0,0,0,0,0,0,0,0,64,100\n"
+            << QList<int>{5} << false
+            << "walk.csv: line 3: field 12, \"64\", is outside -63.5 .. 63.5 degrees";
+        QTest::newRow("duration too long") << header + "0,0,0,0,0,0,0,0,0,0,0,0,40000\n"
+                                           << QList<int>{5} << false << "is outside 0 .. 32767 ms";
+        QByteArray tooMany = header;
+        for (int k = 0; k < 257; ++k)
+            tooMany += good;
+        QTest::newRow("257 steps")
+            << tooMany << QList<int>{5} << false << "walk.csv: line 258: more than 256 steps";
+        QByteArray manyHere = header;
+        for (int k = 0; k < 200; ++k)
+            manyHere += good;
+        QTest::newRow("more than 2340 in all")
+            << manyHere << QList<int>{256, 256, 256, 256, 256, 256, 256, 256, 200} << false
+            << "2448 steps in all";
+        QTest::newRow("file refused by the reader")
+            << header + good << QList<int>{5} << true << "target.dat: format error:";
+    }
+
+    // What the reader would refuse is refused: the file stays as it was and
+    // nothing else is left in its folder.
+    void importRefused()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QList<int>, counts);
+        QFETCH(bool, damagedTarget);
+        QFETCH(QString, complaint);
+        Files files;
+        const QString table = files.write("walk.csv", csv);
+        QByteArray before = bufferFileOf(*filled(counts));
+        if (damagedTarget)
+            before.replace("Index", "Inde");
+        const QString target = files.write("target.dat", before);
+        const CliRun run = runCli({"import", table, "--into", target, "--sequence", "9"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(complaint), run.shown());
+        QCOMPARE(fileBytes(target), before);
+        QCOMPARE(files.names(), (QStringList{"target.dat", "walk.csv"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliFiles)
+#include "tst_clifiles.moc"

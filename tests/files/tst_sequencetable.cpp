@@ -1,0 +1,291 @@
+// A sequence as a CSV or JSON table and back, and which of the two files
+// some bytes are.
+
+#include "data/RowText.h"
+#include "files/FileFormat.h"
+#include "files/FileKind.h"
+#include "files/SequenceTable.h"
+#include "link/Commands.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace seq;
+using namespace seq::files;
+
+Q_DECLARE_METATYPE(seq::files::FileKind)
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(SERVO_TEST_SOURCE_DIR "/files/data/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+std::array<QString, kChannels> defaultLabels()
+{
+    std::array<QString, kChannels> labels;
+    for (int c = 0; c < kChannels; ++c)
+        labels[c] = QStringLiteral("Ch%1").arg(c);
+    return labels;
+}
+
+const QByteArray kHeader = "Ch0,Ch1,Ch2,Ch3,Ch4,Ch5,Ch6,Ch7,Ch8,Ch9,Ch10,Ch11,Time (ms)\n";
+
+// A CSV of the header and `rows`, each row the text of twelve angles and a
+// duration.
+QByteArray csvOf(const QList<QByteArray> &rows)
+{
+    QByteArray out = kHeader;
+    for (const QByteArray &row : rows)
+        out += row + '\n';
+    return out;
+}
+
+QByteArray centreRow(const QByteArray &duration = "100")
+{
+    return "0,0,0,0,0,0,0,0,0,0,0,0," + duration;
+}
+
+// Every position and both duration limits, 256 distinct steps.
+TableSteps everyKindOfStep()
+{
+    TableSteps steps(kSteps);
+    for (int k = 0; k < kSteps; ++k) {
+        for (int c = 0; c < kChannels; ++c)
+            steps[k].positions[c] = std::uint8_t(1 + (k + c * 21) % 255);
+        steps[k].durationMs = k == 0 ? 0 : k == 1 ? kMaxStepMs : 20 * k + 3;
+    }
+    return steps;
+}
+
+} // namespace
+
+class TestSequenceTable : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The labels head the columns; a label holding a comma or a quote is
+    // quoted so that a spreadsheet reads it as one field.
+    void csvLayout()
+    {
+        std::array<QString, kChannels> labels = defaultLabels();
+        labels[0] = QStringLiteral("Elbow, left");
+        labels[1] = QStringLiteral("Grip \"G\"");
+        TableStep step;
+        step.positions.fill(kCentre);
+        step.positions[0] = 1;
+        step.positions[1] = 255;
+        step.positions[2] = 127;
+        step.durationMs = 500;
+        QCOMPARE(sequenceToCsv({step}, labels),
+                 QByteArray("\"Elbow, left\",\"Grip \"\"G\"\"\",Ch2,Ch3,Ch4,Ch5,Ch6,Ch7,Ch8,Ch9,"
+                            "Ch10,Ch11,Time (ms)\n"
+                            "-63.5,63.5,-0.5,0,0,0,0,0,0,0,0,0,500\n"));
+        QCOMPARE(sequenceToCsv({}, defaultLabels()), kHeader);
+    }
+
+    // What is written reads back as it was, the odd labels included.
+    void csvRoundTrip()
+    {
+        std::array<QString, kChannels> labels = defaultLabels();
+        labels[5] = QStringLiteral("Neck, \"upper\"?");
+        labels[6] = QString::fromLatin1("Schulter \xe9");
+        const TableSteps steps = everyKindOfStep();
+        const TableRead read = sequenceFromCsv(sequenceToCsv(steps, labels));
+        QVERIFY2(read.ok(), qPrintable(read.describe()));
+        QCOMPARE(read.steps, steps);
+    }
+
+    // One step per object, the angles as numbers.
+    void json()
+    {
+        TableSteps steps = everyKindOfStep().mid(0, 3);
+        const QByteArray bytes = sequenceToJson(steps);
+        QCOMPARE(bytes.count('\n'), 5); // "[", three objects, "]"
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonArray array = document.array();
+        QCOMPARE(array.size(), 3);
+        for (int k = 0; k < 3; ++k) {
+            const QJsonObject object = array[k].toObject();
+            QCOMPARE(object.value("step").toInt(-1), k);
+            QCOMPARE(object.value("durationMs").toInt(-1), steps[k].durationMs);
+            const QJsonArray angles = object.value("angles").toArray();
+            QCOMPARE(angles.size(), kChannels);
+            for (int c = 0; c < kChannels; ++c)
+                QCOMPARE(angles[c].toDouble(), (steps[k].positions[c] - kCentre) / 2.0);
+        }
+        QCOMPARE(QJsonDocument::fromJson(sequenceToJson({})).array().size(), 0);
+    }
+
+    // Angles become positions as the angle boxes make them: twice the angle
+    // plus 128, rounded down.
+    void anglesAsTheBoxesTakeThem_data()
+    {
+        QTest::addColumn<QString>("angle");
+        QTest::addColumn<int>("position");
+        QTest::newRow("half") << "-41.5" << 45;
+        QTest::newRow("lowest") << "-63.5" << 1;
+        QTest::newRow("highest") << "63.5" << 255;
+        QTest::newRow("between, down") << "10.3" << 148;
+        QTest::newRow("negative between, down") << "-0.3" << 127;
+        QTest::newRow("just below the top") << "63.9" << 255;
+        QTest::newRow("sign") << "+5" << 138;
+        QTest::newRow("leading point") << ".5" << 129;
+        QTest::newRow("degree sign") << QString::fromUtf8("12 \u00B0") << 152;
+        QTest::newRow("spaces") << "  7  " << 142;
+    }
+    void anglesAsTheBoxesTakeThem()
+    {
+        QFETCH(QString, angle);
+        QFETCH(int, position);
+        QCOMPARE(positionOfAngle(angle), std::optional<std::uint8_t>(position));
+        if (!angle.contains(QChar(0x00B0)))
+            QCOMPARE(positionFromAngleText(angle), position);
+        const TableRead read =
+            sequenceFromCsv(csvOf({"0,0,0," + angle.toUtf8() + ",0,0,0,0,0,0,0,0,20"}));
+        QVERIFY2(read.ok(), qPrintable(read.describe()));
+        QCOMPARE(read.steps.value(0).positions[3], std::uint8_t(position));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty file") << QByteArray() << 1 << "there is no header row";
+        QTest::newRow("no header")
+            << QByteArray(centreRow() + "\n") << 1 << "the first row holds a step";
+        QTest::newRow("short header")
+            << QByteArray("Ch0,Ch1\n") << 1 << "the header row has 2 fields";
+        QTest::newRow("short row")
+            << csvOf({centreRow(), "0,0,0,0,0,0,0,0,0,0,0,100"}) << 3 << "12 fields, a step has 13";
+        QTest::newRow("long row") << csvOf({centreRow() + ",1"}) << 2 << "14 fields";
+        QTest::newRow("angle of position 0") << csvOf({"-64,0,0,0,0,0,0,0,0,0,0,0,20"}) << 2
+                                             << "field 1, \"-64\", is outside -63.5 .. 63.5";
+        QTest::newRow("angle of position 256")
+            << csvOf({"0,64,0,0,0,0,0,0,0,0,0,0,20"}) << 2 << "field 2, \"64\", is outside";
+        QTest::newRow("not an angle")
+            << csvOf({"0,0,abc,0,0,0,0,0,0,0,0,0,20"}) << 2 << "field 3, \"abc\", is not an angle";
+        QTest::newRow("exponent") << csvOf({"0,0,0,1e1,0,0,0,0,0,0,0,0,20"}) << 2
+                                  << "field 4, \"1e1\", is not an angle";
+        QTest::newRow("decimal comma") << csvOf({"0,0,0,0,0,0,0,0,0,0,0,\"1,5\",20"}) << 2
+                                       << "field 12, \"1,5\", is not an angle";
+        QTest::newRow("empty angle")
+            << csvOf({",0,0,0,0,0,0,0,0,0,0,0,20"}) << 2 << "field 1, \"\", is not an angle";
+        QTest::newRow("negative duration")
+            << csvOf({centreRow("-20")}) << 2 << "field 13, \"-20\", is outside 0 .. 32767 ms";
+        QTest::newRow("duration too long")
+            << csvOf({centreRow("32768")}) << 2 << "field 13, \"32768\", is outside 0 .. 32767 ms";
+        QTest::newRow("fraction of a ms")
+            << csvOf({centreRow("12.5")}) << 2 << "field 13, \"12.5\", is not a whole number of ms";
+        QTest::newRow("empty row between")
+            << csvOf({centreRow(), "", centreRow()}) << 3 << "the row is empty";
+        QTest::newRow("quote left open")
+            << QByteArray(kHeader + "\"0,0\n") << 2 << "a quoted field is never closed";
+        QTest::newRow("quote inside a field")
+            << csvOf({"0,0\"1,0,0,0,0,0,0,0,0,0,0,20"}) << 2 << "a double quote inside a field";
+        QTest::newRow("text after a quote")
+            << csvOf({"\"0\"x,0,0,0,0,0,0,0,0,0,0,0,20"}) << 2 << "text follows a closing quote";
+        QList<QByteArray> tooMany(kSteps + 1, centreRow());
+        QTest::newRow("257 steps") << csvOf(tooMany) << kSteps + 2 << "more than 256 steps";
+    }
+
+    // The first row that breaks a rule refuses the whole table, and says
+    // where and why.
+    void refusals()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
+        const TableRead read = sequenceFromCsv(csv);
+        QVERIFY(!read.ok());
+        QVERIFY(read.steps.isEmpty());
+        QCOMPARE(read.line, line);
+        QVERIFY2(read.reason.startsWith(reason), qPrintable(read.reason));
+        QVERIFY(read.describe().startsWith(QStringLiteral("line %1: ").arg(line)));
+    }
+
+    // What spreadsheets and other tools write: CR LF or CR, a byte-order
+    // mark, quoted numbers, empty rows at the end, and a label that holds a
+    // line end (the rows after it are counted from the right line).
+    void otherWritersAccepted()
+    {
+        const QByteArray crlf = "\xEF\xBB\xBF" + QByteArray(kHeader).replace("\n", "\r\n") +
+                                centreRow() +
+                                "\r\n\"1.5\",0,0,0,0,0,0,0,0,0,0,0,\"40\"\r\n\r\n,,\r\n";
+        TableRead read = sequenceFromCsv(crlf);
+        QVERIFY2(read.ok(), qPrintable(read.describe()));
+        QCOMPARE(read.steps.size(), 2);
+        QCOMPARE(read.steps[1].positions[0], std::uint8_t(131));
+        QCOMPARE(read.steps[1].durationMs, 40);
+
+        const QByteArray cr = QByteArray(kHeader).replace("\n", "\r") + centreRow() + "\r";
+        read = sequenceFromCsv(cr);
+        QVERIFY2(read.ok(), qPrintable(read.describe()));
+        QCOMPARE(read.steps.size(), 1);
+
+        const QByteArray multiline = "\"Left\nElbow\",Ch1,Ch2,Ch3,Ch4,Ch5,Ch6,Ch7,Ch8,Ch9,Ch10,"
+                                     "Ch11,Time (ms)\n" +
+                                     centreRow() + "\n" + centreRow("x") + "\n";
+        read = sequenceFromCsv(multiline);
+        QCOMPARE(read.line, 4);
+        QCOMPARE(sequenceFromCsv(kHeader).steps.size(), 0);
+        QVERIFY(sequenceFromCsv(kHeader).ok());
+    }
+
+    // A table put into a buffer file replaces that sequence only, and leaves
+    // nothing of the old steps behind.
+    void replaceSequenceInABuffer()
+    {
+        BufferData data;
+        const TableSteps old = everyKindOfStep();
+        replaceSequence(data, 3, old);
+        replaceSequence(data, 4, old.mid(0, 2));
+        QCOMPARE(data.stepCount[3], std::int16_t(kSteps));
+        const TableSteps fewer = old.mid(10, 5);
+        replaceSequence(data, 3, fewer);
+        QCOMPARE(data.stepCount[3], std::int16_t(5));
+        QCOMPARE(stepsOf(data.sequences[3], 5), fewer);
+        QCOMPARE(data.sequences[3].position(0, 5), std::uint8_t(0));
+        QCOMPARE(data.sequences[3].StepTime[255], std::int16_t(0));
+        QCOMPARE(stepsOf(data.sequences[4], data.stepCount[4]), old.mid(0, 2));
+
+        const ReadResult<BufferData> back = readBufferFile(writeBufferFile(data).value());
+        QVERIFY(back.ok());
+        QCOMPARE(stepsOf(back.data->sequences[3], back.data->stepCount[3]), fewer);
+    }
+
+    void fileKinds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<FileKind>("kind");
+        const QByteArray cfg = fixture("default.cfg");
+        const QByteArray dat = fixture("default.dat");
+        QTest::newRow("configuration file") << cfg << FileKind::Configuration;
+        QTest::newRow("with empty lines after") << cfg + "\r\n\r\n" << FileKind::Configuration;
+        QTest::newRow("buffer file") << dat << FileKind::Buffer;
+        QTest::newRow("buffer file cut after Index")
+            << dat.left(dat.indexOf("Index") + 7) << FileKind::Buffer;
+        QTest::newRow("damaged configuration") << cfg.left(cfg.size() / 2) << FileKind::Buffer;
+        QTest::newRow("something else") << QByteArray("hello\r\n") << FileKind::Buffer;
+    }
+
+    void fileKinds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(FileKind, kind);
+        QCOMPARE(fileKindOf(bytes), kind);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSequenceTable)
+#include "tst_sequencetable.moc"
