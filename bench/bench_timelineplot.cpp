@@ -1,8 +1,11 @@
-// The timeline's plot of a full sequence (256 steps, 12 channels, about half
-// of the steps too short): a full repaint of the plot into an image, offscreen,
-// and one mouse move of a drag (the model's one-step change, then the repaint).
-// Each run times a batch and reports the time of one; the figures are the
-// median and spread over the runs.
+// The timeline's plot of a full sequence (256 steps, 12 channels): a full
+// repaint of the plot into an image, offscreen, and one mouse move of a drag
+// (the model's one-step change, then the repaint). Two sequences: smooth moves
+// as an interpolation makes them, with a fast move every 16 steps that the
+// servos cannot follow, and a stress case where every step of every channel
+// jumps across the range (most of them too short), the most ink a plot of
+// that size can hold. Each run times a batch and reports the time of one; the
+// figures are the median and spread over the runs.
 //
 //   bench_timelineplot [--runs N] [--batch N]
 
@@ -19,6 +22,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <cmath>
+#include <numbers>
 
 using namespace seq;
 using namespace seq::bench;
@@ -50,23 +56,28 @@ public:
     void sendAllPositions(const std::array<std::uint8_t, kChannels> &, int) override {}
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+// Positions of step k of channel c in each of the two sequences.
+int smoothPosition(int k, int c)
 {
-    quietQt(argc, argv);
-    QApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    const int runs = runsOption(arguments, 30);
-    const int batch = countOption(arguments, QStringLiteral("--batch"), 20);
+    if (k % 16 == 15)
+        return c % 2 == 0 ? 30 : 226; // a fast move the servos cannot follow
+    return 128 + int(std::lround(90 * std::sin(2 * std::numbers::pi * k / 48 + c)));
+}
 
+int jumpingPosition(int k, int c)
+{
+    return 1 + (k * 97 + c * 31) % 255;
+}
+
+void measure(const QString &name, int (*position)(int, int), int runs, int batch)
+{
     Declaration d;
     DefaultConfig(d.config);
     MemoryStepList list;
     for (int k = 0; k < kSteps; ++k) {
         std::array<int, kChannels> positions{};
         for (int c = 0; c < kChannels; ++c) {
-            positions[c] = 1 + (k * 97 + c * 31) % 255;
+            positions[c] = position(k, c);
             d.edit.EditBuffer[k][c] = positions[c];
         }
         d.edit.EditBuffer[k][kTimeRow] = 20 * (1 + (k * 7) % 15);
@@ -82,7 +93,8 @@ int main(int argc, char **argv)
     plot.resize(size);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
 
-    heading(QStringLiteral("Timeline plot, 256 steps x 12 channels, %1x%2 px (%3 runs of %4)")
+    heading(QStringLiteral("Timeline plot of %1, 256 steps x 12 channels, %2x%3 px (%4 runs of %5)")
+                .arg(name)
                 .arg(size.width())
                 .arg(size.height())
                 .arg(runs)
@@ -123,5 +135,18 @@ int main(int argc, char **argv)
            }),
            QStringLiteral("ms"), QStringLiteral("< 4 ms"));
     timeline.cancelDrag();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    quietQt(argc, argv);
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const int runs = runsOption(arguments, 30);
+    const int batch = countOption(arguments, QStringLiteral("--batch"), 20);
+    measure(QStringLiteral("smooth moves"), smoothPosition, runs, batch);
+    measure(QStringLiteral("jumps across the range"), jumpingPosition, runs, batch);
     return 0;
 }

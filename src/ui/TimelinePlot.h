@@ -1,11 +1,10 @@
 #pragma once
 
-// The plot of the sequence timeline: time across, angle up; per shown channel
-// the commanded step line and the predicted horn curve, the channels' limits
-// as shaded bands, numbered step boundaries, the selected step, break marks,
-// the parts of steps that are too short, the scrub strip along the top and the
-// emulator's cursor. It paints what the TimelineController holds and hands the
-// mouse and the keys to it; it decides nothing itself.
+// The plot of the sequence timeline as a widget: it paints what the
+// TimelineController holds (through TimelinePainter) and hands the mouse and
+// the keys to it; it decides nothing itself.
+
+#include "ui/TimelinePainter.h"
 
 #include <QWidget>
 
@@ -16,11 +15,6 @@ class QPainter;
 namespace seq {
 
 class TimelineController;
-
-// Colour and line style of each channel, told apart without colour too
-// (Okabe-Ito colours; channels 8..11 repeat four of them dashed).
-QColor channelColour(int channel);
-Qt::PenStyle channelLineStyle(int channel);
 
 class TimelinePlot : public QWidget {
     Q_OBJECT
@@ -36,7 +30,7 @@ public:
     double timeOfX(double x) const;
     double yOfPosition(double position) const;
     double positionOfY(double y) const;
-    static constexpr int kScrubHeight = 18; // the strip along the top
+    static constexpr int kScrubHeight = TimelinePainter::kScrubHeight;
 
     QSize sizeHint() const override { return {900, 420}; }
     QSize minimumSizeHint() const override { return {320, 200}; }
@@ -51,7 +45,7 @@ protected:
 
 private:
     enum class Gesture { None, Scrub, Drag };
-    QRectF areaFor(QSize size) const;
+    TimelineFrame frame();
     double shownTotal();
     void describe();
 

@@ -1,0 +1,329 @@
+#include "ui/TimelinePainter.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace seq {
+
+namespace {
+
+constexpr double kLeft = 48;
+constexpr double kRight = 14;
+constexpr double kNumbers = 16; // the step numbers under the scrub strip
+constexpr double kBottom = 22;
+
+// Okabe-Ito, without its yellow (too faint on white) and black (the cursors').
+constexpr std::array<QRgb, 7> kColours{0xE69F00, 0x56B4E9, 0x009E73, 0x0072B2,
+                                       0xD55E00, 0xCC79A7, 0x999933};
+
+const QColor kSelected(0xDD, 0xEB, 0xFA);
+const QColor kTooShort(0xD5, 0x5E, 0x00);
+const QColor kPlaying(0x00, 0x9E, 0x73);
+const QColor kBreak(0xC0, 0x00, 0x00);
+
+// A spacing of the time axis's ticks that leaves at least `pixels` between them.
+double tickSpacing(double msPerPixel, double pixels)
+{
+    for (double base = 10;; base *= 10) {
+        for (double m : {1.0, 2.0, 5.0}) {
+            if (base * m / msPerPixel >= pixels)
+                return base * m;
+        }
+    }
+}
+
+// The colour `share` of the way from white to `colour`, opaque: the painter
+// fills and strokes opaque colours many times faster than translucent ones.
+QColor towardsWhite(const QColor &colour, double share)
+{
+    const auto mix = [share](int c) { return int(std::lround(255 - (255 - c) * share)); };
+    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
+}
+
+// A filled dot of `colour`, drawn once and then copied to every point.
+QImage dotImage(const QColor &colour, qreal devicePixelRatio)
+{
+    constexpr double kDot = 6;
+    QImage dot(QSize(int(kDot * devicePixelRatio), int(kDot * devicePixelRatio)),
+               QImage::Format_ARGB32_Premultiplied);
+    dot.setDevicePixelRatio(devicePixelRatio);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0.5, 0.5, kDot - 1, kDot - 1));
+    return dot;
+}
+
+// Where things go in a picture of one size.
+struct Scale {
+    Scale(QSize size, const TimelineFrame &frame)
+        : area(TimelinePainter::plotArea(size))
+        , total(frame.totalMs)
+    {
+    }
+    double x(double ms) const { return area.left() + ms / total * area.width(); }
+    double y(double position) const { return area.bottom() - position / 255.0 * area.height(); }
+    QRectF area;
+    double total;
+};
+
+// Everything but the texts and the cursors.
+void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
+{
+    const TimelineModel &m = *frame.model;
+    const Scale s(size, frame);
+    const QRectF &area = s.area;
+    const int steps = m.stepCount();
+    const auto shown = [&](int c) { return c < m.channelCount() && frame.shown[c]; };
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+    p.fillRect(QRectF(area.left(), 0, area.width(), TimelinePainter::kScrubHeight),
+               QColor(0xEE, 0xEE, 0xEE));
+
+    const auto stepBand = [&](int k) {
+        return QRectF(
+            QPointF(s.x(m.stepStartMs(k)), area.top()),
+            QPointF(std::max(s.x(m.stepEndMs(k)), s.x(m.stepStartMs(k)) + 2), area.bottom()));
+    };
+    if (frame.selected >= 0 && frame.selected < steps)
+        p.fillRect(stepBand(frame.selected), kSelected);
+    if (frame.played >= 0 && frame.played < steps)
+        p.fillRect(stepBand(frame.played), towardsWhite(kPlaying, 0.16));
+
+    // Limits: outside them shaded in the channel's colour.
+    for (int c = 0; c < kChannels; ++c) {
+        if (!shown(c))
+            continue;
+        QColor band = channelColour(c);
+        band.setAlpha(28);
+        const double low = s.y(m.lowestPosition(c));
+        const double high = s.y(m.highestPosition(c));
+        if (low < area.bottom())
+            p.fillRect(QRectF(QPointF(area.left(), low), QPointF(area.right(), area.bottom())),
+                       band);
+        if (high > area.top())
+            p.fillRect(QRectF(QPointF(area.left(), area.top()), QPointF(area.right(), high)), band);
+    }
+
+    // Angle grid, every 16 degrees.
+    p.setPen(QColor(0xE2, 0xE2, 0xE2));
+    for (int degrees = -64; degrees <= 64; degrees += 16) {
+        const double position = std::min(255.0, 128.0 + degrees * 2.0);
+        p.drawLine(QPointF(area.left(), s.y(position)), QPointF(area.right(), s.y(position)));
+    }
+
+    // Step boundaries (their numbers are texts, painted on top).
+    QVarLengthArray<QRectF, 260> boundaries;
+    for (int k = 0; k <= steps; ++k) {
+        const double bx = s.x(k < steps ? m.stepStartMs(k) : m.totalMs());
+        boundaries.append(QRectF(bx, area.top(), 1, area.height()));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xBB, 0xBB, 0xBB));
+    p.drawRects(boundaries.data(), int(boundaries.size()));
+
+    // Break marks: a flag at the step's start.
+    QVarLengthArray<QRectF, 64> flags;
+    for (int k = 0; k < steps; ++k) {
+        if (!m.step(k).breakSet)
+            continue;
+        const double bx = s.x(m.stepStartMs(k));
+        flags.append(QRectF(bx - 1, area.top(), 2, area.height()));
+        flags.append(QRectF(bx, area.top(), 8, 6));
+    }
+    p.setBrush(kBreak);
+    p.drawRects(flags.data(), int(flags.size()));
+
+    // Too-short parts: tinted between the horn and the commanded line, one
+    // rectangle per pixel column (opaque rectangles are the painter's fastest
+    // fill; a pattern brush is a hundred times slower), with the gap left at
+    // the step's end drawn in full colour, and marked along the bottom.
+    QVarLengthArray<QRectF, 1024> tinted;
+    QVarLengthArray<QRectF, 64> gaps;
+    QVarLengthArray<QRectF, 64> marks;
+    for (const TooShortStep &entry : *frame.tooShort) {
+        if (!shown(entry.channel))
+            continue;
+        const HornStep horn = m.horn(entry.step, entry.channel);
+        const double x0 = s.x(m.stepStartMs(entry.step));
+        const double x1 = s.x(m.stepEndMs(entry.step));
+        const double y0 = s.y(horn.startPosition);
+        const double y1 = s.y(horn.endPosition);
+        const double commanded = s.y(horn.commanded);
+        for (double column = std::floor(x0); column < x1; ++column) {
+            const double middle = std::clamp(column + 0.5, x0, x1);
+            const double h = x1 > x0 ? y0 + (y1 - y0) * (middle - x0) / (x1 - x0) : y1;
+            tinted.append(QRectF(column, std::min(h, commanded), 1, std::abs(commanded - h)));
+        }
+        gaps.append(
+            QRectF(std::max(x0, x1 - 2), std::min(y1, commanded), 2, std::abs(commanded - y1)));
+        marks.append(
+            QRectF(QPointF(x0, area.bottom() - 4), QPointF(std::max(x1, x0 + 2), area.bottom())));
+    }
+    p.setBrush(towardsWhite(kTooShort, 0.25));
+    p.drawRects(tinted.data(), int(tinted.size()));
+    p.setBrush(kTooShort);
+    p.drawRects(gaps.data(), int(gaps.size()));
+    p.drawRects(marks.data(), int(marks.size()));
+    p.setBrush(Qt::NoBrush);
+
+    // Per channel: the commanded step line, the horn, the points to drag.
+    // One-pixel lines in opaque colours keep to the painter's fast paths; a
+    // wider, dashed or translucent line over a full sequence is several times
+    // slower. The commanded line is always solid (and faint); the horn of a
+    // channel that repeats a colour is dashed.
+    QVarLengthArray<QRectF, 2 * 256> held;
+    QPolygonF curve;
+    curve.reserve(3 * steps + 1);
+    const bool dots = steps > 0 && area.width() / steps >= 10;
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    for (int c = 0; c < kChannels; ++c) {
+        if (!shown(c) || steps == 0)
+            continue;
+        const QColor colour = channelColour(c);
+        held.clear();
+        curve.clear();
+        double previous = 0;
+        for (int k = 0; k < steps; ++k) {
+            const double command = s.y(m.commanded(k, c));
+            const double x0 = s.x(m.stepStartMs(k));
+            const double x1 = s.x(m.stepEndMs(k));
+            if (k > 0 && command != previous)
+                held.append(
+                    QRectF(x0, std::min(previous, command), 1, std::abs(command - previous) + 1));
+            held.append(QRectF(x0, command, std::max(1.0, x1 - x0), 1));
+            previous = command;
+            const HornStep horn = m.horn(k, c);
+            if (k == 0)
+                curve << QPointF(x0, s.y(horn.startPosition));
+            if (horn.arrives && horn.arrivalMs < m.stepEndMs(k))
+                curve << QPointF(s.x(horn.arrivalMs), s.y(horn.commanded));
+            curve << QPointF(x1, s.y(horn.endPosition));
+        }
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(towardsWhite(colour, 0.6));
+        p.drawRects(held.data(), int(held.size()));
+        p.setBrush(Qt::NoBrush);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(colour, 1, channelLineStyle(c)));
+        p.drawPolyline(curve);
+        if (dots) {
+            const auto point = [&](int k) {
+                return QPointF(s.x((m.stepStartMs(k) + m.stepEndMs(k)) / 2.0),
+                               s.y(m.commanded(k, c)));
+            };
+            if (raster) {
+                const QImage dot = dotImage(colour, ratio);
+                for (int k = 0; k < steps; ++k)
+                    p.drawImage(point(k) - QPointF(3, 3), dot);
+            } else { // a picture file gets circles, not a picture of each
+                p.setPen(Qt::NoPen);
+                p.setBrush(colour);
+                for (int k = 0; k < steps; ++k)
+                    p.drawEllipse(point(k), 2.5, 2.5);
+                p.setBrush(Qt::NoBrush);
+            }
+        }
+    }
+}
+
+// The texts, the cursors and the frame, over the content.
+void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
+{
+    const TimelineModel &m = *frame.model;
+    const Scale s(size, frame);
+    const QRectF &area = s.area;
+    const int steps = m.stepCount();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QFont font = p.font();
+    font.setPointSizeF(7.5);
+    p.setFont(font);
+
+    p.setPen(QColor(0x77, 0x77, 0x77));
+    p.drawText(QRectF(area.left() + 4, 0, area.width() - 8, TimelinePainter::kScrubHeight),
+               Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("Drag here to play through the sequence"));
+
+    p.setPen(QColor(0x44, 0x44, 0x44));
+    for (int degrees = -64; degrees <= 64; degrees += 16) {
+        const double position = std::min(255.0, 128.0 + degrees * 2.0);
+        const QString text =
+            QStringLiteral("%1\u00B0").arg(position - 128.0 == 127.0 ? 63.5 : degrees);
+        p.drawText(QRectF(0, s.y(position) - 7, kLeft - 4, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   text);
+    }
+    const double spacing = tickSpacing(s.total / area.width(), 70);
+    for (double t = 0; t <= s.total + 0.5; t += spacing) {
+        p.drawText(QRectF(s.x(t) - 40, area.bottom() + 2, 80, kBottom - 4), Qt::AlignCenter,
+                   t == 0 ? QStringLiteral("0 ms") : QString::number(t, 'f', 0));
+    }
+
+    // Step numbers, as the list numbers the steps, where there is room.
+    p.setPen(QColor(0x33, 0x33, 0x33));
+    const QFontMetricsF metrics(p.font());
+    const double numberWidth = metrics.horizontalAdvance(QStringLiteral("000")) + 2;
+    const double numberBaseline =
+        TimelinePainter::kScrubHeight + (kNumbers + metrics.ascent() - metrics.descent()) / 2;
+    double nextFree = -1e9;
+    for (int k = 0; k < steps; ++k) {
+        const double left = s.x(m.stepStartMs(k));
+        if (left < nextFree)
+            continue;
+        p.drawText(QPointF(left + 1, numberBaseline), QString::number(k));
+        nextFree = left + numberWidth;
+    }
+
+    // Cursors: the step played, and the scrub time.
+    if (frame.played >= 0 && frame.played < steps) {
+        p.setPen(QPen(kPlaying, 3));
+        const double px = s.x(m.stepStartMs(frame.played));
+        p.drawLine(QPointF(px, 0), QPointF(px, area.bottom()));
+    }
+    if (frame.scrubMs) {
+        const double sx = s.x(*frame.scrubMs);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(QPointF(sx, 0), QPointF(sx, area.bottom()));
+        p.setBrush(Qt::black);
+        p.drawPolygon(QPolygonF{QPointF(sx - 5, 0), QPointF(sx + 5, 0), QPointF(sx, 8)});
+        p.setBrush(Qt::NoBrush);
+    }
+    p.setPen(QColor(0x88, 0x88, 0x88));
+    p.drawRect(area);
+}
+
+} // namespace
+
+QColor channelColour(int channel)
+{
+    return QColor::fromRgb(kColours[std::size_t(channel) % kColours.size()]);
+}
+
+Qt::PenStyle channelLineStyle(int channel)
+{
+    return channel < int(kColours.size()) ? Qt::SolidLine : Qt::DashLine;
+}
+
+QRectF TimelinePainter::plotArea(QSize size)
+{
+    const double top = kScrubHeight + kNumbers;
+    return QRectF(kLeft, top, std::max(1.0, size.width() - kLeft - kRight),
+                  std::max(1.0, size.height() - top - kBottom));
+}
+
+void TimelinePainter::paint(QPainter &painter, QSize size, const TimelineFrame &frame)
+{
+    paintContent(painter, size, frame);
+    paintOverlay(painter, size, frame);
+}
+
+} // namespace seq

@@ -1,0 +1,56 @@
+#pragma once
+
+// Painting of the sequence timeline: time across, angle up; per shown channel
+// the commanded step line and the predicted horn, the channels' limits as
+// shaded bands, numbered step boundaries, the selected step, break marks, the
+// parts of steps that are too short, the scrub strip along the top and the
+// emulator's cursor. It paints a TimelineFrame, a snapshot of what the plot
+// shows, and reads nothing else.
+//
+// A full sequence is some twelve thousand lines and fills. What keeps that to
+// milliseconds: opaque colours, one-pixel lines, rectangles where the lines
+// are straight, no pattern brushes; a translucent, wide or dashed line over a
+// full sequence costs several times as much, a pattern fill a hundred times.
+
+#include "timeline/TimelineModel.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QSize>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace seq {
+
+// Colour and line style of each channel, told apart without colour too
+// (Okabe-Ito colours; channels 7..11 repeat five of them with a dashed horn).
+QColor channelColour(int channel);
+Qt::PenStyle channelLineStyle(int channel);
+
+struct TimelineFrame {
+    const TimelineModel *model = nullptr;
+    const std::vector<TooShortStep> *tooShort = nullptr;
+    std::array<bool, kChannels> shown{};
+    int selected = -1;
+    int played = -1;
+    std::optional<double> scrubMs;
+    double totalMs = 1; // the time across the plot
+};
+
+class TimelinePainter {
+public:
+    static constexpr int kScrubHeight = 18; // the strip along the top
+
+    // The plot's area inside a picture of `size`.
+    static QRectF plotArea(QSize size);
+
+    // The whole picture of `size`: the content, then the texts and the
+    // cursors over it.
+    static void paint(QPainter &painter, QSize size, const TimelineFrame &frame);
+};
+
+} // namespace seq
