@@ -61,6 +61,21 @@ QImage dotImage(const QColor &colour, qreal devicePixelRatio)
     return dot;
 }
 
+// Rectangles on pixel bounds: the painter fills integer rectangles several
+// times faster than fractional ones. `from`..`to` spans the pixels whose
+// left edges lie in it (at least `least`), so that neighbours meet.
+template <typename... Corners> QRect pixelRect(Corners... corners)
+{
+    return QRectF(corners...).toRect();
+}
+
+QRect pixelSpan(double from, double to, double top, int height, int least = 1)
+{
+    const int left = int(std::lround(from));
+    const int width = std::max(least, int(std::lround(to)) - left);
+    return QRect(left, int(std::lround(top)), width, height);
+}
+
 // Where things go in a picture of one size.
 struct Scale {
     Scale(QSize size, const TimelineFrame &frame)
@@ -121,23 +136,23 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     }
 
     // Step boundaries (their numbers are texts, painted on top).
-    QVarLengthArray<QRectF, 260> boundaries;
+    QVarLengthArray<QRect, 260> boundaries;
     for (int k = 0; k <= steps; ++k) {
         const double bx = s.x(k < steps ? m.stepStartMs(k) : m.totalMs());
-        boundaries.append(QRectF(bx, area.top(), 1, area.height()));
+        boundaries.append(pixelRect(bx, area.top(), 1, area.height()));
     }
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xBB, 0xBB, 0xBB));
     p.drawRects(boundaries.data(), int(boundaries.size()));
 
     // Break marks: a flag at the step's start.
-    QVarLengthArray<QRectF, 64> flags;
+    QVarLengthArray<QRect, 64> flags;
     for (int k = 0; k < steps; ++k) {
         if (!m.step(k).breakSet)
             continue;
         const double bx = s.x(m.stepStartMs(k));
-        flags.append(QRectF(bx - 1, area.top(), 2, area.height()));
-        flags.append(QRectF(bx, area.top(), 8, 6));
+        flags.append(pixelRect(bx - 1, area.top(), 2, area.height()));
+        flags.append(pixelRect(bx, area.top(), 8, 6));
     }
     p.setBrush(kBreak);
     p.drawRects(flags.data(), int(flags.size()));
@@ -146,9 +161,9 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     // rectangle per pixel column (opaque rectangles are the painter's fastest
     // fill; a pattern brush is a hundred times slower), with the gap left at
     // the step's end drawn in full colour, and marked along the bottom.
-    QVarLengthArray<QRectF, 1024> tinted;
-    QVarLengthArray<QRectF, 64> gaps;
-    QVarLengthArray<QRectF, 64> marks;
+    QVarLengthArray<QRect, 1024> tinted;
+    QVarLengthArray<QRect, 64> gaps;
+    QVarLengthArray<QRect, 64> marks;
     for (const TooShortStep &entry : *frame.tooShort) {
         if (!shown(entry.channel))
             continue;
@@ -161,12 +176,11 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         for (double column = std::floor(x0); column < x1; ++column) {
             const double middle = std::clamp(column + 0.5, x0, x1);
             const double h = x1 > x0 ? y0 + (y1 - y0) * (middle - x0) / (x1 - x0) : y1;
-            tinted.append(QRectF(column, std::min(h, commanded), 1, std::abs(commanded - h)));
+            tinted.append(pixelRect(column, std::min(h, commanded), 1, std::abs(commanded - h)));
         }
         gaps.append(
-            QRectF(std::max(x0, x1 - 2), std::min(y1, commanded), 2, std::abs(commanded - y1)));
-        marks.append(
-            QRectF(QPointF(x0, area.bottom() - 4), QPointF(std::max(x1, x0 + 2), area.bottom())));
+            pixelRect(std::max(x0, x1 - 2), std::min(y1, commanded), 2, std::abs(commanded - y1)));
+        marks.append(pixelSpan(x0, x1, area.bottom() - 4, 4, 2));
     }
     p.setBrush(towardsWhite(kTooShort, 0.25));
     p.drawRects(tinted.data(), int(tinted.size()));
@@ -180,7 +194,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     // wider, dashed or translucent line over a full sequence is several times
     // slower. The commanded line is always solid (and faint); the horn of a
     // channel that repeats a colour is dashed.
-    QVarLengthArray<QRectF, 2 * 256> held;
+    QVarLengthArray<QRect, 2 * 256> held;
     QPolygonF curve;
     curve.reserve(3 * steps + 1);
     const bool dots = steps > 0 && area.width() / steps >= 10;
@@ -198,9 +212,9 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
             const double x0 = s.x(m.stepStartMs(k));
             const double x1 = s.x(m.stepEndMs(k));
             if (k > 0 && command != previous)
-                held.append(
-                    QRectF(x0, std::min(previous, command), 1, std::abs(command - previous) + 1));
-            held.append(QRectF(x0, command, std::max(1.0, x1 - x0), 1));
+                held.append(pixelRect(x0, std::min(previous, command), 1,
+                                      std::abs(command - previous) + 1));
+            held.append(pixelSpan(x0, x1, command, 1));
             previous = command;
             const HornStep horn = m.horn(k, c);
             if (k == 0)
