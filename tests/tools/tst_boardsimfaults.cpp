@@ -226,7 +226,9 @@ private Q_SLOTS:
             QCOMPARE(std::uint8_t(flood[i]), std::uint8_t(i % 255));
         QVERIFY(m_board->sentBytes().isEmpty());
         m_pc->send(bytes({0x07}));
-        QTRY_COMPARE(m_board->acknowledgeCount(), 1);
+        // The board and this port share one event loop with the flood, so on a
+        // loaded machine the command waits its turn for seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(m_board->acknowledgeCount(), 1, 30000);
 
         m_board->setFault({});
         const qint64 sent = m_board->floodBytesSent();
