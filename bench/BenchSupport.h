@@ -57,6 +57,9 @@ inline constexpr int kFullImageSteps = 1718;
 // Fills the store with kFullImageSteps steps, every one distinct, durations
 // whole units of 20 ms.
 void fillFullStore(Declaration &d);
+// Fills the store with `total` steps, sequence after sequence, 256 at most in
+// each, every one distinct.
+void fillStore(Declaration &d, int total);
 // Sequence 0 becomes `rows` steps of `stepMs` each, every one distinct.
 void fillPlayedSequence(Declaration &d, int rows, int stepMs);
 

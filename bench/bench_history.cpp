@@ -29,20 +29,6 @@ namespace {
 
 constexpr int kStoreSteps = 2340;
 
-// `total` steps, sequence after sequence, 256 at most in each, all distinct.
-void fillStore(Declaration &d, int total)
-{
-    for (int i = 0; i < kSequences; ++i) {
-        const int steps = std::clamp(total - i * kSteps, 0, kSteps);
-        d.store.StepCount[i] = std::int16_t(steps);
-        for (int k = 0; k < steps; ++k) {
-            for (int c = 0; c < kChannels; ++c)
-                d.store.Sequences[i].position(c, k) = std::uint8_t(1 + (i * 31 + k * 7 + c) % 255);
-            d.store.Sequences[i].StepTime[k] = std::int16_t(20 * (1 + (k + i) % 300));
-        }
-    }
-}
-
 double heapMiB()
 {
     return double(mallinfo2().uordblks) / (1024.0 * 1024.0);

@@ -8,11 +8,13 @@
 #include "data/RowText.h"
 #include "data/StepList.h"
 #include "support/ChannelFakes.h"
+#include "support/StepRows.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace seq;
+using namespace seq::test;
 
 namespace {
 
@@ -50,25 +52,14 @@ struct Rig {
     }
     // Steps as "position of channel 0 .. / duration"; the other channels at the
     // centre. Written as the list and the edit buffer hold them after a load.
-    void steps(const QList<QPair<QList<int>, int>> &steps)
+    void steps(const LoadedSteps &steps)
     {
-        list.clear();
-        for (int k = 0; k < int(steps.size()); ++k) {
-            std::array<int, kChannels> positions;
-            positions.fill(kCentre);
-            for (int c = 0; c < int(steps[k].first.size()); ++c)
-                positions[c] = steps[k].first[c];
-            for (int c = 0; c < kChannels; ++c)
-                d.edit.EditBuffer[k][c] = positions[c];
-            d.edit.EditBuffer[k][kTimeRow] = steps[k].second;
-            d.edit.EditBuffer[k][kBreakRow] = 0;
-            list.appendRow(loadedRow(positions, steps[k].second));
-        }
+        loadSteps(d.edit, list, steps);
         timeline.workChanged();
     }
 };
 
-using Steps = QList<QPair<QList<int>, int>>;
+using Steps = LoadedSteps;
 
 } // namespace
 

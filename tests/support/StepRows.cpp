@@ -3,6 +3,8 @@
 #include "data/RowText.h"
 #include "data/StepList.h"
 
+#include <array>
+
 namespace seq::test {
 
 void fillSequence(Declaration &d, int sequence, int rows, int firstMs)
@@ -39,6 +41,22 @@ QStringList expandIds(const QString &compact)
         }
     }
     return ids;
+}
+
+void loadSteps(EditState &edit, StepList &list, const LoadedSteps &steps)
+{
+    list.clear();
+    for (int k = 0; k < int(steps.size()); ++k) {
+        std::array<int, kChannels> positions;
+        positions.fill(kCentre);
+        for (int c = 0; c < int(steps[k].first.size()); ++c)
+            positions[c] = steps[k].first[c];
+        for (int c = 0; c < kChannels; ++c)
+            edit.EditBuffer[k][c] = positions[c];
+        edit.EditBuffer[k][kTimeRow] = steps[k].second;
+        edit.EditBuffer[k][kBreakRow] = 0;
+        list.appendRow(loadedRow(positions, steps[k].second));
+    }
 }
 
 } // namespace seq::test

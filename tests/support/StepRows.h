@@ -5,6 +5,8 @@
 
 #include "data/Declaration.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -27,5 +29,12 @@ QStringList rowIds(const StepList &list, int firstMs = 100);
 
 // "0-2,N,3" -> {"0", "1", "2", "N", "3"}
 QStringList expandIds(const QString &compact);
+
+// Steps as the positions of the first channels (the others at the centre)
+// and a duration.
+using LoadedSteps = QList<QPair<QList<int>, int>>;
+// Empties `list` and writes `steps` into it and the edit buffer as a load
+// leaves them (no break marks).
+void loadSteps(EditState &edit, StepList &list, const LoadedSteps &steps);
 
 } // namespace seq::test

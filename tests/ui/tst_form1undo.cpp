@@ -5,6 +5,7 @@
 #include "data/SequenceData.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
+#include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
 #include "ui/DialogConfig.h"
 #include "ui/DialogInterp.h"
@@ -71,59 +72,25 @@ Seen seen(Form1 &w)
     return s;
 }
 
-void typeInto(TextBox *box, const QString &text)
-{
-    box->setFocus();
-    box->clear();
-    QTest::keyClicks(box, text);
-}
-
 DialogConfig *configDialog(Form1 &w)
 {
     ui(w).Configuration->trigger();
     return Form1Access::dialogConfig(w);
 }
 
-using Action = std::function<void(Form1 &, FakeFileDialog &, const QString &folder)>;
-
 } // namespace
-
-Q_DECLARE_METATYPE(Action)
 
 class TestForm1Undo : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<Declaration> d_;
-    std::unique_ptr<Form1> w_;
-    RecordingMessenger messages_;
-    FakeFileDialog files_;
-    QTemporaryDir folder_;
-
-    // Sequence 0 with six steps (row 1 selected), sequence 3 with two.
-    Form1 &window()
-    {
-        w_.reset();
-        d_ = std::make_unique<Declaration>();
-        w_ = std::make_unique<Form1>(*d_);
-        fillSequence(*d_, 0, 6);
-        fillSequence(*d_, 3, 2, 300);
-        w_->setMessenger(&messages_);
-        w_->setFileDialog(&files_);
-        OffsetCalc(d_->store);
-        DataToBuffer(d_->store, d_->edit, stepList(*w_));
-        stepList(*w_).setSelectedIndex(1);
-        w_->show();
-        w_->activateWindow();
-        if (!QTest::qWaitForWindowActive(w_.get()))
-            qWarning("main window not active");
-        return *w_;
-    }
+    EditingWindow work_;
+    Form1 &window() { return work_.open(); }
 
 private Q_SLOTS:
     // The timeline window keeps its place in the settings: the tests' own.
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { messages_.clear(); }
-    void cleanup() { w_.reset(); }
+    void init() { work_.messages.clear(); }
+    void cleanup() { work_.w.reset(); }
 
     void everyChangeIsOneStep_data()
     {
@@ -281,11 +248,11 @@ private Q_SLOTS:
         QFETCH(QString, what);
         Form1 &w = window();
         QVERIFY(!ui(w).EditUndo->isEnabled());
-        prepare(w, files_, folder_.path());
+        prepare(w, work_.files, work_.folder.path());
         const int depth = Form1Access::history(w).stack().index();
         const Seen before = seen(w);
 
-        change(w, files_, folder_.path());
+        change(w, work_.files, work_.folder.path());
         const Seen after = seen(w);
         QVERIFY(after != before);
         QCOMPARE(Form1Access::history(w).stack().index(), depth + 1);

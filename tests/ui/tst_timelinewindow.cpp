@@ -9,6 +9,7 @@
 #include "support/BoardFixture.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
+#include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
 #include "ui/DialogConfig.h"
 #include "ui/DialogInterp.h"
@@ -40,13 +41,6 @@ using namespace seq::test;
 
 namespace {
 
-void typeInto(TextBox *box, const QString &text)
-{
-    box->setFocus();
-    box->clear();
-    QTest::keyClicks(box, text);
-}
-
 // What the timeline should show: the edit buffer's steps of the list's rows.
 TimelineSequence expectedSequence(Form1 &w)
 {
@@ -75,40 +69,13 @@ QStringList listed(QListWidget *list)
     return texts;
 }
 
-using Action = std::function<void(Form1 &, FakeFileDialog &, const QString &folder)>;
-
 } // namespace
-
-Q_DECLARE_METATYPE(Action)
 
 class TestTimelineWindow : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<Declaration> d_;
-    std::unique_ptr<Form1> w_;
-    RecordingMessenger messages_;
-    FakeFileDialog files_;
-    QTemporaryDir folder_;
-
-    // Sequence 0 with six steps (row 1 selected), sequence 3 with two.
-    Form1 &window()
-    {
-        w_.reset();
-        d_ = std::make_unique<Declaration>();
-        w_ = std::make_unique<Form1>(*d_);
-        fillSequence(*d_, 0, 6);
-        fillSequence(*d_, 3, 2, 300);
-        w_->setMessenger(&messages_);
-        w_->setFileDialog(&files_);
-        OffsetCalc(d_->store);
-        DataToBuffer(d_->store, d_->edit, stepList(*w_));
-        stepList(*w_).setSelectedIndex(1);
-        w_->show();
-        w_->activateWindow();
-        if (!QTest::qWaitForWindowActive(w_.get()))
-            qWarning("main window not active");
-        return *w_;
-    }
+    EditingWindow work_;
+    Form1 &window() { return work_.open(); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -116,8 +83,8 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         QSettings().clear();
     }
-    void init() { messages_.clear(); }
-    void cleanup() { w_.reset(); }
+    void init() { work_.messages.clear(); }
+    void cleanup() { work_.w.reset(); }
 
     void menuAndKeyOpenIt()
     {
@@ -250,7 +217,7 @@ private Q_SLOTS:
         TimelineWindow &t = Form1Access::timelineWindow(w);
         QVERIFY(showsTheWork(w)); // looked at: up to date, nothing stale left
         const TimelineSequence before = expectedSequence(w);
-        change(w, files_, folder_.path());
+        change(w, work_.files, work_.folder.path());
         const TimelineSequence after = expectedSequence(w);
         QCOMPARE(!(after.steps == before.steps && after.channels == before.channels), changesShown);
         QVERIFY(showsTheWork(w));
@@ -365,25 +332,25 @@ private Q_SLOTS:
     {
         Form1 &w = window();
         TimelineWindow &t = Form1Access::timelineWindow(w);
-        files_.nextPath = folder_.filePath("plot.png");
+        work_.files.nextPath = work_.folder.filePath("plot.png");
         QTest::mouseClick(t.exportButton(), Qt::LeftButton);
-        QImage png(folder_.filePath("plot.png"));
+        QImage png(work_.folder.filePath("plot.png"));
         QVERIFY(!png.isNull());
         QVERIFY(png.width() >= t.plot()->width());
-        QVERIFY(files_.shownAsSave.last());
-        QVERIFY(files_.shown.last().filter.contains("*.svg"));
+        QVERIFY(work_.files.shownAsSave.last());
+        QVERIFY(work_.files.shown.last().filter.contains("*.svg"));
 
-        files_.nextPath = folder_.filePath("plot.svg");
+        work_.files.nextPath = work_.folder.filePath("plot.svg");
         t.exportPicture();
-        QFile svg(folder_.filePath("plot.svg"));
+        QFile svg(work_.folder.filePath("plot.svg"));
         QVERIFY(svg.open(QIODevice::ReadOnly));
         const QByteArray content = svg.readAll();
         QVERIFY(content.contains("<svg"));
         QVERIFY(content.contains("<polyline"));
 
-        files_.nextPath.clear(); // cancelled: nothing written, nothing said
+        work_.files.nextPath.clear(); // cancelled: nothing written, nothing said
         t.exportPicture();
-        QVERIFY(messages_.texts().isEmpty());
+        QVERIFY(work_.messages.texts().isEmpty());
     }
 
     void geometryIsKept()
@@ -418,21 +385,14 @@ private Q_SLOTS:
     {
         Form1 &w = window();
         Declaration &d = Form1Access::declaration(w);
-        stepList(w).clear();
-        const QList<QPair<QList<int>, int>> steps{
-            {{128, 128, 128, 128}, 400}, {{200, 90, 150, 128}, 300},  {{40, 60, 170, 100}, 100},
-            {{40, 60, 170, 100}, 500},   {{255, 170, 128, 160}, 120}, {{255, 128, 90, 160}, 600},
-            {{128, 128, 128, 128}, 400}};
-        for (int k = 0; k < int(steps.size()); ++k) {
-            std::array<int, kChannels> positions;
-            positions.fill(kCentre);
-            for (int c = 0; c < int(steps[k].first.size()); ++c)
-                positions[c] = steps[k].first[c];
-            for (int c = 0; c < kChannels; ++c)
-                d.edit.EditBuffer[k][c] = positions[c];
-            d.edit.EditBuffer[k][kTimeRow] = steps[k].second;
-            stepList(w).appendRow(loadedRow(positions, steps[k].second));
-        }
+        loadSteps(d.edit, stepList(w),
+                  {{{128, 128, 128, 128}, 400},
+                   {{200, 90, 150, 128}, 300},
+                   {{40, 60, 170, 100}, 100},
+                   {{40, 60, 170, 100}, 500},
+                   {{255, 170, 128, 160}, 120},
+                   {{255, 128, 90, 160}, 600},
+                   {{128, 128, 128, 128}, 400}});
         d.config.ChannelCount = 4;
         for (const auto &[c, label] :
              {std::pair{0, "Base"}, {1, "Shoulder"}, {2, "Elbow"}, {3, "Grip"}})
