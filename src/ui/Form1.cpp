@@ -137,6 +137,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     setupFiles();
     setupTimeline();
     setupUnsaved();
+    setupHelp();
 
     startUp();
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -127,6 +127,7 @@ private:
     void setupTimeline();
     void openTimeline(); // the "Timeline" menu item: creates the window on first use
     void setupUnsaved();
+    void setupHelp(); // Form1Help.cpp: the "Help" menu and its windows
 
     // Asks whether to save unsaved work before the program ends; true when
     // it may end (nothing unsaved, saved, or discarded).
