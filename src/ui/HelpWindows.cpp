@@ -164,6 +164,20 @@ UserGuideWindow::UserGuideWindow(QWidget *parent)
     resize(720, 640);
 }
 
+namespace {
+
+// "Qt 6.4.2", and the version it was built with when that differs.
+QString qtVersionText()
+{
+    const QString running = QString::fromLatin1(qVersion());
+    const QString built = QStringLiteral(QT_VERSION_STR);
+    if (running == built)
+        return QStringLiteral("Qt %1").arg(running);
+    return QApplication::translate("seq::About", "Qt %1 (built with Qt %2)").arg(running, built);
+}
+
+} // namespace
+
 QString aboutText()
 {
     return QApplication::translate("seq::About",
@@ -174,9 +188,8 @@ QString aboutText()
                                    "<p>Licence: GNU General Public License, version 3 or any "
                                    "later version (GPL-3.0-or-later). This program comes with "
                                    "no warranty.</p>"
-                                   "<p>Qt %2 (built with Qt %3)</p>")
-        .arg(QStringLiteral(SERVO_VERSION), QString::fromLatin1(qVersion()),
-             QStringLiteral(QT_VERSION_STR));
+                                   "<p>%2</p>")
+        .arg(QStringLiteral(SERVO_VERSION), qtVersionText());
 }
 
 QMessageBox *createAboutBox(QWidget *parent)
