@@ -174,6 +174,15 @@ private Q_SLOTS:
         QTest::newRow("ViewTimeline") << "ViewTimeline"
                                       << "Timeline"
                                       << "Ctrl+T" << false;
+        QTest::newRow("HelpShortcuts") << "HelpShortcuts"
+                                       << "Keyboard Shortcuts"
+                                       << "Ctrl+/" << false;
+        QTest::newRow("HelpUserGuide") << "HelpUserGuide"
+                                       << "User Guide"
+                                       << "F1" << false;
+        QTest::newRow("HelpAbout") << "HelpAbout"
+                                   << "About Servo Sequencer"
+                                   << "" << false;
     }
     void menusHaveTheirCaptionsAndShortcuts()
     {
@@ -192,7 +201,8 @@ private Q_SLOTS:
         QStringList menus;
         for (QAction *m : w.menuBar()->actions())
             menus << m->text();
-        QCOMPARE(menus, QStringList({"File", "Edit", "Configurations", "Advanced", "View"}));
+        QCOMPARE(menus,
+                 QStringList({"File", "Edit", "Configurations", "Advanced", "View", "Help"}));
     }
 
     void configRefreshShowsTheConfiguredChannels_data()
