@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace seq {
 
@@ -18,8 +19,12 @@ namespace {
 template <typename Window, typename... Args> void showWindow(QWidget *owner, Args &&...args)
 {
     auto *window = owner->findChild<Window *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!window)
+    if (!window) {
         window = new Window(std::forward<Args>(args)..., owner);
+        // Its first size fits the screen the main window is on.
+        if (const QScreen *screen = owner->screen())
+            window->resize(window->size().boundedTo(screen->availableGeometry().size() * 0.9));
+    }
     window->show();
     window->raise();
     window->activateWindow();

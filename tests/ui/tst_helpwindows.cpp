@@ -128,8 +128,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("row");
-        QTest::newRow("first item") << "File"
-                                    << "Save Buffer\tCtrl+S";
+        QTest::newRow("file") << "File"
+                              << "Load Buffer\tCtrl+L";
         QTest::newRow("two keys") << "Edit"
                                   << "Redo\tCtrl+Shift+Z, Ctrl+Y";
         QTest::newRow("list key") << "Edit"
