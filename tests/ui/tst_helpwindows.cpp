@@ -79,16 +79,20 @@ class TestHelpWindows : public QObject {
     std::unique_ptr<Declaration> m_decl;
     std::unique_ptr<Form1> m_window;
 
-    QAction *helpAction(const char *name)
+    // Triggers a Help menu item as the menu does; false when there is none.
+    bool trigger(const char *name)
     {
         auto *action = m_window->findChild<QAction *>(QString::fromLatin1(name));
-        [&] { QVERIFY2(action, name); }();
-        return action;
+        if (!action)
+            return false;
+        action->trigger();
+        return true;
     }
 
     QTreeWidget *openShortcuts()
     {
-        helpAction("HelpShortcuts")->trigger();
+        if (!trigger("HelpShortcuts"))
+            return nullptr;
         auto *window = m_window->findChild<ShortcutsWindow *>();
         if (!window || !window->isVisible())
             return nullptr;
@@ -187,7 +191,7 @@ private Q_SLOTS:
     // Every heading of the guide shows as a heading, in a read-only browser.
     void guideShowsItsHeadings()
     {
-        helpAction("HelpUserGuide")->trigger();
+        QVERIFY(trigger("HelpUserGuide"));
         const auto *window = m_window->findChild<UserGuideWindow *>();
         QVERIFY(window && window->isVisible());
         QVERIFY(window->browser()->isReadOnly());
@@ -241,7 +245,7 @@ private Q_SLOTS:
 
     void aboutNamesVersionLicenceAndQt()
     {
-        helpAction("HelpAbout")->trigger();
+        QVERIFY(trigger("HelpAbout"));
         QPointer<QMessageBox> box = m_window->findChild<QMessageBox *>("AboutBox");
         QVERIFY(box && box->isVisible());
         QVERIFY(!box->isModal());
