@@ -92,12 +92,15 @@ int runImport(const QStringList &arguments)
 {
     CommandParser command(
         QStringLiteral("import"), QStringLiteral("CSV --into FILE --sequence N [options]"),
-        QStringLiteral("Puts the steps of a CSV table (as export writes it) into one sequence of "
-                       "a buffer file, replacing that sequence's steps. The table is held to "
-                       "what the buffer file allows: positions 1 .. 255 as angles -63.5 .. 63.5, "
-                       "durations 0 .. 32767 ms, at most 256 steps, 2340 in all; a table that "
-                       "breaks a rule is refused and nothing is written. A FILE that does not "
-                       "exist is made with the default configuration."));
+        QStringLiteral("Puts the steps of a table (as export writes it, or as a paste into the "
+                       "step list takes it) into one sequence of a buffer file, replacing that "
+                       "sequence's steps. The header row may be left out; fields may be split at "
+                       "commas, semicolons or TABs, and with semicolons or TABs the decimal mark "
+                       "may be a comma. The table is held to what a buffer file holds: angles "
+                       "-64 .. 63.5 (positions 0 .. 255), durations -32768 .. 32767 ms, at most "
+                       "256 steps, 2340 in all; a table that breaks a rule is refused and nothing "
+                       "is written. A FILE that does not exist is made with the default "
+                       "configuration."));
     command.addArgument(QStringLiteral("CSV"), QStringLiteral("The table to read."));
     command.addOption({QStringLiteral("into"),
                        QStringLiteral("The buffer file to change (.dat), written whole or not at "
@@ -163,10 +166,7 @@ int runImport(const QStringList &arguments)
                       .arg(*sequence)
                       .arg(into));
     if (report.tooLarge)
-        console.note(QStringLiteral("The sequences take %1 bytes, more than the board's %2: %3")
-                         .arg(report.totalBytes)
-                         .arg(kFlashCapacity)
-                         .arg(outOfMemoryMessage()));
+        tellTooLargeForTheBoard(into, report.totalBytes, console);
     console.event(QStringLiteral("imported"), {{QStringLiteral("sequence"), *sequence},
                                                {QStringLiteral("steps"), int(table.steps.size())},
                                                {QStringLiteral("file"), into},

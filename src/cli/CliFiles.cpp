@@ -1,5 +1,6 @@
 #include "cli/CliFiles.h"
 
+#include "data/SequenceData.h"
 #include "files/FileAccess.h"
 
 #include <QSaveFile>
@@ -24,6 +25,18 @@ void tellReadFailure(const QString &path, const FileContent &content,
         content.cut ? QStringLiteral("file larger than %1 bytes").arg(files::kMaxFileBytes)
                     : failure.describe();
     console.failure(QStringLiteral("%1: format error: %2").arg(path, detail));
+}
+
+void tellTooLargeForTheBoard(const QString &path, long long flashBytes, Console &console)
+{
+    console.message(programTitle(), outOfMemoryMessage(), true);
+    console.message(programTitle(),
+                    QStringLiteral("%1: the sequences take %2 bytes, %3 more than the board's %4")
+                        .arg(path)
+                        .arg(flashBytes)
+                        .arg(flashBytes - kFlashCapacity)
+                        .arg(kFlashCapacity),
+                    true);
 }
 
 std::unique_ptr<files::BufferData> readBuffer(const QString &path, Console &console)

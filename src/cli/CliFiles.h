@@ -27,6 +27,11 @@ std::optional<FileContent> readContent(const QString &path, Console &console);
 void tellReadFailure(const QString &path, const FileContent &content,
                      const files::ReadFailure &failure, Console &console);
 
+// Sequences of `flashBytes` in all, more than the board's flash holds:
+// told as programming tells it, then by how many bytes, the same for every
+// command that finds it.
+void tellTooLargeForTheBoard(const QString &path, long long flashBytes, Console &console);
+
 // A buffer file read with the program's reader.
 std::unique_ptr<files::BufferData> readBuffer(const QString &path, Console &console);
 
