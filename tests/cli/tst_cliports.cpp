@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -142,6 +143,28 @@ private Q_SLOTS:
         QTRY_COMPARE(board->receivedBytes().size(), 2 * positions.size());
         for (int c = 0; c < positions.size(); ++c)
             QCOMPARE(board->position(c), int(std::uint8_t(positions[c])));
+    }
+
+    // A port another program holds open says so, by the entry or the device
+    // it was named with, and not as a missing permission.
+    void portHeldByAnotherProgram()
+    {
+        const auto board = boardNamed("board");
+        QVERIFY(board);
+        const QString device = QFileInfo(board->linkPath()).canonicalFilePath();
+        QSerialPort holder(device);
+        QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
+        CliRun run = runCli({"erase", "--port", "Comm1"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.errLines(), QStringList{"Comm1 is in use by another program"});
+        run = runCli({"pose", "--port", device, "0=5"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.errLines(), QStringList{device + " is in use by another program"});
+        QCOMPARE(board->receivedBytes(), QByteArray());
+
+        holder.close();
+        run = runCli({"pose", "--port", "Comm1", "0=5"});
+        QVERIFY2(run.exitCode == 0, run.shown());
     }
 
     // A port that cannot be opened is a failure, told with its device.
