@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliFiles.h"
 #include "data/SequenceData.h"
+#include "data/ShownText.h"
 #include "files/FileAccess.h"
 #include "files/SequenceTable.h"
 
@@ -78,9 +79,9 @@ int runExport(const QStringList &arguments)
     }
     if (!saveWhole(output, table, QStringLiteral("Table"), console))
         return kExitFailed;
-    console.note(QStringLiteral("Sequence %1 (%2 steps) written to %3")
+    console.note(QStringLiteral("Sequence %1 (%2) written to %3")
                      .arg(*sequence)
-                     .arg(steps.size())
+                     .arg(counted(steps.size(), QStringLiteral("step"), QStringLiteral("steps")))
                      .arg(output));
     console.event(QStringLiteral("exported"), {{QStringLiteral("sequence"), *sequence},
                                                {QStringLiteral("steps"), int(steps.size())},
@@ -161,10 +162,11 @@ int runImport(const QStringList &arguments)
     auto store = std::make_unique<SequenceStore>();
     store->StepCount = data->stepCount;
     const OffsetReport report = OffsetCalc(*store);
-    console.print(QStringLiteral("%1 steps imported into sequence %2 of %3")
-                      .arg(table.steps.size())
-                      .arg(*sequence)
-                      .arg(into));
+    console.print(
+        QStringLiteral("%1 imported into sequence %2 of %3")
+            .arg(counted(table.steps.size(), QStringLiteral("step"), QStringLiteral("steps")))
+            .arg(*sequence)
+            .arg(into));
     if (report.tooLarge)
         tellTooLargeForTheBoard(into, report.totalBytes, console);
     console.event(QStringLiteral("imported"), {{QStringLiteral("sequence"), *sequence},

@@ -156,8 +156,10 @@ int runListPorts(const QStringList &arguments)
                        {QStringLiteral("opens"), target.isEmpty() ? device : target}});
     }
     if (devices.size() > kCommEntries)
-        console.note(QStringLiteral("%1 more devices are beyond Comm%2 and cannot be picked.")
+        console.note(QStringLiteral("%1 more %2 beyond Comm%3 and cannot be picked.")
                          .arg(devices.size() - kCommEntries)
+                         .arg(devices.size() - kCommEntries == 1 ? QStringLiteral("device is")
+                                                                 : QStringLiteral("devices are"))
                          .arg(kCommEntries));
     return kExitOk;
 }

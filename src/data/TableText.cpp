@@ -1,5 +1,7 @@
 #include "data/TableText.h"
 
+#include "data/ShownText.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -218,7 +220,7 @@ QString quoted(const QString &field)
     constexpr qsizetype kLongest = 24;
     const QString shown =
         field.size() > kLongest ? field.left(kLongest - 3) + QStringLiteral("...") : field;
-    return QLatin1Char('"') + shown + QLatin1Char('"');
+    return QLatin1Char('"') + shownText(shown) + QLatin1Char('"');
 }
 
 } // namespace seq::tabletext

@@ -2,6 +2,7 @@
 
 #include "data/Position.h"
 #include "data/RowText.h"
+#include "data/ShownText.h"
 #include "data/TableText.h"
 #include "link/Commands.h"
 
@@ -58,8 +59,8 @@ std::optional<QString> readStep(const tabletext::Row &row, TableStep &step)
 {
     using tabletext::quoted;
     if (row.fields.size() != kFields)
-        return QStringLiteral("%1 fields, a step has 13 (twelve angles and a duration)")
-            .arg(row.fields.size());
+        return QStringLiteral("%1, a step has 13 (twelve angles and a duration)")
+            .arg(counted(row.fields.size(), QStringLiteral("field"), QStringLiteral("fields")));
     for (int c = 0; c < kChannels; ++c) {
         const QString &field = row.fields[c];
         const std::optional<double> angle = angleOf(field, row.separator);
@@ -93,9 +94,9 @@ std::optional<QString> checkHeader(const tabletext::Row &row)
     });
     if (row.fields.size() == kFields || numbers)
         return std::nullopt;
-    return QStringLiteral("the header row has %1 fields, 13 are needed (the twelve channel "
+    return QStringLiteral("the header row has %1, 13 are needed (the twelve channel "
                           "labels and \"%2\")")
-        .arg(row.fields.size())
+        .arg(counted(row.fields.size(), QStringLiteral("field"), QStringLiteral("fields")))
         .arg(timeHeader());
 }
 

@@ -186,6 +186,62 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains("none.dat cannot be read"), run.shown());
     }
 
+    void messagesInPlainWords_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("from"); // replaced in a sound buffer file, or a CSV
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("status");
+        QTest::newRow("control bytes in a label")
+            << "check" << QByteArray("Ch3\r\n") << QByteArray("C\x01h\x1b[2J\x7f\r\n")
+            << "a channel label holds a character that cannot be saved: "
+               "\"C\\x01h\\x1b[2J\\x7f\""
+            << 1;
+        QTest::newRow("a step line of 1 value")
+            << "check" << QByteArray() << QByteArray("5\r\n") << "1 value in a step line" << 1;
+        QTest::newRow("a table row of 1 field")
+            << "import" << QByteArray()
+            << QByteArray("Ch0,Ch1,Ch2,Ch3,Ch4,Ch5,Ch6,Ch7,Ch8,Ch9,Ch10,"
+                          "Ch11,Time (ms)\n\x02\n")
+            << "t.csv: line 2: 1 field, a step has 13" << 1;
+        QTest::newRow("a table field of control bytes")
+            << "import" << QByteArray() << QByteArray("0,0,0,0,0,0,0,0,0,0,0,0,\x05\x1b\n")
+            << "field 13, \"\\x05\\x1b\", is not a whole number of ms" << 1;
+        QTest::newRow("1 step imported")
+            << "import" << QByteArray() << QByteArray("0,0,0,0,0,0,0,0,0,0,0,0,20\n")
+            << "1 step imported into sequence 3" << 0;
+    }
+
+    // Counts in plain English, and the bytes of a file that are not text
+    // shown escaped, never sent to the terminal as they are.
+    void messagesInPlainWords()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, told);
+        QFETCH(int, status);
+        Files files;
+        QByteArray bytes = bufferFileOf(*filled({0, 0, 0, 2}));
+        const QByteArray firstStep = files::stepLine(filled({0, 0, 0, 2})->store.Sequences[3], 0);
+        if (command == "import")
+            bytes = to;
+        else if (from.isEmpty())
+            bytes.replace(firstStep, to);
+        else
+            bytes.replace(from, to);
+        const QString path = files.write(command == "import" ? "t.csv" : "t.dat", bytes);
+        const CliRun run =
+            command == "import"
+                ? runCli({"import", path, "--into", files.path("new.dat"), "--sequence", "3"})
+                : runCli({"check", path});
+        QVERIFY2(run.exitCode == status, run.shown());
+        QVERIFY2((run.out + run.err).contains(told), run.shown());
+        for (const QChar c : run.out + run.err)
+            QVERIFY2(c == QLatin1Char('\n') || c.isPrint(), run.shown());
+    }
+
     // A sound file whose sequences the board cannot hold fails the check,
     // told as programming would tell it and by how many bytes; an import
     // that makes such a file is done and says it the same way.
