@@ -36,6 +36,12 @@ void CommandParser::addArgument(const QString &name, const QString &description)
     parser_.addPositionalArgument(name, description);
 }
 
+void CommandParser::addRequiredOption(const QCommandLineOption &option)
+{
+    parser_.addOption(option);
+    required_ << option;
+}
+
 void CommandParser::addPortOptions(bool transfers)
 {
     port_ = true;
@@ -70,6 +76,11 @@ std::optional<int> CommandParser::parse(const QStringList &arguments, int least,
                               .arg(least == 1 ? QString() : QStringLiteral("s")));
     if (most >= 0 && arguments_.size() > most)
         return usageError(QStringLiteral("unexpected argument \"%1\"").arg(arguments_.value(most)));
+    for (const QCommandLineOption &option : required_) {
+        if (!parser_.isSet(option.names().constLast()))
+            return usageError(QStringLiteral("%1 needs --%2 %3")
+                                  .arg(command_, option.names().constLast(), option.valueName()));
+    }
     if (port_) {
         if (!parser_.isSet(QStringLiteral("port")))
             return usageError(QStringLiteral("%1 needs --port PORT").arg(command_));

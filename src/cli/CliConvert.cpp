@@ -42,7 +42,7 @@ int runExport(const QStringList &arguments)
                        "has a header row of the channel labels and \"Time (ms)\"; JSON is an "
                        "array of objects {\"angles\": [...], \"durationMs\": ms, \"step\": n}."));
     command.addArgument(QStringLiteral("FILE"), QStringLiteral("The buffer file (.dat)."));
-    command.addOption(sequenceOption(QStringLiteral("The sequence to write, 0 .. 15.")));
+    command.addRequiredOption(sequenceOption(QStringLiteral("The sequence to write, 0 .. 15.")));
     command.addOption({QStringLiteral("format"), QStringLiteral("csv (the default) or json."),
                        QStringLiteral("FORMAT"), QStringLiteral("csv")});
     command.addOption({{QStringLiteral("o"), QStringLiteral("output")},
@@ -103,11 +103,12 @@ int runImport(const QStringList &arguments)
                        "is written. A FILE that does not exist is made with the default "
                        "configuration."));
     command.addArgument(QStringLiteral("CSV"), QStringLiteral("The table to read."));
-    command.addOption({QStringLiteral("into"),
-                       QStringLiteral("The buffer file to change (.dat), written whole or not at "
-                                      "all."),
-                       QStringLiteral("FILE")});
-    command.addOption(sequenceOption(QStringLiteral("The sequence to replace, 0 .. 15.")));
+    command.addRequiredOption(
+        {QStringLiteral("into"),
+         QStringLiteral("The buffer file to change (.dat), written whole or not at "
+                        "all."),
+         QStringLiteral("FILE")});
+    command.addRequiredOption(sequenceOption(QStringLiteral("The sequence to replace, 0 .. 15.")));
     if (const std::optional<int> status = command.parse(arguments, 1, 1))
         return *status;
     const std::optional<int> sequence = sequenceOf(command);

@@ -243,7 +243,11 @@ private Q_SLOTS:
         QTest::newRow("servo speed")
             << QStringList{"check", "a.dat", "--servo-speed", "2"} << "--servo-speed takes";
         QTest::newRow("export without a sequence")
-            << QStringList{"export", "a.dat"} << "--sequence takes";
+            << QStringList{"export", "a.dat"} << "export needs --sequence N\n";
+        QTest::newRow("import without a sequence")
+            << QStringList{"import", "a.csv", "--into", "b.dat"} << "import needs --sequence N\n";
+        QTest::newRow("export of a sequence not given")
+            << QStringList{"export", "a.dat", "--sequence", ""} << "--sequence takes";
         QTest::newRow("export as xml")
             << QStringList{"export", "a.dat", "--sequence", "1", "--format", "xml"}
             << "--format takes csv or json";
