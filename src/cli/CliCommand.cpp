@@ -64,8 +64,7 @@ std::optional<int> CommandParser::parse(const QStringList &arguments, int least,
     if (!parser_.parse(arguments))
         return usageError(parser_.errorText());
     if (parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("help-all"))) {
-        const QByteArray text = helpText().toLocal8Bit();
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        Console::toStandardOutput(helpText().toLocal8Bit());
         return kExitOk;
     }
     arguments_ = parser_.positionalArguments().mid(1);

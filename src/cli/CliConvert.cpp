@@ -65,6 +65,16 @@ int runExport(const QStringList &arguments)
 
     Console console(command.mode());
     const QString path = command.arguments()[0];
+    // Written over its own input, the table would replace the file it is
+    // read from.
+    if (!output.isEmpty() && sameFile(path, output))
+        return command.usageError(QStringLiteral("--output %1 is FILE itself").arg(output));
+    if (output.isEmpty() && standardOutputIs(path)) {
+        console.failure(QStringLiteral("%1: standard output is the file itself: nothing was "
+                                       "exported")
+                            .arg(path));
+        return kExitFailed;
+    }
     const std::unique_ptr<files::BufferData> data = readBuffer(path, console);
     if (!data)
         return kExitFailed;
