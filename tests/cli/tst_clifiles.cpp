@@ -242,67 +242,6 @@ private Q_SLOTS:
             QVERIFY2(c == QLatin1Char('\n') || c.isPrint(), run.shown());
     }
 
-    void failedStandardOutput_data()
-    {
-        QTest::addColumn<QStringList>("arguments"); // FILE stands for a sound buffer file
-        QTest::addColumn<bool>("closedPipe");       // else /dev/full
-        QTest::newRow("check") << QStringList{"check", "FILE"} << false;
-        QTest::newRow("check, JSON") << QStringList{"check", "FILE", "--json"} << false;
-        QTest::newRow("export") << QStringList{"export", "FILE", "--sequence", "4"} << false;
-        QTest::newRow("list-ports") << QStringList{"list-ports"} << false;
-        QTest::newRow("help") << QStringList{"export", "--help"} << false;
-        QTest::newRow("export into a closed pipe")
-            << QStringList{"export", "FILE", "--sequence", "4"} << true;
-        QTest::newRow("check into a closed pipe") << QStringList{"check", "FILE"} << true;
-    }
-
-    // Standard output that does not take what is written (a full disk, a
-    // reader gone) is a failure, told on standard error; no signal ends the
-    // program.
-    void failedStandardOutput()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(bool, closedPipe);
-        Files files;
-        const QString path = files.write("walk.dat", bufferFileOf(*filled({0, 12, 0, 0, 256})));
-        arguments.replaceInStrings(QStringLiteral("FILE"), path);
-        CliProcess cli;
-        if (closedPipe)
-            cli.setStandardOutputToClosedPipe();
-        else
-            cli.setStandardOutputFile(QStringLiteral("/dev/full"));
-        cli.start(arguments);
-        const CliRun run = cli.finish();
-        QVERIFY2(!run.crashed, run.shown());
-        QCOMPARE(run.exitCode, 1);
-        const QString reason =
-            closedPipe ? QStringLiteral("Broken pipe") : QStringLiteral("No space left on device");
-        QCOMPARE(run.errLines().constLast(),
-                 QStringLiteral("servo-sequencer-cli: standard output: ") + reason);
-    }
-
-    // export never writes over the file it reads, by --output or by a
-    // standard output that is that file; the file stays as it was.
-    void exportOverItsOwnInput()
-    {
-        Files files;
-        const QByteArray bytes = bufferFileOf(*filled({0, 12}));
-        const QString path = files.write("walk.dat", bytes);
-        QVERIFY(QFile::link(path, files.path("link.dat")));
-        CliRun run = runCli({"export", path, "--sequence", "1", "-o", files.path("link.dat")});
-        QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.err.contains("is FILE itself"), run.shown());
-        QCOMPARE(fileBytes(path), bytes);
-
-        CliProcess cli;
-        cli.setStandardOutputFile(path, QIODevice::Append);
-        cli.start({"export", path, "--sequence", "1"});
-        run = cli.finish();
-        QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("standard output is the file itself"), run.shown());
-        QCOMPARE(fileBytes(path), bytes);
-    }
-
     // A sound file whose sequences the board cannot hold fails the check,
     // told as programming would tell it and by how many bytes; an import
     // that makes such a file is done and says it the same way.

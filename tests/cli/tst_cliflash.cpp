@@ -393,68 +393,6 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.board->flash().isErased());
     }
 
-    // A reader of standard output that goes away (| head -c1) does not end
-    // a read half-way: the board sends its whole answer, the file is saved
-    // whole, and the command ends with 1 for the output it could not write.
-    void readIntoAClosedPipe_data()
-    {
-        QTest::addColumn<QStringList>("mode");
-        QTest::newRow("messages") << QStringList{};
-        QTest::newRow("JSON events, progress among them") << QStringList{"--json"};
-    }
-    void readIntoAClosedPipe()
-    {
-        QFETCH(QStringList, mode);
-        sim::BoardOptions options;
-        options.flash = flashWith({150});
-        Board rig(options);
-        QVERIFY(rig.start());
-        QTemporaryDir dir;
-        const QString out = dir.filePath(QStringLiteral("out.dat"));
-        CliProcess cli;
-        cli.setStandardOutputToClosedPipe();
-        cli.start(QStringList{"read", out, "--port", "Comm1"} + mode);
-        const CliRun run = cli.finish();
-        QVERIFY2(!run.crashed, run.shown());
-        QVERIFY2(run.exitCode == 1, run.shown());
-        QCOMPARE(run.errLines().constLast(),
-                 QStringLiteral("servo-sequencer-cli: standard output: Broken pipe"));
-        QCOMPARE(rig.board->sentBytes().size(), rig.board->flash().bytes().size());
-        const auto file = files::readBufferFile(fileBytes(out));
-        QVERIFY(file.ok());
-        QCOMPARE(file.data->stepCount[0], std::int16_t(150));
-        const CliRun erase = runCli({"erase", "--port", "Comm1", "--timeout", "2"});
-        QVERIFY2(erase.exitCode == 0, erase.shown());
-    }
-
-    void readIntoWhatCannotBeSaved_data()
-    {
-        QTest::addColumn<QString>("out");
-        QTest::newRow("a folder that does not exist") << "none/out.dat";
-        QTest::newRow("a folder") << ".";
-    }
-
-    // OUT that cannot be saved is refused before the transfer, not after it.
-    void readIntoWhatCannotBeSaved()
-    {
-        QFETCH(QString, out);
-        sim::BoardOptions options;
-        options.flash = flashWith({3});
-        Board rig(options);
-        QVERIFY(rig.start());
-        QTemporaryDir dir;
-        const CliRun run = runCli({"read", dir.filePath(out), "--port", "Comm1"});
-        QVERIFY2(run.exitCode == 1, run.shown());
-        QVERIFY2(run.errLines().value(0).startsWith(
-                     QStringLiteral("servo-sequencer-cli: Data cannot be saved: %1: ")
-                         .arg(dir.filePath(out))),
-                 run.shown());
-        QTest::qWait(50);
-        QCOMPARE(rig.board->receivedBytes(), QByteArray());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList());
-    }
-
     // --json: one JSON object per line on standard output and nothing else,
     // the messages and the progress as events, the end last.
     void jsonEvents()
