@@ -2,6 +2,7 @@
 
 #include "data/SequenceData.h"
 #include "flash/FlashTexts.h"
+#include "link/LinkTexts.h"
 #include "link/PortMap.h"
 #include "link/PortSetup.h"
 
@@ -140,7 +141,10 @@ bool BoardSession::open(const QString &port)
     port_.setCommPort(1);
     if (PortInit(port_))
         return true;
-    view_.inform(programTitle(), QStringLiteral("Cannot open %1: %2").arg(port, port_.lastError()));
+    view_.inform(programTitle(),
+                 port_.heldByAnother()
+                     ? linktext::portInUse(port)
+                     : QStringLiteral("Cannot open %1: %2").arg(port, port_.lastError()));
     return false;
 }
 

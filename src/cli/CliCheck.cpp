@@ -52,9 +52,9 @@ void showConfiguration(const files::ConfigData &config, Console &console, QJsonO
 
 // The sequences of a buffer file: steps, bytes and names, the flash they
 // take and the steps too short. An image the board cannot hold is told as
-// programming would tell it; the file itself is sound.
-void showSequences(const files::BufferData &data, double servoSpeed, Console &console,
-                   QJsonObject &event)
+// programming would tell it, and the check fails.
+bool showSequences(const QString &path, const files::BufferData &data, double servoSpeed,
+                   Console &console, QJsonObject &event)
 {
     auto store = std::make_unique<SequenceStore>();
     store->StepCount = data.stepCount;
@@ -105,7 +105,8 @@ void showSequences(const files::BufferData &data, double servoSpeed, Console &co
     event.insert(QStringLiteral("fits"), !report.tooLarge);
     event.insert(QStringLiteral("servoSpeed"), servoSpeed);
     if (report.tooLarge)
-        console.message(programTitle(), outOfMemoryMessage(), true);
+        tellTooLargeForTheBoard(path, report.totalBytes, console);
+    return !report.tooLarge;
 }
 
 } // namespace
@@ -118,8 +119,8 @@ int runCheck(const QStringList &arguments)
                        "says what it holds: the steps and flash bytes of each sequence, the "
                        "names, and the steps too short for a servo to arrive, as the timeline "
                        "lists them. Exits with 1 and the reader's message when the file is "
-                       "refused. Sequences too large for the board's flash are told as "
-                       "programming would tell it."));
+                       "refused, and when the sequences take more than the board's 24064 "
+                       "bytes of flash, told as programming would tell it and by how many bytes."));
     command.addArgument(QStringLiteral("FILE"),
                         QStringLiteral("A buffer file (.dat) or a configuration file (.cfg)."));
     command.addOption({QStringLiteral("servo-speed"),
@@ -165,9 +166,9 @@ int runCheck(const QStringList &arguments)
     console.print(QStringLiteral("%1: a buffer file").arg(path));
     event.insert(QStringLiteral("kind"), QStringLiteral("buffer"));
     showConfiguration(buffer.data->config, console, event);
-    showSequences(*buffer.data, speed, console, event);
+    const bool fits = showSequences(path, *buffer.data, speed, console, event);
     console.event(QStringLiteral("check"), event);
-    return kExitOk;
+    return fits ? kExitOk : kExitFailed;
 }
 
 } // namespace seq::cli

@@ -36,6 +36,12 @@ void CommandParser::addArgument(const QString &name, const QString &description)
     parser_.addPositionalArgument(name, description);
 }
 
+void CommandParser::addRequiredOption(const QCommandLineOption &option)
+{
+    parser_.addOption(option);
+    required_ << option;
+}
+
 void CommandParser::addPortOptions(bool transfers)
 {
     port_ = true;
@@ -58,8 +64,7 @@ std::optional<int> CommandParser::parse(const QStringList &arguments, int least,
     if (!parser_.parse(arguments))
         return usageError(parser_.errorText());
     if (parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("help-all"))) {
-        const QByteArray text = helpText().toLocal8Bit();
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        Console::toStandardOutput(helpText().toLocal8Bit());
         return kExitOk;
     }
     arguments_ = parser_.positionalArguments().mid(1);
@@ -70,6 +75,11 @@ std::optional<int> CommandParser::parse(const QStringList &arguments, int least,
                               .arg(least == 1 ? QString() : QStringLiteral("s")));
     if (most >= 0 && arguments_.size() > most)
         return usageError(QStringLiteral("unexpected argument \"%1\"").arg(arguments_.value(most)));
+    for (const QCommandLineOption &option : required_) {
+        if (!parser_.isSet(option.names().constLast()))
+            return usageError(QStringLiteral("%1 needs --%2 %3")
+                                  .arg(command_, option.names().constLast(), option.valueName()));
+    }
     if (port_) {
         if (!parser_.isSet(QStringLiteral("port")))
             return usageError(QStringLiteral("%1 needs --port PORT").arg(command_));

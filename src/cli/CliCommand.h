@@ -25,6 +25,9 @@ public:
 
     QCommandLineParser &parser() { return parser_; }
     void addOption(const QCommandLineOption &option) { parser_.addOption(option); }
+    // An option the command cannot run without; parse() says when it is
+    // missing ("export needs --sequence N").
+    void addRequiredOption(const QCommandLineOption &option);
     void addArgument(const QString &name, const QString &description);
     // --port PORT, required, and --timeout SEC.
     void addPortOptions(bool transfers);
@@ -52,6 +55,7 @@ private:
     QString usage_;
     QCommandLineParser parser_;
     QStringList arguments_;
+    QList<QCommandLineOption> required_;
     bool port_ = false;
     bool timeout_ = false;
     int timeoutMs_ = 10000;

@@ -49,6 +49,15 @@ public:
 
     // Raw text on standard error (progress), flushed at once.
     static void toStandardError(const QString &text);
+    // Bytes on standard output, flushed at once; false when they did not all
+    // reach it.
+    static bool toStandardOutput(const QByteArray &bytes);
+
+    // Whether every write to standard output so far reached it (a full disk,
+    // /dev/full or a closed pipe make it fail), and why not. Once it failed
+    // nothing more is written there; the command goes on and ends with 1.
+    static bool standardOutputFailed();
+    static QString standardOutputError();
 
 private:
     Mode mode_;

@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliFiles.h"
 #include "data/SequenceData.h"
+#include "data/ShownText.h"
 #include "files/FileAccess.h"
 #include "files/SequenceTable.h"
 
@@ -41,7 +42,7 @@ int runExport(const QStringList &arguments)
                        "has a header row of the channel labels and \"Time (ms)\"; JSON is an "
                        "array of objects {\"angles\": [...], \"durationMs\": ms, \"step\": n}."));
     command.addArgument(QStringLiteral("FILE"), QStringLiteral("The buffer file (.dat)."));
-    command.addOption(sequenceOption(QStringLiteral("The sequence to write, 0 .. 15.")));
+    command.addRequiredOption(sequenceOption(QStringLiteral("The sequence to write, 0 .. 15.")));
     command.addOption({QStringLiteral("format"), QStringLiteral("csv (the default) or json."),
                        QStringLiteral("FORMAT"), QStringLiteral("csv")});
     command.addOption({{QStringLiteral("o"), QStringLiteral("output")},
@@ -64,6 +65,16 @@ int runExport(const QStringList &arguments)
 
     Console console(command.mode());
     const QString path = command.arguments()[0];
+    // Written over its own input, the table would replace the file it is
+    // read from.
+    if (!output.isEmpty() && sameFile(path, output))
+        return command.usageError(QStringLiteral("--output %1 is FILE itself").arg(output));
+    if (output.isEmpty() && standardOutputIs(path)) {
+        console.failure(QStringLiteral("%1: standard output is the file itself: nothing was "
+                                       "exported")
+                            .arg(path));
+        return kExitFailed;
+    }
     const std::unique_ptr<files::BufferData> data = readBuffer(path, console);
     if (!data)
         return kExitFailed;
@@ -78,9 +89,9 @@ int runExport(const QStringList &arguments)
     }
     if (!saveWhole(output, table, QStringLiteral("Table"), console))
         return kExitFailed;
-    console.note(QStringLiteral("Sequence %1 (%2 steps) written to %3")
+    console.note(QStringLiteral("Sequence %1 (%2) written to %3")
                      .arg(*sequence)
-                     .arg(steps.size())
+                     .arg(counted(steps.size(), QStringLiteral("step"), QStringLiteral("steps")))
                      .arg(output));
     console.event(QStringLiteral("exported"), {{QStringLiteral("sequence"), *sequence},
                                                {QStringLiteral("steps"), int(steps.size())},
@@ -92,18 +103,22 @@ int runImport(const QStringList &arguments)
 {
     CommandParser command(
         QStringLiteral("import"), QStringLiteral("CSV --into FILE --sequence N [options]"),
-        QStringLiteral("Puts the steps of a CSV table (as export writes it) into one sequence of "
-                       "a buffer file, replacing that sequence's steps. The table is held to "
-                       "what the buffer file allows: positions 1 .. 255 as angles -63.5 .. 63.5, "
-                       "durations 0 .. 32767 ms, at most 256 steps, 2340 in all; a table that "
-                       "breaks a rule is refused and nothing is written. A FILE that does not "
-                       "exist is made with the default configuration."));
+        QStringLiteral("Puts the steps of a table (as export writes it, or as a paste into the "
+                       "step list takes it) into one sequence of a buffer file, replacing that "
+                       "sequence's steps. The header row may be left out; fields may be split at "
+                       "commas, semicolons or TABs, and with semicolons or TABs the decimal mark "
+                       "may be a comma. The table is held to what a buffer file holds: angles "
+                       "-64 .. 63.5 (positions 0 .. 255), durations -32768 .. 32767 ms, at most "
+                       "256 steps, 2340 in all; a table that breaks a rule is refused and nothing "
+                       "is written. A FILE that does not exist is made with the default "
+                       "configuration."));
     command.addArgument(QStringLiteral("CSV"), QStringLiteral("The table to read."));
-    command.addOption({QStringLiteral("into"),
-                       QStringLiteral("The buffer file to change (.dat), written whole or not at "
-                                      "all."),
-                       QStringLiteral("FILE")});
-    command.addOption(sequenceOption(QStringLiteral("The sequence to replace, 0 .. 15.")));
+    command.addRequiredOption(
+        {QStringLiteral("into"),
+         QStringLiteral("The buffer file to change (.dat), written whole or not at "
+                        "all."),
+         QStringLiteral("FILE")});
+    command.addRequiredOption(sequenceOption(QStringLiteral("The sequence to replace, 0 .. 15.")));
     if (const std::optional<int> status = command.parse(arguments, 1, 1))
         return *status;
     const std::optional<int> sequence = sequenceOf(command);
@@ -158,15 +173,13 @@ int runImport(const QStringList &arguments)
     auto store = std::make_unique<SequenceStore>();
     store->StepCount = data->stepCount;
     const OffsetReport report = OffsetCalc(*store);
-    console.print(QStringLiteral("%1 steps imported into sequence %2 of %3")
-                      .arg(table.steps.size())
-                      .arg(*sequence)
-                      .arg(into));
+    console.print(
+        QStringLiteral("%1 imported into sequence %2 of %3")
+            .arg(counted(table.steps.size(), QStringLiteral("step"), QStringLiteral("steps")))
+            .arg(*sequence)
+            .arg(into));
     if (report.tooLarge)
-        console.note(QStringLiteral("The sequences take %1 bytes, more than the board's %2: %3")
-                         .arg(report.totalBytes)
-                         .arg(kFlashCapacity)
-                         .arg(outOfMemoryMessage()));
+        tellTooLargeForTheBoard(into, report.totalBytes, console);
     console.event(QStringLiteral("imported"), {{QStringLiteral("sequence"), *sequence},
                                                {QStringLiteral("steps"), int(table.steps.size())},
                                                {QStringLiteral("file"), into},

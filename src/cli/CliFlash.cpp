@@ -2,6 +2,7 @@
 
 #include "cli/CliBoard.h"
 #include "cli/CliCommand.h"
+#include "cli/CliFiles.h"
 #include "flash/FlashTexts.h"
 
 namespace seq::cli {
@@ -43,7 +44,8 @@ int runRead(const QStringList &arguments)
         QStringLiteral("Reads the sequences in the board's flash, as \"Read Seq.\" does, and saves "
                        "them with a configuration as a buffer file. The file is written whole or "
                        "not at all: nothing is written when the board has nothing to read or the "
-                       "read fails."));
+                       "read fails, and an OUT that cannot be saved is refused before the "
+                       "transfer."));
     command.addArgument(QStringLiteral("OUT"), QStringLiteral("The buffer file to write (.dat)."));
     command.addPortOptions(true);
     command.addOption({QStringLiteral("config"),
@@ -57,7 +59,9 @@ int runRead(const QStringList &arguments)
     Console console(command.mode());
     BoardSession board(console, command.timeoutMs());
     const QString config = command.value(QStringLiteral("config"));
+    // OUT is tried before the transfer, not found unwritable after it.
     const bool ok =
+        canSave(command.arguments()[0], QStringLiteral("Data"), console) &&
         (config.isEmpty() || board.loadConfig(config)) && board.open(portOf(command)) &&
         board.transfer(&FlashOperations::CommandRead, QStringLiteral("read"), flashtext::read()) &&
         board.saveBuffer(command.arguments()[0]);

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -69,14 +70,30 @@ QString usage()
 
 void put(std::FILE *stream, const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    if (stream == stdout)
+        seq::cli::Console::toStandardOutput(text.toLocal8Bit());
+    else
+        seq::cli::Console::toStandardError(text);
+}
+
+// What the command ends with once standard output is known: a result that
+// did not reach it is a failure, told on standard error.
+int checkedStatus(int status)
+{
+    if (!seq::cli::Console::standardOutputFailed())
+        return status;
+    put(stderr, QStringLiteral("%1: standard output: %2\n")
+                    .arg(seq::cli::programName(), seq::cli::Console::standardOutputError()));
+    return status == seq::cli::kExitOk ? seq::cli::kExitFailed : status;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // A reader that goes away (| head) makes a write fail, which is told
+    // and ends the command with 1; it must not end a transfer half-way.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("servo-sequencer-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SERVO_VERSION));
@@ -95,12 +112,12 @@ int main(int argc, char **argv)
         if (arguments.contains(QStringLiteral("--version"))) {
             put(stdout, QStringLiteral("%1 %2\n").arg(seq::cli::programName(),
                                                       QCoreApplication::applicationVersion()));
-            return seq::cli::kExitOk;
+            return checkedStatus(seq::cli::kExitOk);
         }
         const bool help = arguments.contains(QStringLiteral("--help")) ||
                           arguments.contains(QStringLiteral("-h"));
         put(help ? stdout : stderr, usage());
-        return help ? seq::cli::kExitOk : seq::cli::kExitUsage;
+        return checkedStatus(help ? seq::cli::kExitOk : seq::cli::kExitUsage);
     }
     for (const Command &command : kCommands) {
         if (name != QLatin1String(command.name))
@@ -114,7 +131,7 @@ int main(int argc, char **argv)
             seq::cli::Console(seq::cli::Console::Mode::Json)
                 .event(QStringLiteral("done"),
                        {{QStringLiteral("command"), name}, {QStringLiteral("status"), status}});
-        return status;
+        return checkedStatus(status);
     }
     put(stderr, QStringLiteral("%1: unknown command \"%2\"\nTry \"%1 --help\".\n")
                     .arg(seq::cli::programName(), name));

@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -91,10 +92,16 @@ struct Pose {
     std::uint8_t position = kCentre;
 };
 
-// "CH=POS": a channel 0..11 and a position 1..255, or an angle with "°" or
-// "deg" after it.
-std::optional<Pose> poseOf(const QString &text)
+// An offset from the centre as the number box under a slider takes it.
+constexpr int kLowestOffset = -127;
+constexpr int kHighestOffset = 127;
+
+// "CH=POS": a channel 0..11 and its value: an angle with "°" or "deg"
+// after it; else a whole number, the offset from the centre, -127 .. 127,
+// or with `raw` the position itself, 1 .. 255.
+std::optional<Pose> poseOf(const QString &text, bool raw)
 {
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
     const qsizetype equals = text.indexOf(QLatin1Char('='));
     if (equals < 0)
         return std::nullopt;
@@ -108,8 +115,14 @@ std::optional<Pose> poseOf(const QString &text)
         position = files::positionOfAngle(value);
     } else if (value.endsWith(QChar(0x00B0))) {
         position = files::positionOfAngle(value);
-    } else if (const std::optional<int> byte = wholeNumber(value, 1, 255)) {
-        position = std::uint8_t(*byte);
+    } else if (raw) {
+        if (const std::optional<int> byte = wholeNumber(value, 1, 255))
+            position = std::uint8_t(*byte);
+    } else if (whole.match(value).hasMatch()) {
+        bool ok = false;
+        const int offset = value.toInt(&ok);
+        if (ok && offset >= kLowestOffset && offset <= kHighestOffset)
+            position = std::uint8_t(offset + kCentre);
     }
     if (!position)
         return std::nullopt;
@@ -143,8 +156,10 @@ int runListPorts(const QStringList &arguments)
                        {QStringLiteral("opens"), target.isEmpty() ? device : target}});
     }
     if (devices.size() > kCommEntries)
-        console.note(QStringLiteral("%1 more devices are beyond Comm%2 and cannot be picked.")
+        console.note(QStringLiteral("%1 more %2 beyond Comm%3 and cannot be picked.")
                          .arg(devices.size() - kCommEntries)
+                         .arg(devices.size() - kCommEntries == 1 ? QStringLiteral("device is")
+                                                                 : QStringLiteral("devices are"))
                          .arg(kCommEntries));
     return kExitOk;
 }
@@ -183,22 +198,30 @@ int runStop(const QStringList &arguments)
 int runPose(const QStringList &arguments)
 {
     CommandParser command(
-        QStringLiteral("pose"), QStringLiteral("--port PORT [options] CH=POS..."),
+        QStringLiteral("pose"), QStringLiteral("--port PORT [--raw] [options] CH=POS..."),
         QStringLiteral("Sends servo positions to the board as moving a slider sends them. CH is "
-                       "the channel, 0 .. 11; POS a position, 1 .. 255 (128 is the centre), or "
-                       "an angle with \u00B0 or deg after it, -63.5 .. 63.5 (\"0=-20deg\")."));
-    command.addArgument(QStringLiteral("CH=POS"), QStringLiteral("A channel and its position."));
+                       "the channel, 0 .. 11. POS is the offset from the centre, -127 .. 127, "
+                       "as the number box under a slider takes it (\"0=30\"); or an angle with "
+                       "\u00B0 or deg after it, -63.5 .. 63.5 (\"0=-20deg\"); or, with --raw, "
+                       "the position itself, 1 .. 255 (128 is the centre)."));
+    command.addArgument(QStringLiteral("CH=POS"),
+                        QStringLiteral("A channel and its offset, angle or raw position."));
+    command.addOption({QStringLiteral("raw"),
+                       QStringLiteral("Take a bare number as the position itself, 1 .. 255, "
+                                      "not as an offset from the centre.")});
     command.addPortOptions(false);
     if (const std::optional<int> status = command.parse(arguments, 1, -1))
         return *status;
+    const bool raw = command.isSet(QStringLiteral("raw"));
     std::vector<Pose> poses;
     for (const QString &argument : command.arguments()) {
-        const std::optional<Pose> pose = poseOf(argument);
+        const std::optional<Pose> pose = poseOf(argument, raw);
         if (!pose)
             return command.usageError(
-                QStringLiteral("\"%1\" is not CH=POS: a channel 0 .. 11, a position 1 .. 255 "
-                               "or an angle -63.5 .. 63.5 with \u00B0 or deg")
-                    .arg(argument));
+                QStringLiteral("\"%1\" is not CH=POS: a channel 0 .. 11, then %2 or an angle "
+                               "-63.5 .. 63.5 with \u00B0 or deg")
+                    .arg(argument, raw ? QStringLiteral("a position 1 .. 255")
+                                       : QStringLiteral("an offset -127 .. 127")));
         poses.push_back(*pose);
     }
 

@@ -1,11 +1,11 @@
 #include "edits/StepClipboard.h"
 
 #include "data/Position.h"
+#include "data/TableText.h"
 #include "link/Commands.h"
 
 #include <QDataStream>
 #include <QIODevice>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -30,67 +30,22 @@ QDataStream::Version streamVersion()
     return QDataStream::Qt_6_0;
 }
 
-// The field separator of a pasted line: TAB, else semicolon, else comma.
-QChar separatorOf(const QString &line)
-{
-    if (line.contains(QLatin1Char('\t')))
-        return QLatin1Char('\t');
-    if (line.contains(QLatin1Char(';')))
-        return QLatin1Char(';');
-    return QLatin1Char(',');
-}
-
-// A line of nothing but spaces and separators.
-bool isBlank(const QString &line)
-{
-    return std::all_of(line.begin(), line.end(), [](QChar c) {
-        return c.isSpace() || c == QLatin1Char(',') || c == QLatin1Char(';');
-    });
-}
-
-// The value of a decimal number field; nothing when the field is not one.
-// A comma is taken as the decimal mark: a line split at commas has none left
-// in its fields. A number too large for a double reads as infinite, which
-// every range refuses.
-std::optional<double> fieldNumber(const QString &field)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(?:[0-9]+(?:[.,][0-9]*)?|[.,][0-9]+)$"));
-    if (!number.match(field).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QString(field).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::numeric_limits<double>::infinity();
-    return value;
-}
-
-// A field as a message quotes it, cut short when long.
-QString quoted(const QString &field)
-{
-    constexpr qsizetype kLongest = 24;
-    const QString shown =
-        field.size() > kLongest ? field.left(kLongest - 3) + QStringLiteral("...") : field;
-    return QLatin1Char('"') + shown + QLatin1Char('"');
-}
-
 QString fieldReason(int index, const QString &field, const QString &what)
 {
-    return QStringLiteral("field %1, %2, %3").arg(index + 1).arg(quoted(field), what);
+    return QStringLiteral("field %1, %2, %3").arg(index + 1).arg(tabletext::quoted(field), what);
 }
 
-// Reads one line that is not blank into `step`; the reason it is not a step
+// Reads one row that is not blank into `step`; the reason it is not a step
 // otherwise.
-std::optional<QString> readLine(const QString &line, ClipboardStep &step)
+std::optional<QString> readRow(const tabletext::Row &row, ClipboardStep &step)
 {
-    const QChar separator = separatorOf(line);
-    const QStringList fields = line.split(separator);
+    const QStringList &fields = row.fields;
     if (fields.size() != kFields) {
         QString reason =
             QStringLiteral("it has %1 %2, a step has 13 (twelve angles and a duration)")
                 .arg(fields.size())
                 .arg(fields.size() == 1 ? QStringLiteral("field") : QStringLiteral("fields"));
-        if (separator == QLatin1Char(',') && fields.size() > kFields)
+        if (row.separator == QLatin1Char(',') && fields.size() > kFields)
             reason += QStringLiteral("; between commas a decimal mark must be a point");
         return reason;
     }
@@ -98,7 +53,7 @@ std::optional<QString> readLine(const QString &line, ClipboardStep &step)
         const QString field = fields.at(f).trimmed();
         if (field.isEmpty())
             return QStringLiteral("field %1 is empty").arg(f + 1);
-        const std::optional<double> value = fieldNumber(field);
+        const std::optional<double> value = tabletext::numberOf(field, row.separator);
         if (!value)
             return fieldReason(f, field, QStringLiteral("is not a number"));
         if (f < kChannels) {
@@ -107,7 +62,7 @@ std::optional<QString> readLine(const QString &line, ClipboardStep &step)
                 return fieldReason(f, field, QStringLiteral("is outside -64 .. 63.5 degrees"));
             step.positions[f] = std::uint8_t(int(units) + kCentre);
         } else {
-            if (*value != std::floor(*value))
+            if (std::isfinite(*value) && *value != std::floor(*value))
                 return fieldReason(f, field, QStringLiteral("is not a whole number of ms"));
             if (!(*value >= 0 && *value <= kMaxStepMs))
                 return fieldReason(f, field, QStringLiteral("is outside 0 .. 32767 ms"));
@@ -115,6 +70,11 @@ std::optional<QString> readLine(const QString &line, ClipboardStep &step)
         }
     }
     return std::nullopt;
+}
+
+PastedSteps refusal(int line, const QString &reason)
+{
+    return PastedSteps{{}, line, reason};
 }
 
 } // namespace
@@ -183,23 +143,29 @@ QString stepsToText(const QList<ClipboardStep> &steps)
 
 PastedSteps stepsFromText(const QString &text)
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineEnd);
-    while (lines.size() > 1 && isBlank(lines.constLast()))
-        lines.removeLast();
+    tabletext::Rows split = tabletext::splitRows(text);
+    if (!split.ok())
+        return refusal(split.failedLine, split.reason);
+    QList<tabletext::Row> &rows = split.rows;
+    while (rows.size() > 1 && rows.constLast().blank())
+        rows.removeLast();
+    if (rows.isEmpty())
+        return refusal(1, QStringLiteral("it is empty"));
+    // A table as export writes it starts with its header row.
+    const qsizetype first = tabletext::isHeader(rows.front()) ? 1 : 0;
+    if (first == rows.size())
+        return refusal(rows.front().line,
+                       QStringLiteral("it is a header row, and no step follows"));
 
     PastedSteps result;
-    result.steps.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    result.steps.reserve(rows.size() - first);
+    for (qsizetype i = first; i < rows.size(); ++i) {
+        const tabletext::Row &row = rows.at(i);
         ClipboardStep step;
         const std::optional<QString> refused =
-            isBlank(lines.at(i)) ? QStringLiteral("it is empty") : readLine(lines.at(i), step);
-        if (refused) {
-            result.steps.clear();
-            result.failedLine = int(i + 1);
-            result.reason = *refused;
-            return result;
-        }
+            row.blank() ? QStringLiteral("it is empty") : readRow(row, step);
+        if (refused)
+            return refusal(row.line, *refused);
         result.steps << step;
     }
     return result;

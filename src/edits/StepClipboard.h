@@ -16,18 +16,15 @@
 // LF alone: it is the line end of the clipboard on Linux and macOS, and Qt
 // turns it into CR LF for the Windows clipboard by itself.
 //
-// Pasted text, line by line (CR LF, LF and CR all end a line):
-// - a line holding a TAB has its fields split at the TABs, otherwise one
-//   holding a semicolon at the semicolons, otherwise at the commas;
-// - a field is a decimal number with an optional sign; its decimal mark is a
-//   point, or a comma where the fields are not split at commas; spaces around
-//   a field are allowed;
+// Pasted text is read as a text table (data/TableText.h): rows split at TABs,
+// semicolons or commas, quoted fields, decimal points or commas, and a
+// header row as export writes it, which is skipped. Then:
 // - thirteen fields: twelve angles, each rounded to the nearest half degree
 //   (halves to even) and then within -64 .. 63.5, and the duration, a whole
 //   number of ms within 0 .. 32767 ("250.0" is whole);
 // - empty lines at the end are ignored (a line of nothing but spaces and
 //   separators, as a spreadsheet's empty row, is empty); any other line that
-//   is not a step refuses the whole text.
+//   is not a step refuses the whole text, and so does a header alone.
 // The angle is rounded rather than cut down as the step list's rows are: an
 // angle computed elsewhere may arrive as 10.4999999999 or -0.0000001, which
 // mean 10.5 and 0 and would otherwise become 10 and -0.5. The angles the

@@ -1,5 +1,6 @@
 #include "files/FileFormat.h"
 
+#include "data/ShownText.h"
 #include "files/FieldReader.h"
 #include "files/StoredText.h"
 
@@ -10,6 +11,11 @@ namespace seq::files {
 namespace {
 
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+
+QString countedSteps(long long count)
+{
+    return counted(count, QStringLiteral("step"), QStringLiteral("steps"));
+}
 
 // Reads the fields of one file in order and stops at the first fault.
 class Parser {
@@ -75,8 +81,9 @@ public:
             const qsizetype tab = rest.indexOf('\t');
             const bool last = tab < 0;
             if (last && piece < kChannels) {
-                fail(Fault::TooFewPieces,
-                     QStringLiteral("%1 values in a step line, 13 needed").arg(piece + 1));
+                fail(Fault::TooFewPieces, QStringLiteral("%1 in a step line, 13 needed")
+                                              .arg(counted(piece + 1, QStringLiteral("value"),
+                                                           QStringLiteral("values"))));
                 return;
             }
             const QByteArrayView value = last ? rest : rest.first(tab);
@@ -117,7 +124,8 @@ public:
         if (!failed() && (config.channelCount < 0 || config.channelCount > kChannels)) {
             failure_.fault = Fault::ChannelCountOutOfRange;
             failure_.line = 38;
-            failure_.detail = QStringLiteral("%1 channels").arg(config.channelCount);
+            failure_.detail =
+                counted(config.channelCount, QStringLiteral("channel"), QStringLiteral("channels"));
         }
     }
 
@@ -128,9 +136,9 @@ public:
         for (int n = 0; n < kSequences && !failed(); ++n) {
             const std::int16_t count = number("a step count");
             if (count > kSteps)
-                fail(Fault::StepCountTooLarge, QStringLiteral("%1 steps").arg(count));
+                fail(Fault::StepCountTooLarge, countedSteps(count));
             else if (count < 0)
-                fail(Fault::StepCountNegative, QStringLiteral("%1 steps").arg(count));
+                fail(Fault::StepCountNegative, countedSteps(count));
             data.stepCount[n] = count;
         }
         for (int n = 0; n < kSequences && !failed(); ++n) {
@@ -144,7 +152,7 @@ public:
         if (!failed() && total > kMaxTotalSteps) {
             failure_.fault = Fault::TooManySteps;
             failure_.line = 0;
-            failure_.detail = QStringLiteral("%1 steps in all").arg(total);
+            failure_.detail = countedSteps(total) + QStringLiteral(" in all");
         }
         checkChannelCount(data.config);
     }
@@ -153,7 +161,7 @@ private:
     static QString shown(QByteArrayView f)
     {
         constexpr qsizetype kShown = 40;
-        QString s = QString::fromLatin1(f.data(), std::min(f.size(), kShown));
+        QString s = shownText(QString::fromLatin1(f.data(), std::min(f.size(), kShown)));
         if (f.size() > kShown)
             s += QStringLiteral("...");
         return s;

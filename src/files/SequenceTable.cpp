@@ -2,6 +2,8 @@
 
 #include "data/Position.h"
 #include "data/RowText.h"
+#include "data/ShownText.h"
+#include "data/TableText.h"
 #include "link/Commands.h"
 
 #include <QJsonArray>
@@ -21,6 +23,7 @@ namespace {
 constexpr int kFields = kChannels + 1;
 constexpr int kLowestPosition = 1;
 constexpr int kHighestPosition = 255;
+constexpr int kShortestStoredMs = -32768;
 
 // A field as a CSV row holds it.
 QString csvField(const QString &text)
@@ -42,171 +45,59 @@ QByteArray csvRow(const QStringList &fields)
     return out.join(QLatin1Char(',')).toUtf8() + '\n';
 }
 
-// One record of a CSV text: its fields and the line it begins on.
-struct Record {
-    QStringList fields;
-    int line = 0;
-    // Nothing but spaces and commas, as a spreadsheet's empty row.
-    bool blank() const
-    {
-        return std::all_of(fields.begin(), fields.end(),
-                           [](const QString &f) { return f.trimmed().isEmpty(); });
-    }
-};
-
-// Splits a CSV text into records: fields end at a comma, records at a line
-// end outside quotes; a quoted field runs to the quote that is not doubled.
-// Nothing when a quoted field is left open or a quote stands inside an
-// unquoted field; `failure` then says where.
-std::optional<QList<Record>> splitRecords(QStringView text, TableRead &failure)
-{
-    QList<Record> records;
-    Record record{{}, 1};
-    QString field;
-    int line = 1;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const auto endOfLine = [&](qsizetype at) {
-        return text[at] == QLatin1Char('\n') || text[at] == QLatin1Char('\r');
-    };
-    const auto skipLineEnd = [&] {
-        if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        ++i;
-        ++line;
-    };
-    while (i < n) {
-        if (text[i] == QLatin1Char('"') && field.isEmpty()) {
-            const int opened = line;
-            ++i;
-            for (;;) {
-                if (i >= n) {
-                    failure.line = opened;
-                    failure.reason = QStringLiteral("a quoted field is never closed");
-                    return std::nullopt;
-                }
-                if (text[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                const bool crBeforeLf =
-                    text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n');
-                if (endOfLine(i) && !crBeforeLf)
-                    ++line;
-                field += text[i++];
-            }
-            if (i < n && text[i] != QLatin1Char(',') && !endOfLine(i)) {
-                failure.line = line;
-                failure.reason = QStringLiteral("text follows a closing quote");
-                return std::nullopt;
-            }
-            continue;
-        }
-        if (text[i] == QLatin1Char(',')) {
-            record.fields << field;
-            field.clear();
-            ++i;
-            continue;
-        }
-        if (endOfLine(i)) {
-            record.fields << field;
-            field.clear();
-            records << record;
-            skipLineEnd();
-            record = Record{{}, line};
-            continue;
-        }
-        if (text[i] == QLatin1Char('"')) {
-            failure.line = line;
-            failure.reason = QStringLiteral("a double quote inside a field that is not quoted");
-            return std::nullopt;
-        }
-        field += text[i++];
-    }
-    if (!field.isEmpty() || !record.fields.isEmpty()) {
-        record.fields << field;
-        records << record;
-    }
-    return records;
-}
-
-QString shown(const QString &field)
-{
-    constexpr qsizetype kLongest = 24;
-    const QString cut =
-        field.size() > kLongest ? field.left(kLongest - 3) + QStringLiteral("...") : field;
-    return QLatin1Char('"') + cut + QLatin1Char('"');
-}
-
-// The value of a decimal number field (a point as the decimal mark, spaces
-// around allowed); nothing when the field is not one.
-std::optional<double> numberOf(const QString &field)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
-    const QString trimmed = field.trimmed();
-    if (!number.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// An angle field without its degree sign.
-QString withoutDegrees(QString field)
+// The value of an angle field, its degree sign taken off; nothing when it
+// is not a number.
+std::optional<double> angleOf(QString field, QChar separator)
 {
     field = field.trimmed();
     if (field.endsWith(QChar(0x00B0)))
         field.chop(1);
-    return field;
+    return tabletext::numberOf(field, separator);
 }
 
-std::optional<QString> readStep(const Record &record, TableStep &step)
+std::optional<QString> readStep(const tabletext::Row &row, TableStep &step)
 {
-    if (record.fields.size() != kFields)
-        return QStringLiteral("%1 fields, a step has 13 (twelve angles and a duration)")
-            .arg(record.fields.size());
+    using tabletext::quoted;
+    if (row.fields.size() != kFields)
+        return QStringLiteral("%1, a step has 13 (twelve angles and a duration)")
+            .arg(counted(row.fields.size(), QStringLiteral("field"), QStringLiteral("fields")));
     for (int c = 0; c < kChannels; ++c) {
-        const QString &field = record.fields[c];
-        if (!numberOf(withoutDegrees(field)))
-            return QStringLiteral("field %1, %2, is not an angle").arg(c + 1).arg(shown(field));
-        const std::optional<std::uint8_t> position = positionOfAngle(field);
-        if (!position)
-            return QStringLiteral("field %1, %2, is outside -63.5 .. 63.5 degrees")
+        const QString &field = row.fields[c];
+        const std::optional<double> angle = angleOf(field, row.separator);
+        if (!angle)
+            return QStringLiteral("field %1, %2, is not an angle").arg(c + 1).arg(quoted(field));
+        // As the angle boxes turn their text into a position, over every
+        // position a buffer file holds.
+        const double position = std::floor(2.0 * *angle + kCentre);
+        if (!(position >= 0 && position <= kHighestPosition))
+            return QStringLiteral("field %1, %2, is outside -64 .. 63.5 degrees")
                 .arg(c + 1)
-                .arg(shown(field));
-        step.positions[c] = *position;
+                .arg(quoted(field));
+        step.positions[c] = std::uint8_t(position);
     }
-    const QString &time = record.fields[kChannels];
-    const std::optional<double> ms = numberOf(time);
-    if (!ms || *ms != std::floor(*ms))
-        return QStringLiteral("field 13, %1, is not a whole number of ms").arg(shown(time));
-    if (*ms < 0 || *ms > kMaxStepMs)
-        return QStringLiteral("field 13, %1, is outside 0 .. 32767 ms").arg(shown(time));
+    const QString &time = row.fields[kChannels];
+    const std::optional<double> ms = tabletext::numberOf(time, row.separator);
+    if (!ms || (std::isfinite(*ms) && *ms != std::floor(*ms)))
+        return QStringLiteral("field 13, %1, is not a whole number of ms").arg(quoted(time));
+    if (!(*ms >= kShortestStoredMs && *ms <= kMaxStepMs))
+        return QStringLiteral("field 13, %1, is outside -32768 .. 32767 ms").arg(quoted(time));
     step.durationMs = int(*ms);
     return std::nullopt;
 }
 
-std::optional<QString> checkHeader(const Record &record)
+// A first row that is neither a header nor a step of thirteen numbers was
+// meant as a header.
+std::optional<QString> checkHeader(const tabletext::Row &row)
 {
-    if (record.fields.size() != kFields)
-        return QStringLiteral("the header row has %1 fields, 13 are needed (the twelve channel "
-                              "labels and \"%2\")")
-            .arg(record.fields.size())
-            .arg(timeHeader());
-    if (std::all_of(record.fields.begin(), record.fields.end(),
-                    [](const QString &f) { return numberOf(withoutDegrees(f)).has_value(); }))
-        return QStringLiteral("the first row holds a step; it must be the header (the twelve "
-                              "channel labels and \"%1\")")
-            .arg(timeHeader());
-    return std::nullopt;
+    const bool numbers = std::all_of(row.fields.begin(), row.fields.end(), [&](const QString &f) {
+        return angleOf(f, row.separator).has_value();
+    });
+    if (row.fields.size() == kFields || numbers)
+        return std::nullopt;
+    return QStringLiteral("the header row has %1, 13 are needed (the twelve channel "
+                          "labels and \"%2\")")
+        .arg(counted(row.fields.size(), QStringLiteral("field"), QStringLiteral("fields")))
+        .arg(timeHeader());
 }
 
 TableRead refused(int line, const QString &reason)
@@ -221,25 +112,19 @@ TableRead refused(int line, const QString &reason)
 
 std::optional<std::uint8_t> positionOfAngle(const QString &text)
 {
-    const QString angle = withoutDegrees(text);
-    const std::optional<double> value = numberOf(angle);
-    if (!value)
+    // A point is the only decimal mark of a lone angle.
+    const std::optional<double> angle = angleOf(text, QLatin1Char(','));
+    if (!angle)
         return std::nullopt;
-    // The range is judged before the conversion, which keeps its result
-    // within 0..255.
-    const double position = std::floor(2.0 * *value + kCentre);
-    if (position < kLowestPosition || position > kHighestPosition)
+    const double position = std::floor(2.0 * *angle + kCentre);
+    if (!(position >= kLowestPosition && position <= kHighestPosition))
         return std::nullopt;
-    bool ok = false;
-    const std::int32_t converted = positionFromAngleText(angle.trimmed(), &ok);
-    if (!ok)
-        return std::nullopt;
-    return std::uint8_t(converted);
+    return std::uint8_t(position);
 }
 
 QString timeHeader()
 {
-    return QStringLiteral("Time (ms)");
+    return tabletext::timeHeader();
 }
 
 TableSteps stepsOf(const SequenceRecord &sequence, int stepCount)
@@ -312,27 +197,30 @@ TableRead sequenceFromCsv(QByteArrayView bytes)
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    TableRead failure;
-    std::optional<QList<Record>> records = splitRecords(text, failure);
-    if (!records)
-        return failure;
-    while (!records->isEmpty() && records->constLast().blank())
-        records->removeLast();
-    if (records->isEmpty())
-        return refused(1, QStringLiteral("there is no header row"));
-    if (const std::optional<QString> wrong = checkHeader(records->front()))
-        return refused(records->front().line, *wrong);
+    tabletext::Rows split = tabletext::splitRows(text);
+    if (!split.ok())
+        return refused(split.failedLine, split.reason);
+    QList<tabletext::Row> &rows = split.rows;
+    while (!rows.isEmpty() && rows.constLast().blank())
+        rows.removeLast();
+    if (rows.isEmpty())
+        return refused(1, QStringLiteral("there is no header row and no step"));
+    qsizetype first = 0;
+    if (tabletext::isHeader(rows.front()))
+        first = 1;
+    else if (const std::optional<QString> wrong = checkHeader(rows.front()))
+        return refused(rows.front().line, *wrong);
 
     TableRead read;
-    for (qsizetype r = 1; r < records->size(); ++r) {
-        const Record &record = (*records)[r];
-        if (r > kSteps)
-            return refused(record.line, QStringLiteral("more than 256 steps"));
-        if (record.blank())
-            return refused(record.line, QStringLiteral("the row is empty"));
+    for (qsizetype r = first; r < rows.size(); ++r) {
+        const tabletext::Row &row = rows[r];
+        if (r - first >= kSteps)
+            return refused(row.line, QStringLiteral("more than 256 steps"));
+        if (row.blank())
+            return refused(row.line, QStringLiteral("the row is empty"));
         TableStep step;
-        if (const std::optional<QString> wrong = readStep(record, step))
-            return refused(record.line, *wrong);
+        if (const std::optional<QString> wrong = readStep(row, step))
+            return refused(row.line, *wrong);
         read.steps << step;
     }
     return read;

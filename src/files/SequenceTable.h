@@ -12,18 +12,23 @@
 // JSON: an array of objects, one per step and one per line:
 //   {"angles":[-41.5,0,...,63.5],"durationMs":500,"step":0}
 //
-// A CSV read back is held to what a buffer file and the angle boxes allow,
-// and refused whole at its first row that breaks a rule:
-// - the first row is the header: thirteen fields, not all of them numbers
-//   (its texts are not used; the labels belong to the configuration);
+// A CSV read back is read as a text table (data/TableText.h), as a paste
+// into the step list reads it: rows split at TABs, semicolons or commas,
+// quoted fields, decimal points or commas, an optional header row. It is
+// held to what a buffer file holds, and refused whole at its first row that
+// breaks a rule:
+// - a header row (the twelve labels and "Time (ms)") may come first; its
+//   texts are not used, the labels belong to the configuration. A first row
+//   that is neither a header nor thirteen numbers is refused as a header;
 // - every other row is a step of thirteen fields: twelve angles, each a
-//   decimal number (a point as the decimal mark, an optional "°" after it)
-//   turned into a position as the angle boxes turn their text into one,
-//   floor(2 * angle + 128), which must be 1..255 (-63.5 .. 63.5 degrees);
-//   then the duration, a whole number of ms within 0..32767;
+//   decimal number (an optional "°" after it) turned into a position as the
+//   angle boxes turn their text into one, floor(2 * angle + 128), which must
+//   be 0..255 (-64 .. 63.5 degrees); then the duration, a whole number of ms
+//   within -32768..32767, as a buffer file holds it;
 // - at most 256 steps; empty rows at the end are ignored, any other empty
 //   row is refused. Line ends may be LF, CR LF or CR; a byte-order mark
-//   before the header is skipped.
+//   before the first row is skipped.
+// So export then import gives back every sequence a buffer file holds.
 
 #include "data/Declaration.h"
 #include "files/FileFormat.h"

@@ -41,6 +41,16 @@ inline QString cannotOpen(const QString &entry, const QString &device, const QSt
 {
     return QStringLiteral("Cannot open %1 (%2): %3").arg(entry, device, reason);
 }
+// Picking an entry, or naming a device, that another program holds open.
+inline QString portInUse(const QString &port)
+{
+    return QStringLiteral("%1 is in use by another program").arg(port);
+}
+// Why the port did not open when another program holds it (its lastError).
+inline QString inUseByAnother()
+{
+    return QStringLiteral("in use by another program");
+}
 // Tooltip of an entry that opens nothing.
 inline QString noDevice()
 {

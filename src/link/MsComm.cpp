@@ -169,6 +169,7 @@ bool MsComm::setPortOpen(bool open)
         return PortOpen();
 
     lastError_.clear();
+    heldByAnother_ = false;
     device_ = resolver_ ? resolver_(commPort_) : QString();
     if (device_.isEmpty()) {
         lastError_ = linktext::noDeviceFor(commEntryText(commPort_));
@@ -195,6 +196,13 @@ bool MsComm::setPortOpen(bool open)
     port_.setReadBufferSize(inBufferSize_);
     if (!port_.open(QIODevice::ReadWrite)) {
         lastError_ = port_.errorString();
+        // A device the user may read and write that still refuses is locked
+        // by the program that holds it; otherwise the permission is missing.
+        const QFileInfo target(path);
+        heldByAnother_ = port_.error() == QSerialPort::PermissionError && target.isReadable() &&
+                         target.isWritable();
+        if (heldByAnother_)
+            lastError_ = linktext::inUseByAnother();
         port_.clearError();
         return false;
     }

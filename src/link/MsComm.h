@@ -88,6 +88,9 @@ public:
     // closed one do nothing and succeed.
     bool setPortOpen(bool open);
     QString lastError() const { return lastError_; }
+    // Whether the last open failed because another program holds the device
+    // (its lock is taken, though the device itself may be opened).
+    bool heldByAnother() const { return heldByAnother_; }
     // Device of the port as last opened or tried ("" before the first try).
     QString device() const { return device_; }
 
@@ -188,6 +191,7 @@ private:
     int inputMode_ = comInputModeText;
     int commEvent_ = 0;
     QString lastError_;
+    bool heldByAnother_ = false;
     QString device_;
     QString openedPath_; // the device itself, a link followed
     PortState state_ = PortState::Closed;

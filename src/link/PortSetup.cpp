@@ -62,9 +62,12 @@ PortPick pickPort(MsComm &port, int commPort)
     pick.opened = PortInit(port);
     if (!pick.opened) {
         const QString entry = commEntryText(commPort);
-        pick.failure = port.device().isEmpty()
-                           ? linktext::cannotOpenNoDevice(entry)
-                           : linktext::cannotOpen(entry, port.device(), port.lastError());
+        if (port.device().isEmpty())
+            pick.failure = linktext::cannotOpenNoDevice(entry);
+        else if (port.heldByAnother())
+            pick.failure = linktext::portInUse(entry);
+        else
+            pick.failure = linktext::cannotOpen(entry, port.device(), port.lastError());
     }
     return pick;
 }

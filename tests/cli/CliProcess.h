@@ -19,7 +19,9 @@
 #include <QTest>
 
 #include <csignal>
+
 #include <functional>
+#include <unistd.h>
 
 namespace seq::test {
 
@@ -50,10 +52,38 @@ struct CliRun {
 
 class CliProcess {
 public:
+    ~CliProcess()
+    {
+        if (closedPipe_ >= 0)
+            ::close(closedPipe_);
+    }
+
     void start(const QStringList &arguments)
     {
         clock_.start();
         process_.start(cliProgram(), arguments);
+        if (closedPipe_ >= 0) {
+            process_.waitForStarted();
+            ::close(closedPipe_);
+            closedPipe_ = -1;
+        }
+    }
+    // Standard output into a file (/dev/full, or an existing file appended to).
+    void setStandardOutputFile(const QString &path, QIODevice::OpenMode mode = QIODevice::Truncate)
+    {
+        process_.setStandardOutputFile(path, mode);
+    }
+    // Standard output a pipe nobody reads any more, as after "| head -c1"
+    // has ended: every write to it fails (or raises SIGPIPE).
+    void setStandardOutputToClosedPipe()
+    {
+        int fds[2] = {-1, -1};
+        if (::pipe(fds) != 0)
+            return;
+        ::close(fds[0]);
+        closedPipe_ = fds[1];
+        const int fd = fds[1];
+        process_.setChildProcessModifier([fd] { ::dup2(fd, STDOUT_FILENO); });
     }
     qint64 pid() const { return process_.processId(); }
     void signal(int number) { ::kill(pid_t(process_.processId()), number); }
@@ -79,6 +109,7 @@ public:
 private:
     QProcess process_;
     QElapsedTimer clock_;
+    int closedPipe_ = -1;
 };
 
 inline CliRun runCli(const QStringList &arguments, int timeoutMs = 60000)

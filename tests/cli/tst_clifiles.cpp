@@ -186,16 +186,92 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains("none.dat cannot be read"), run.shown());
     }
 
-    // A sound file whose sequences the board cannot hold is told so as
-    // programming would tell it.
+    void messagesInPlainWords_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("from"); // replaced in a sound buffer file, or a CSV
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("status");
+        QTest::newRow("control bytes in a label")
+            << "check" << QByteArray("Ch3\r\n") << QByteArray("C\x01h\x1b[2J\x7f\r\n")
+            << "a channel label holds a character that cannot be saved: "
+               "\"C\\x01h\\x1b[2J\\x7f\""
+            << 1;
+        QTest::newRow("a step line of 1 value")
+            << "check" << QByteArray() << QByteArray("5\r\n") << "1 value in a step line" << 1;
+        QTest::newRow("a table row of 1 field")
+            << "import" << QByteArray()
+            << QByteArray("Ch0,Ch1,Ch2,Ch3,Ch4,Ch5,Ch6,Ch7,Ch8,Ch9,Ch10,"
+                          "Ch11,Time (ms)\n\x02\n")
+            << "t.csv: line 2: 1 field, a step has 13" << 1;
+        QTest::newRow("a table field of control bytes")
+            << "import" << QByteArray() << QByteArray("0,0,0,0,0,0,0,0,0,0,0,0,\x05\x1b\n")
+            << "field 13, \"\\x05\\x1b\", is not a whole number of ms" << 1;
+        QTest::newRow("1 step imported")
+            << "import" << QByteArray() << QByteArray("0,0,0,0,0,0,0,0,0,0,0,0,20\n")
+            << "1 step imported into sequence 3" << 0;
+    }
+
+    // Counts in plain English, and the bytes of a file that are not text
+    // shown escaped, never sent to the terminal as they are.
+    void messagesInPlainWords()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, told);
+        QFETCH(int, status);
+        Files files;
+        QByteArray bytes = bufferFileOf(*filled({0, 0, 0, 2}));
+        const QByteArray firstStep = files::stepLine(filled({0, 0, 0, 2})->store.Sequences[3], 0);
+        if (command == "import")
+            bytes = to;
+        else if (from.isEmpty())
+            bytes.replace(firstStep, to);
+        else
+            bytes.replace(from, to);
+        const QString path = files.write(command == "import" ? "t.csv" : "t.dat", bytes);
+        const CliRun run =
+            command == "import"
+                ? runCli({"import", path, "--into", files.path("new.dat"), "--sequence", "3"})
+                : runCli({"check", path});
+        QVERIFY2(run.exitCode == status, run.shown());
+        QVERIFY2((run.out + run.err).contains(told), run.shown());
+        for (const QChar c : run.out + run.err)
+            QVERIFY2(c == QLatin1Char('\n') || c.isPrint(), run.shown());
+    }
+
+    // A sound file whose sequences the board cannot hold fails the check,
+    // told as programming would tell it and by how many bytes; an import
+    // that makes such a file is done and says it the same way.
     void checkTooLargeForTheBoard()
     {
         const auto d = filled({256, 256, 256, 256, 256, 256, 256, 100});
         Files files;
-        const CliRun run = runCli({"check", files.write("big.dat", bufferFileOf(*d))});
-        QCOMPARE(run.exitCode, 0);
+        const QString big = files.write("big.dat", bufferFileOf(*d));
+        const CliRun run = runCli({"check", big});
+        QCOMPARE(run.exitCode, 1);
         QVERIFY(run.outLines().contains(QStringLiteral("Flash: 26488 of 24064 bytes")));
-        QCOMPARE(run.errLines(), QStringList{outOfMemoryMessage()});
+        const auto told = [](const QString &path) {
+            return QStringList{outOfMemoryMessage(),
+                               path + ": the sequences take 26488 bytes, 2424 more than the "
+                                      "board's 24064"};
+        };
+        QCOMPARE(run.errLines(), told(big));
+
+        const CliRun fits = runCli({"check", files.write("fits.dat", bufferFileOf(*filled({1})))});
+        QVERIFY2(fits.exitCode == 0, fits.shown());
+        QCOMPARE(fits.err, QString());
+
+        const auto before = filled({256, 256, 256, 256, 256, 256, 256, 0});
+        const QString target = files.write("target.dat", bufferFileOf(*before));
+        const files::TableSteps steps = files::stepsOf(d->store.Sequences[7], 100);
+        const QString table = files.write(
+            "t.csv", files::sequenceToCsv(steps, files::ConfigData::from(d->config).channelLabel));
+        const CliRun imported = runCli({"import", table, "--into", target, "--sequence", "7"});
+        QVERIFY2(imported.exitCode == 0, imported.shown());
+        QCOMPARE(imported.errLines(), told(target));
     }
 
     // A sequence out through CSV and back into a file where it was emptied
@@ -227,6 +303,43 @@ private Q_SLOTS:
         QCOMPARE(
             imported.outLines(),
             QStringList{QStringLiteral("256 steps imported into sequence 4 of %1").arg(target)});
+        QCOMPARE(fileBytes(target), fileBytes(original));
+    }
+
+    void everyFileComesBack_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("as exported") << "export";
+        QTest::newRow("semicolons and decimal commas") << "semicolons";
+        QTest::newRow("without the header") << "headerless";
+    }
+
+    // Export then import gives back what the window loads: position 0
+    // (-64 degrees) and durations of either sign included, in the tables a
+    // spreadsheet makes of it too.
+    void everyFileComesBack()
+    {
+        QFETCH(QString, form);
+        auto d = filled({0, 0, 5});
+        d->store.Sequences[2].position(0, 0) = 0;
+        d->store.Sequences[2].position(11, 4) = 255;
+        d->store.Sequences[2].StepTime[1] = -20;
+        d->store.Sequences[2].StepTime[2] = -32768;
+        Files files;
+        const QString original = files.write("original.dat", bufferFileOf(*d));
+        const CliRun exported = runCli({"export", original, "--sequence", "2"});
+        QVERIFY2(exported.exitCode == 0, exported.shown());
+        QVERIFY(exported.out.contains("\n-64,"));
+        QString table = exported.out;
+        if (form == "semicolons")
+            table.replace(',', ';').replace('.', ',');
+        else if (form == "headerless")
+            table = table.mid(table.indexOf('\n') + 1);
+        const QString csv = files.write("t.csv", table.toUtf8());
+        auto emptied = filled({0, 0, 0});
+        const QString target = files.write("target.dat", bufferFileOf(*emptied));
+        const CliRun imported = runCli({"import", csv, "--into", target, "--sequence", "2"});
+        QVERIFY2(imported.exitCode == 0, imported.shown());
         QCOMPARE(fileBytes(target), fileBytes(original));
     }
 
@@ -281,9 +394,10 @@ private Q_SLOTS:
         QTest::newRow("angle beyond the servos")
             << header + good + "0,0,0,0,0,0,0,0,0,0,0,64,100\n"
             << QList<int>{5} << false
-            << "walk.csv: line 3: field 12, \"64\", is outside -63.5 .. 63.5 degrees";
-        QTest::newRow("duration too long") << header + "0,0,0,0,0,0,0,0,0,0,0,0,40000\n"
-                                           << QList<int>{5} << false << "is outside 0 .. 32767 ms";
+            << "walk.csv: line 3: field 12, \"64\", is outside -64 .. 63.5 degrees";
+        QTest::newRow("duration too long")
+            << header + "0,0,0,0,0,0,0,0,0,0,0,0,40000\n"
+            << QList<int>{5} << false << "is outside -32768 .. 32767 ms";
         QByteArray tooMany = header;
         for (int k = 0; k < 257; ++k)
             tooMany += good;

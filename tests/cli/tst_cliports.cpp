@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,8 +97,8 @@ private Q_SLOTS:
         QTRY_COMPARE(board->playingSequence(), -1);
 
         board->clearHistory();
-        run = runCli(
-            {"pose", "--port", "Comm1", "0=200", "5=-20deg", "11=63.5\u00B0", "3=1", "7=10.3deg"});
+        run = runCli({"pose", "--port", "Comm1", "--raw", "0=200", "5=-20deg", "11=63.5\u00B0",
+                      "3=1", "7=10.3deg"});
         QVERIFY2(run.exitCode == 0, run.shown());
         QTRY_COMPARE(board->receivedBytes().size(), 10);
         // Each position as a slider sends it: the channel's code, then the position.
@@ -106,6 +107,64 @@ private Q_SLOTS:
         QCOMPARE(board->position(5), 88);
         QCOMPARE(board->position(11), 255);
         QCOMPARE(run.outLines().value(1), QStringLiteral("Sent: channel 5 to 88 (-20\u00B0)"));
+    }
+
+    void poseNumbers_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QByteArray>("positions"); // of channels 0, 1, 2, ...
+        QTest::newRow("offsets from the centre")
+            << QStringList{"30", "-127", "127", "0", "+5", "-1"}
+            << QByteArray("\x9E\x01\xFF\x80\x85\x7F");
+        QTest::newRow("raw positions")
+            << QStringList{"--raw", "30", "1", "255", "128"} << QByteArray("\x1E\x01\xFF\x80");
+        QTest::newRow("angles either way")
+            << QStringList{"15deg", "-63.5\u00B0"} << QByteArray("\x9E\x01");
+        QTest::newRow("angles with --raw")
+            << QStringList{"--raw", "15deg", "-63.5\u00B0"} << QByteArray("\x9E\x01");
+    }
+
+    // A bare number means what the number box under a slider means, the
+    // offset from the centre; a raw position needs --raw.
+    void poseNumbers()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QByteArray, positions);
+        const auto board = boardNamed("board");
+        QVERIFY(board);
+        QStringList arguments{"pose", "--port", "Comm1"};
+        int channel = 0;
+        for (const QString &value : values)
+            arguments << (value.startsWith("--")
+                              ? value
+                              : QStringLiteral("%1=%2").arg(channel++).arg(value));
+        const CliRun run = runCli(arguments);
+        QVERIFY2(run.exitCode == 0, run.shown());
+        QTRY_COMPARE(board->receivedBytes().size(), 2 * positions.size());
+        for (int c = 0; c < positions.size(); ++c)
+            QCOMPARE(board->position(c), int(std::uint8_t(positions[c])));
+    }
+
+    // A port another program holds open says so, by the entry or the device
+    // it was named with, and not as a missing permission.
+    void portHeldByAnotherProgram()
+    {
+        const auto board = boardNamed("board");
+        QVERIFY(board);
+        const QString device = QFileInfo(board->linkPath()).canonicalFilePath();
+        QSerialPort holder(device);
+        QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
+        CliRun run = runCli({"erase", "--port", "Comm1"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.errLines(), QStringList{"Comm1 is in use by another program"});
+        run = runCli({"pose", "--port", device, "0=5"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.errLines(), QStringList{device + " is in use by another program"});
+        QCOMPARE(board->receivedBytes(), QByteArray());
+
+        holder.close();
+        run = runCli({"pose", "--port", "Comm1", "0=5"});
+        QVERIFY2(run.exitCode == 0, run.shown());
     }
 
     // A port that cannot be opened is a failure, told with its device.
@@ -172,15 +231,23 @@ private Q_SLOTS:
             << QStringList{"play", "one", "--port", "Comm1"} << "the sequence is 0 .. 15";
         QTest::newRow("pose of nothing")
             << QStringList{"pose", "--port", "Comm1"} << "pose needs 1 argument";
-        for (const char *pose :
-             {"12=100", "0=0", "0=256", "0=64deg", "0=-64\u00B0", "0=abc", "0=10.5", "100", "=5"})
+        for (const char *pose : {"12=100", "0=256", "0=64deg", "0=-64\u00B0", "0=abc", "0=10.5",
+                                 "100", "=5", "0=128", "0=-128", "0=200"})
             QTest::newRow(qPrintable(QStringLiteral("pose %1").arg(QString::fromUtf8(pose))))
                 << QStringList{"pose", "--port", "Comm1", "1=100", QString::fromUtf8(pose)}
+                << "is not CH=POS";
+        for (const char *pose : {"0=0", "0=256", "0=-5", "0=64deg"})
+            QTest::newRow(qPrintable(QStringLiteral("raw pose %1").arg(QString::fromUtf8(pose))))
+                << QStringList{"pose", "--port", "Comm1", "--raw", "1=100", QString::fromUtf8(pose)}
                 << "is not CH=POS";
         QTest::newRow("servo speed")
             << QStringList{"check", "a.dat", "--servo-speed", "2"} << "--servo-speed takes";
         QTest::newRow("export without a sequence")
-            << QStringList{"export", "a.dat"} << "--sequence takes";
+            << QStringList{"export", "a.dat"} << "export needs --sequence N\n";
+        QTest::newRow("import without a sequence")
+            << QStringList{"import", "a.csv", "--into", "b.dat"} << "import needs --sequence N\n";
+        QTest::newRow("export of a sequence not given")
+            << QStringList{"export", "a.dat", "--sequence", ""} << "--sequence takes";
         QTest::newRow("export as xml")
             << QStringList{"export", "a.dat", "--sequence", "1", "--format", "xml"}
             << "--format takes csv or json";

@@ -88,6 +88,9 @@ private Q_SLOTS:
         QTest::newRow("options of read")
             << QStringList{"servo-sequencer-cli", "read", "out.dat", "--"}
             << QStringList{"--config", "--help", "--json", "--port", "--quiet", "--timeout"};
+        QTest::newRow("options of pose")
+            << QStringList{"servo-sequencer-cli", "pose", "--"}
+            << QStringList{"--help", "--json", "--port", "--quiet", "--raw"};
         QTest::newRow("options of check")
             << QStringList{"servo-sequencer-cli", "check", "--s"} << QStringList{"--servo-speed"};
         QTest::newRow("port entries")

@@ -2,6 +2,7 @@
 // some bytes are.
 
 #include "data/RowText.h"
+#include "edits/StepClipboard.h"
 #include "files/FileFormat.h"
 #include "files/FileKind.h"
 #include "files/SequenceTable.h"
@@ -65,6 +66,30 @@ TableSteps everyKindOfStep()
     return steps;
 }
 
+// The steps a paste of `text` takes, as table steps.
+TableRead pasted(const QString &text)
+{
+    const PastedSteps read = stepsFromText(text);
+    TableRead table;
+    table.line = read.failedLine;
+    table.reason = read.reason;
+    for (const ClipboardStep &step : read.steps)
+        table.steps << TableStep{step.positions, step.durationMs};
+    return table;
+}
+
+// Two steps: every kind of angle of the program's text, and a duration.
+TableSteps twoSteps()
+{
+    TableSteps steps(2);
+    steps[0].positions = {0, 1, 45, 127, 128, 129, 152, 189, 218, 248, 254, 255};
+    steps[0].durationMs = 500;
+    steps[1].positions.fill(kCentre);
+    steps[1].positions[11] = 131;
+    steps[1].durationMs = 20;
+    return steps;
+}
+
 } // namespace
 
 class TestSequenceTable : public QObject {
@@ -101,6 +126,57 @@ private Q_SLOTS:
         const TableRead read = sequenceFromCsv(sequenceToCsv(steps, labels));
         QVERIFY2(read.ok(), qPrintable(read.describe()));
         QCOMPARE(read.steps, steps);
+    }
+
+    // Everything a buffer file holds goes out and comes back: position 0
+    // (-64 degrees) and durations of either sign.
+    void everyStoredValueReadsBack()
+    {
+        TableSteps steps(kSteps);
+        for (int k = 0; k < kSteps; ++k) {
+            for (int c = 0; c < kChannels; ++c)
+                steps[k].positions[c] = std::uint8_t((k + c * 21) % 256);
+            steps[k].durationMs = k == 0 ? -32768 : k == 1 ? -1 : k == 2 ? kMaxStepMs : 127 * k;
+        }
+        QCOMPARE(steps[0].positions[0], std::uint8_t(0));
+        const TableRead read = sequenceFromCsv(sequenceToCsv(steps, defaultLabels()));
+        QVERIFY2(read.ok(), qPrintable(read.describe()));
+        QCOMPARE(read.steps, steps);
+    }
+
+    // A paste into the step list and an import read the same tables alike:
+    // with or without the header row, split at commas, semicolons or TABs,
+    // with decimal points or commas.
+    void pasteAndImportReadTheSameTables_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        std::array<QString, kChannels> labels = defaultLabels();
+        labels[0] = QStringLiteral("Hip, right");
+        labels[1] = QStringLiteral("Knee \"R\"; left");
+        const QByteArray exported = sequenceToCsv(twoSteps(), labels);
+        const QByteArray rows = exported.mid(exported.indexOf('\n') + 1);
+        QTest::newRow("as export writes it") << exported;
+        QTest::newRow("without the header") << rows;
+        QByteArray semicolons = exported;
+        semicolons.replace(',', ';').replace('.', ',');
+        semicolons.replace("\"Hip; right\"", "Hip");
+        QTest::newRow("semicolons, decimal commas") << semicolons;
+        QByteArray tabs = QByteArray(exported).replace(',', '\t').replace("\n", "\r\n");
+        tabs.replace("\"Hip\t right\"", "Hip");
+        QTest::newRow("TABs, CR LF") << tabs;
+        QTest::newRow("a spreadsheet's header, semicolons")
+            << QByteArray("A;B;C;D;E;F;G;H;I;J;K;L;Duration\n") +
+                   QByteArray(rows).replace(',', ';');
+    }
+    void pasteAndImportReadTheSameTables()
+    {
+        QFETCH(QByteArray, text);
+        const TableRead imported = sequenceFromCsv(text);
+        QVERIFY2(imported.ok(), qPrintable(imported.describe()));
+        QCOMPARE(imported.steps, twoSteps());
+        const TableRead paste = pasted(QString::fromUtf8(text));
+        QVERIFY2(paste.ok(), qPrintable(paste.reason));
+        QCOMPARE(paste.steps, twoSteps());
     }
 
     // One step per object, the angles as numbers.
@@ -162,15 +238,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty file") << QByteArray() << 1 << "there is no header row";
-        QTest::newRow("no header")
-            << QByteArray(centreRow() + "\n") << 1 << "the first row holds a step";
         QTest::newRow("short header")
             << QByteArray("Ch0,Ch1\n") << 1 << "the header row has 2 fields";
         QTest::newRow("short row")
             << csvOf({centreRow(), "0,0,0,0,0,0,0,0,0,0,0,100"}) << 3 << "12 fields, a step has 13";
         QTest::newRow("long row") << csvOf({centreRow() + ",1"}) << 2 << "14 fields";
-        QTest::newRow("angle of position 0") << csvOf({"-64,0,0,0,0,0,0,0,0,0,0,0,20"}) << 2
-                                             << "field 1, \"-64\", is outside -63.5 .. 63.5";
+        QTest::newRow("angle below position 0") << csvOf({"-64.5,0,0,0,0,0,0,0,0,0,0,0,20"}) << 2
+                                                << "field 1, \"-64.5\", is outside -64 .. 63.5";
         QTest::newRow("angle of position 256")
             << csvOf({"0,64,0,0,0,0,0,0,0,0,0,0,20"}) << 2 << "field 2, \"64\", is outside";
         QTest::newRow("not an angle")
@@ -181,10 +255,11 @@ private Q_SLOTS:
                                        << "field 12, \"1,5\", is not an angle";
         QTest::newRow("empty angle")
             << csvOf({",0,0,0,0,0,0,0,0,0,0,0,20"}) << 2 << "field 1, \"\", is not an angle";
-        QTest::newRow("negative duration")
-            << csvOf({centreRow("-20")}) << 2 << "field 13, \"-20\", is outside 0 .. 32767 ms";
-        QTest::newRow("duration too long")
-            << csvOf({centreRow("32768")}) << 2 << "field 13, \"32768\", is outside 0 .. 32767 ms";
+        QTest::newRow("duration too negative")
+            << csvOf({centreRow("-32769")}) << 2
+            << "field 13, \"-32769\", is outside -32768 .. 32767 ms";
+        QTest::newRow("duration too long") << csvOf({centreRow("32768")}) << 2
+                                           << "field 13, \"32768\", is outside -32768 .. 32767 ms";
         QTest::newRow("fraction of a ms")
             << csvOf({centreRow("12.5")}) << 2 << "field 13, \"12.5\", is not a whole number of ms";
         QTest::newRow("empty row between")

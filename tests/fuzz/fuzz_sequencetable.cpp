@@ -1,7 +1,6 @@
 // The CSV reader of a sequence table on arbitrary bytes. What it accepts
-// holds only what a buffer file and the angle boxes allow and comes back
-// unchanged through the CSV writer; what it refuses it refuses whole, with
-// a line and a reason.
+// holds only what a buffer file holds and comes back unchanged through the
+// CSV writer; what it refuses it refuses whole, with a line and a reason.
 
 #include "files/SequenceTable.h"
 
@@ -22,13 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (read.steps.size() > kSteps)
         std::abort();
-    for (const TableStep &step : read.steps) {
-        if (step.durationMs < 0 || step.durationMs > 32767)
+    for (const TableStep &step : read.steps)
+        if (step.durationMs < -32768 || step.durationMs > 32767)
             std::abort();
-        for (const std::uint8_t position : step.positions)
-            if (position < 1)
-                std::abort();
-    }
     std::array<QString, kChannels> labels;
     for (int c = 0; c < kChannels; ++c)
         labels[c] = QStringLiteral("Ch%1").arg(c);

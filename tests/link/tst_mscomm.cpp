@@ -6,6 +6,7 @@
 #include "support/PtyPort.h"
 
 #include <QFile>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -359,6 +360,24 @@ private Q_SLOTS:
         QVERIFY(pick.failure.isEmpty());
         QVERIFY(fx->port().PortOpen());
         QCOMPARE(fx->port().RThreshold(), 1);
+    }
+
+    // A device another program holds is told as such, not as a permission
+    // the user lacks; once it is let go the pick opens it.
+    void pickPortOfADeviceHeldByAnother()
+    {
+        QSerialPort holder(fx->device());
+        QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
+        fx->resolveTo(fx->device());
+        seq::PortPick pick = seq::pickPort(fx->port(), 1);
+        QVERIFY(!pick.opened);
+        QVERIFY(fx->port().heldByAnother());
+        QCOMPARE(pick.failure, QStringLiteral("Comm1 is in use by another program"));
+
+        holder.close();
+        pick = seq::pickPort(fx->port(), 1);
+        QVERIFY2(pick.opened, qPrintable(pick.failure));
+        QVERIFY(!fx->port().heldByAnother());
     }
 
     void deviceGoingAwayIsReportedOnce()

@@ -14,8 +14,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -222,6 +224,25 @@ private Q_SLOTS:
         QCOMPARE(test::Form1Access::port(*win.w).RThreshold(), 1);
         QCOMPARE(test::Form1Access::port(*win.w).InputLen(), 1);
         QCOMPARE(test::ui(*win.w).ComboPort->toolTip(), board.board().linkPath());
+    }
+
+    // A board another program holds open is told as such, and the selector
+    // stays free for another pick.
+    void pickOfABoardHeldByAnotherProgram()
+    {
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        QSerialPort holder(QFileInfo(board.board().linkPath()).canonicalFilePath());
+        QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
+        Window win;
+        win.pick(board.commPort());
+        QCOMPARE(
+            win.messenger.messages,
+            (QList<RecordingMessenger::Message>{
+                {"Program",
+                 QStringLiteral("Comm%1 is in use by another program").arg(board.commPort())}}));
+        QVERIFY(!test::Form1Access::port(*win.w).PortOpen());
+        QVERIFY(test::ui(*win.w).ComboPort->isEnabled());
     }
 
     void toggleSendsOnAndOff()
