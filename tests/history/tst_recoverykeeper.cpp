@@ -137,7 +137,8 @@ private Q_SLOTS:
             std::vector<RecoveryKeeper::Orphan> found = RecoveryKeeper::orphans(folder_);
             QCOMPARE(found.size(), std::size_t(1));
             QCOMPARE(found[0].path, left);
-            // Locked for the finder while it decides.
+            // Locked for the finder once claimed, while it decides.
+            QVERIFY(found[0].claim());
             QVERIFY(found[0].lock->isLocked());
             QVERIFY(RecoveryKeeper::orphans(folder_).empty());
             found[0].remove();

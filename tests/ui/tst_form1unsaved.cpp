@@ -126,8 +126,17 @@ private Q_SLOTS:
         QTest::newRow("undone past the save")
             << QStringList{"add", "save a", "undo"} << "a.dat" << true;
         QTest::newRow("loaded") << QStringList{"add", "load b"} << "b.dat" << false;
+        // The work before the load is a.dat's again.
         QTest::newRow("undone past the load")
-            << QStringList{"add", "save a", "load b", "undo"} << "b.dat" << true;
+            << QStringList{"add", "save a", "load b", "undo"} << "a.dat" << true;
+        QTest::newRow("redone after the load undone")
+            << QStringList{"add", "save a", "load b", "undo", "redo"} << "b.dat" << false;
+        QTest::newRow("saved elsewhere after the load undone")
+            << QStringList{"add", "save a", "load b", "undo", "save c"} << "c.dat" << false;
+        QTest::newRow("redone after that save")
+            << QStringList{"add", "save a", "load b", "undo", "save c", "redo"} << "b.dat" << true;
+        QTest::newRow("undone past a load over untitled work")
+            << QStringList{"add", "load b", "undo"} << "Untitled" << true;
         QTest::newRow("saved again elsewhere")
             << QStringList{"add", "save a", "add", "save c"} << "c.dat" << false;
         QTest::newRow("a cancelled save") << QStringList{"add", "save "} << "Untitled" << true;
