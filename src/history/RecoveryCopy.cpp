@@ -60,6 +60,9 @@ ReadCopy readCopy(QByteArrayView bytes)
     files::ReadResult<files::BufferData> read =
         files::readBufferFile(bytes, files::StepLimit::None);
     if (!read.ok()) {
+        // A copy whose last line has no end was cut, whatever it looks like.
+        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+            read.failure.fault = files::Fault::UnexpectedEnd;
         result.reason = reasonFor(read.failure);
         return result;
     }

@@ -179,6 +179,45 @@ private Q_SLOTS:
         QCOMPARE(Form1Access::history(win.w).isUnsaved(), modified);
     }
 
+    // Save Buffer offers the file of the work an undo or redo brought back,
+    // and never the file of other work: one Enter must not write old work
+    // over the file just loaded.
+    void saveOffersTheFileOfTheWork_data()
+    {
+        QTest::addColumn<QStringList>("gestures");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("loaded over edited work, undone")
+            << QStringList{"load arm", "add", "load next", "undo"} << "arm.dat";
+        QTest::newRow("and redone")
+            << QStringList{"load arm", "add", "load next", "undo", "redo"} << "next.dat";
+        QTest::newRow("loaded over untitled work, undone")
+            << QStringList{"add", "load next", "undo"} << "Sequences 1";
+    }
+
+    void saveOffersTheFileOfTheWork()
+    {
+        QFETCH(QStringList, gestures);
+        QFETCH(QString, offered);
+        QVERIFY(writeFile(path("arm.dat"), bufferFile(3, "Arm")));
+        QVERIFY(writeFile(path("next.dat"), bufferFile(5, "Next")));
+        Window win;
+        for (const QString &gesture : gestures) {
+            if (gesture == "add")
+                win.add();
+            else if (gesture == "undo")
+                win.undo();
+            else if (gesture == "redo")
+                win.redo();
+            else
+                win.load(path(gesture.mid(5) + ".dat"));
+        }
+        win.dialog.nextPath.clear();
+        ui(win.w).SaveBuffer->trigger();
+        QCOMPARE(win.dialog.shown.last().fileName, path(offered));
+        const QString name = offered.endsWith(".dat") ? offered : QStringLiteral("Untitled");
+        QCOMPARE(win.title(), titled(name));
+    }
+
     // A clean state that fell off the end of the history cannot come back.
     void cleanStateBeyondTheLimitStaysModified()
     {
