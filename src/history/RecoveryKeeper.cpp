@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
@@ -55,15 +56,19 @@ bool ownerRunsHere(const QString &base)
     return program.isEmpty() || application.isEmpty() || program == application;
 }
 
-// The newest temporary of `copy` replaces it when it is newer and whole;
-// every other temporary goes.
-void settleTemporaries(const QString &copy)
+// The newest of `temporaries` (names in the folder of `copy`) replaces the
+// copy when it is newer and whole; every other temporary goes.
+void settleTemporaries(const QString &copy, const QStringList &temporaries)
 {
     const QFileInfo info(copy);
     const QDir dir = info.dir();
-    QFileInfoList temporaries = dir.entryInfoList({info.fileName() + QStringLiteral(".??????")},
-                                                  QDir::Files | QDir::Hidden, QDir::Time);
-    for (const QFileInfo &temporary : temporaries) {
+    QFileInfoList found;
+    for (const QString &name : temporaries)
+        found << QFileInfo(dir.filePath(name));
+    std::sort(found.begin(), found.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return a.lastModified() > b.lastModified();
+    });
+    for (const QFileInfo &temporary : found) {
         const bool newer = !info.exists() || temporary.lastModified() > info.lastModified();
         QString reason;
         const std::optional<files::FileBytes> bytes =
@@ -220,10 +225,16 @@ std::vector<RecoveryKeeper::Orphan> RecoveryKeeper::orphans(const QString &folde
     const QDir dir(folder);
     // Every instance that left a trace: a lock, a copy or a temporary copy.
     QSet<QString> bases;
-    for (const QString &pattern : {QStringLiteral("*") + kLockSuffix,
-                                   QStringLiteral("*") + kCopySuffix, kTemporaryPattern}) {
+    QHash<QString, QStringList> temporaries;
+    for (const QString &pattern :
+         {QStringLiteral("*") + kLockSuffix, QStringLiteral("*") + kCopySuffix}) {
         for (const QString &name : dir.entryList({pattern}, QDir::Files | QDir::Hidden))
             bases.insert(name.left(name.indexOf(QLatin1Char('.'))));
+    }
+    for (const QString &name : dir.entryList({kTemporaryPattern}, QDir::Files | QDir::Hidden)) {
+        const QString base = name.left(name.indexOf(QLatin1Char('.')));
+        bases.insert(base);
+        temporaries[base] << name;
     }
     std::vector<Orphan> found;
     for (const QString &name : bases) {
@@ -231,7 +242,8 @@ std::vector<RecoveryKeeper::Orphan> RecoveryKeeper::orphans(const QString &folde
         const bool locked = QFileInfo::exists(base + kLockSuffix);
         if (locked && ownerRunsHere(base))
             continue; // its instance runs
-        settleTemporaries(base + kCopySuffix);
+        if (temporaries.contains(name))
+            settleTemporaries(base + kCopySuffix, temporaries.value(name));
         const QFileInfo copy(base + kCopySuffix);
         if (copy.exists())
             found.push_back({copy.absoluteFilePath(), copy.lastModified(), nullptr});
