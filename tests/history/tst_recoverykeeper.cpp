@@ -347,6 +347,27 @@ private Q_SLOTS:
         QCOMPARE(failed.size(), 2);
     }
 
+    // A folder that became read-only: said once, the old copy whole, and
+    // written again once the folder can be written.
+    void readOnlyFolderIsSaidOnce()
+    {
+        if (!test::dropFilePermissionOverrides())
+            QSKIP("permission bits cannot be made to bind for this process");
+        RecoveryKeeper keeper(folder_, counted());
+        QSignalSpy failed(&keeper, &RecoveryKeeper::writeFailed);
+        QVERIFY(keeper.writeNow());
+        const QFileDevice::Permissions writable = QFile::permissions(folder_);
+        QVERIFY(QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        content_ = "second";
+        QVERIFY(!keeper.writeNow());
+        QVERIFY(!keeper.writeNow());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(readAll(keeper.copyPath()), QByteArray("first"));
+        QVERIFY(QFile::setPermissions(folder_, writable));
+        QVERIFY(keeper.writeNow());
+        QCOMPARE(readAll(keeper.copyPath()), QByteArray("second"));
+    }
+
     // A full disk: the old copy stays whole, the failure is said once.
     void fullDiskIsSaidOnce()
     {
