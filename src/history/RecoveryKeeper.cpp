@@ -189,13 +189,16 @@ bool RecoveryKeeper::Orphan::claim()
     if (lock && lock->isLocked())
         return true;
     const QFileInfo info(path);
-    lock = lockFor(info.dir().filePath(info.completeBaseName()));
-    // A lock left that shows no owner running here is in the way.
-    if (!lock->tryLock(0) && !(lock->error() == QLockFile::LockFailedError &&
-                               !ownerRunsHere(info.dir().filePath(info.completeBaseName())) &&
-                               QFile::remove(lock->fileName()) && lock->tryLock(0)))
+    const QString base = info.dir().filePath(info.completeBaseName());
+    lock = lockFor(base);
+    bool taken = lock->tryLock(0);
+    // QLockFile waits for ever on a lock it cannot judge (another host's, an
+    // empty or unreadable one); one that shows no owner running here goes.
+    if (!taken && lock->error() == QLockFile::LockFailedError && !ownerRunsHere(base))
+        taken = QFile::remove(lock->fileName()) && lock->tryLock(0);
+    if (!taken)
         lock.reset();
-    return lock != nullptr && QFile::exists(path);
+    return taken && QFile::exists(path);
 }
 
 void RecoveryKeeper::Orphan::remove()
