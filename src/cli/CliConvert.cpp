@@ -159,7 +159,8 @@ int runImport(const QStringList &arguments)
 
     // What is written must read back: the reader judges the whole file.
     QString problem;
-    const std::optional<QByteArray> bytes = files::writeBufferFile(*data, &problem);
+    const std::optional<QByteArray> bytes =
+        files::writeBufferFile(*data, &problem, files::StepLimit::None);
     const files::ReadResult<files::BufferData> check =
         bytes ? files::readBufferFile(*bytes) : files::ReadResult<files::BufferData>{};
     if (!check.ok()) {

@@ -44,6 +44,11 @@ public:
     // The work is what the buffer file at `path` holds now: it was saved
     // there, or loaded from there.
     virtual void workInFile(const QString &path) { Q_UNUSED(path); }
+    // Inside the change that replaces the work with what the buffer file at
+    // `path` holds (empty: work of no file): the new work belongs to it.
+    virtual void workFromFile(const QString &path) { Q_UNUSED(path); }
+    // The buffer file the work belongs to, as far as known (empty: none).
+    virtual QString workFile() const { return QString(); }
 };
 
 // Records nothing.

@@ -7,6 +7,7 @@
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 #include <limits>
@@ -69,8 +70,12 @@ void FileCommands::saveBuffer()
     s.filter = bufferFilter();
     s.filterIndex = 1;
     s.defaultExt = QStringLiteral("dat");
-    s.fileName = offeredForSave(FileLocations::Kind::Buffer,
-                                filetext::sequencesFileName(counters_.SaveBufferCounter));
+    const QString usualName = filetext::sequencesFileName(counters_.SaveBufferCounter);
+    s.fileName = changes_.workFile();
+    if (s.fileName.isEmpty())
+        s.fileName = locations_ && locations_->rememberedSinceStart(FileLocations::Kind::Buffer)
+                         ? QDir(locations_->lastFolder()).filePath(usualName)
+                         : offeredForSave(FileLocations::Kind::Buffer, usualName);
     if (!dialog_.showSave())
         return;
 
@@ -139,24 +144,21 @@ void FileCommands::loadBuffer()
         return;
 
     // The file is good: the old work gives way to it.
-    applyBuffer(*data, QStringLiteral("Load Buffer"));
+    applyBuffer(*data, QStringLiteral("Load Buffer"), dialog_.settings().fileName);
     changes_.workInFile(dialog_.settings().fileName);
     messenger_.inform(filetext::loadTitle(), filetext::dataLoaded());
 }
 
-bool FileCommands::restoreBuffer(const QString &path)
+void FileCommands::restoreBuffer(const files::BufferData &data, const QString &workFile)
 {
-    const std::unique_ptr<files::BufferData> data =
-        readChecked(path, filetext::data(), &files::readBufferFile);
-    if (!data)
-        return false;
-    applyBuffer(*data, QStringLiteral("Restore"));
-    return true;
+    applyBuffer(data, QStringLiteral("Restore"), workFile);
 }
 
-void FileCommands::applyBuffer(const files::BufferData &data, const QString &what)
+void FileCommands::applyBuffer(const files::BufferData &data, const QString &what,
+                               const QString &workFile)
 {
     const ChangeScope change(changes_, what);
+    changes_.workFromFile(workFile);
     ClearAll(store_, edit_, list_);
     view_.showClearAll();
     data.applyTo(config_, store_);

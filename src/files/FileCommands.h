@@ -10,9 +10,13 @@
 // not parse. Saves go through QSaveFile, so the previous file stays whole
 // unless the new one was written completely.
 //
-// With FileLocations the dialogs offer the file saved or loaded last (or the
-// usual name in the folder used last); without, the usual name alone. A
-// buffer file saved or loaded is announced to the work changes (workInFile).
+// Save Buffer offers the file the work belongs to (WorkChanges::workFile).
+// For work of no file, and for the other dialogs, with FileLocations the
+// dialogs offer the file saved or loaded last (or the usual name in the
+// folder used last); without, the usual name alone. Work of no file that an
+// undo brought back past a load is not offered the file of other work: it
+// gets the usual name. A buffer file saved or loaded is announced to the
+// work changes (workFromFile, workInFile).
 
 #include "data/Declaration.h"
 #include "data/WorkChanges.h"
@@ -45,10 +49,11 @@ public:
     void loadBuffer();
     void saveConfig();
     void loadConfig();
-    // Loads the buffer file at `path` as "Load Buffer" does, as the undo step
-    // "Restore", and leaves it unsaved: the file is a recovery copy, not the
-    // user's. Failures are reported as a load's are. Returns whether it loaded.
-    bool restoreBuffer(const QString &path);
+    // Replaces the work with `data` as "Load Buffer" does, as the undo step
+    // "Restore", and leaves it unsaved: it comes from a recovery copy, not
+    // from the user's file. The work belongs to `workFile` (empty: to none),
+    // the file it was kept from.
+    void restoreBuffer(const files::BufferData &data, const QString &workFile);
 
     // Why the last load was refused (Fault::None after a load that succeeded).
     const files::ReadFailure &lastFailure() const { return lastFailure_; }
@@ -81,8 +86,9 @@ private:
                                FileLocations::Kind kind, const QString &what,
                                files::ReadResult<Data> (*read)(QByteArrayView bytes));
 
-    // Replaces the work with `data`, as one change named `what`.
-    void applyBuffer(const files::BufferData &data, const QString &what);
+    // Replaces the work with `data`, as one change named `what`; the new
+    // work belongs to `workFile`.
+    void applyBuffer(const files::BufferData &data, const QString &what, const QString &workFile);
     // Reads and checks the file at `path`; reports what went wrong as a load does.
     template <typename Data>
     std::unique_ptr<Data> readChecked(const QString &path, const QString &what,

@@ -5,6 +5,7 @@
 #include "files/StoredText.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace seq::files {
 
@@ -129,7 +130,7 @@ public:
         }
     }
 
-    void readBuffer(BufferData &data)
+    void readBuffer(BufferData &data, StepLimit limit)
     {
         readConfig(data.config);
         expect(indexHeader(), Fault::BadIndexHeader);
@@ -149,7 +150,7 @@ public:
         int total = 0;
         for (std::int16_t count : data.stepCount)
             total += count;
-        if (!failed() && total > kMaxTotalSteps) {
+        if (!failed() && limit == StepLimit::BufferFile && total > kMaxTotalSteps) {
             failure_.fault = Fault::TooManySteps;
             failure_.line = 0;
             failure_.detail = countedSteps(total) + QStringLiteral(" in all");
@@ -322,14 +323,23 @@ std::optional<QByteArray> writeConfigFile(const ConfigData &config, QString *pro
     return out;
 }
 
-std::optional<QByteArray> writeBufferFile(const BufferData &data, QString *problem)
+std::optional<QByteArray> writeBufferFile(const BufferData &data, QString *problem, StepLimit limit)
 {
-    QByteArray out;
-    if (!appendConfig(out, data.config, problem))
-        return std::nullopt;
     std::array<int, kSequences> counts{};
     for (int n = 0; n < kSequences; ++n)
         counts[n] = std::clamp<int>(data.stepCount[n], 0, kSteps);
+    // What the reader would refuse is not written.
+    const int total = std::accumulate(counts.begin(), counts.end(), 0);
+    if (limit == StepLimit::BufferFile && total > kMaxTotalSteps) {
+        if (problem)
+            *problem = QStringLiteral("%1 steps: a buffer file holds at most %2")
+                           .arg(total)
+                           .arg(kMaxTotalSteps);
+        return std::nullopt;
+    }
+    QByteArray out;
+    if (!appendConfig(out, data.config, problem))
+        return std::nullopt;
     out += indexHeader() + kLineEnd;
     for (int n = 0; n < kSequences; ++n)
         out += numberLine(counts[n]);
@@ -362,9 +372,14 @@ ReadResult<ConfigData> readConfigFile(QByteArrayView bytes)
 
 ReadResult<BufferData> readBufferFile(QByteArrayView bytes)
 {
+    return readBufferFile(bytes, StepLimit::BufferFile);
+}
+
+ReadResult<BufferData> readBufferFile(QByteArrayView bytes, StepLimit limit)
+{
     Parser parser(bytes);
     auto data = std::make_unique<BufferData>();
-    parser.readBuffer(*data);
+    parser.readBuffer(*data, limit);
     ReadResult<BufferData> result;
     result.failure = parser.failure();
     if (!parser.failed())

@@ -83,10 +83,17 @@ struct BufferData {
     void applyTo(Configuration &config, SequenceStore &store) const;
 };
 
+// How many steps in all a buffer file may hold: a file the user saves or
+// loads at most kMaxTotalSteps; a recovery copy whatever the work holds (the
+// editor lets steps be added past that limit, and the copy keeps them).
+enum class StepLimit { BufferFile, None };
+
 // The whole file, or nothing when a label or name cannot be written so that
-// it reads back the same; `problem` (when given) then says which and why.
+// it reads back the same, or the steps pass `limit`; `problem` (when given)
+// then says which and why ("2341 steps: a buffer file holds at most 2340").
 std::optional<QByteArray> writeConfigFile(const ConfigData &config, QString *problem = nullptr);
-std::optional<QByteArray> writeBufferFile(const BufferData &data, QString *problem = nullptr);
+std::optional<QByteArray> writeBufferFile(const BufferData &data, QString *problem = nullptr,
+                                          StepLimit limit = StepLimit::BufferFile);
 
 // Why a file was refused.
 enum class Fault {
@@ -123,5 +130,6 @@ template <typename T> struct ReadResult {
 
 ReadResult<ConfigData> readConfigFile(QByteArrayView bytes);
 ReadResult<BufferData> readBufferFile(QByteArrayView bytes);
+ReadResult<BufferData> readBufferFile(QByteArrayView bytes, StepLimit limit);
 
 } // namespace seq::files

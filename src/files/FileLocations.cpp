@@ -39,6 +39,7 @@ void FileLocations::remember(Kind kind, const QString &path)
     const QFileInfo info(path);
     const QString file = info.absoluteFilePath();
     (kind == Kind::Buffer ? buffer_ : configuration_) = file;
+    (kind == Kind::Buffer ? bufferSinceStart_ : configurationSinceStart_) = true;
     folder_ = info.absolutePath();
     if (!settings_)
         return;

@@ -24,6 +24,12 @@ public:
 
     // `path` was saved or loaded.
     void remember(Kind kind, const QString &path);
+    // Whether a file of that kind was saved or loaded since this object was
+    // made (the last file then belongs to work of this run).
+    bool rememberedSinceStart(Kind kind) const
+    {
+        return kind == Kind::Buffer ? bufferSinceStart_ : configurationSinceStart_;
+    }
 
     // What a save dialog offers: the last file of that kind; else
     // `defaultName` in the last folder; else `defaultName` alone.
@@ -37,6 +43,8 @@ private:
     QString buffer_;
     QString configuration_;
     QString folder_;
+    bool bufferSinceStart_ = false;
+    bool configurationSinceStart_ = false;
 };
 
 } // namespace seq

@@ -47,13 +47,35 @@ EditHistory::EditHistory(SequenceStore &store, EditState &edit, Configuration &c
 
 EditHistory::~EditHistory()
 {
+    // Clearing makes the stack clean; nobody may hear of it now, the window
+    // and the recovery copy least of all.
+    stack_.blockSignals(true);
     // The steps refer to the history; they go first.
     stack_.clear();
+    // The normal end: the copy and its lock go (unless kept past the end).
+    recovery_.reset();
+}
+
+RecoveryKeeper &EditHistory::keepRecoveryCopies(const QString &folder,
+                                                RecoveryKeeper::Content content)
+{
+    recovery_ = std::make_unique<RecoveryKeeper>(folder, std::move(content));
+    connect(&stack_, &QUndoStack::cleanChanged, recovery_.get(), [this](bool clean) {
+        if (clean)
+            recovery_->discard();
+    });
+    connect(&stack_, &QUndoStack::indexChanged, recovery_.get(), [this] {
+        if (isUnsaved())
+            recovery_->workChanged();
+    });
+    if (isUnsaved())
+        recovery_->workChanged();
+    return *recovery_;
 }
 
 WorkState EditHistory::capture() const
 {
-    return WorkState::capture(store_, edit_, config_, list_, view_.shownWork(), pools_);
+    return WorkState::capture(store_, edit_, config_, list_, view_.shownWork(), file_, pools_);
 }
 
 void EditHistory::aboutToChange(const QString &what)
@@ -106,15 +128,31 @@ void EditHistory::boardErased()
 void EditHistory::workInFile(const QString &path)
 {
     stack_.setClean();
-    if (path == filePath_)
+    if (path == *file_)
         return;
-    filePath_ = path;
+    // A save: the work in hand, as far back as it goes, is that file's now.
+    *file_ = path;
     Q_EMIT filePathChanged(path);
+}
+
+void EditHistory::workFromFile(const QString &path)
+{
+    // New work begins; the states before it keep the file they belong to.
+    setFile(std::make_shared<QString>(path));
+}
+
+void EditHistory::setFile(std::shared_ptr<QString> file)
+{
+    const bool renamed = *file != *file_;
+    file_ = std::move(file);
+    if (renamed)
+        Q_EMIT filePathChanged(*file_);
 }
 
 void EditHistory::restore(const WorkState &state)
 {
     state.restore(store_, edit_, config_, list_);
+    setFile(state.file());
     store_.SequencesChanged = !(boardContent_ && *boardContent_ == state.boardContent());
     view_.showWork(state.shown());
     Q_EMIT workRestored();

@@ -13,14 +13,27 @@
 // SequencesChanged becomes true on every undo and redo, except when the work
 // comes back to what the board's flash holds: what was programmed last, or
 // read last.
+//
+// The work belongs to a buffer file, or to none ("Untitled"). A load (or a
+// restore) starts new work that belongs to the file it came from; a save
+// gives the work in hand, with all the states of it the history holds, the
+// file saved to. Undo and redo bring back the file of the work they put back.
+//
+// The history also owns the recovery copy of the work (keepRecoveryCopies):
+// it asks for a write when the work becomes or stays unsaved and removes the
+// copy when the work is back to what a file holds. Its destructor ends the
+// two in one order: nothing hears of the steps going, the steps go, and then
+// the copy ends as at the normal end of the program.
 
 #include "data/Declaration.h"
 #include "data/WorkChanges.h"
+#include "history/RecoveryKeeper.h"
 #include "history/WorkState.h"
 
 #include <QObject>
 #include <QUndoStack>
 
+#include <memory>
 #include <optional>
 
 namespace seq {
@@ -60,13 +73,21 @@ public:
     void boardErased() override;
     // Marks the undo stack clean: the work is what the file holds.
     void workInFile(const QString &path) override;
+    void workFromFile(const QString &path) override;
+    QString workFile() const override { return *file_; }
 
-    // The buffer file the work was saved to or loaded from last (empty
-    // before the first).
-    const QString &filePath() const { return filePath_; }
+    // The buffer file the work belongs to: where it was saved or loaded from
+    // (empty for work of no file).
+    const QString &filePath() const { return *file_; }
     // Whether the work differs from what was saved to or loaded from a
     // buffer file last (before any, from the empty work of the start).
     bool isUnsaved() const { return !stack_.isClean(); }
+
+    // Keeps a recovery copy of the work in `folder` from now on, made by
+    // `content`; returns the keeper, which the history owns.
+    RecoveryKeeper &keepRecoveryCopies(const QString &folder, RecoveryKeeper::Content content);
+    // The keeper, once keepRecoveryCopies was called.
+    RecoveryKeeper *recovery() const { return recovery_.get(); }
 
 Q_SIGNALS:
     // An undo or a redo has put work back and the window shows it.
@@ -79,6 +100,7 @@ private:
 
     WorkState capture() const;
     void restore(const WorkState &state);
+    void setFile(std::shared_ptr<QString> file);
 
     SequenceStore &store_;
     EditState &edit_;
@@ -92,7 +114,9 @@ private:
     QString what_;
     QByteArray stagedContent_;
     std::optional<QByteArray> boardContent_; // unknown until programmed or read
-    QString filePath_;
+    // The file of the work in hand, shared with every state of that work.
+    std::shared_ptr<QString> file_ = std::make_shared<QString>();
+    std::unique_ptr<RecoveryKeeper> recovery_;
 };
 
 } // namespace seq

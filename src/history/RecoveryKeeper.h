@@ -7,12 +7,19 @@
 //
 // Each running instance has its own copy, <id>.dat, guarded by <id>.lock, a
 // QLockFile held for the instance's life: two editors never write each
-// other's copy, and a copy whose lock is stale was left by an instance that
-// is no longer running. A change asks for a write (workChanged); the write
-// comes one delay (10 s) after the first change not yet written, never more
-// often, and goes through QSaveFile, so a copy is always whole. Saving or
-// discarding the work removes the copy (discard), and so does the normal end
-// of the program (the destructor).
+// other's copy. A copy counts as left behind (an orphan) unless its lock shows
+// an instance running on this machine: a lock of another host name, an empty
+// or unreadable lock, or none at all leaves the copy to be offered. A change
+// asks for a write (workChanged); the write comes one delay (10 s) after the
+// first change not yet written, never more often, and goes through QSaveFile,
+// so a copy is always whole. A write that fails is said once (writeFailed)
+// and tried again one delay later, until one succeeds. Saving or discarding
+// the work removes the copy (discard), and so does the normal end of the
+// program (the destructor).
+//
+// A copy is removed only when its work was restored or discarded. One that
+// cannot be restored is moved into the folder "kept" beside the copies,
+// where it is never offered again and stays until the user removes it.
 
 #include <QDateTime>
 #include <QLockFile>
@@ -42,6 +49,8 @@ public:
 
     // AppDataLocation/recovery.
     static QString defaultFolder();
+    // Where copies that could not be restored are kept: <folder>/kept.
+    static QString keptFolder(const QString &folder);
 
     // Whether this instance holds its lock (otherwise it keeps no copy).
     bool isActive() const { return lock_ && lock_->isLocked(); }
@@ -55,7 +64,8 @@ public:
     // The work changed and is unsaved: a write comes within the delay.
     void workChanged();
     // Writes the copy at once. Returns false (with the reason in
-    // lastError()) when it could not be written.
+    // lastError()) when it could not be written; it is tried again one
+    // delay later.
     bool writeNow();
     // The work was saved or discarded: the copy goes, a waiting write too.
     void discard();
@@ -66,20 +76,37 @@ public:
 
     const QString &lastError() const { return lastError_; }
 
-    // A copy left by an instance that is no longer running, locked for the
-    // caller until it is dropped.
+    // A copy left by an instance that is no longer running. Nothing of it is
+    // open until the caller claims it, so that thousands cost no file
+    // handle each.
     struct Orphan {
         QString path;
         QDateTime modified;
-        std::unique_ptr<QLockFile> lock;
+        std::unique_ptr<QLockFile> lock; // set once claimed
+        // Takes the copy's lock for the caller; false when another instance
+        // took it in the meantime (the copy is then that one's to offer).
+        bool claim();
         // Removes the copy and its lock.
         void remove();
+        // Moves the copy into keptFolder() and lets its lock go. Returns
+        // where the copy is now: in the kept folder, or where it was when it
+        // could not be moved.
+        QString keepAside();
     };
-    // The orphaned copies in `folder`, newest first. Stale locks without a
-    // copy are removed on the way.
+    // The orphaned copies in `folder`, newest first. On the way, stale locks
+    // without a copy are removed, and a temporary copy left by a kill during
+    // a write becomes the copy when it is whole and newer; otherwise it goes.
     static std::vector<Orphan> orphans(const QString &folder);
 
+Q_SIGNALS:
+    // A copy could not be written, for `reason`. Said once, until a write
+    // succeeds again.
+    void writeFailed(const QString &reason);
+
 private:
+    bool takeLock();
+    bool fail(const QString &reason);
+
     QString folder_;
     Content content_;
     QString copyPath_;
@@ -87,6 +114,7 @@ private:
     QTimer timer_;
     QString lastError_;
     bool keepPastEnd_ = false;
+    bool failing_ = false;
 };
 
 } // namespace seq

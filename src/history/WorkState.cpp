@@ -72,7 +72,8 @@ template class SharedValues<Configuration>;
 
 WorkState WorkState::capture(const SequenceStore &store, const EditState &edit,
                              const Configuration &config, const StepList &list,
-                             const ShownWork &shown, WorkPools &pools)
+                             const ShownWork &shown, std::shared_ptr<QString> file,
+                             WorkPools &pools)
 {
     WorkState state;
     for (int i = 0; i < kSequences; ++i)
@@ -86,6 +87,7 @@ WorkState WorkState::capture(const SequenceStore &store, const EditState &edit,
     state.rows_ = list.rows();
     state.selected_ = list.selectedIndex();
     state.shown_ = shown;
+    state.file_ = std::move(file);
     return state;
 }
 

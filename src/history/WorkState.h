@@ -55,7 +55,8 @@ class WorkState {
 public:
     static WorkState capture(const SequenceStore &store, const EditState &edit,
                              const Configuration &config, const StepList &list,
-                             const ShownWork &shown, WorkPools &pools);
+                             const ShownWork &shown, std::shared_ptr<QString> file,
+                             WorkPools &pools);
 
     // Puts the work back. The caller shows it (captions, configuration).
     void restore(SequenceStore &store, EditState &edit, Configuration &config,
@@ -70,6 +71,9 @@ public:
     QByteArray boardContent() const;
 
     const ShownWork &shown() const { return shown_; }
+    // The file the work belongs to, shared by the states of the same work:
+    // a save renames them all.
+    const std::shared_ptr<QString> &file() const { return file_; }
     void setSelectedIndex(int row) { selected_ = row; }
     int currentSequence() const { return current_; }
 
@@ -84,6 +88,7 @@ private:
     QStringList rows_;
     int selected_ = -1;
     ShownWork shown_;
+    std::shared_ptr<QString> file_;
 };
 
 } // namespace seq

@@ -80,6 +80,8 @@ public:
     void keepRecoveryCopies(const QString &folder);
     // Loads a buffer file (.dat) as "Load Buffer" does, or a configuration
     // file (.cfg) as "Load Configuration" does, without the file dialog.
+    // Unsaved work (restored from a recovery copy) is not given up unasked:
+    // the unsaved-work question comes first, and Cancel keeps the work.
     void openFile(const QString &path);
 
     // ---- Shared procedures of the window -----------------------------------
@@ -152,11 +154,10 @@ private:
     std::unique_ptr<WorkView> historyView;
     std::unique_ptr<EditHistory> history;
     // --- unsaved work ---
-    // The dialogs' last folder and files; the recovery copy of unsaved work
-    // (none unless keepRecoveryCopies was called); the undo index at which
-    // the user agreed to end without saving.
+    // The dialogs' last folder and files; the undo index at which the user
+    // agreed to end without saving. (The recovery copy belongs to the
+    // history.)
     std::unique_ptr<FileLocations> fileLocations;
-    std::unique_ptr<RecoveryKeeper> recovery;
     int endAgreedAt = -1;
     // --- link ---
     std::unique_ptr<MsComm> MSComm1;    // the serial port

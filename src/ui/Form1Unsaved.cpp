@@ -6,7 +6,9 @@
 
 #include "data/SequenceData.h"
 #include "files/FileFormat.h"
+#include "history/RecoveryCopy.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -50,15 +52,9 @@ void Form1::setupUnsaved()
     showFileInTitle(QString());
 
     const QUndoStack &stack = history->stack();
-    connect(&stack, &QUndoStack::cleanChanged, this, [this](bool clean) {
-        setWindowModified(!clean);
-        if (clean && recovery)
-            recovery->discard();
-    });
-    connect(&stack, &QUndoStack::indexChanged, this, [this] {
-        if (recovery && history->isUnsaved())
-            recovery->workChanged();
-    });
+    // The history keeps the recovery copy in step with the stack itself.
+    connect(&stack, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { setWindowModified(!clean); });
     connect(history.get(), &EditHistory::filePathChanged, this, &Form1::showFileInTitle);
 
     // The end of the desktop session asks as "Quit" does, when it may.
@@ -66,7 +62,7 @@ void Form1::setupUnsaved()
         if (!history->isUnsaved())
             return;
         if (!manager.allowsInteraction()) {
-            if (recovery)
+            if (RecoveryKeeper *recovery = history->recovery())
                 recovery->keepPastEnd();
             return;
         }
@@ -98,7 +94,7 @@ bool Form1::mayEnd()
         return !history->isUnsaved(); // a cancelled or failed save keeps the program
     case Answer::Discard:
         endAgreedAt = history->stack().index();
-        if (recovery)
+        if (RecoveryKeeper *recovery = history->recovery())
             recovery->discard();
         return true;
     default:
@@ -114,6 +110,21 @@ void Form1::rememberFileLocations(QSettings *settings)
 void Form1::openFile(const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Work restored at the start is not given up unasked.
+    if (history->isUnsaved()) {
+        const Answer answer =
+            messenger_->ask(programTitle(),
+                            tr("The sequences have unsaved changes. Save them before opening %1?")
+                                .arg(QFileInfo(absolute).fileName()),
+                            {Answer::Save, Answer::Discard, Answer::Cancel}, Answer::Cancel);
+        if (answer == Answer::Cancel)
+            return;
+        if (answer == Answer::Save) {
+            fileCommands().saveBuffer();
+            if (history->isUnsaved())
+                return; // a cancelled or failed save keeps the work
+        }
+    }
     GivenFile given(fileDialog_->settings(), absolute);
     FileCommands commands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
                           *filesView, *messenger_, given, *history, fileLocations.get());
@@ -125,35 +136,62 @@ void Form1::openFile(const QString &path)
 
 void Form1::keepRecoveryCopies(const QString &folder)
 {
-    recovery = std::make_unique<RecoveryKeeper>(folder, [this]() -> std::optional<QByteArray> {
-        // The shown sequence as the list holds it, as a save writes it.
-        SequenceStore store = decl_.store;
-        EditState edit = decl_.edit;
-        ListToBuffer(edit, stepList_);
-        BufferToData(store, edit, stepList_);
-        return files::writeBufferFile(*files::BufferData::from(decl_.config, store));
+    RecoveryKeeper &recovery =
+        history->keepRecoveryCopies(folder, [this]() -> std::optional<QByteArray> {
+            // The shown sequence as the list holds it, as a save writes it.
+            SequenceStore store = decl_.store;
+            EditState edit = decl_.edit;
+            ListToBuffer(edit, stepList_);
+            BufferToData(store, edit, stepList_);
+            return recovery::writeCopy(*files::BufferData::from(decl_.config, store),
+                                       history->filePath());
+        });
+    connect(&recovery, &RecoveryKeeper::writeFailed, this, [this, folder](const QString &reason) {
+        inform(programTitle(),
+               tr("The copy of your unsaved work that would bring it back after a crash "
+                  "cannot be written in %1: %2.\nThe program tries again every few seconds; "
+                  "saving the work keeps it safe meanwhile.")
+                   .arg(QDir::toNativeSeparators(folder), reason));
     });
-    if (recovery->isActive())
+    if (recovery.isActive())
         restoreRecoveryCopies(folder);
-    if (history->isUnsaved())
-        recovery->workChanged();
 }
 
 void Form1::restoreRecoveryCopies(const QString &folder)
 {
     for (RecoveryKeeper::Orphan &orphan : RecoveryKeeper::orphans(folder)) {
+        if (!orphan.claim())
+            continue; // another instance offers it
         const QString when = QLocale().toString(orphan.modified, QLocale::ShortFormat);
         const Answer answer = messenger_->ask(
             programTitle(), QStringLiteral("Unsaved work from %1 was found. Restore it?").arg(when),
             {Answer::Restore, Answer::Discard}, Answer::Restore);
-        if (answer == Answer::Restore) {
-            // Our own copy holds the work before the old one goes.
-            if (fileCommands().restoreBuffer(orphan.path))
-                recovery->writeNow();
+        if (answer != Answer::Restore) {
             orphan.remove();
-            return; // any others wait for the next start
+            continue;
         }
+        QString reason;
+        const std::optional<files::FileBytes> bytes = files::readFileBytes(orphan.path, reason);
+        recovery::ReadCopy read;
+        if (bytes && bytes->cut)
+            read.reason = tr("it is too large");
+        else if (bytes)
+            read = recovery::readCopy(bytes->bytes);
+        else
+            read.reason = reason;
+        if (!read.copy) {
+            const QString kept = orphan.keepAside();
+            inform(programTitle(),
+                   tr("The recovery copy of the unsaved work from %1 cannot be restored: %2.\n"
+                      "The copy is kept in %3.")
+                       .arg(when, read.reason, QDir::toNativeSeparators(kept)));
+            continue;
+        }
+        fileCommands().restoreBuffer(*read.copy->data, read.copy->workFile);
+        // Our own copy holds the work before the old one goes.
+        history->recovery()->writeNow();
         orphan.remove();
+        return; // any others wait for the next start
     }
 }
 

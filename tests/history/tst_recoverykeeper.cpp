@@ -1,7 +1,10 @@
 // The recovery copy without a window: when it is written, that it is whole,
 // when it goes, and which copies count as left by an instance that is gone.
 
+#include "history/RecoveryCopy.h"
 #include "history/RecoveryKeeper.h"
+#include "support/Privileges.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,35 @@ QByteArray readAll(const QString &path)
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What this process would write in a lock of its own.
+QByteArray ownLock(const QString &host)
+{
+    const QString program =
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName();
+    return QByteArray::number(QCoreApplication::applicationPid()) + "\n" + program.toUtf8() + "\n" +
+           host.toUtf8() + "\n";
+}
+
+qsizetype openFiles()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+}
+
+// A whole recovery copy whose channel 0 is called `label`.
+QByteArray copyOf(const QString &label)
+{
+    seq::Configuration config;
+    config.ChannelLabel[0] = label;
+    return recovery::writeCopy(*files::BufferData::from(config, seq::SequenceStore()), QString())
+        .value();
 }
 
 } // namespace
@@ -137,7 +169,8 @@ private Q_SLOTS:
             std::vector<RecoveryKeeper::Orphan> found = RecoveryKeeper::orphans(folder_);
             QCOMPARE(found.size(), std::size_t(1));
             QCOMPARE(found[0].path, left);
-            // Locked for the finder while it decides.
+            // Locked for the finder once claimed, while it decides.
+            QVERIFY(found[0].claim());
             QVERIFY(found[0].lock->isLocked());
             QVERIFY(RecoveryKeeper::orphans(folder_).empty());
             found[0].remove();
@@ -167,6 +200,199 @@ private Q_SLOTS:
             names << QFileInfo(orphan.path).completeBaseName();
         QCOMPARE(names, (QStringList{"new", "middle", "old"}));
         QVERIFY(!QFile::exists(folder_ + "/gone.lock"));
+    }
+
+    // A copy counts as left behind unless its lock shows an instance running
+    // on this machine. The locks below name this very process, alive.
+    void copiesOfNoOwnerRunningHereAreOffered_data()
+    {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("another host") << ownLock("elsewhere") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("damaged") << QByteArray("not a lock\n") << false;
+        QTest::newRow("unreadable") << ownLock(QSysInfo::machineHostName()) << true;
+    }
+
+    void copiesOfNoOwnerRunningHereAreOffered()
+    {
+        QFETCH(QByteArray, lock);
+        QFETCH(bool, unreadable);
+        if (unreadable && !test::dropFilePermissionOverrides())
+            QSKIP("permission bits cannot be made to bind for this process");
+        QVERIFY(QDir().mkpath(folder_));
+        QVERIFY(writeFile(folder_ + "/left.dat", "work"));
+        QVERIFY(writeFile(folder_ + "/left.lock", lock));
+        if (unreadable)
+            QVERIFY(QFile::setPermissions(folder_ + "/left.lock", QFileDevice::Permissions()));
+
+        std::vector<RecoveryKeeper::Orphan> found = RecoveryKeeper::orphans(folder_);
+        QCOMPARE(found.size(), std::size_t(1));
+        QCOMPARE(found[0].path, folder_ + "/left.dat");
+        QVERIFY(found[0].claim());
+        QVERIFY(found[0].lock->isLocked());
+        QVERIFY(RecoveryKeeper::orphans(folder_).empty()); // claimed by a running instance
+        found[0].remove();
+        QCOMPARE(filesIn(folder_), QStringList{});
+    }
+
+    // The one lock that shows its owner running here: this process's own.
+    void copyOfAnOwnerRunningHereIsNotOffered()
+    {
+        QVERIFY(QDir().mkpath(folder_));
+        QVERIFY(writeFile(folder_ + "/mine.dat", "work"));
+        QVERIFY(writeFile(folder_ + "/mine.lock", ownLock(QSysInfo::machineHostName())));
+        QVERIFY(RecoveryKeeper::orphans(folder_).empty());
+        QCOMPARE(filesIn(folder_), (QStringList{"mine.dat", "mine.lock"}));
+    }
+
+    // A kill while a write is committed leaves QSaveFile's temporary
+    // (<copy>.XXXXXX) beside the copy: a newer whole one becomes the copy,
+    // any other goes.
+    void temporariesLeftByAKill_data()
+    {
+        QTest::addColumn<bool>("withCopy");
+        QTest::addColumn<int>("age"); // of the temporary, seconds, against the copy's 60
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("offered"); // the label of what is offered, "" for nothing
+        QTest::newRow("newer, whole") << true << 10 << true << "Temporary";
+        QTest::newRow("newer, cut short") << true << 10 << false << "Copy";
+        QTest::newRow("older, whole") << true << 120 << true << "Copy";
+        QTest::newRow("alone, whole") << false << 10 << true << "Temporary";
+        QTest::newRow("alone, cut short") << false << 10 << false << "";
+    }
+
+    void temporariesLeftByAKill()
+    {
+        QFETCH(bool, withCopy);
+        QFETCH(int, age);
+        QFETCH(bool, whole);
+        QFETCH(QString, offered);
+        QVERIFY(QDir().mkpath(folder_));
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto put = [&](const QString &name, const QByteArray &bytes, int secondsAgo) {
+            QFile file(folder_ + "/" + name);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                   file.flush() &&
+                   file.setFileTime(now.addSecs(-secondsAgo), QFileDevice::FileModificationTime);
+        };
+        if (withCopy)
+            QVERIFY(put("gone.dat", copyOf("Copy"), 60));
+        const QByteArray temporary = copyOf("Temporary");
+        QVERIFY(put("gone.dat.Ab12Cd", whole ? temporary : temporary.left(100), age));
+        QVERIFY(writeFile(folder_ + "/gone.lock", "999999999\nservo-sequencer\n" +
+                                                      QSysInfo::machineHostName().toUtf8() + "\n"));
+
+        const std::vector<RecoveryKeeper::Orphan> found = RecoveryKeeper::orphans(folder_);
+        if (offered.isEmpty()) {
+            QVERIFY(found.empty());
+            QCOMPARE(filesIn(folder_), QStringList{});
+            return;
+        }
+        QCOMPARE(found.size(), std::size_t(1));
+        const recovery::ReadCopy read = recovery::readCopy(readAll(found[0].path));
+        QVERIFY(read.copy);
+        QCOMPARE(read.copy->data->config.channelLabel[0], offered);
+        QCOMPARE(filesIn(folder_), (QStringList{"gone.dat", "gone.lock"}));
+    }
+
+    // Finding orphans holds no file open for each: thousands of them must
+    // not use up the program's file handles.
+    void thousandsOfOrphansHoldNoFileOpen()
+    {
+        QVERIFY(QDir().mkpath(folder_));
+        const QByteArray lock =
+            "999999999\nservo-sequencer\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+        for (int i = 0; i < 2000; ++i) {
+            const QString base = folder_ + QStringLiteral("/orphan%1").arg(i);
+            QVERIFY(writeFile(base + ".dat", "work"));
+            QVERIFY(writeFile(base + ".lock", lock));
+        }
+        const qsizetype before = openFiles();
+        std::vector<RecoveryKeeper::Orphan> found = RecoveryKeeper::orphans(folder_);
+        QCOMPARE(found.size(), std::size_t(2000));
+        QVERIFY2(openFiles() <= before + 2, qPrintable(QString::number(openFiles() - before)));
+        // Taken one at a time, as the window offers them.
+        for (RecoveryKeeper::Orphan &orphan : found) {
+            QVERIFY(orphan.claim());
+            orphan.remove();
+        }
+        QVERIFY2(openFiles() <= before + 2, qPrintable(QString::number(openFiles() - before)));
+        QCOMPARE(filesIn(folder_), QStringList{});
+    }
+
+    // A copy that cannot be written is said once, tried again one delay
+    // later, and said again only after a write that succeeded.
+    void writeFailureIsSaidOnceAndTriedAgain()
+    {
+        const QString blocked = dir_->filePath("blocked");
+        QVERIFY(writeFile(blocked, "in the way"));
+        RecoveryKeeper keeper(blocked + "/recovery", counted());
+        QVERIFY(!keeper.isActive());
+        QSignalSpy failed(&keeper, &RecoveryKeeper::writeFailed);
+        keeper.setDelay(20);
+        keeper.workChanged();
+        QTRY_COMPARE(failed.size(), 1);
+        QVERIFY(failed[0][0].toString().contains(blocked));
+        QTest::qWait(150);
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(keeper.isPending());
+
+        QVERIFY(QFile::remove(blocked));
+        QTRY_VERIFY(keeper.isActive());
+        QTRY_COMPARE(readAll(keeper.copyPath()), QByteArray("first"));
+        QVERIFY(!keeper.isPending());
+        content_.reset(); // and now the work cannot be written
+        QVERIFY(!keeper.writeNow());
+        QCOMPARE(failed.size(), 2);
+    }
+
+    // A folder that became read-only: said once, the old copy whole, and
+    // written again once the folder can be written.
+    void readOnlyFolderIsSaidOnce()
+    {
+        if (!test::dropFilePermissionOverrides())
+            QSKIP("permission bits cannot be made to bind for this process");
+        RecoveryKeeper keeper(folder_, counted());
+        QSignalSpy failed(&keeper, &RecoveryKeeper::writeFailed);
+        QVERIFY(keeper.writeNow());
+        const QFileDevice::Permissions writable = QFile::permissions(folder_);
+        QVERIFY(QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        content_ = "second";
+        QVERIFY(!keeper.writeNow());
+        QVERIFY(!keeper.writeNow());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(readAll(keeper.copyPath()), QByteArray("first"));
+        QVERIFY(QFile::setPermissions(folder_, writable));
+        QVERIFY(keeper.writeNow());
+        QCOMPARE(readAll(keeper.copyPath()), QByteArray("second"));
+    }
+
+    // A full disk: the old copy stays whole, the failure is said once.
+    void fullDiskIsSaidOnce()
+    {
+        test::SmallTmpfs disk(64 * 1024);
+        if (!disk.isMounted()) {
+            if (test::insideUnsharedRun())
+                QSKIP(qPrintable("no tmpfs in a namespace of its own either: " + disk.whyNot()));
+            const test::UnsharedRun run =
+                test::rerunUnshared(QLatin1String(QTest::currentTestFunction()));
+            if (run.outcome == test::UnsharedRun::Outcome::CouldNotRun ||
+                run.outcome == test::UnsharedRun::Outcome::Skipped)
+                QSKIP(qPrintable("cannot mount a small tmpfs: " + disk.whyNot() + "; " +
+                                 run.output.trimmed()));
+            QVERIFY2(run.outcome == test::UnsharedRun::Outcome::Passed, qPrintable(run.output));
+            return;
+        }
+        RecoveryKeeper keeper(disk.path("recovery"), counted());
+        QSignalSpy failed(&keeper, &RecoveryKeeper::writeFailed);
+        QVERIFY(keeper.writeNow());
+        QVERIFY(disk.fill());
+        content_ = QByteArray(32 * 1024, 'x');
+        QVERIFY(!keeper.writeNow());
+        QVERIFY(!keeper.writeNow());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(readAll(keeper.copyPath()), QByteArray("first"));
     }
 
 private:

@@ -195,14 +195,18 @@ inline QByteArray joined(const Lines &lines)
     return bytes;
 }
 
-// A good buffer file: the work of Rig::fillWork with the given step counts.
+// A good buffer file: the work of Rig::fillWork with the given step counts
+// (written whatever the steps in all, so that a test can make a file of too
+// many).
 inline Lines workFile(const std::array<int, kSequences> &counts)
 {
     Rig rig;
     rig.fillWork();
     for (int n = 0; n < kSequences; ++n)
         rig.d.store.StepCount[n] = static_cast<std::int16_t>(counts[n]);
-    return linesOf(files::writeBufferFile(*BufferData::from(rig.d.config, rig.d.store)).value());
+    return linesOf(files::writeBufferFile(*BufferData::from(rig.d.config, rig.d.store), nullptr,
+                                          files::StepLimit::None)
+                       .value());
 }
 
 inline Lines workFile()

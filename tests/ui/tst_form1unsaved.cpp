@@ -126,8 +126,17 @@ private Q_SLOTS:
         QTest::newRow("undone past the save")
             << QStringList{"add", "save a", "undo"} << "a.dat" << true;
         QTest::newRow("loaded") << QStringList{"add", "load b"} << "b.dat" << false;
+        // The work before the load is a.dat's again.
         QTest::newRow("undone past the load")
-            << QStringList{"add", "save a", "load b", "undo"} << "b.dat" << true;
+            << QStringList{"add", "save a", "load b", "undo"} << "a.dat" << true;
+        QTest::newRow("redone after the load undone")
+            << QStringList{"add", "save a", "load b", "undo", "redo"} << "b.dat" << false;
+        QTest::newRow("saved elsewhere after the load undone")
+            << QStringList{"add", "save a", "load b", "undo", "save c"} << "c.dat" << false;
+        QTest::newRow("redone after that save")
+            << QStringList{"add", "save a", "load b", "undo", "save c", "redo"} << "b.dat" << true;
+        QTest::newRow("undone past a load over untitled work")
+            << QStringList{"add", "load b", "undo"} << "Untitled" << true;
         QTest::newRow("saved again elsewhere")
             << QStringList{"add", "save a", "add", "save c"} << "c.dat" << false;
         QTest::newRow("a cancelled save") << QStringList{"add", "save "} << "Untitled" << true;
@@ -168,6 +177,45 @@ private Q_SLOTS:
         QCOMPARE(win.title(), titled(name));
         QCOMPARE(win.w.isWindowModified(), modified);
         QCOMPARE(Form1Access::history(win.w).isUnsaved(), modified);
+    }
+
+    // Save Buffer offers the file of the work an undo or redo brought back,
+    // and never the file of other work: one Enter must not write old work
+    // over the file just loaded.
+    void saveOffersTheFileOfTheWork_data()
+    {
+        QTest::addColumn<QStringList>("gestures");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("loaded over edited work, undone")
+            << QStringList{"load arm", "add", "load next", "undo"} << "arm.dat";
+        QTest::newRow("and redone")
+            << QStringList{"load arm", "add", "load next", "undo", "redo"} << "next.dat";
+        QTest::newRow("loaded over untitled work, undone")
+            << QStringList{"add", "load next", "undo"} << "Sequences 1";
+    }
+
+    void saveOffersTheFileOfTheWork()
+    {
+        QFETCH(QStringList, gestures);
+        QFETCH(QString, offered);
+        QVERIFY(writeFile(path("arm.dat"), bufferFile(3, "Arm")));
+        QVERIFY(writeFile(path("next.dat"), bufferFile(5, "Next")));
+        Window win;
+        for (const QString &gesture : gestures) {
+            if (gesture == "add")
+                win.add();
+            else if (gesture == "undo")
+                win.undo();
+            else if (gesture == "redo")
+                win.redo();
+            else
+                win.load(path(gesture.mid(5) + ".dat"));
+        }
+        win.dialog.nextPath.clear();
+        ui(win.w).SaveBuffer->trigger();
+        QCOMPARE(win.dialog.shown.last().fileName, path(offered));
+        const QString name = offered.endsWith(".dat") ? offered : QStringLiteral("Untitled");
+        QCOMPARE(win.title(), titled(name));
     }
 
     // A clean state that fell off the end of the history cannot come back.

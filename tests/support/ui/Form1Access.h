@@ -41,7 +41,7 @@ struct Form1Access {
         return *w.timelineController;
     }
     // Set once keepRecoveryCopies was called.
-    static RecoveryKeeper *recovery(Form1 &w) { return w.recovery.get(); }
+    static RecoveryKeeper *recovery(Form1 &w) { return w.history->recovery(); }
 };
 
 // Short forms for the tests: ui(w).CommandAdd, stepList(w).
