@@ -129,6 +129,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
 
     setupHistory(); // first: the others announce their changes to it
     setupLink();
+    setupDisconnect();
     setupChannels();
     setupListEditing();
     setupFlash();
@@ -137,6 +138,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     setupFiles();
     setupTimeline();
     setupUnsaved();
+    setupFileMenu();
 
     startUp();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -170,8 +172,9 @@ void Form1::buildMenus()
     };
     ui_.MenuFile = menuBar()->addMenu(QStringLiteral("File"));
     ui_.MenuFile->setObjectName(QStringLiteral("MenuFile"));
+    // "New", "Save" and "Open Recent" join them in setupFileMenu.
     ui_.SaveBuffer = action(ui_.MenuFile, "SaveBuffer", QStringLiteral("Save Buffer"),
-                            QKeySequence(Qt::CTRL | Qt::Key_S));
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     ui_.LoadBuffer = action(ui_.MenuFile, "LoadBuffer", QStringLiteral("Load Buffer"),
                             QKeySequence(Qt::CTRL | Qt::Key_L));
     ui_.Quit =

@@ -24,8 +24,11 @@ namespace seq {
 struct Form1Controls {
     // ---- Menus -------------------------------------------------------------
     QMenu *MenuFile = nullptr;
+    QAction *NewWork = nullptr; // "New": the empty work, untitled
+    QAction *Save = nullptr;    // "Save": to the current file, without a dialog
     QAction *SaveBuffer = nullptr;
     QAction *LoadBuffer = nullptr;
+    QMenu *MenuRecent = nullptr; // "Open Recent": the buffer files used lately
     QAction *Quit = nullptr;
     QMenu *MenuEdit = nullptr;
     QAction *EditUndo = nullptr;
@@ -47,6 +50,7 @@ struct Form1Controls {
     QAction *SequenceEmulator = nullptr;
     QAction *Serial = nullptr;
     QAction *Resetting = nullptr;
+    QAction *Disconnect = nullptr; // closes the port; the selector can pick again
     QMenu *MenuView = nullptr;
     QAction *ViewTimeline = nullptr; // "Timeline": the sequence timeline window
 

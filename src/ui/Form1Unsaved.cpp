@@ -14,29 +14,6 @@
 
 namespace seq {
 
-namespace {
-
-// Answers the open dialog of one command with a file chosen beforehand.
-class GivenFile : public FileDialog {
-public:
-    GivenFile(const FileDialogSettings &settings, const QString &path)
-        : path_(path)
-    {
-        this->settings() = settings;
-    }
-    bool showSave() override { return false; }
-    bool showOpen() override
-    {
-        settings().fileName = path_;
-        return true;
-    }
-
-private:
-    QString path_;
-};
-
-} // namespace
-
 QString windowTitleText(const QString &filePath)
 {
     const QString name =
@@ -113,14 +90,7 @@ void Form1::rememberFileLocations(QSettings *settings)
 
 void Form1::openFile(const QString &path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    GivenFile given(fileDialog_->settings(), absolute);
-    FileCommands commands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
-                          *filesView, *messenger_, given, *history, fileLocations.get());
-    if (absolute.endsWith(QStringLiteral(".cfg"), Qt::CaseInsensitive))
-        commands.loadConfig();
-    else
-        commands.loadBuffer();
+    loadGivenFile(path, path.endsWith(QStringLiteral(".cfg"), Qt::CaseInsensitive));
 }
 
 void Form1::keepRecoveryCopies(const QString &folder)

@@ -136,7 +136,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("checkable");
         QTest::newRow("SaveBuffer") << "SaveBuffer"
                                     << "Save Buffer"
-                                    << "Ctrl+S" << false;
+                                    << "Ctrl+Shift+S" << false;
         QTest::newRow("LoadBuffer") << "LoadBuffer"
                                     << "Load Buffer"
                                     << "Ctrl+L" << false;
