@@ -41,8 +41,11 @@ void Form1::setupDisconnect()
         ui_.ComboPort->setCurrentIndex(-1);
         ui_.ComboPort->setEnabled(true);
         ui_.Disconnect->setEnabled(false);
-        if (auto *tooltips = ui_.ComboPort->findChild<PortTooltips *>())
-            tooltips->refresh();
+        // The selector's tooltips (made in setupLink) name the devices anew.
+        for (QObject *child : ui_.ComboPort->children()) {
+            if (auto *tooltips = dynamic_cast<PortTooltips *>(child))
+                tooltips->refresh();
+        }
         statusBar()->showMessage(tr("%1 closed").arg(commEntryText(port)));
     });
 }
