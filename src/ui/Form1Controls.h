@@ -18,10 +18,15 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace seq {
 
 struct Form1Controls {
+    // ---- The client: every control below sits in it, inside a scroll area --
+    QWidget *Client = nullptr;
+    QScrollArea *ClientArea = nullptr;
+
     // ---- Menus -------------------------------------------------------------
     QMenu *MenuFile = nullptr;
     QAction *NewWork = nullptr; // "New": the empty work, untitled
