@@ -120,6 +120,7 @@ private Q_SLOTS:
         QVERIFY(shownControls(w).contains(ui(w).CommandErase));
         QCOMPARE(unreachable(w), QStringList());
         QVERIFY(inside(w.rect(), w.menuBar()->geometry()));
+        QVERIFY(w.grab().save(QStringLiteral(SERVO_TEST_BUILD_DIR "/form1-small-screen.png")));
     }
 
     void aSmallerWindowScrollsBothWays()
