@@ -136,6 +136,7 @@ void Form1::setupFileMenu()
                             "untitled work asks as Save Buffer does)"));
     ui_.MenuRecent = new QMenu(tr("Open Recent"), this);
     ui_.MenuRecent->setObjectName(QStringLiteral("MenuRecent"));
+    ui_.MenuRecent->setToolTipsVisible(true); // each entry's tooltip is its full path
     ui_.MenuRecent->menuAction()->setObjectName(QStringLiteral("OpenRecent"));
     ui_.MenuRecent->menuAction()->setToolTip(tr("Load one of the buffer files used lately"));
     ui_.MenuFile->insertMenu(ui_.Quit, ui_.MenuRecent);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QListWidget>
@@ -243,6 +244,9 @@ private Q_SLOTS:
                  (QStringList{"&1 f3.dat", "&2 saved.dat", "&3 f8.dat", "&4 f7.dat", "&5 f6.dat",
                               "&6 f5.dat", "&7 f4.dat", "&8 f2.dat"}));
 
+        QVERIFY(ui(win.w).MenuRecent->toolTipsVisible());
+        QCOMPARE(ui(win.w).MenuRecent->actions().at(2)->toolTip(),
+                 QDir::toNativeSeparators(win.path("f8.dat")));
         // Picking one loads it, the result in the status line.
         win.messenger.clear();
         ui(win.w).MenuRecent->actions().at(2)->trigger();
