@@ -235,6 +235,9 @@ int main(int argc, char **argv)
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     qputenv("QT_SCALE_FACTOR", "1.5");
+    // The windows opened here keep their geometry in settings of their own,
+    // away from the other tests running beside this one.
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
     QApplication app(argc, argv);
     TestForm1Screen test;
     return QTest::qExec(&test, argc, argv);
