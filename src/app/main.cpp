@@ -1,6 +1,7 @@
 #include "data/Declaration.h"
 #include "history/RecoveryKeeper.h"
 #include "ui/Form1.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -31,9 +32,10 @@ int main(int argc, char **argv)
     // Preferences (where the file dialogs start) outlive the window.
     QSettings settings(QStringLiteral("servo-sequencer"), QStringLiteral("servo-sequencer"));
     seq::Declaration declaration;
+    // Every window opens inside the screen's available area.
+    seq::keepWindowsOnScreen();
     seq::Form1 window(declaration);
     window.rememberFileLocations(&settings);
-    window.adjustSize();
     if (const QScreen *screen = window.screen()) {
         QRect frame = window.frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

@@ -8,6 +8,7 @@
 #include "seams/Messenger.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <limits>
@@ -76,15 +77,49 @@ void FileCommands::saveBuffer()
         s.fileName = locations_ && locations_->rememberedSinceStart(FileLocations::Kind::Buffer)
                          ? QDir(locations_->lastFolder()).filePath(usualName)
                          : offeredForSave(FileLocations::Kind::Buffer, usualName);
-    if (!dialog_.showSave())
+    if (!chooseSaveFile(current_ ? current_->buffer : QString()))
         return;
+    writeBuffer(s.fileName);
+}
 
+bool FileCommands::saveBufferTo(const QString &path)
+{
+    ResetBreakPoints(edit_, list_);
+    view_.showOffsetReport(BufferToData(store_, edit_, list_));
+    return writeBuffer(path);
+}
+
+bool FileCommands::writeBuffer(const QString &path)
+{
     QString problem;
-    if (!write(files::writeBufferFile(*files::BufferData::from(config_, store_), &problem), problem,
-               filetext::dataNotSaved(), FileLocations::Kind::Buffer))
-        return;
-    changes_.workInFile(s.fileName);
+    if (!write(path, files::writeBufferFile(*files::BufferData::from(config_, store_), &problem),
+               problem, filetext::dataNotSaved(), FileLocations::Kind::Buffer))
+        return false;
+    changes_.workInFile(path);
     messenger_.inform(filetext::saveTitle(), filetext::dataSaved());
+    return true;
+}
+
+bool FileCommands::chooseSaveFile(const QString &current)
+{
+    for (;;) {
+        if (!dialog_.showSave())
+            return false;
+        const QFileInfo chosen(dialog_.settings().fileName);
+        if (!chosen.exists() || (!current.isEmpty() && chosen == QFileInfo(current)))
+            return true;
+        const Answer answer =
+            messenger_.ask(filetext::saveTitle(), filetext::replaceQuestion(chosen.fileName()),
+                           {Answer::Yes, Answer::No}, Answer::No);
+        if (answer == Answer::Yes)
+            return true;
+    }
+}
+
+void FileCommands::rememberCurrent(FileLocations::Kind kind, const QString &path)
+{
+    if (current_)
+        (kind == FileLocations::Kind::Buffer ? current_->buffer : current_->configuration) = path;
 }
 
 template <typename Data>
@@ -107,6 +142,7 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
         return nullptr;
     if (locations_)
         locations_->remember(kind, s.fileName);
+    rememberCurrent(kind, s.fileName);
     return data;
 }
 
@@ -120,7 +156,7 @@ FileCommands::readChecked(const QString &path, const QString &what,
     const std::optional<files::FileBytes> file = files::readFileBytes(path, reason);
     if (!file) {
         lastFailure_ = {files::Fault::CannotOpen, 0, reason};
-        messenger_.inform(filetext::loadTitle(), notLoaded + QLatin1Char('\n') + reason);
+        messenger_.warn(filetext::loadTitle(), notLoaded + QLatin1Char('\n') + reason);
         return nullptr;
     }
     files::ReadResult<Data> result = read(file->bytes);
@@ -129,7 +165,7 @@ FileCommands::readChecked(const QString &path, const QString &what,
         if (file->cut)
             lastFailure_ = {files::Fault::TooLarge, 0,
                             filetext::fileTooLarge(files::kMaxFileBytes)};
-        messenger_.inform(filetext::loadTitle(), filetext::formatError(notLoaded));
+        messenger_.warn(filetext::loadTitle(), filetext::formatError(notLoaded));
         return nullptr;
     }
     lastFailure_ = {};
@@ -179,12 +215,12 @@ void FileCommands::saveConfig()
     s.defaultExt = QStringLiteral("cfg");
     s.fileName = offeredForSave(FileLocations::Kind::Configuration,
                                 filetext::configurationFileName(counters_.SaveConfigCounter));
-    if (!dialog_.showSave())
+    if (!chooseSaveFile(current_ ? current_->configuration : QString()))
         return;
 
     QString problem;
-    if (!write(files::writeConfigFile(files::ConfigData::from(config_), &problem), problem,
-               filetext::configurationNotSaved(), FileLocations::Kind::Configuration))
+    if (!write(s.fileName, files::writeConfigFile(files::ConfigData::from(config_), &problem),
+               problem, filetext::configurationNotSaved(), FileLocations::Kind::Configuration))
         return;
     messenger_.inform(filetext::saveTitle(), filetext::configurationSaved());
 }
@@ -216,22 +252,22 @@ QString FileCommands::offeredForSave(FileLocations::Kind kind, const QString &de
     return locations_ ? locations_->offeredForSave(kind, defaultName) : defaultName;
 }
 
-bool FileCommands::write(const std::optional<QByteArray> &bytes, const QString &problem,
-                         const QString &notSaved, FileLocations::Kind kind)
+bool FileCommands::write(const QString &path, const std::optional<QByteArray> &bytes,
+                         const QString &problem, const QString &notSaved, FileLocations::Kind kind)
 {
     QString reason = problem;
     if (bytes) {
-        const QString &path = dialog_.settings().fileName;
         const std::unique_ptr<QSaveFile> file =
             saveFileMaker_ ? saveFileMaker_(path) : std::make_unique<QSaveFile>(path);
         reason = files::saveFileBytes(*file, *bytes);
         if (reason.isEmpty()) {
             if (locations_)
                 locations_->remember(kind, path);
+            rememberCurrent(kind, path);
             return true;
         }
     }
-    messenger_.inform(filetext::saveTitle(), notSaved + QLatin1Char('\n') + reason);
+    messenger_.warn(filetext::saveTitle(), notSaved + QLatin1Char('\n') + reason);
     return false;
 }
 

@@ -17,6 +17,10 @@
 // undo brought back past a load is not offered the file of other work: it
 // gets the usual name. A buffer file saved or loaded is announced to the
 // work changes (workFromFile, workInFile).
+//
+// A save dialog's answer that names an existing file other than the current
+// one (CurrentFiles) asks before the file is replaced; "No" shows the dialog
+// again. Failures are told with the warning icon (Messenger::warn).
 
 #include "data/Declaration.h"
 #include "data/WorkChanges.h"
@@ -38,6 +42,14 @@ class FilesView;
 class Messenger;
 class StepList;
 
+// The files the work is in now: the buffer file it was saved to or loaded
+// from last, and the configuration file saved or loaded last (empty: none).
+// The commands keep them up to date; saving over one of them asks nothing.
+struct CurrentFiles {
+    QString buffer;
+    QString configuration;
+};
+
 class FileCommands {
 public:
     FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
@@ -46,6 +58,9 @@ public:
                  FileLocations *locations = nullptr);
 
     void saveBuffer();
+    // Writes the work to the buffer file at `path` as "Save Buffer" does,
+    // without the dialog. Returns whether it was written.
+    bool saveBufferTo(const QString &path);
     void loadBuffer();
     void saveConfig();
     void loadConfig();
@@ -62,6 +77,9 @@ public:
     // plain QSaveFile). Tests put in one whose writes fail.
     using SaveFileMaker = std::function<std::unique_ptr<QSaveFile>(const QString &path)>;
     void setSaveFileMaker(SaveFileMaker maker);
+    // Where the current files are kept (nullptr: nowhere, every existing
+    // file is asked about).
+    void setCurrentFiles(CurrentFiles *current) { current_ = current; }
 
     // Filters of the file dialog, as "Description|pattern|..." lists.
     static QString bufferFilter();
@@ -72,8 +90,14 @@ private:
     // Writes `bytes` (nothing when the writer refused the data, for the reason
     // in `problem`) to the chosen file; on failure reports `notSaved` and the
     // reason.
-    bool write(const std::optional<QByteArray> &bytes, const QString &problem,
+    bool write(const QString &path, const std::optional<QByteArray> &bytes, const QString &problem,
                const QString &notSaved, FileLocations::Kind kind);
+    // Shows the save dialog until it names a file that may be written: a new
+    // one, the current one, or one the user agrees to replace. False when the
+    // user cancelled.
+    bool chooseSaveFile(const QString &current);
+    bool writeBuffer(const QString &path);
+    void rememberCurrent(FileLocations::Kind kind, const QString &path);
     QString offeredForSave(FileLocations::Kind kind, const QString &defaultName) const;
     // Reads the chosen file; when it cannot be read reports `notLoaded` and the reason.
     // The part both loads share: the open dialog with `filter` (and
@@ -106,6 +130,7 @@ private:
     FileLocations *locations_;
     files::ReadFailure lastFailure_;
     SaveFileMaker saveFileMaker_;
+    CurrentFiles *current_ = nullptr;
 };
 
 } // namespace seq

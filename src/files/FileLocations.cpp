@@ -11,6 +11,7 @@ namespace {
 const QString kBufferKey = QStringLiteral("files/lastBufferFile");
 const QString kConfigurationKey = QStringLiteral("files/lastConfigurationFile");
 const QString kFolderKey = QStringLiteral("files/lastFolder");
+const QString kRecentKey = QStringLiteral("files/recentBufferFiles");
 
 } // namespace
 
@@ -22,6 +23,24 @@ FileLocations::FileLocations(QSettings *settings)
     buffer_ = settings_->value(kBufferKey).toString();
     configuration_ = settings_->value(kConfigurationKey).toString();
     folder_ = settings_->value(kFolderKey).toString();
+}
+
+QStringList FileLocations::recentFiles() const
+{
+    // Read again each time: other windows of the program keep the list too.
+    QStringList recent = settings_ ? settings_->value(kRecentKey).toStringList() : recent_;
+    recent.removeAll(QString());
+    recent.removeDuplicates();
+    while (recent.size() > kRecentFiles)
+        recent.removeLast();
+    return recent;
+}
+
+void FileLocations::keepRecent(const QStringList &recent)
+{
+    recent_ = recent;
+    if (settings_)
+        settings_->setValue(kRecentKey, recent_);
 }
 
 QString FileLocations::lastFile(Kind kind) const
@@ -41,10 +60,23 @@ void FileLocations::remember(Kind kind, const QString &path)
     (kind == Kind::Buffer ? buffer_ : configuration_) = file;
     (kind == Kind::Buffer ? bufferSinceStart_ : configurationSinceStart_) = true;
     folder_ = info.absolutePath();
+    if (kind == Kind::Buffer) {
+        QStringList recent = recentFiles();
+        recent.removeAll(file);
+        recent.prepend(file);
+        keepRecent(recent.mid(0, kRecentFiles));
+    }
     if (!settings_)
         return;
     settings_->setValue(kind == Kind::Buffer ? kBufferKey : kConfigurationKey, file);
     settings_->setValue(kFolderKey, folder_);
+}
+
+void FileLocations::forgetRecent(const QString &path)
+{
+    QStringList recent = recentFiles();
+    if (recent.removeAll(path) > 0)
+        keepRecent(recent);
 }
 
 QString FileLocations::offeredForSave(Kind kind, const QString &defaultName) const

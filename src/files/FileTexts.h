@@ -66,6 +66,12 @@ inline QString fileTooLarge(qint64 maxBytes)
     return QStringLiteral("file larger than %1 bytes").arg(maxBytes);
 }
 
+// Asked before a save replaces an existing file other than the current one.
+inline QString replaceQuestion(const QString &fileName)
+{
+    return QStringLiteral("%1 already exists. Replace it?").arg(fileName);
+}
+
 // Names the save dialogs offer, numbered by the save counters.
 inline QString sequencesFileName(int counter)
 {

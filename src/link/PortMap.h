@@ -4,7 +4,9 @@
 //
 // On Windows entry N is COMN. Elsewhere entry N is the N-th device of a list
 // made of, first, the virtual boards registered as links in the port folder
-// (sorted by name), then the machine's serial devices sorted by their system
+// (sorted by name; a board without a name of its own is numbered after every
+// board that runs, so one started later never takes a lower entry), then the
+// machine's serial devices sorted by their system
 // location. A link whose device no longer exists (left by a board that was
 // killed) is left out, so stale links never push real ports out of reach.
 

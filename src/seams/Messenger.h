@@ -10,13 +10,17 @@
 namespace seq {
 
 // The buttons of a question, and the answer.
-enum class Answer { Save, Discard, Cancel, Restore };
+enum class Answer { Save, Discard, Cancel, Restore, Yes, No };
 
-// A message box with the information icon and one OK button, or a question.
+// A message box with the information icon (the warning icon for a failure)
+// and one OK button, or a question.
 class Messenger {
 public:
     virtual ~Messenger() = default;
     virtual void inform(const QString &title, const QString &text) = 0;
+    // The same box with the warning icon, for what went wrong. A messenger
+    // without icons tells it as any other message.
+    virtual void warn(const QString &title, const QString &text) { inform(title, text); }
 
     // A question with the buttons given, in that order. `escape` is the
     // answer when the user closes the box without picking a button; a

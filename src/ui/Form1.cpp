@@ -1,6 +1,7 @@
 #include "ui/Form1.h"
 
 #include "data/Position.h"
+#include "ui/LayoutScrollArea.h"
 #include "ui/QtSeams.h"
 
 #include <QCheckBox>
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -16,7 +16,7 @@ namespace seq {
 
 namespace {
 
-// Places a child at a fixed position in pixels (the window does not resize).
+// Places a child at a fixed position in pixels (of the client, which scrolls).
 template <typename W> W *place(W *widget, int x, int y, int width, int height)
 {
     widget->setGeometry(x, y, width, height);
@@ -83,6 +83,8 @@ constexpr int kClientWidth = 848;
 constexpr int kClientHeight = 692;
 // Step-list columns under the channel heads.
 constexpr int kListX = 8;
+constexpr int kListWidth = 713;
+constexpr int kListHeight = 238; // in the layout; the list takes any height beyond it
 constexpr int kColumnWidth = 47;
 
 } // namespace
@@ -94,8 +96,7 @@ QString windowTitleText()
 
 Form1::Form1(Declaration &declaration, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                              Qt::MSWindowsFixedSizeDialogHint)
+                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , decl_(declaration)
     , stepList_(nullptr)
     , defaultMessenger_(std::make_unique<MessageBoxMessenger>(this))
@@ -106,10 +107,12 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     messenger_ = defaultMessenger_.get();
     fileDialog_ = defaultFileDialog_.get();
 
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("Form1Client"));
-    client->setFixedSize(kClientWidth, kClientHeight);
-    setCentralWidget(client);
+    ui_.Client = new QWidget;
+    ui_.Client->setObjectName(QStringLiteral("Form1Client"));
+    auto *area = new LayoutScrollArea(ui_.Client, QSize(kClientWidth, kClientHeight), this);
+    area->setObjectName(QStringLiteral("Form1ClientArea"));
+    ui_.ClientArea = area;
+    setCentralWidget(area);
 
     buildMenus();
     buildChannelPanel();
@@ -129,6 +132,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
 
     setupHistory(); // first: the others announce their changes to it
     setupLink();
+    setupDisconnect();
     setupChannels();
     setupListEditing();
     setupFlash();
@@ -137,10 +141,15 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     setupFiles();
     setupTimeline();
     setupUnsaved();
+    setupFileMenu();
     setupHelp();
 
     startUp();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Room beyond the layout goes to the step list, which shows more rows.
+    connect(area, &LayoutScrollArea::grown, this, [this](QSize extra) {
+        ui_.ListSequence->resize(kListWidth, kListHeight + extra.height());
+    });
+    resize(sizeHint());
 }
 
 Form1::~Form1() = default;
@@ -171,8 +180,9 @@ void Form1::buildMenus()
     };
     ui_.MenuFile = menuBar()->addMenu(QStringLiteral("File"));
     ui_.MenuFile->setObjectName(QStringLiteral("MenuFile"));
+    // "New", "Save" and "Open Recent" join them in setupFileMenu.
     ui_.SaveBuffer = action(ui_.MenuFile, "SaveBuffer", QStringLiteral("Save Buffer"),
-                            QKeySequence(Qt::CTRL | Qt::Key_S));
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     ui_.LoadBuffer = action(ui_.MenuFile, "LoadBuffer", QStringLiteral("Load Buffer"),
                             QKeySequence(Qt::CTRL | Qt::Key_L));
     ui_.Quit =
@@ -210,7 +220,7 @@ void Form1::buildMenus()
 
 void Form1::buildChannelPanel()
 {
-    ui_.FrameMan = frame(centralWidget(), "FrameMan", QString(), {8, 0, 497, 413});
+    ui_.FrameMan = frame(ui_.Client, "FrameMan", QString(), {8, 0, 497, 413});
     ui_.CommandLessSeq =
         button(ui_.FrameMan, "CommandLessSeq", QStringLiteral("-"), {8, 14, 26, 26});
     ui_.CommandMoreSeq =
@@ -253,8 +263,8 @@ void Form1::buildChannelPanel()
 
 void Form1::buildBufferEditing()
 {
-    ui_.FrameBuffEdit = frame(centralWidget(), "FrameBuffEdit", QStringLiteral("Buffer Editing"),
-                              {728, 416, 113, 269});
+    ui_.FrameBuffEdit =
+        frame(ui_.Client, "FrameBuffEdit", QStringLiteral("Buffer Editing"), {728, 416, 113, 269});
     auto row = [](int i) { return 20 + i * 26; };
     ui_.CommandAdd =
         button(ui_.FrameBuffEdit, "CommandAdd", QStringLiteral("Add"), {8, row(0), 97, 24});
@@ -282,7 +292,7 @@ void Form1::buildBufferEditing()
 
 void Form1::buildEmulatorPanel()
 {
-    ui_.FramePCEmu = frame(centralWidget(), "FramePCEmu", QStringLiteral("PC Sequence Emulator"),
+    ui_.FramePCEmu = frame(ui_.Client, "FramePCEmu", QStringLiteral("PC Sequence Emulator"),
                            {512, 232, 329, 93});
     ui_.CWButtonEmuPC =
         place(new CWButton(QStringLiteral("PC Emu"), ui_.FramePCEmu), 8, 20, 90, 64);
@@ -300,8 +310,8 @@ void Form1::buildEmulatorPanel()
 void Form1::buildAddChannelPanel()
 {
     ui_.FrameAddChannel =
-        frame(centralWidget(), "FrameAddChannel",
-              QStringLiteral("Multi Step Modification in Sequence"), {512, 328, 329, 85});
+        frame(ui_.Client, "FrameAddChannel", QStringLiteral("Multi Step Modification in Sequence"),
+              {512, 328, 329, 85});
     label(ui_.FrameAddChannel, "LabelAddAngleTo", QStringLiteral("Add Angle to All Step of Ch"),
           {8, 20, 170, 22});
     ui_.TextChannelToUpdate = textBox(ui_.FrameAddChannel, QStringLiteral("TextChannelToUpdate"),
@@ -324,7 +334,7 @@ void Form1::buildAddChannelPanel()
 void Form1::buildFlashPanel()
 {
     ui_.FrameFlash =
-        frame(centralWidget(), "FrameFlash", QStringLiteral("Flash Program"), {512, 136, 329, 93});
+        frame(ui_.Client, "FrameFlash", QStringLiteral("Flash Program"), {512, 136, 329, 93});
     ui_.CommandFlash =
         button(ui_.FrameFlash, "CommandFlash", QStringLiteral("Program  Seq."), {8, 20, 100, 28});
     ui_.CommandRead =
@@ -342,14 +352,14 @@ void Form1::buildFlashPanel()
 void Form1::buildDebugPanels()
 {
     ui_.FrameSer =
-        frame(centralWidget(), "FrameSer", QStringLiteral("Serial Comm Debug"), {512, 56, 129, 77});
+        frame(ui_.Client, "FrameSer", QStringLiteral("Serial Comm Debug"), {512, 56, 129, 77});
     ui_.Echo = textBox(ui_.FrameSer, QStringLiteral("Echo"), QString(), {8, 20, 113, 22});
     ui_.Echo->setReadOnly(true);
     ui_.CommandInBuff =
         button(ui_.FrameSer, "CommandInBuff", QStringLiteral("InBuff"), {8, 46, 113, 24});
     ui_.FrameSer->hide();
 
-    ui_.FrameInfo = frame(centralWidget(), "FrameInfo", QStringLiteral("Flash Data Information"),
+    ui_.FrameInfo = frame(ui_.Client, "FrameInfo", QStringLiteral("Flash Data Information"),
                           {648, 56, 193, 77});
     ui_.LabelFlashData =
         label(ui_.FrameInfo, "LabelFlashData", QStringLiteral("Flash Data"), {8, 20, 86, 22});
@@ -362,7 +372,7 @@ void Form1::buildDebugPanels()
 
 void Form1::buildOutside()
 {
-    QWidget *client = centralWidget();
+    QWidget *client = ui_.Client;
     ui_.Label2 = label(client, "Label2", QStringLiteral("Serial Comm Port:"), {512, 6, 120, 20});
     ui_.ComboPort = place(new QComboBox(client), 512, 28, 120, 24);
     ui_.ComboPort->setObjectName(QStringLiteral("ComboPort"));
@@ -375,7 +385,7 @@ void Form1::buildOutside()
         place(new CWButton(QStringLiteral("PC Control Enable"), client), 690, 6, 150, 46);
     ui_.CWButtonMainOnOff->setObjectName(QStringLiteral("CWButtonMainOnOff"));
 
-    ui_.ListSequence = place(new StepListWidget(client), kListX, 446, 713, 238);
+    ui_.ListSequence = place(new StepListWidget(client), kListX, 446, kListWidth, kListHeight);
     ui_.ListSequence->setObjectName(QStringLiteral("ListSequence"));
     ui_.ListSequence->setItemDelegate(
         new TabStopDelegate(kColumnWidth, kChannels + 1, ui_.ListSequence));
@@ -390,8 +400,8 @@ void Form1::buildOutside()
     ui_.LabelTime = label(client, "LabelTime", QStringLiteral("Time (ms)"),
                           {columns + 4 + kChannels * kColumnWidth, 428, 60, 16});
     // Above the heads' right end, clear of "Time (ms)".
-    ui_.CheckShift = place(new QCheckBox(QStringLiteral("Shift Enable"), client), kListX + 713 - 92,
-                           413, 92, 16);
+    ui_.CheckShift = place(new QCheckBox(QStringLiteral("Shift Enable"), client),
+                           kListX + kListWidth - 92, 413, 92, 16);
     ui_.CheckShift->setObjectName(QStringLiteral("CheckShift"));
 
     ui_.CommandStart = button(client, "CommandStart", QStringLiteral("ON"), {0, 0, 10, 10});

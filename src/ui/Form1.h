@@ -81,7 +81,8 @@ public:
     // Loads a buffer file (.dat) as "Load Buffer" does, or a configuration
     // file (.cfg) as "Load Configuration" does, without the file dialog.
     // Unsaved work (restored from a recovery copy) is not given up unasked:
-    // the unsaved-work question comes first, and Cancel keeps the work.
+    // the unsaved-work question comes first, and Cancel keeps the work. The
+    // result shows in the status line; a failure in a box.
     void openFile(const QString &path);
 
     // ---- Shared procedures of the window -----------------------------------
@@ -130,6 +131,10 @@ private:
     void openTimeline(); // the "Timeline" menu item: creates the window on first use
     void setupUnsaved();
     void setupHelp(); // Form1Help.cpp: the "Help" menu and its windows
+    // "New", "Save", "Open Recent" and files dropped on the window
+    // (Form1FileMenu.cpp); after setupUnsaved.
+    void setupFileMenu();
+    void setupDisconnect(); // Form1Disconnect.cpp, after setupLink
 
     // Asks whether to save unsaved work before the program ends; true when
     // it may end (nothing unsaved, saved, or discarded).
@@ -138,7 +143,23 @@ private:
     void restoreRecoveryCopies(const QString &folder);
 
     FileCommands fileCommands(); // over the seams installed now
-    void openDialogConfig();     // the "Configuration Window" menu item
+    FileCommands fileCommands(Messenger &messenger, FileDialog &dialog);
+
+    // ---- File menu (Form1FileMenu.cpp) ---------------------------------------
+    // Asks whether to save unsaved work before other work replaces it; true
+    // when it may be replaced (nothing unsaved, saved, or discarded).
+    // `question` asks it in other words than the usual ones.
+    bool mayReplaceWork(const QString &question = QString());
+    void newWork();
+    void saveWork();
+    void openRecentFile(const QString &path);
+    void fillRecentMenu();
+    // Loads `path` as Load Buffer does (`configuration`: as Load
+    // Configuration does) without the dialog, the result in the status line.
+    void loadGivenFile(const QString &path, bool configuration,
+                       const QString &unsavedQuestion = QString());
+    void openDroppedFile(const QString &path);
+    void openDialogConfig(); // the "Configuration Window" menu item
 
     Declaration &decl_;
     Form1Controls ui_;
@@ -159,6 +180,10 @@ private:
     // history.)
     std::unique_ptr<FileLocations> fileLocations;
     int endAgreedAt = -1;
+    // --- file menu ---
+    // The files the work is in; what takes files dropped on the window.
+    CurrentFiles currentFiles;
+    std::unique_ptr<QObject> dropTarget;
     // --- link ---
     std::unique_ptr<MsComm> MSComm1;    // the serial port
     std::unique_ptr<LinkView> linkView; // Echo, progress bar and messages for the link

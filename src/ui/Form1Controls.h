@@ -18,14 +18,22 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace seq {
 
 struct Form1Controls {
+    // ---- The client: every control below sits in it, inside a scroll area --
+    QWidget *Client = nullptr;
+    QScrollArea *ClientArea = nullptr;
+
     // ---- Menus -------------------------------------------------------------
     QMenu *MenuFile = nullptr;
+    QAction *NewWork = nullptr; // "New": the empty work, untitled
+    QAction *Save = nullptr;    // "Save": to the current file, without a dialog
     QAction *SaveBuffer = nullptr;
     QAction *LoadBuffer = nullptr;
+    QMenu *MenuRecent = nullptr; // "Open Recent": the buffer files used lately
     QAction *Quit = nullptr;
     QMenu *MenuEdit = nullptr;
     QAction *EditUndo = nullptr;
@@ -47,6 +55,7 @@ struct Form1Controls {
     QAction *SequenceEmulator = nullptr;
     QAction *Serial = nullptr;
     QAction *Resetting = nullptr;
+    QAction *Disconnect = nullptr; // closes the port; the selector can pick again
     QMenu *MenuView = nullptr;
     QAction *ViewTimeline = nullptr; // "Timeline": the sequence timeline window
 

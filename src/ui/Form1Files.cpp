@@ -76,8 +76,17 @@ void Form1::setupFiles()
 
 FileCommands Form1::fileCommands()
 {
-    return FileCommands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
-                        *filesView, *messenger_, *fileDialog_, *history, fileLocations.get());
+    return fileCommands(*messenger_, *fileDialog_);
+}
+
+FileCommands Form1::fileCommands(Messenger &messenger, FileDialog &dialog)
+{
+    // The work's file follows the history (an undo can bring an older one back).
+    currentFiles.buffer = history->filePath();
+    FileCommands commands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
+                          *filesView, messenger, dialog, *history, fileLocations.get());
+    commands.setCurrentFiles(&currentFiles);
+    return commands;
 }
 
 void Form1::openDialogConfig()

@@ -16,29 +16,6 @@
 
 namespace seq {
 
-namespace {
-
-// Answers the open dialog of one command with a file chosen beforehand.
-class GivenFile : public FileDialog {
-public:
-    GivenFile(const FileDialogSettings &settings, const QString &path)
-        : path_(path)
-    {
-        this->settings() = settings;
-    }
-    bool showSave() override { return false; }
-    bool showOpen() override
-    {
-        settings().fileName = path_;
-        return true;
-    }
-
-private:
-    QString path_;
-};
-
-} // namespace
-
 QString windowTitleText(const QString &filePath)
 {
     const QString name =
@@ -109,29 +86,11 @@ void Form1::rememberFileLocations(QSettings *settings)
 
 void Form1::openFile(const QString &path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    // Work restored at the start is not given up unasked.
-    if (history->isUnsaved()) {
-        const Answer answer =
-            messenger_->ask(programTitle(),
-                            tr("The sequences have unsaved changes. Save them before opening %1?")
-                                .arg(QFileInfo(absolute).fileName()),
-                            {Answer::Save, Answer::Discard, Answer::Cancel}, Answer::Cancel);
-        if (answer == Answer::Cancel)
-            return;
-        if (answer == Answer::Save) {
-            fileCommands().saveBuffer();
-            if (history->isUnsaved())
-                return; // a cancelled or failed save keeps the work
-        }
-    }
-    GivenFile given(fileDialog_->settings(), absolute);
-    FileCommands commands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
-                          *filesView, *messenger_, given, *history, fileLocations.get());
-    if (absolute.endsWith(QStringLiteral(".cfg"), Qt::CaseInsensitive))
-        commands.loadConfig();
-    else
-        commands.loadBuffer();
+    // Work restored at the start is not given up unasked: the question names
+    // the file it would be given up for.
+    loadGivenFile(path, path.endsWith(QStringLiteral(".cfg"), Qt::CaseInsensitive),
+                  tr("The sequences have unsaved changes. Save them before opening %1?")
+                      .arg(QFileInfo(path).fileName()));
 }
 
 void Form1::keepRecoveryCopies(const QString &folder)

@@ -13,6 +13,12 @@ void MessageBoxMessenger::inform(const QString &title, const QString &text)
     box.exec();
 }
 
+void MessageBoxMessenger::warn(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
 Answer MessageBoxMessenger::ask(const QString &title, const QString &text,
                                 const QList<Answer> &buttons, Answer escape)
 {
@@ -32,6 +38,12 @@ Answer MessageBoxMessenger::ask(const QString &title, const QString &text,
             break;
         case Answer::Restore:
             button = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+            break;
+        case Answer::Yes:
+            button = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
+            break;
+        case Answer::No:
+            button = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
             break;
         }
         button->setObjectName(button->text());
@@ -82,8 +94,8 @@ bool QtFileDialog::show(bool save)
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::AnyFile);
-    // The commands confirm nothing themselves; the dialog asks for no overwrite
-    // confirmation either.
+    // The save commands ask before replacing a file themselves (through the
+    // messenger, so that the question can be answered without a window).
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (s.flags & 4)
         dialog.setOption(QFileDialog::ReadOnly, false);

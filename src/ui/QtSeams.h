@@ -16,8 +16,9 @@ public:
     {
     }
     void inform(const QString &title, const QString &text) override;
+    void warn(const QString &title, const QString &text) override;
     // A box with the question icon and buttons "Save", "Discard", "Cancel",
-    // "Restore" as asked.
+    // "Restore", "Yes", "No" as asked.
     Answer ask(const QString &title, const QString &text, const QList<Answer> &buttons,
                Answer escape) override;
 

@@ -11,13 +11,24 @@ void RecordingMessenger::inform(const QString &title, const QString &text)
         onMessage(messages.constLast());
 }
 
+void RecordingMessenger::warn(const QString &title, const QString &text)
+{
+    messages.append({title, text, true});
+    if (onMessage)
+        onMessage(messages.constLast());
+}
+
 Answer RecordingMessenger::ask(const QString &title, const QString &text,
                                const QList<Answer> &buttons, Answer escape)
 {
     questions.append({title, text, buttons});
     if (onQuestion)
         onQuestion(questions.constLast());
-    return buttons.contains(answer) ? answer : escape;
+    if (buttons.contains(answer))
+        return answer;
+    if (buttons.contains(Answer::Yes) && buttons.contains(yesNoAnswer))
+        return yesNoAnswer;
+    return escape;
 }
 
 QStringList RecordingMessenger::texts() const

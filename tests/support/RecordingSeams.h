@@ -20,10 +20,15 @@ public:
     struct Message {
         QString title;
         QString text;
-        bool operator==(const Message &) const = default;
+        bool warning = false; // shown with the warning icon; not compared
+        bool operator==(const Message &other) const
+        {
+            return title == other.title && text == other.text;
+        }
     };
 
     void inform(const QString &title, const QString &text) override;
+    void warn(const QString &title, const QString &text) override;
 
     QList<Message> messages;
     // Runs while a message is "shown", before inform returns, as a modal box
@@ -33,8 +38,9 @@ public:
     QStringList texts() const;
     void clear() { messages.clear(); }
 
-    // Questions are recorded too, and answered with `answer` (the question's
-    // escape answer when it is none of the buttons asked).
+    // Questions are recorded too, and answered with `answer`; a Yes/No
+    // question that `answer` is not a button of is answered `yesNoAnswer`;
+    // any other with its escape answer.
     struct Question {
         QString title;
         QString text;
@@ -43,7 +49,8 @@ public:
     Answer ask(const QString &title, const QString &text, const QList<Answer> &buttons,
                Answer escape) override;
     QList<Question> questions;
-    Answer answer = Answer::Discard; // the program goes on as it did before the question
+    Answer answer = Answer::Discard;  // the program goes on as it did before the question
+    Answer yesNoAnswer = Answer::Yes; // so does a save over an existing file
     // Runs while a question is "shown", before ask returns.
     std::function<void(const Question &)> onQuestion;
 };

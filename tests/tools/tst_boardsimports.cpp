@@ -3,6 +3,7 @@
 
 #include "board-sim/BoardSimulator.h"
 #include "board-sim/PortDirectory.h"
+#include "link/PortMap.h"
 #include "support/SerialPeer.h"
 #include "support/TempRuntimeDir.h"
 
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -132,6 +134,50 @@ private Q_SLOTS:
         QVERIFY(first.linkPath() != second.linkPath());
         QVERIFY(first.devicePath() != second.devicePath());
         QCOMPARE(portLinks().size(), 2);
+    }
+
+    // Boards that run, by the names of their links (a "-" marks one whose
+    // device is gone); the board started now comes after every one that runs.
+    void aBoardStartedLaterComesAfterTheRunningOnes_data()
+    {
+        QTest::addColumn<QStringList>("running");
+        QTest::addColumn<QString>("expected"); // the new board's link
+        QTest::newRow("none") << QStringList{} << "board-000001-";
+        QTest::newRow("one") << QStringList{"board-000001-4000"} << "board-000002-";
+        // Its number sorts after a process number of fewer digits.
+        QTest::newRow("a high number") << QStringList{"board-999998-7"} << "board-999999-";
+        QTest::newRow("the highest counts")
+            << QStringList{"board-000041-2", "board-000003-9"} << "board-000042-";
+        QTest::newRow("a killed board takes no number")
+            << QStringList{"board-000002-5", "-board-000900-6"} << "board-000003-";
+        QTest::newRow("other names")
+            << QStringList{"alpha", "board-x", "board-12-3"} << "board-000001-";
+    }
+    void aBoardStartedLaterComesAfterTheRunningOnes()
+    {
+        QFETCH(QStringList, running);
+        QFETCH(QString, expected);
+        QVERIFY(QDir().mkpath(portDirectory()));
+        std::vector<std::unique_ptr<BoardSimulator>> boards;
+        for (const QString &name : running) {
+            if (name.startsWith('-')) {
+                QVERIFY(
+                    QFile::link("/dev/pts/no-such-terminal", portDirectory() + "/" + name.mid(1)));
+                continue;
+            }
+            BoardOptions options;
+            options.linkName = name;
+            boards.push_back(std::make_unique<BoardSimulator>(options));
+            QVERIFY(boards.back()->start());
+        }
+        BoardSimulator later;
+        QVERIFY(later.start());
+        const QString name = QFileInfo(later.linkPath()).fileName();
+        QCOMPARE(name, expected + QString::number(QCoreApplication::applicationPid()));
+        if (expected != "board-000001-" || running.isEmpty())
+            QCOMPARE(portRank(name), int(portLinks().size()));
+        // The editor's entries follow the same order.
+        QCOMPARE(seq::deviceForPort(portRank(name)), later.linkPath());
     }
 
     void staleLinksAreSweptAway()

@@ -134,9 +134,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shortcut");
         QTest::addColumn<bool>("checkable");
+        QTest::newRow("NewWork") << "NewWork"
+                                 << "New"
+                                 << "Ctrl+N" << false;
+        QTest::newRow("Save") << "Save"
+                              << "Save"
+                              << "Ctrl+S" << false;
         QTest::newRow("SaveBuffer") << "SaveBuffer"
                                     << "Save Buffer"
-                                    << "Ctrl+S" << false;
+                                    << "Ctrl+Shift+S" << false;
         QTest::newRow("LoadBuffer") << "LoadBuffer"
                                     << "Load Buffer"
                                     << "Ctrl+L" << false;
@@ -168,6 +174,9 @@ private Q_SLOTS:
         QTest::newRow("Serial") << "Serial"
                                 << "Advanced Debug Informations"
                                 << "" << true;
+        QTest::newRow("Disconnect") << "Disconnect"
+                                    << "Disconnect"
+                                    << "" << false;
         QTest::newRow("Resetting") << "Resetting"
                                    << "Reset"
                                    << "" << false;

@@ -9,7 +9,6 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -25,8 +24,6 @@ namespace {
 
 constexpr int kReadChunk = 4096;
 constexpr int kLogLines = 2000;
-
-std::atomic<int> boardsCreated{0};
 
 bool makeRaw(int fd)
 {
@@ -133,11 +130,8 @@ bool BoardSimulator::registerLink()
         return false;
     removeStaleLinks();
     QString name = m_options.linkName;
-    if (name.isEmpty()) {
-        name = QStringLiteral("board-%1-%2")
-                   .arg(QCoreApplication::applicationPid())
-                   .arg(++boardsCreated, 2, 10, QLatin1Char('0'));
-    }
+    if (name.isEmpty())
+        name = nextBoardLinkName(QCoreApplication::applicationPid());
     if (name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) {
         m_error = tr("invalid link name \"%1\"").arg(name);
         return false;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -94,6 +95,18 @@ void removeStaleLinks()
         if (!QFileInfo::exists(info.symLinkTarget()))
             QFile::remove(info.absoluteFilePath());
     }
+}
+
+QString nextBoardLinkName(qint64 pid)
+{
+    static const QRegularExpression numbered(QStringLiteral("^board-(\\d{6})-"));
+    int highest = 0;
+    for (const QString &name : portLinks()) {
+        const QRegularExpressionMatch match = numbered.match(name);
+        if (match.hasMatch())
+            highest = std::max(highest, match.captured(1).toInt());
+    }
+    return QStringLiteral("board-%1-%2").arg(highest + 1, 6, 10, QLatin1Char('0')).arg(pid);
 }
 
 } // namespace seq::sim

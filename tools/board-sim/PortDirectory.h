@@ -24,5 +24,11 @@ QStringList portLinks();
 int portRank(const QString &linkName);
 // Removes links whose device no longer exists (left by boards that were killed).
 void removeStaleLinks();
+// The name a board without a name of its own registers as:
+// "board-<number>-<pid>", the number (six digits) one above the highest
+// among the links of that form now, so the new link sorts after every one
+// of them: a board started later never takes a lower "CommN" entry than one
+// that runs. The number starts again at 1 once no board runs.
+QString nextBoardLinkName(qint64 pid);
 
 } // namespace seq::sim

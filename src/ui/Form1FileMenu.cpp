@@ -1,0 +1,300 @@
+// The File menu's everyday commands: "New", "Save", "Open Recent", and the
+// files dropped on the window. Their results show in the status line at the
+// bottom of the window; what goes wrong is told in a box with the warning
+// icon. A command that replaces the work asks about unsaved work first.
+
+#include "ui/Form1.h"
+
+#include "data/SequenceData.h"
+#include "files/FileAccess.h"
+#include "files/FileFormat.h"
+#include "files/FileKind.h"
+#include "files/FileTexts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QUrl>
+
+namespace seq {
+
+namespace {
+
+// Answers the open dialog of one command with a file chosen beforehand.
+class GivenFile : public FileDialog {
+public:
+    GivenFile(const FileDialogSettings &settings, const QString &path)
+        : path_(path)
+    {
+        this->settings() = settings;
+    }
+    bool showSave() override { return false; }
+    bool showOpen() override
+    {
+        settings().fileName = path_;
+        return true;
+    }
+
+private:
+    QString path_;
+};
+
+// Passes questions and failures on to the window's messenger; a success is
+// only noted, for the command to tell in the status line.
+class StatusMessenger : public Messenger {
+public:
+    explicit StatusMessenger(Messenger &boxes)
+        : boxes_(boxes)
+    {
+    }
+    void inform(const QString &title, const QString &text) override
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(text);
+        succeeded_ = true;
+    }
+    void warn(const QString &title, const QString &text) override { boxes_.warn(title, text); }
+    Answer ask(const QString &title, const QString &text, const QList<Answer> &buttons,
+               Answer escape) override
+    {
+        return boxes_.ask(title, text, buttons, escape);
+    }
+    bool succeeded() const { return succeeded_; }
+
+private:
+    Messenger &boxes_;
+    bool succeeded_ = false;
+};
+
+// Takes files dragged over the window and hands a dropped one on.
+class DropTarget : public QObject {
+public:
+    DropTarget(std::function<void(const QList<QUrl> &)> dropped, QObject *parent)
+        : QObject(parent)
+        , dropped_(std::move(dropped))
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (!drag->mimeData()->hasUrls())
+                return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (!drop->mimeData()->hasUrls())
+                return false;
+            drop->acceptProposedAction();
+            dropped_(drop->mimeData()->urls());
+            return true;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    std::function<void(const QList<QUrl> &)> dropped_;
+};
+
+QString shownName(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+void Form1::setupFileMenu()
+{
+    statusBar()->setObjectName(QStringLiteral("StatusLine"));
+    statusBar()->setAccessibleName(tr("Status line"));
+
+    auto addAction = [this](QAction *before, const char *name, const QString &caption,
+                            const QKeySequence &keys, const QString &tip) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        a->setToolTip(QStringLiteral("%1 (%2)").arg(tip, keys.toString(QKeySequence::NativeText)));
+        ui_.MenuFile->insertAction(before, a);
+        return a;
+    };
+    ui_.NewWork =
+        addAction(ui_.SaveBuffer, "NewWork", tr("New"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                  tr("Start empty, untitled work; unsaved work is asked about first"));
+    ui_.Save = addAction(ui_.SaveBuffer, "Save", tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                         tr("Save the work to its file without asking for a name (an "
+                            "untitled work asks as Save Buffer does)"));
+    ui_.MenuRecent = new QMenu(tr("Open Recent"), this);
+    ui_.MenuRecent->setObjectName(QStringLiteral("MenuRecent"));
+    ui_.MenuRecent->setToolTipsVisible(true); // each entry's tooltip is its full path
+    ui_.MenuRecent->menuAction()->setObjectName(QStringLiteral("OpenRecent"));
+    ui_.MenuRecent->menuAction()->setToolTip(tr("Load one of the buffer files used lately"));
+    ui_.MenuFile->insertMenu(ui_.Quit, ui_.MenuRecent);
+    ui_.MenuFile->insertSeparator(ui_.Quit);
+
+    connect(ui_.NewWork, &QAction::triggered, this, [this] { newWork(); });
+    connect(ui_.Save, &QAction::triggered, this, [this] { saveWork(); });
+    connect(ui_.MenuRecent, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
+    fillRecentMenu();
+
+    setAcceptDrops(true);
+    auto *target = new DropTarget(
+        [this](const QList<QUrl> &urls) {
+            if (urls.size() != 1) {
+                messenger_->warn(
+                    filetext::loadTitle(),
+                    tr("Drop one file at a time; %1 files were dropped.").arg(urls.size()));
+                return;
+            }
+            const QUrl &url = urls.constFirst();
+            if (!url.isLocalFile()) {
+                messenger_->warn(filetext::loadTitle(),
+                                 tr("%1 is not a file on this computer; it was not loaded.")
+                                     .arg(url.toDisplayString()));
+                return;
+            }
+            openDroppedFile(url.toLocalFile());
+        },
+        nullptr);
+    dropTarget.reset(target);
+    // Controls that take drops of their own (the text boxes) hand files on too.
+    installEventFilter(target);
+    for (QWidget *child : findChildren<QWidget *>()) {
+        if (child->acceptDrops())
+            child->installEventFilter(target);
+    }
+}
+
+bool Form1::mayReplaceWork(const QString &question)
+{
+    if (!history->isUnsaved())
+        return true;
+    const Answer answer = messenger_->ask(
+        programTitle(),
+        question.isEmpty() ? tr("The sequences have unsaved changes. Save them first?") : question,
+        {Answer::Save, Answer::Discard, Answer::Cancel}, Answer::Cancel);
+    switch (answer) {
+    case Answer::Save:
+        saveWork();
+        return !history->isUnsaved(); // a cancelled or failed save keeps the work
+    case Answer::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Form1::newWork()
+{
+    if (!mayReplaceWork())
+        return;
+    {
+        const ChangeScope change(*history, tr("New"));
+        stepEditing->CommandClearAll();
+    }
+    history->workInFile(QString());
+    statusBar()->clearMessage();
+}
+
+void Form1::saveWork()
+{
+    StatusMessenger status(*messenger_);
+    const QString path = history->filePath();
+    FileCommands commands = fileCommands(status, *fileDialog_);
+    if (path.isEmpty())
+        commands.saveBuffer();
+    else
+        commands.saveBufferTo(path);
+    if (status.succeeded())
+        statusBar()->showMessage(tr("Saved %1").arg(shownName(history->filePath())));
+}
+
+void Form1::fillRecentMenu()
+{
+    ui_.MenuRecent->clear();
+    const QStringList recent = fileLocations->recentFiles();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent.at(i);
+        QAction *a =
+            ui_.MenuRecent->addAction(tr("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        a->setObjectName(QStringLiteral("OpenRecent_%1").arg(i));
+        a->setToolTip(shownName(path));
+        a->setData(path);
+        connect(a, &QAction::triggered, this, [this, path] { openRecentFile(path); });
+    }
+    if (recent.isEmpty()) {
+        QAction *none = ui_.MenuRecent->addAction(tr("No recent files"));
+        none->setObjectName(QStringLiteral("OpenRecentNone"));
+        none->setEnabled(false);
+    }
+}
+
+void Form1::openRecentFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        fileLocations->forgetRecent(path);
+        fillRecentMenu();
+        messenger_->warn(
+            filetext::loadTitle(),
+            tr("%1 no longer exists; it was taken off the recent files.").arg(shownName(path)));
+        return;
+    }
+    loadGivenFile(path, false);
+}
+
+void Form1::loadGivenFile(const QString &path, bool configuration, const QString &unsavedQuestion)
+{
+    if (!configuration && !mayReplaceWork(unsavedQuestion))
+        return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    GivenFile given(fileDialog_->settings(), absolute);
+    StatusMessenger status(*messenger_);
+    FileCommands commands = fileCommands(status, given);
+    if (configuration)
+        commands.loadConfig();
+    else
+        commands.loadBuffer();
+    if (!status.succeeded())
+        return;
+    statusBar()->showMessage(configuration
+                                 ? tr("Configuration loaded from %1").arg(shownName(absolute))
+                                 : tr("Loaded %1").arg(shownName(absolute)));
+}
+
+void Form1::openDroppedFile(const QString &path)
+{
+    const QFileInfo info(path);
+    QString reason;
+    const std::optional<files::FileBytes> file =
+        info.isFile() ? files::readFileBytes(path, reason) : std::nullopt;
+    if (!file) {
+        messenger_->warn(
+            filetext::loadTitle(),
+            info.isFile()
+                ? tr("%1 cannot be read; it was not loaded.\n%2").arg(shownName(path), reason)
+                : tr("%1 is not a file; it was not loaded.").arg(shownName(path)));
+        return;
+    }
+    if (files::fileKindOf(file->bytes) == files::FileKind::Configuration) {
+        loadGivenFile(path, true);
+    } else if (files::readBufferFile(file->bytes).ok()) {
+        loadGivenFile(path, false);
+    } else {
+        messenger_->warn(filetext::loadTitle(),
+                         tr("%1 is neither a buffer file nor a configuration file; it was not "
+                            "loaded.")
+                             .arg(shownName(path)));
+    }
+}
+
+} // namespace seq
