@@ -33,6 +33,7 @@ int main(int argc, char **argv)
     seq::Declaration declaration;
     seq::Form1 window(declaration);
     window.rememberFileLocations(&settings);
+    window.rememberFlashPreferences(&settings);
     window.adjustSize();
     if (const QScreen *screen = window.screen()) {
         QRect frame = window.frameGeometry();
