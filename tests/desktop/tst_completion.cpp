@@ -88,6 +88,9 @@ private Q_SLOTS:
         QTest::newRow("options of read")
             << QStringList{"servo-sequencer-cli", "read", "out.dat", "--"}
             << QStringList{"--config", "--help", "--json", "--port", "--quiet", "--timeout"};
+        QTest::newRow("options of program")
+            << QStringList{"servo-sequencer-cli", "program", "walk.dat", "--"}
+            << QStringList{"--help", "--json", "--no-verify", "--port", "--quiet", "--timeout"};
         QTest::newRow("options of check")
             << QStringList{"servo-sequencer-cli", "check", "--s"} << QStringList{"--servo-speed"};
         QTest::newRow("port entries")
