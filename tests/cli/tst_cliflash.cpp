@@ -231,18 +231,35 @@ private Q_SLOTS:
         QVERIFY(!rig.board->receivedBytes().contains(char(CmdProgram)));
     }
 
+    void outOfMemoryIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("json");
+        QTest::newRow("text") << false;
+        QTest::newRow("json") << true;
+    }
+
     // A file too large for the board is refused with one message.
     void outOfMemoryIsToldOnce()
     {
+        QFETCH(bool, json);
         Board rig;
         QVERIFY(rig.start());
         QTemporaryDir dir;
         std::unique_ptr<Declaration> d;
         const QString path = writeSource(dir, {256, 256, 256, 256, 256, 256, 256, 100}, d);
-        const CliRun run = runCli({"program", path, "--port", "Comm1"});
+        QStringList arguments{"program", path, "--port", "Comm1"};
+        if (json)
+            arguments << "--json";
+        const CliRun run = runCli(arguments);
         QVERIFY2(run.exitCode == 1, run.shown());
-        QCOMPARE(run.errLines(), QStringList{outOfMemoryMessage()});
-        QCOMPARE(run.outLines(), QStringList{"Data Loaded!"});
+        if (json) {
+            QCOMPARE(run.out.count(outOfMemoryMessage()), 1);
+            QCOMPARE(run.err, QString());
+        } else {
+            QCOMPARE(run.errLines(), QStringList{outOfMemoryMessage()});
+            QCOMPARE(run.outLines(), QStringList{"Data Loaded!"});
+        }
+        QCOMPARE(rig.board->receivedBytes(), QByteArray());
     }
 
     // Without --config the file holds the default configuration.
