@@ -36,6 +36,7 @@ int main(int argc, char **argv)
     seq::keepWindowsOnScreen();
     seq::Form1 window(declaration);
     window.rememberFileLocations(&settings);
+    window.rememberFlashPreferences(&settings);
     if (const QScreen *screen = window.screen()) {
         QRect frame = window.frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

@@ -37,14 +37,16 @@ ConsoleView::ConsoleView(Console &console, Progress &progress)
 bool ConsoleView::isSuccess(const QString &text)
 {
     return text == flashtext::erased() || text == flashtext::programmed() ||
-           text == flashtext::read() || text == kDataLoaded || text == kConfigurationLoaded ||
-           text == kDataSaved;
+           text == flashtext::verified() || text == flashtext::read() || text == kDataLoaded ||
+           text == kConfigurationLoaded || text == kDataSaved;
 }
 
 void ConsoleView::setEchoText(const QString &text)
 {
     const bool changed = text != echo_;
     echo_ = text;
+    if (onEcho)
+        onEcho(text);
     // The last byte of an unexpected answer is shown as a number; "Error!"
     // (a wrong acknowledge) and "Overflow!" are worth a note.
     if (!changed || text.isEmpty() || isNumber(text))
@@ -52,6 +54,13 @@ void ConsoleView::setEchoText(const QString &text)
     progress_.close(false);
     console_.note(QStringLiteral("Echo: %1").arg(text));
     console_.event(QStringLiteral("echo"), {{QStringLiteral("text"), text}});
+}
+
+void ConsoleView::verifyStarted()
+{
+    progress_.setOperation(QStringLiteral("verify"));
+    progressCountsArrivals = true;
+    verifying = true;
 }
 
 void ConsoleView::setProgressVisible(bool visible)
@@ -78,7 +87,8 @@ void ConsoleView::setProgressMaximum(int maximum)
 void ConsoleView::inform(const QString &title, const QString &text)
 {
     messages_ << text;
-    progress_.close(text == flashtext::programmed() || text == flashtext::read());
+    progress_.close(text == flashtext::programmed() || text == flashtext::read() ||
+                    text == flashtext::verified());
     console_.message(title, text, !isSuccess(text));
 }
 
@@ -117,6 +127,7 @@ BoardSession::BoardSession(Console &console, int timeoutMs)
     connect(&port_, &MsComm::OnComm, this, heard);
     handler_ = std::make_unique<ReceiveHandler>(d_->flags, d_->transfer, port_, view_);
     view_.onBytesArrived = heard;
+    view_.onEcho = [this](const QString &text) { onEcho(text); };
     connect(&watchdog_, &QTimer::timeout, this, &BoardSession::onTimeout);
     connect(&interrupts_, &InterruptWatch::interrupted, this, [this] {
         if (ops_.isBusy())
@@ -192,6 +203,8 @@ bool BoardSession::transfer(void (FlashOperations::*operation)(), const QString 
     progress_.setOperation(name);
     view_.progressCountsArrivals = operation == &FlashOperations::CommandRead;
     timedOut_ = false;
+    eraseRefused_ = false;
+    view_.verifying = false;
     watchdog_.start();
     (ops_.*operation)();
     watchdog_.stop();
@@ -200,12 +213,18 @@ bool BoardSession::transfer(void (FlashOperations::*operation)(), const QString 
     QCoreApplication::processEvents();
     const bool succeeded = told(from, success);
     progress_.close(succeeded);
-    if (timedOut_)
+    // A wait that ended early during the read-back ended the verification.
+    const QString stage = view_.verifying ? QStringLiteral("verification") : name;
+    if (eraseRefused_)
+        console_.failure(
+            QStringLiteral("the board answered the erase with an error: the %1 was aborted")
+                .arg(name));
+    else if (timedOut_)
         console_.failure(QStringLiteral("the board sent nothing for %1 s: the %2 was aborted")
                              .arg(timeoutMs_ / 1000.0)
-                             .arg(name));
+                             .arg(stage));
     else if (signalNumber() != 0 && !succeeded)
-        console_.failure(QStringLiteral("interrupted: the %1 was aborted").arg(name));
+        console_.failure(QStringLiteral("interrupted: the %1 was aborted").arg(stage));
     else if (!succeeded && view_.messages().size() == from)
         console_.failure(QStringLiteral("the %1 ended without an answer").arg(name));
     return succeeded;
@@ -216,6 +235,18 @@ void BoardSession::onTimeout()
     if (!ops_.isBusy())
         return;
     timedOut_ = true;
+    ops_.Command1(); // "Abort"
+}
+
+// "Error!" while an erase still waits for its acknowledge: the board refused
+// the erase, or answered something else. Its flash cannot be counted on.
+void BoardSession::onEcho(const QString &text)
+{
+    const LinkFlags &flags = d_->flags;
+    if (text != linktext::echoError() || !flags.FlashErasing || flags.ReplyDone || !ops_.isBusy() ||
+        eraseRefused_)
+        return;
+    eraseRefused_ = true;
     ops_.Command1(); // "Abort"
 }
 

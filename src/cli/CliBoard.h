@@ -10,7 +10,9 @@
 // and the watchdog, which aborts a transfer once the board has sent nothing
 // for the timeout. Every byte the board sends restarts it: an OnComm of the
 // port (seen before the receive handler takes the bytes) or a read's
-// progress moving on.
+// progress moving on. An erase that the board answers with anything but its
+// acknowledge is aborted at once: the window waits on, the command line
+// fails.
 
 #include "cli/CliConsole.h"
 #include "cli/CliProgress.h"
@@ -60,6 +62,7 @@ public:
     void ConfigRefresh() override {}
     void setSequenceCaption(const QString &) override {}
     void showOffsetReport(const OffsetReport &) override {}
+    void verifyStarted() override;
 
     // Every message so far, oldest first.
     const QStringList &messages() const { return messages_; }
@@ -67,6 +70,10 @@ public:
     // arrived (a read's does; programming's counts the bytes sent).
     std::function<void()> onBytesArrived;
     bool progressCountsArrivals = false;
+    // The flash is being read back after programming (since verifyStarted()).
+    bool verifying = false;
+    // Raised for every new text of Echo.
+    std::function<void(const QString &)> onEcho;
 
     // The messages that say an operation went well.
     static bool isSuccess(const QString &text);
@@ -102,6 +109,8 @@ public:
     // "Load Buffer", "Load Configuration" and "Save Buffer" of `path`; false
     // (the user told why) when it did not succeed.
     bool loadBuffer(const QString &path);
+    // Whether programming reads the flash back and compares it.
+    void setVerifyAfterProgramming(bool on) { ops_.setVerifyAfterProgramming(on); }
     bool loadConfig(const QString &path);
     bool saveBuffer(const QString &path);
 
@@ -126,6 +135,7 @@ public:
 private:
     bool told(qsizetype from, const QString &text) const;
     void onTimeout();
+    void onEcho(const QString &text);
 
     Console &console_;
     int timeoutMs_;
@@ -142,6 +152,7 @@ private:
     FlashOperations ops_;
     InterruptWatch interrupts_;
     bool timedOut_ = false;
+    bool eraseRefused_ = false; // the board answered the erase with an error
 };
 
 // Whether `text` names an entry "Comm1".."Comm8" (any case): its number, else 0.

@@ -23,17 +23,26 @@ int runProgram(const QStringList &arguments)
         QStringLiteral(
             "Programs the board's flash with the sequences of a buffer file, as \"Program  "
             "Seq.\" does: the flash is erased, then the header and the image go out "
-            "block by block, each acknowledged by the board."));
+            "block by block, each acknowledged by the board. Then the flash is read back "
+            "and compared with the file's sequences, step by step: a board that reset "
+            "in the middle may acknowledge all the same and hold something else. The "
+            "first sequence and step that differ are told, and the command fails. An "
+            "erase that the board answers with an error fails at once."));
     command.addArgument(QStringLiteral("FILE"), QStringLiteral("The buffer file (.dat)."));
     command.addPortOptions(true);
+    command.addOption({QStringLiteral("no-verify"),
+                       QStringLiteral("Do not read the flash back to compare it: the command "
+                                      "succeeds on \"Data Flash Programmed!\".")});
     if (const std::optional<int> status = command.parse(arguments, 1, 1))
         return *status;
 
     Console console(command.mode());
     BoardSession board(console, command.timeoutMs());
+    const bool verify = !command.isSet(QStringLiteral("no-verify"));
+    board.setVerifyAfterProgramming(verify);
     const bool ok = board.loadBuffer(command.arguments()[0]) && board.open(portOf(command)) &&
                     board.transfer(&FlashOperations::CommandFlash, QStringLiteral("program"),
-                                   flashtext::programmed());
+                                   verify ? flashtext::verified() : flashtext::programmed());
     return board.exitStatus(ok);
 }
 
@@ -71,7 +80,9 @@ int runRead(const QStringList &arguments)
 int runErase(const QStringList &arguments)
 {
     CommandParser command(QStringLiteral("erase"), QStringLiteral("--port PORT [options]"),
-                          QStringLiteral("Erases the board's flash, as \"Erease\" does."));
+                          QStringLiteral("Erases the board's flash, as \"Erease\" does. An erase "
+                                         "that the board answers with an error fails at "
+                                         "once."));
     command.addPortOptions(true);
     if (const std::optional<int> status = command.parse(arguments, 0, 0))
         return *status;

@@ -4,6 +4,7 @@
 #include "data/StepList.h"
 #include "flash/FlashTexts.h"
 #include "flash/FlashView.h"
+#include "flash/ImageVerification.h"
 #include "flash/ReadConversion.h"
 #include "link/Commands.h"
 #include "link/EventWait.h"
@@ -60,6 +61,8 @@ FlashOperations::FlashOperations(SequenceStore &store, EditState &edit, LinkFlag
     , changes_(changes)
 {
 }
+
+FlashOperations::~FlashOperations() = default;
 
 // ---- Common --------------------------------------------------------------
 
@@ -182,6 +185,8 @@ void FlashOperations::CommandFlash()
     view_.setProgressVisible(true);
     view_.setProgressMaximum(store_.FlashBytes - 1);
     stageImage();
+    if (verify_)
+        programmed_ = programmedImage(store_, transfer_.TransferBuffer);
     changes_.imageStaged();
     // From here on the image is fixed: an edit made while it is on its way
     // sets the flag again and keeps it set.
@@ -196,6 +201,8 @@ void FlashOperations::CommandFlash()
     view_.setAbortEnabled(false);
     view_.setProgressVisible(false);
     inform(flashtext::programmed());
+    if (programmed_)
+        verifyImage();
 }
 
 // Record j of TransferBuffer is the j-th step of the image: all steps of
@@ -271,6 +278,7 @@ bool FlashOperations::sendImage()
 
 void FlashOperations::endProgramming()
 {
+    programmed_.reset();
     flags_.FlashProgramming = false;
     if (changedBeforeImage_ && *changedBeforeImage_)
         store_.SequencesChanged = true; // an aborted transfer changes nothing
@@ -278,6 +286,35 @@ void FlashOperations::endProgramming()
     flags_.AbortRequested = false;
     view_.setProgressVisible(false);
     view_.setAbortEnabled(false);
+}
+
+// Reads the flash back into the read staging and TransferBuffer (the store
+// stays as it is) and compares it with the image just programmed.
+void FlashOperations::verifyImage()
+{
+    const std::unique_ptr<ProgrammedImage> image = std::move(programmed_);
+    if (quiet())
+        return;
+    view_.verifyStarted();
+    const bool read = takeRead(false);
+    view_.setProgressVisible(false);
+    if (quiet())
+        return;
+    std::optional<QString> failure;
+    if (!read || !transfer_.readStaging.headerValid) {
+        failure = flashtext::verifyUnread();
+    } else if (const auto difference =
+                   firstDifference(*image, transfer_.readStaging, transfer_.TransferBuffer)) {
+        failure = verifyFailedText(*difference);
+    }
+    if (failure) {
+        // The board holds none of the work for certain.
+        store_.SequencesChanged = true;
+        changes_.boardErased();
+        inform(*failure);
+        return;
+    }
+    inform(flashtext::verified());
 }
 
 // ---- Read ----------------------------------------------------------------
@@ -318,8 +355,9 @@ void FlashOperations::CommandRead()
 // Sends CmdRead and waits while the receive handler takes the header into
 // the read staging and the image into TransferBuffer. True when there is
 // something to convert: the read ended, or was aborted after an overflow
-// with the bytes that had arrived kept.
-bool FlashOperations::takeRead()
+// with the bytes that had arrived kept. An abort is told as "Reading Error!"
+// when `tellFailure`.
+bool FlashOperations::takeRead(bool tellFailure)
 {
     setBlockReceive(link_.port(), kHeaderBytes);
 
@@ -344,7 +382,7 @@ bool FlashOperations::takeRead()
         if (!keepArrived) {
             view_.setAbortEnabled(false);
             setSingleByteReceive(link_.port());
-            if (end == WaitEnd::Abort)
+            if (end == WaitEnd::Abort && tellFailure)
                 inform(flashtext::readingError());
             return false;
         }

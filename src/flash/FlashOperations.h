@@ -16,6 +16,13 @@
 // "Nothing to Read!" (an empty board) keeps the store too, but marks the
 // sequences as changed: the board no longer holds what the editor holds.
 //
+// With verification on, programming reads the flash back after "Data Flash
+// Programmed!", as "Read Seq." reads it but without touching the store, and
+// compares it step by step with the image it sent: a board that reset in the
+// middle of the image takes the rest as commands and may acknowledge all the
+// same. The outcome is one more message, the first sequence and step that
+// differ or that the flash holds what was programmed.
+//
 // A wait also ends when the link is lost (the link reports that itself) or
 // when the window closes; the operation then ends as an abort without a
 // message of its own.
@@ -23,6 +30,7 @@
 #include "data/Declaration.h"
 #include "data/WorkChanges.h"
 
+#include <memory>
 #include <optional>
 
 namespace seq {
@@ -30,12 +38,14 @@ namespace seq {
 class FlashView;
 class Link;
 class StepList;
+struct ProgrammedImage;
 
 class FlashOperations {
 public:
     FlashOperations(SequenceStore &store, EditState &edit, LinkFlags &flags,
                     TransferState &transfer, StepList &list, Link &link, FlashView &view,
                     WorkChanges &changes = noWorkChanges());
+    ~FlashOperations();
     FlashOperations(const FlashOperations &) = delete;
     FlashOperations &operator=(const FlashOperations &) = delete;
 
@@ -47,6 +57,10 @@ public:
     // The window closes or the program quits: a waiting operation ends as an
     // abort without further messages, and no operation starts any more.
     void shutdown();
+
+    // Whether programming reads the flash back and compares it (off unless set).
+    void setVerifyAfterProgramming(bool on) { verify_ = on; }
+    bool verifiesAfterProgramming() const { return verify_; }
 
     // An operation is running (from its start to its last message).
     bool isBusy() const { return busyDepth_ > 0; }
@@ -70,8 +84,9 @@ private:
     void stageImage();
     bool sendImage();
     void endProgramming();
+    void verifyImage();
 
-    bool takeRead();
+    bool takeRead(bool tellFailure = true);
     bool convertRead(std::array<SequenceRecord, kSequences> &sequences) const;
     void commitRead(const std::array<SequenceRecord, kSequences> &sequences);
 
@@ -87,6 +102,9 @@ private:
     // SequencesChanged as it was when the image was staged, while it is sent.
     std::optional<bool> changedBeforeImage_;
     bool closing_ = false;
+    bool verify_ = false;
+    // What the image being programmed holds, while verification is on.
+    std::unique_ptr<ProgrammedImage> programmed_;
 };
 
 } // namespace seq

@@ -3,6 +3,7 @@
 // Texts that programming, reading back and erasing the flash show the user.
 // All of them appear in message boxes titled "Program".
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace seq::flashtext {
@@ -36,6 +37,18 @@ inline QString read()
 inline QString readingError()
 {
     return QStringLiteral("Reading Error!");
+}
+
+// The outcomes of reading the flash back after programming.
+inline QString verified()
+{
+    return QCoreApplication::translate("FlashTexts",
+                                       "Data Flash Verified: the board holds what was programmed.");
+}
+inline QString verifyUnread()
+{
+    return QCoreApplication::translate(
+        "FlashTexts", "Verify Failed! The board's flash could not be read back to compare it.");
 }
 
 } // namespace seq::flashtext

@@ -41,6 +41,10 @@ public:
     // Shows what "Clear All" leaves: the caption of sequence 0 and "Step N° ...".
     virtual void showClearAll() = 0;
 
+    // The flash is about to be read back to verify what was programmed; the
+    // progress that follows is the read's.
+    virtual void verifyStarted() {}
+
     // LabelSeq and LabelByte.
     virtual void setSequenceLabel(const QString &text) = 0;
     virtual void setByteLabel(const QString &text) = 0;

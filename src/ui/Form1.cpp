@@ -204,6 +204,9 @@ void Form1::buildMenus()
     ui_.FreshProg = action(ui_.MenuAdvanced, "FreshProg", QStringLiteral("Flash Progr"),
                            QKeySequence(Qt::CTRL | Qt::Key_F));
     ui_.FreshProg->setCheckable(true);
+    ui_.VerifyAfterProgramming =
+        action(ui_.MenuAdvanced, "VerifyAfterProgramming", tr("Verify After Programming"));
+    ui_.VerifyAfterProgramming->setCheckable(true);
     ui_.SequenceEmulator =
         action(ui_.MenuAdvanced, "SequenceEmulator", QStringLiteral("Sequences Emulator"),
                QKeySequence(Qt::CTRL | Qt::Key_E));

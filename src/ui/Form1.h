@@ -85,6 +85,11 @@ public:
     // result shows in the status line; a failure in a box.
     void openFile(const QString &path);
 
+    // ---- Preferences (Form1Flash.cpp) ----------------------------------------
+    // Keeps "Verify After Programming" in `settings` and takes it from there
+    // (nullptr: for the window's life only, off at start, as by default).
+    void rememberFlashPreferences(QSettings *settings);
+
     // ---- Shared procedures of the window -----------------------------------
     // A message box through the installed messenger.
     void inform(const QString &title, const QString &text) { messenger_->inform(title, text); }
@@ -209,6 +214,7 @@ private:
     // Program, read back, erase and abort.
     std::unique_ptr<FlashView> flashView;
     std::unique_ptr<FlashOperations> flashOperations;
+    QSettings *flashSettings = nullptr; // where "Verify After Programming" is kept
     // --- emulation ---
     // The PC sequence emulator (FramePCEmu, its timer HiTimer1) and the
     // board's sequence player (menu "Sequences Emulator", DialogTestSequence,

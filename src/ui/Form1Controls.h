@@ -52,6 +52,7 @@ struct Form1Controls {
     QAction *LoadConfig = nullptr;
     QMenu *MenuAdvanced = nullptr;
     QAction *FreshProg = nullptr;
+    QAction *VerifyAfterProgramming = nullptr; // checked: programming reads back and compares
     QAction *SequenceEmulator = nullptr;
     QAction *Serial = nullptr;
     QAction *Resetting = nullptr;

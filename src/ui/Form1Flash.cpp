@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 
 #include <utility>
 #include <vector>
@@ -12,6 +13,9 @@
 namespace seq {
 
 namespace {
+
+// The settings key of "Verify After Programming".
+const QString kVerifyKey = QStringLiteral("flash/verifyAfterProgramming");
 
 // The window as programming, reading back and erasing see it.
 class Form1FlashAdapter final : public FlashView {
@@ -105,9 +109,23 @@ void Form1::setupFlash()
     connect(ui_.CommandErase, &QPushButton::clicked, this, [flash] { flash->CommandErase(); });
     connect(ui_.Command1, &QPushButton::clicked, this, [flash] { flash->Command1(); });
 
+    // Off until the user turns it on: then every programming is read back.
+    connect(ui_.VerifyAfterProgramming, &QAction::toggled, this, [this, flash](bool on) {
+        flash->setVerifyAfterProgramming(on);
+        if (flashSettings)
+            flashSettings->setValue(kVerifyKey, on);
+    });
+
     // A transfer still waiting when the program ends is abandoned quietly.
     connect(ui_.Quit, &QAction::triggered, this, [flash] { flash->shutdown(); });
     connect(this, &Form1::closing, this, [flash] { flash->shutdown(); });
+}
+
+void Form1::rememberFlashPreferences(QSettings *settings)
+{
+    flashSettings = settings;
+    if (settings)
+        ui_.VerifyAfterProgramming->setChecked(settings->value(kVerifyKey, false).toBool());
 }
 
 } // namespace seq

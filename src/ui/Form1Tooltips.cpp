@@ -26,6 +26,8 @@ void Form1::setToolTips()
     ui_.LoadConfig->setToolTip(tr("Load a configuration from a .cfg file"));
     ui_.FreshProg->setToolTip(
         tr("Show or hide the flash buttons: program, read back and erase the board's flash"));
+    ui_.VerifyAfterProgramming->setToolTip(
+        tr("After \"Program  Seq.\", read the flash back and compare it with what was sent"));
     ui_.SequenceEmulator->setToolTip(tr("Play and stop the sequences stored in the board's flash"));
     ui_.Serial->setToolTip(tr("Show or hide the serial debug box and the size of the flash image"));
     ui_.Resetting->setToolTip(tr("Reset the board: it stops playing and leaves PC control"));

@@ -4,6 +4,7 @@
 // failures that write nothing, a board that stops answering, Ctrl+C in the
 // middle of a transfer, the progress lines and the JSON events.
 
+#include "cli/CliBoardRig.h"
 #include "cli/CliProcess.h"
 #include "support/BoardExchange.h"
 #include "support/FlashRig.h"
@@ -22,55 +23,6 @@
 
 using namespace seq;
 using namespace seq::test;
-
-namespace {
-
-// 1718 steps in seven sequences, 24052 image bytes: the most the board holds.
-const QList<int> kFullImage{256, 256, 256, 256, 256, 256, 182};
-
-struct Board {
-    explicit Board(const sim::BoardOptions &options = {})
-        : board(std::make_unique<sim::BoardSimulator>(options))
-    {
-    }
-    bool start() { return runtime.isValid() && board->start(); }
-    TempRuntimeDir runtime; // before the board: it registers there
-    std::unique_ptr<sim::BoardSimulator> board;
-};
-
-// A buffer file of `counts` steps, with a label and a name that need quoting.
-QString writeSource(const QTemporaryDir &dir, const QList<int> &counts,
-                    std::unique_ptr<Declaration> &d)
-{
-    d = std::make_unique<Declaration>();
-    MemoryStepList list;
-    fillStore(*d, list, counts);
-    d->config.ChannelLabel[3] = QStringLiteral("Elbow, left");
-    d->config.SequenceName[2] = QStringLiteral("Wave \"hello\"");
-    d->config.ConstraintMin[5] = -60;
-    const QString path = dir.filePath(QStringLiteral("source.dat"));
-    return writeBytes(path, bufferFileOf(*d)) ? path : QString();
-}
-
-QStringList tenthLines(const QString &operation, int bytes)
-{
-    QStringList lines;
-    for (int tenth = 1; tenth <= 10; ++tenth)
-        lines << QStringLiteral("%1: %2 % (%3 of %4 bytes)")
-                     .arg(operation)
-                     .arg(tenth * 10)
-                     .arg(tenth == 10 ? bytes : bytes * tenth / 10)
-                     .arg(bytes);
-    return lines;
-}
-
-QStringList progressLines(const CliRun &run)
-{
-    static const QRegularExpression progress(QStringLiteral("^[a-z]+: \\d+ % \\("));
-    return run.errLines().filter(progress);
-}
-
-} // namespace
 
 class TestCliFlash : public QObject {
     Q_OBJECT
@@ -96,7 +48,7 @@ private Q_SLOTS:
         const int bytes = d->store.FlashBytes;
         QCOMPARE(bytes, 24052);
 
-        const CliRun program = runCli({"program", source, "--port", "Comm1"});
+        const CliRun program = runCli({"program", source, "--port", "Comm1", "--no-verify"});
         QVERIFY2(program.exitCode == 0, program.shown());
         QCOMPARE(program.outLines(),
                  (QStringList{"Data Loaded!", "Data Flash Erased", "Data Flash Programmed!"}));
@@ -402,7 +354,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         std::unique_ptr<Declaration> d;
         const QString source = writeSource(dir, {256, 100}, d);
-        const CliRun run = runCli({"program", source, "--port", "Comm1", "--json"});
+        const CliRun run = runCli({"program", source, "--port", "Comm1", "--json", "--no-verify"});
         QVERIFY2(run.exitCode == 0, run.shown());
         QCOMPARE(run.err, QString());
         QStringList messages, titles;

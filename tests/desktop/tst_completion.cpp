@@ -91,6 +91,9 @@ private Q_SLOTS:
         QTest::newRow("options of pose")
             << QStringList{"servo-sequencer-cli", "pose", "--"}
             << QStringList{"--help", "--json", "--port", "--quiet", "--raw"};
+        QTest::newRow("options of program")
+            << QStringList{"servo-sequencer-cli", "program", "walk.dat", "--"}
+            << QStringList{"--help", "--json", "--no-verify", "--port", "--quiet", "--timeout"};
         QTest::newRow("options of check")
             << QStringList{"servo-sequencer-cli", "check", "--s"} << QStringList{"--servo-speed"};
         QTest::newRow("port entries")

@@ -168,6 +168,9 @@ private Q_SLOTS:
         QTest::newRow("FreshProg") << "FreshProg"
                                    << "Flash Progr"
                                    << "Ctrl+F" << true;
+        QTest::newRow("VerifyAfterProgramming") << "VerifyAfterProgramming"
+                                                << "Verify After Programming"
+                                                << "" << true;
         QTest::newRow("SequenceEmulator") << "SequenceEmulator"
                                           << "Sequences Emulator"
                                           << "Ctrl+E" << false;

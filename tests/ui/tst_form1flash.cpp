@@ -3,6 +3,7 @@
 // controls that would start another transfer rest while one waits, and
 // "Quit" or the close of the window during a wait end it safely.
 
+#include "link/Commands.h"
 #include "support/BoardExchange.h"
 #include "support/BoardFixture.h"
 #include "support/FlashRig.h"
@@ -16,6 +17,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #ifdef SERVO_HAVE_BOARD_SIM
@@ -172,6 +175,88 @@ private Q_SLOTS:
         test::ui(w).EditUndo->trigger();
         QCOMPARE(test::stepList(w).rows(), programmed);
         QVERIFY(!win.d->store.SequencesChanged);
+    }
+
+    void verifyAfterProgramming_data()
+    {
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<int>("resetAfter"); // image bytes; 0: a healthy board
+        QTest::addColumn<QStringList>("messages");
+        const QString erased = "Data Flash Erased";
+        const QString programmed = "Data Flash Programmed!";
+        QTest::newRow("off, healthy board") << false << 0 << QStringList{erased, programmed};
+        QTest::newRow("on, healthy board")
+            << true << 0
+            << QStringList{erased, programmed,
+                           "Data Flash Verified: the board holds what was programmed."};
+        // 20 steps: the board resets after 260 of 280 bytes and answers none
+        // of the rest, so programming alone cannot tell.
+        QTest::newRow("off, board reset") << false << 260 << QStringList{erased, programmed};
+        QTest::newRow("on, board reset")
+            << true << 260
+            << QStringList{erased, programmed,
+                           "Verify Failed! The board's flash differs from what was programmed at "
+                           "sequence 0, step 0: the sequence has 0 steps instead of 20 steps."};
+    }
+
+    // "Verify After Programming" (Advanced menu) reads the flash back after
+    // "Data Flash Programmed!" and says what it found; off, the exchange is
+    // as it always was and ends with the image.
+    void verifyAfterProgramming()
+    {
+        QFETCH(bool, verify);
+        QFETCH(int, resetAfter);
+        QFETCH(QStringList, messages);
+        sim::BoardOptions options;
+        if (resetAfter)
+            options.fault = {sim::Fault::ResetMidTransfer, kHeaderBytes + resetAfter};
+        Window win(options);
+        QVERIFY(win.start());
+        Form1 &w = *win.w;
+        fillStore(*win.d, test::stepList(w), {20});
+        QAction *toggle = test::ui(w).VerifyAfterProgramming;
+        QVERIFY(toggle->isCheckable() && !toggle->isChecked());
+        if (verify)
+            toggle->trigger();
+
+        test::ui(w).CommandFlash->click();
+
+        QCOMPARE(win.messenger.texts(), messages);
+        for (const auto &m : win.messenger.messages)
+            QCOMPARE(m.title, QString("Program"));
+        QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
+        QVERIFY(!test::ui(w).Command1->isEnabled());
+        QVERIFY(test::ui(w).CommandFlash->isEnabled());
+        QCOMPARE(bool(win.d->store.SequencesChanged), verify && resetAfter != 0);
+        // The wire: the exchange, then CmdRead when verifying.
+        const int exchange = 4 + kHeaderBytes + 20 * kBytesPerStep;
+        QTRY_COMPARE(win.board().receivedBytes().size(), exchange + (verify ? 1 : 0));
+        if (verify)
+            QCOMPARE(win.board().receivedBytes().back(), char(CmdRead));
+    }
+
+    // The toggle is kept in the settings the window is given, and taken from
+    // there by the next window.
+    void verifyIsKeptInTheSettings()
+    {
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath("servo-sequencer.conf"), QSettings::IniFormat);
+        {
+            Declaration d;
+            Form1 w(d);
+            w.rememberFlashPreferences(&settings);
+            QVERIFY(!test::ui(w).VerifyAfterProgramming->isChecked());
+            test::ui(w).VerifyAfterProgramming->trigger();
+        }
+        settings.sync();
+        QSettings reread(dir.filePath("servo-sequencer.conf"), QSettings::IniFormat);
+        QCOMPARE(reread.value("flash/verifyAfterProgramming").toBool(), true);
+        Declaration d;
+        Form1 w(d);
+        w.rememberFlashPreferences(&reread);
+        QVERIFY(test::ui(w).VerifyAfterProgramming->isChecked());
+        test::ui(w).VerifyAfterProgramming->trigger();
+        QCOMPARE(reread.value("flash/verifyAfterProgramming").toBool(), false);
     }
 
     // An empty board leaves the window's sequences as they are, but they are
