@@ -131,6 +131,10 @@ private:
     // Asks whether to save unsaved work before the program ends; true when
     // it may end (nothing unsaved, saved, or discarded).
     bool mayEnd();
+    // "Quit": once the question about unsaved work is answered so, a waiting
+    // transfer is abandoned quietly, the board leaves PC control and the
+    // program ends; otherwise nothing has changed.
+    void quit();
     void showFileInTitle(const QString &path);
     void restoreRecoveryCopies(const QString &folder);
 

@@ -95,8 +95,9 @@ private:
 void Form1::setupFlash()
 {
     flashView = std::make_unique<Form1FlashAdapter>(*this, ui_, *HiTimer1, *MSComm1);
-    flashOperations = std::make_unique<FlashOperations>(
-        decl_.store, decl_.edit, decl_.flags, decl_.transfer, stepList_, *link, *flashView, *history);
+    flashOperations =
+        std::make_unique<FlashOperations>(decl_.store, decl_.edit, decl_.flags, decl_.transfer,
+                                          stepList_, *link, *flashView, *history);
     FlashOperations *flash = flashOperations.get();
 
     connect(ui_.CommandFlash, &QPushButton::clicked, this, [flash] { flash->CommandFlash(); });
@@ -104,8 +105,8 @@ void Form1::setupFlash()
     connect(ui_.CommandErase, &QPushButton::clicked, this, [flash] { flash->CommandErase(); });
     connect(ui_.Command1, &QPushButton::clicked, this, [flash] { flash->Command1(); });
 
-    // A transfer still waiting when the program ends is abandoned quietly.
-    connect(ui_.Quit, &QAction::triggered, this, [flash] { flash->shutdown(); });
+    // A transfer still waiting when the window closes is abandoned quietly
+    // ("Quit" does the same in Form1::quit, once it is agreed).
     connect(this, &Form1::closing, this, [flash] { flash->shutdown(); });
 }
 

@@ -88,10 +88,7 @@ void Form1::setupLink()
     connect(ui_.CommandStart, &QPushButton::clicked, this, [this] { pcControl->CommandStart(); });
     connect(ui_.CommandStop, &QPushButton::clicked, this, [this] { pcControl->CommandStop(); });
     connect(ui_.Resetting, &QAction::triggered, this, [this] { pcControl->Resetting(); });
-    connect(ui_.Quit, &QAction::triggered, this, [this] {
-        if (mayEnd())
-            pcControl->Quit();
-    });
+    connect(ui_.Quit, &QAction::triggered, this, &Form1::quit);
     connect(this, &Form1::closing, this, [this] { pcControl->unload(); });
 
     // Panels of the "Advanced" menu and the serial debug panel.
