@@ -5,6 +5,7 @@
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 #include "ui/TimelinePlot.h"
+#include "ui/WindowRole.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -57,6 +58,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
 {
     setObjectName(QStringLiteral("TimelineWindow"));
     setWindowTitle(QStringLiteral("Sequence Timeline"));
+    reportAsWindow(staticMetaObject);
 
     auto *legend = new QHBoxLayout;
     legend->setSpacing(4);
