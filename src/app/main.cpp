@@ -1,4 +1,5 @@
 #include "data/Declaration.h"
+#include "files/SettingsFile.h"
 #include "history/RecoveryKeeper.h"
 #include "ui/Form1.h"
 
@@ -6,7 +7,7 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QScreen>
-#include <QSettings>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -28,11 +29,13 @@ int main(int argc, char **argv)
         QStringLiteral("[file]"));
     parser.process(app);
 
-    // Preferences (where the file dialogs start) outlive the window.
-    QSettings settings(QStringLiteral("servo-sequencer"), QStringLiteral("servo-sequencer"));
+    // Preferences (where the file dialogs start, the timeline's place and
+    // speed) outlive the window, all of them in one file.
+    seq::SettingsFile settingsFile;
+    seq::setProgramSettings(&settingsFile.settings());
     seq::Declaration declaration;
     seq::Form1 window(declaration);
-    window.rememberFileLocations(&settings);
+    window.rememberFileLocations(&settingsFile.settings());
     window.adjustSize();
     if (const QScreen *screen = window.screen()) {
         QRect frame = window.frameGeometry();
@@ -40,6 +43,10 @@ int main(int argc, char **argv)
         window.move(frame.topLeft());
     }
     window.show();
+    if (settingsFile.usesDefaults())
+        QTimer::singleShot(0, &window, [&window, &settingsFile] {
+            window.inform(seq::programTitle(), settingsFile.problem());
+        });
     window.keepRecoveryCopies(seq::RecoveryKeeper::defaultFolder());
     if (!parser.positionalArguments().isEmpty())
         window.openFile(parser.positionalArguments().constFirst());

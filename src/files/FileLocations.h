@@ -19,6 +19,9 @@ public:
 
     // The file of that kind saved or loaded last (a full path), or empty.
     QString lastFile(Kind kind) const;
+    // A remembered folder that no longer exists is offered as its nearest
+    // parent that does.
+    //
     // The folder of the file saved or loaded last, of either kind, or empty.
     QString lastFolder() const;
 

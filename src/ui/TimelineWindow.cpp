@@ -2,9 +2,11 @@
 
 #include "controllers/TimelineController.h"
 #include "data/SequenceData.h"
+#include "files/SettingsFile.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 #include "ui/TimelinePlot.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowRole.h"
 
 #include <QCheckBox>
@@ -83,12 +85,12 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
     speed_->setDecimals(2);
     speed_->setSingleStep(0.01);
     speedLabel->setBuddy(speed_);
-    QSettings settings;
+    QSettings &settings = programSettings();
     speed_->setValue(settings.value(timelineSpeedKey(), ServoSpeed::kDefault).toDouble());
     controller_.setServoSpeed(speed_->value());
     connect(speed_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         controller_.setServoSpeed(value);
-        QSettings().setValue(timelineSpeedKey(), value);
+        programSettings().setValue(timelineSpeedKey(), value);
     });
 
     export_ = new QPushButton(QStringLiteral("Export Picture..."), this);
@@ -219,13 +221,19 @@ void TimelineWindow::exportPicture()
 
 void TimelineWindow::saveGeometryNow()
 {
-    QSettings().setValue(timelineGeometryKey(), saveGeometry());
+    programSettings().setValue(timelineGeometryKey(), saveGeometry());
 }
 
 void TimelineWindow::closeEvent(QCloseEvent *event)
 {
     saveGeometryNow();
     event->accept();
+}
+
+void TimelineWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitToScreens(*this); // the place remembered may be off every screen now
 }
 
 void TimelineWindow::hideEvent(QHideEvent *event)
