@@ -40,12 +40,20 @@ QChar separatorOf(const QString &line)
     return QLatin1Char(',');
 }
 
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+bool isBlankCharacter(QChar c)
+{
+    return c.isSpace() || c == QLatin1Char(',') || c == QLatin1Char(';');
+}
+
 // A line of nothing but spaces and separators.
 bool isBlank(const QString &line)
 {
-    return std::all_of(line.begin(), line.end(), [](QChar c) {
-        return c.isSpace() || c == QLatin1Char(',') || c == QLatin1Char(';');
-    });
+    return std::all_of(line.begin(), line.end(), isBlankCharacter);
 }
 
 // The value of a decimal number field; nothing when the field is not one.
@@ -84,16 +92,19 @@ QString fieldReason(int index, const QString &field, const QString &what)
 std::optional<QString> readLine(const QString &line, ClipboardStep &step)
 {
     const QChar separator = separatorOf(line);
-    const QStringList fields = line.split(separator);
-    if (fields.size() != kFields) {
+    // Counted before the line is split: a line of a million fields is no
+    // step either, and is not cut into a million strings to say so.
+    const qsizetype fieldCount = line.count(separator) + 1;
+    if (fieldCount != kFields) {
         QString reason =
             QStringLiteral("it has %1 %2, a step has 13 (twelve angles and a duration)")
-                .arg(fields.size())
-                .arg(fields.size() == 1 ? QStringLiteral("field") : QStringLiteral("fields"));
-        if (separator == QLatin1Char(',') && fields.size() > kFields)
+                .arg(fieldCount)
+                .arg(fieldCount == 1 ? QStringLiteral("field") : QStringLiteral("fields"));
+        if (separator == QLatin1Char(',') && fieldCount > kFields)
             reason += QStringLiteral("; between commas a decimal mark must be a point");
         return reason;
     }
+    const QStringList fields = line.split(separator);
     for (int f = 0; f < kFields; ++f) {
         const QString field = fields.at(f).trimmed();
         if (field.isEmpty())
@@ -117,7 +128,56 @@ std::optional<QString> readLine(const QString &line, ClipboardStep &step)
     return std::nullopt;
 }
 
+// Where the last line that is not blank ends (the end of the first line
+// when all are blank): the blank lines after it are no steps.
+qsizetype endOfLastLine(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && isBlankCharacter(text[end - 1]))
+        --end;
+    while (end < text.size() && !isLineEnd(text[end]))
+        ++end;
+    return end;
+}
+
+// The step count of a sound own form, without making the steps; 0 when the
+// bytes are not one (stepsFromBytes() would refuse them).
+qsizetype ownFormStepCount(const QByteArray &bytes)
+{
+    if (bytes.size() < kOwnHeaderBytes)
+        return 0;
+    const auto byte = [&bytes](qsizetype at) { return quint8(bytes[at]); };
+    const quint32 magic =
+        quint32(byte(0)) << 24 | quint32(byte(1)) << 16 | quint32(byte(2)) << 8 | quint32(byte(3));
+    const qsizetype count = qsizetype(byte(5)) << 8 | byte(6);
+    if (magic != kMagic || byte(4) != kFormatVersion || count == 0 ||
+        bytes.size() != kOwnHeaderBytes + count * kRecordBytes)
+        return 0;
+    for (qsizetype at = kOwnHeaderBytes + kChannels; at < bytes.size(); at += kRecordBytes)
+        if ((int(byte(at)) << 8 | byte(at + 1)) > kMaxStepMs)
+            return 0;
+    return count;
+}
+
 } // namespace
+
+qsizetype pastedStepCount(const QByteArray &ownForm, const QString &text, qsizetype atMost)
+{
+    if (const qsizetype own = ownFormStepCount(ownForm))
+        return std::min(own, atMost + 1);
+    // CR LF, LF and CR each end a line; the count stops past `atMost`.
+    const QStringView lines = QStringView(text).left(endOfLastLine(text));
+    qsizetype count = 1;
+    for (qsizetype i = 0; i < lines.size() && count <= atMost; ++i) {
+        if (!isLineEnd(lines[i]))
+            continue;
+        if (lines[i] == QLatin1Char('\r') && i + 1 < lines.size() &&
+            lines[i + 1] == QLatin1Char('\n'))
+            ++i;
+        ++count;
+    }
+    return count;
+}
 
 const QString &stepsMimeType()
 {
@@ -184,9 +244,7 @@ QString stepsToText(const QList<ClipboardStep> &steps)
 PastedSteps stepsFromText(const QString &text)
 {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineEnd);
-    while (lines.size() > 1 && isBlank(lines.constLast()))
-        lines.removeLast();
+    const QStringList lines = text.left(endOfLastLine(text)).split(lineEnd);
 
     PastedSteps result;
     result.steps.reserve(lines.size());
