@@ -7,7 +7,6 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QScreen>
-#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -32,10 +31,9 @@ int main(int argc, char **argv)
     // Preferences (where the file dialogs start, the timeline's place and
     // speed) outlive the window, all of them in one file.
     seq::SettingsFile settingsFile;
-    seq::setProgramSettings(&settingsFile.settings());
     seq::Declaration declaration;
     seq::Form1 window(declaration);
-    window.rememberFileLocations(&settingsFile.settings());
+    window.useSettings(settingsFile);
     window.adjustSize();
     if (const QScreen *screen = window.screen()) {
         QRect frame = window.frameGeometry();
@@ -43,10 +41,6 @@ int main(int argc, char **argv)
         window.move(frame.topLeft());
     }
     window.show();
-    if (settingsFile.usesDefaults())
-        QTimer::singleShot(0, &window, [&window, &settingsFile] {
-            window.inform(seq::programTitle(), settingsFile.problem());
-        });
     window.keepRecoveryCopies(seq::RecoveryKeeper::defaultFolder());
     if (!parser.positionalArguments().isEmpty())
         window.openFile(parser.positionalArguments().constFirst());

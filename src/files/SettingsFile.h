@@ -11,9 +11,8 @@
 // what changes in a stand-in that goes when it ends, and problem() says so
 // in a sentence for the user.
 //
-//     SettingsFile file;                        // in main, before the windows
-//     setProgramSettings(&file.settings());
-//     if (!file.problem().isEmpty()) tell the user once
+//     SettingsFile file;        // in main, before the windows
+//     window.useSettings(file); // setProgramSettings, and the user told once
 
 #include <QSettings>
 #include <QString>
