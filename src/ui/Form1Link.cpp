@@ -102,4 +102,14 @@ void Form1::setupLink()
     connect(ui_.Echo, &TextBox::clicked, this, [this] { clearEcho(*MSComm1, *linkView); });
 }
 
+void Form1::quit()
+{
+    // The question runs the event loop: a transfer that waits meanwhile goes
+    // on, and after "Cancel" every command works as before.
+    if (!mayEnd())
+        return;
+    flashOperations->shutdown();
+    pcControl->Quit();
+}
+
 } // namespace seq

@@ -106,16 +106,6 @@ bool Form1::mayEnd()
     }
 }
 
-void Form1::quit()
-{
-    // The question runs the event loop: a transfer that waits meanwhile goes
-    // on, and after "Cancel" every command works as before.
-    if (!mayEnd())
-        return;
-    flashOperations->shutdown();
-    pcControl->Quit();
-}
-
 void Form1::rememberFileLocations(QSettings *settings)
 {
     fileLocations = std::make_unique<FileLocations>(settings);
