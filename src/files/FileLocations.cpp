@@ -81,11 +81,11 @@ QString FileLocations::offeredForSave(Kind kind, const QString &defaultName) con
 QString FileLocations::offeredForOpen(Kind kind) const
 {
     // The dialog starts in a folder given with a slash at its end.
-    const QString folder = lastFolder();
     if (!lastFile(kind).isEmpty()) {
         const QString file = inExistingFolder(lastFile(kind));
         return file == lastFile(kind) ? file : QFileInfo(file).absolutePath() + QLatin1Char('/');
     }
+    const QString folder = lastFolder();
     return folder.isEmpty() ? QString() : QDir(folder).path() + QLatin1Char('/');
 }
 

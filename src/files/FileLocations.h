@@ -2,7 +2,9 @@
 
 // Where the file dialogs start: the folder used last and the file saved or
 // loaded last, one for buffer files and one for configuration files. Kept in
-// memory, and in the QSettings given (across runs of the program).
+// memory, and in the QSettings given (across runs of the program). A
+// remembered folder that no longer exists is offered as its nearest parent
+// that does.
 
 #include <QString>
 
@@ -19,9 +21,6 @@ public:
 
     // The file of that kind saved or loaded last (a full path), or empty.
     QString lastFile(Kind kind) const;
-    // A remembered folder that no longer exists is offered as its nearest
-    // parent that does.
-    //
     // The folder of the file saved or loaded last, of either kind, or empty.
     QString lastFolder() const;
 

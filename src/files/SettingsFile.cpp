@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace seq {
 
@@ -45,9 +46,12 @@ SettingsFile::SettingsFile(const QString &path)
                                    "read. The program starts with its default settings, and "
                                    "changes to them last until it ends.")
                    .arg(QDir::toNativeSeparators(path));
+    standIn_ = std::make_unique<QTemporaryDir>();
     settings_ = std::make_unique<QSettings>(
-        standIn_.filePath(QStringLiteral("servo-sequencer.conf")), QSettings::IniFormat);
+        standIn_->filePath(QStringLiteral("servo-sequencer.conf")), QSettings::IniFormat);
 }
+
+SettingsFile::~SettingsFile() = default;
 
 QSettings &programSettings()
 {

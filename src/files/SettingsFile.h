@@ -16,9 +16,10 @@
 
 #include <QSettings>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
+
+class QTemporaryDir;
 
 namespace seq {
 
@@ -28,6 +29,7 @@ public:
     static QString defaultPath();
 
     explicit SettingsFile(const QString &path = defaultPath());
+    ~SettingsFile();
     SettingsFile(const SettingsFile &) = delete;
     SettingsFile &operator=(const SettingsFile &) = delete;
 
@@ -37,7 +39,8 @@ public:
     bool usesDefaults() const { return !problem_.isEmpty(); }
 
 private:
-    QTemporaryDir standIn_; // holds the stand-in's file when the file cannot be used
+    // Holds the stand-in's file when the file cannot be used.
+    std::unique_ptr<QTemporaryDir> standIn_;
     std::unique_ptr<QSettings> settings_;
     QString problem_;
 };
