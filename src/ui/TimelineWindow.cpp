@@ -28,6 +28,9 @@ namespace seq {
 
 namespace {
 
+// The widest a channel's label is shown in the legend, in average characters.
+constexpr int kLegendChars = 10;
+
 // A short stroke in the channel's colour and line style, for the legend.
 QIcon channelIcon(int channel)
 {
@@ -160,8 +163,14 @@ void TimelineWindow::refreshLegend()
     const TimelineModel &model = controller_.model();
     for (int c = 0; c < kChannels; ++c) {
         QCheckBox *box = legend_[std::size_t(c)];
-        box->setText(model.label(c));
-        box->setAccessibleName(QStringLiteral("Show %1").arg(model.label(c)));
+        // A long label is cut short here, the whole of it in the tooltip, so
+        // that twelve labels of 255 characters keep the window on a screen.
+        const QString label = model.label(c);
+        const QString shown = box->fontMetrics().elidedText(
+            label, Qt::ElideRight, box->fontMetrics().averageCharWidth() * kLegendChars);
+        box->setText(shown);
+        box->setToolTip(shown == label ? QString() : label);
+        box->setAccessibleName(QStringLiteral("Show %1").arg(label));
         box->setVisible(c < model.channelCount());
     }
 }

@@ -3,12 +3,14 @@
 // program's one settings file.
 
 #include "files/SettingsFile.h"
+#include "files/StoredText.h"
 #include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 #include "ui/TimelineWindow.h"
 #include "ui/WindowPlacement.h"
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -92,6 +94,29 @@ private Q_SLOTS:
         QCOMPARE(written.value(timelineSpeedKey()).toDouble(), 0.5);
         QVERIFY(!written.value(timelineGeometryKey()).toByteArray().isEmpty());
         setProgramSettings(nullptr);
+    }
+
+    // Twelve labels of the longest kind a file holds (all of wide letters)
+    // keep the timeline window narrower than a full-HD screen (37210 pixels
+    // with the labels whole); the legend says the whole label
+    // in its tooltip and to assistive technology.
+    void longestLabelsKeepTheTimelineOnAScreen()
+    {
+        EditingWindow work;
+        Form1 &w = work.open();
+        const QString longest(files::kMaxTextLength, QLatin1Char('W'));
+        for (QString &label : work.d->config.ChannelLabel)
+            label = longest;
+        w.ConfigRefresh();
+        TimelineWindow &t = Form1Access::timelineWindow(w);
+        t.refreshLegend();
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QVERIFY2(t.minimumSizeHint().width() <= 1920,
+                 qPrintable(QString::number(t.minimumSizeHint().width())));
+        QCOMPARE(t.legendBox(0)->toolTip(), longest);
+        QCOMPARE(t.legendBox(0)->accessibleName(), QStringLiteral("Show ") + longest);
+        QVERIFY(t.legendBox(0)->text().size() < longest.size());
     }
 };
 
