@@ -2,19 +2,26 @@
 // buffer file holds): the memory that 200 undo steps of "Clear All" and
 // "Load Buffer", alternating, add to the process, and how long an undo of
 // "Clear All" takes, through the real main window's buttons and "Edit" menu.
-// Also how long writing the recovery copy of that store takes.
+// Also how long writing the recovery copy of that store takes, and how long
+// "Paste" takes from the real clipboard: a million valid lines and the own
+// form of 65535 steps (both refused, the list being too short for them) and
+// 256 lines into an empty list (pasted).
 //
 //   bench_history [--runs N]
 
 #include "BenchSupport.h"
 #include "support/ui/Form1Access.h"
 
+#include "data/SequenceData.h"
+#include "edits/StepClipboard.h"
 #include "files/FileFormat.h"
 #include "history/RecoveryKeeper.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -37,6 +44,52 @@ double heapMiB()
 double rssMiB()
 {
     return residentMiB(QCoreApplication::applicationPid());
+}
+
+// Puts `text` (and `ownForm` when given) on the real clipboard.
+void putOnClipboard(const QString &text, const QByteArray &ownForm = QByteArray())
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    if (!ownForm.isEmpty())
+        data->setData(stepsMimeType(), ownForm);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// "Paste" of what the clipboard holds into an empty list, `runs` times: the
+// ms each took, the growth of resident memory over the first, and whether
+// each ended as `expectedRows` rows and the message `expected` ("" for none).
+struct PasteFigures {
+    QList<double> ms;
+    double rssGrowth = 0;
+    bool asExpected = true;
+};
+
+PasteFigures pasteRuns(int runs, int expectedRows, const QString &expected)
+{
+    PasteFigures figures;
+    Declaration d;
+    Form1 w(d);
+    RecordingMessenger messages;
+    w.setMessenger(&messages);
+    w.show();
+    idle(50);
+    Form1Controls &ui = test::ui(w);
+    for (int run = 0; run < runs; ++run) {
+        messages.texts.clear();
+        const double rssBefore = rssMiB();
+        const qint64 start = nowNs();
+        ui.EditPaste->trigger();
+        figures.ms << double(nowNs() - start) / 1e6;
+        if (run == 0)
+            figures.rssGrowth = rssMiB() - rssBefore;
+        figures.asExpected =
+            figures.asExpected && test::stepList(w).rowCount() == expectedRows &&
+            messages.texts == (expected.isEmpty() ? QStringList() : QStringList{expected});
+        if (test::stepList(w).rowCount() > 0)
+            ui.EditUndo->trigger();
+    }
+    return figures;
 }
 
 } // namespace
@@ -130,5 +183,36 @@ int main(int argc, char **argv)
            QStringLiteral("< 20 ms"));
     report(QStringLiteral("recovery copy written"), copyMs, QStringLiteral("ms"), QString());
     note(QStringLiteral("%1 runs; load average %2").arg(runs).arg(loadAverage()));
+
+    heading(QStringLiteral("\"Paste\" from the clipboard into an empty list"));
+    const QString line = stepsToText(QList<ClipboardStep>(1));
+    struct Case {
+        QString name;
+        QString text;
+        QByteArray ownForm;
+        int rows;
+        QString message;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("a million valid lines, refused"), line.repeated(1000000), QByteArray(), 0,
+         listFullMessage()},
+        {QStringLiteral("own form of 65535 steps, refused"), line,
+         stepsToBytes(QList<ClipboardStep>(65535)), 0, listFullMessage()},
+        {QStringLiteral("256 lines, pasted"), line.repeated(kSteps), QByteArray(), kSteps,
+         QString()},
+    };
+    for (const Case &c : cases) {
+        putOnClipboard(c.text, c.ownForm);
+        const PasteFigures figures = pasteRuns(runs * 4, c.rows, c.message);
+        if (!figures.asExpected) {
+            std::fprintf(stderr, "%s: not as expected\n", qPrintable(c.name));
+            return 1;
+        }
+        report(c.name, figures.ms, QStringLiteral("ms"), QStringLiteral("< 100 ms"));
+        note(QStringLiteral("%1: resident growth over the first paste %2 MiB")
+                 .arg(c.name)
+                 .arg(figures.rssGrowth, 0, 'f', 1));
+    }
+    note(QStringLiteral("%1 pastes each; load average %2").arg(runs * 4).arg(loadAverage()));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "data/Declaration.h"
+#include "files/SettingsFile.h"
 #include "history/RecoveryKeeper.h"
 #include "ui/Form1.h"
 #include "ui/ScreenFit.h"
@@ -7,7 +8,6 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QScreen>
-#include <QSettings>
 
 int main(int argc, char **argv)
 {
@@ -29,14 +29,15 @@ int main(int argc, char **argv)
         QStringLiteral("[file]"));
     parser.process(app);
 
-    // Preferences (where the file dialogs start) outlive the window.
-    QSettings settings(QStringLiteral("servo-sequencer"), QStringLiteral("servo-sequencer"));
+    // Preferences (where the file dialogs start, the timeline's place and
+    // speed) outlive the window, all of them in one file.
+    seq::SettingsFile settingsFile;
     seq::Declaration declaration;
     // Every window opens inside the screen's available area.
     seq::keepWindowsOnScreen();
     seq::Form1 window(declaration);
-    window.rememberFileLocations(&settings);
-    window.rememberFlashPreferences(&settings);
+    window.useSettings(settingsFile);
+    window.rememberFlashPreferences(&settingsFile.settings());
     if (const QScreen *screen = window.screen()) {
         QRect frame = window.frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

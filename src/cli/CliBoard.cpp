@@ -116,11 +116,9 @@ BoardSession::BoardSession(Console &console, int timeoutMs)
     , link_(port_, view_)
     , ops_(d_->store, d_->edit, d_->flags, d_->transfer, list_, link_, view_)
 {
-    watchdog_.setSingleShot(true);
-    watchdog_.setInterval(timeoutMs_);
     const auto heard = [this] {
         if (watchdog_.isActive())
-            watchdog_.start();
+            restartWatchdog();
     };
     // Connected before the receive handler, so that the watchdog hears of
     // the bytes before the handler's own waits run nested in its event.
@@ -128,7 +126,7 @@ BoardSession::BoardSession(Console &console, int timeoutMs)
     handler_ = std::make_unique<ReceiveHandler>(d_->flags, d_->transfer, port_, view_);
     view_.onBytesArrived = heard;
     view_.onEcho = [this](const QString &text) { onEcho(text); };
-    connect(&watchdog_, &QTimer::timeout, this, &BoardSession::onTimeout);
+    connect(&watchdog_, &MonotonicTimer::timeout, this, &BoardSession::onTimeout);
     connect(&interrupts_, &InterruptWatch::interrupted, this, [this] {
         if (ops_.isBusy())
             ops_.Command1(); // "Abort"
@@ -205,7 +203,7 @@ bool BoardSession::transfer(void (FlashOperations::*operation)(), const QString 
     timedOut_ = false;
     eraseRefused_ = false;
     view_.verifying = false;
-    watchdog_.start();
+    restartWatchdog();
     (ops_.*operation)();
     watchdog_.stop();
     // A lost link ends the waits at once and is told from the event loop,
@@ -228,6 +226,11 @@ bool BoardSession::transfer(void (FlashOperations::*operation)(), const QString 
     else if (!succeeded && view_.messages().size() == from)
         console_.failure(QStringLiteral("the %1 ended without an answer").arg(name));
     return succeeded;
+}
+
+void BoardSession::restartWatchdog()
+{
+    watchdog_.start(MonotonicTimer::nowNs() + qint64(timeoutMs_) * 1'000'000);
 }
 
 void BoardSession::onTimeout()

@@ -29,10 +29,10 @@
 #include "link/ReceiveHandler.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
+#include "timing/MonotonicTimer.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -136,6 +136,8 @@ private:
     bool told(qsizetype from, const QString &text) const;
     void onTimeout();
     void onEcho(const QString &text);
+    // Arms the watchdog for the whole timeout from now.
+    void restartWatchdog();
 
     Console &console_;
     int timeoutMs_;
@@ -146,7 +148,9 @@ private:
     GivenPath dialog_;
     FileCommands files_;
     MsComm port_;
-    QTimer watchdog_;
+    // Fires on the monotonic clock, never before the timeout has passed: a
+    // coarse timer may end a wait up to 5 % early.
+    MonotonicTimer watchdog_;
     Link link_;
     std::unique_ptr<ReceiveHandler> handler_;
     FlashOperations ops_;

@@ -7,6 +7,8 @@
 #include "edits/StepClipboard.h"
 #include "seams/Clipboard.h"
 
+#include <algorithm>
+
 namespace seq {
 
 namespace {
@@ -96,8 +98,16 @@ void StepRangeEditing::paste()
 {
     const QByteArray ownForm = clipboard_.data(stepsMimeType());
     const QString text = clipboard_.text();
-    if (ownForm.isEmpty() && text.trimmed().isEmpty()) {
+    if (ownForm.isEmpty() &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); })) {
         view_.inform(programTitle(), noStepsMessage());
+        return;
+    }
+    // Counted before anything is read or converted: a paste of a million
+    // lines is refused at once, not after building a million rows.
+    const int room = kSteps - list_.rowCount();
+    if (pastedStepCount(ownForm, text, room) > room) {
+        view_.inform(programTitle(), listFullMessage());
         return;
     }
     const PastedSteps pasted = pastedSteps(ownForm, text);

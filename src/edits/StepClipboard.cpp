@@ -30,6 +30,16 @@ QDataStream::Version streamVersion()
     return QDataStream::Qt_6_0;
 }
 
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+bool isBlankCharacter(QChar c)
+{
+    return c.isSpace() || c == QLatin1Char(',') || c == QLatin1Char(';');
+}
+
 QString fieldReason(int index, const QString &field, const QString &what)
 {
     return QStringLiteral("field %1, %2, %3").arg(index + 1).arg(tabletext::quoted(field), what);
@@ -77,7 +87,68 @@ PastedSteps refusal(int line, const QString &reason)
     return PastedSteps{{}, line, reason};
 }
 
+// Where the last line that is not blank ends (the end of the first line
+// when all are blank): the blank lines after it are no steps.
+qsizetype endOfLastLine(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && isBlankCharacter(text[end - 1]))
+        --end;
+    while (end < text.size() && !isLineEnd(text[end]))
+        ++end;
+    return end;
+}
+
+// Whether the first line of `lines` is a header row.
+bool startsWithHeader(QStringView lines)
+{
+    qsizetype end = 0;
+    while (end < lines.size() && !isLineEnd(lines[end]))
+        ++end;
+    const tabletext::Rows first = tabletext::splitRows(lines.left(end));
+    return first.ok() && first.rows.size() == 1 && tabletext::isHeader(first.rows.front());
+}
+
+// The step count of a sound own form, without making the steps; 0 when the
+// bytes are not one (stepsFromBytes() would refuse them).
+qsizetype ownFormStepCount(const QByteArray &bytes)
+{
+    if (bytes.size() < kOwnHeaderBytes)
+        return 0;
+    const auto byte = [&bytes](qsizetype at) { return quint8(bytes[at]); };
+    const quint32 magic =
+        quint32(byte(0)) << 24 | quint32(byte(1)) << 16 | quint32(byte(2)) << 8 | quint32(byte(3));
+    const qsizetype count = qsizetype(byte(5)) << 8 | byte(6);
+    if (magic != kMagic || byte(4) != kFormatVersion || count == 0 ||
+        bytes.size() != kOwnHeaderBytes + count * kRecordBytes)
+        return 0;
+    for (qsizetype at = kOwnHeaderBytes + kChannels; at < bytes.size(); at += kRecordBytes)
+        if ((int(byte(at)) << 8 | byte(at + 1)) > kMaxStepMs)
+            return 0;
+    return count;
+}
+
 } // namespace
+
+qsizetype pastedStepCount(const QByteArray &ownForm, const QString &text, qsizetype atMost)
+{
+    if (const qsizetype own = ownFormStepCount(ownForm))
+        return std::min(own, atMost + 1);
+    // CR LF, LF and CR each end a line; the count stops past `atMost`. A
+    // header row, as export writes it, is no step.
+    const QStringView lines = QStringView(text).left(endOfLastLine(text));
+    const qsizetype headerRows = startsWithHeader(lines) ? 1 : 0;
+    qsizetype count = 1;
+    for (qsizetype i = 0; i < lines.size() && count <= atMost + headerRows; ++i) {
+        if (!isLineEnd(lines[i]))
+            continue;
+        if (lines[i] == QLatin1Char('\r') && i + 1 < lines.size() &&
+            lines[i + 1] == QLatin1Char('\n'))
+            ++i;
+        ++count;
+    }
+    return count - headerRows;
+}
 
 const QString &stepsMimeType()
 {

@@ -38,6 +38,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace seq {
@@ -77,6 +78,13 @@ PastedSteps stepsFromText(const QString &text);
 // What a paste takes: the own form when the clipboard holds a sound one
 // (`ownForm` empty when it holds none), the plain text otherwise.
 PastedSteps pastedSteps(const QByteArray &ownForm, const QString &text);
+
+// How many steps pastedSteps() would bring, counted without reading them:
+// the own form's count when it is sound, else the lines of the text up to the
+// last one that is not blank. Counting stops at atMost + 1, so that a paste
+// that cannot fit is refused at once, before anything is converted.
+qsizetype pastedStepCount(const QByteArray &ownForm, const QString &text,
+                          qsizetype atMost = std::numeric_limits<qsizetype>::max() - 1);
 
 // "Line 3 is not a step: field 5, \"abc\", is not a number." for a refusal.
 QString notStepsMessage(const PastedSteps &refused);

@@ -13,6 +13,30 @@ const QString kConfigurationKey = QStringLiteral("files/lastConfigurationFile");
 const QString kFolderKey = QStringLiteral("files/lastFolder");
 const QString kRecentKey = QStringLiteral("files/recentBufferFiles");
 
+// `folder`, or its nearest parent that exists (a remembered folder may have
+// gone since); empty when none does.
+QString existingFolder(QString folder)
+{
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return QString();
+        folder = parent;
+    }
+    return folder;
+}
+
+// `file` where its folder still exists; else its name in the nearest
+// parent that does.
+QString inExistingFolder(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString folder = existingFolder(info.absolutePath());
+    if (folder.isEmpty() || folder == info.absolutePath())
+        return file;
+    return QDir(folder).filePath(info.fileName());
+}
+
 } // namespace
 
 FileLocations::FileLocations(QSettings *settings)
@@ -50,7 +74,7 @@ QString FileLocations::lastFile(Kind kind) const
 
 QString FileLocations::lastFolder() const
 {
-    return folder_;
+    return existingFolder(folder_);
 }
 
 void FileLocations::remember(Kind kind, const QString &path)
@@ -82,18 +106,20 @@ void FileLocations::forgetRecent(const QString &path)
 QString FileLocations::offeredForSave(Kind kind, const QString &defaultName) const
 {
     if (!lastFile(kind).isEmpty())
-        return lastFile(kind);
-    if (!folder_.isEmpty())
-        return QDir(folder_).filePath(defaultName);
-    return defaultName;
+        return inExistingFolder(lastFile(kind));
+    const QString folder = lastFolder();
+    return folder.isEmpty() ? defaultName : QDir(folder).filePath(defaultName);
 }
 
 QString FileLocations::offeredForOpen(Kind kind) const
 {
-    if (!lastFile(kind).isEmpty())
-        return lastFile(kind);
     // The dialog starts in a folder given with a slash at its end.
-    return folder_.isEmpty() ? QString() : QDir(folder_).path() + QLatin1Char('/');
+    if (!lastFile(kind).isEmpty()) {
+        const QString file = inExistingFolder(lastFile(kind));
+        return file == lastFile(kind) ? file : QFileInfo(file).absolutePath() + QLatin1Char('/');
+    }
+    const QString folder = lastFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).path() + QLatin1Char('/');
 }
 
 } // namespace seq

@@ -3,7 +3,8 @@
 // Where the file dialogs start: the folder used last and the file saved or
 // loaded last, one for buffer files and one for configuration files; and the
 // buffer files used lately ("Open Recent"). Kept in memory, and in the
-// QSettings given (across runs of the program).
+// QSettings given (across runs of the program). A remembered folder that no
+// longer exists is offered as its nearest parent that does.
 
 #include <QString>
 #include <QStringList>

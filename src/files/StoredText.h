@@ -16,9 +16,9 @@
 
 namespace seq::files {
 
-// Most characters in a label or name: more than the boxes that show them
-// can display.
-inline constexpr qsizetype kMaxTextLength = 64;
+// Most characters in a label or name, as the file format allows them (more
+// than the boxes that show them can display at once).
+inline constexpr qsizetype kMaxTextLength = 255;
 
 enum class TextFault {
     None,

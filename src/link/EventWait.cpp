@@ -11,6 +11,7 @@ constexpr int kHeartbeatMs = 10;
 
 EventWait::EventWait()
 {
+    heartbeat_.setTimerType(Qt::PreciseTimer);
     heartbeat_.setInterval(kHeartbeatMs);
     heartbeat_.start();
 }

@@ -63,7 +63,8 @@ void PositionOutput::drain()
     if (order_.empty())
         return;
     const qint64 waitNs = qint64(std::max(1, inFlight - kLowWater)) * port_.characterTimeNs();
-    timer_.start(std::max(1, int(waitNs / 1'000'000)));
+    // Rounded up: the line is not drained before the wait is over.
+    timer_.start(std::max(1, int((waitNs + 999'999) / 1'000'000)));
 }
 
 void PositionOutput::write(int pairs)

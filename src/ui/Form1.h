@@ -56,6 +56,8 @@ class QSettings;
 
 namespace seq {
 
+class SettingsFile;
+
 namespace test {
 struct Form1Access;
 }
@@ -75,6 +77,10 @@ public:
     // Keeps the file dialogs' last folder and files in `settings` (nullptr:
     // for the window's life only, as by default).
     void rememberFileLocations(QSettings *settings);
+    // The program's settings, for every part of the window: the file
+    // dialogs' places and the timeline's. When the file could not be read
+    // (see SettingsFile) the user is told so once, from the event loop.
+    void useSettings(SettingsFile &file);
     // Keeps a recovery copy of unsaved work in `folder`, after offering to
     // restore a copy that an instance no longer running left there.
     void keepRecoveryCopies(const QString &folder);
@@ -144,6 +150,10 @@ private:
     // Asks whether to save unsaved work before the program ends; true when
     // it may end (nothing unsaved, saved, or discarded).
     bool mayEnd();
+    // "Quit": once the question about unsaved work is answered so, a waiting
+    // transfer is abandoned quietly, the board leaves PC control and the
+    // program ends; otherwise nothing has changed.
+    void quit();
     void showFileInTitle(const QString &path);
     void restoreRecoveryCopies(const QString &folder);
 

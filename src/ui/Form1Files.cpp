@@ -1,7 +1,10 @@
 #include "ui/Form1.h"
 
+#include "files/SettingsFile.h"
+
 #include <QAction>
 #include <QLabel>
+#include <QTimer>
 
 namespace seq {
 
@@ -98,6 +101,15 @@ void Form1::openDialogConfig()
     dialogConfig.reset();
     dialogConfig = std::make_unique<DialogConfig>(decl_.config, *configDialogHost, *history, this);
     dialogConfig->show();
+}
+
+void Form1::useSettings(SettingsFile &file)
+{
+    setProgramSettings(&file.settings());
+    rememberFileLocations(&file.settings());
+    if (file.usesDefaults())
+        QTimer::singleShot(0, this,
+                           [this, problem = file.problem()] { inform(programTitle(), problem); });
 }
 
 } // namespace seq

@@ -116,8 +116,8 @@ void Form1::setupFlash()
             flashSettings->setValue(kVerifyKey, on);
     });
 
-    // A transfer still waiting when the program ends is abandoned quietly.
-    connect(ui_.Quit, &QAction::triggered, this, [flash] { flash->shutdown(); });
+    // A transfer still waiting when the window closes is abandoned quietly
+    // ("Quit" does the same in Form1::quit, once it is agreed).
     connect(this, &Form1::closing, this, [flash] { flash->shutdown(); });
 }
 

@@ -88,10 +88,7 @@ void Form1::setupLink()
     connect(ui_.CommandStart, &QPushButton::clicked, this, [this] { pcControl->CommandStart(); });
     connect(ui_.CommandStop, &QPushButton::clicked, this, [this] { pcControl->CommandStop(); });
     connect(ui_.Resetting, &QAction::triggered, this, [this] { pcControl->Resetting(); });
-    connect(ui_.Quit, &QAction::triggered, this, [this] {
-        if (mayEnd())
-            pcControl->Quit();
-    });
+    connect(ui_.Quit, &QAction::triggered, this, &Form1::quit);
     connect(this, &Form1::closing, this, [this] { pcControl->unload(); });
 
     // Panels of the "Advanced" menu and the serial debug panel.
@@ -103,6 +100,16 @@ void Form1::setupLink()
     connect(ui_.CommandInBuff, &QPushButton::clicked, this,
             [this] { showInBufferCount(*MSComm1, *linkView); });
     connect(ui_.Echo, &TextBox::clicked, this, [this] { clearEcho(*MSComm1, *linkView); });
+}
+
+void Form1::quit()
+{
+    // The question runs the event loop: a transfer that waits meanwhile goes
+    // on, and after "Cancel" every command works as before.
+    if (!mayEnd())
+        return;
+    flashOperations->shutdown();
+    pcControl->Quit();
 }
 
 } // namespace seq

@@ -2,9 +2,12 @@
 
 #include "controllers/TimelineController.h"
 #include "data/SequenceData.h"
+#include "files/SettingsFile.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 #include "ui/TimelinePlot.h"
+#include "ui/WindowPlacement.h"
+#include "ui/WindowRole.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,6 +27,9 @@
 namespace seq {
 
 namespace {
+
+// The widest a channel's label is shown in the legend, in average characters.
+constexpr int kLegendChars = 10;
 
 // A short stroke in the channel's colour and line style, for the legend.
 QIcon channelIcon(int channel)
@@ -57,6 +63,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
 {
     setObjectName(QStringLiteral("TimelineWindow"));
     setWindowTitle(QStringLiteral("Sequence Timeline"));
+    reportAsWindow(staticMetaObject);
 
     auto *legend = new QHBoxLayout;
     legend->setSpacing(4);
@@ -81,12 +88,12 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
     speed_->setDecimals(2);
     speed_->setSingleStep(0.01);
     speedLabel->setBuddy(speed_);
-    QSettings settings;
+    QSettings &settings = programSettings();
     speed_->setValue(settings.value(timelineSpeedKey(), ServoSpeed::kDefault).toDouble());
     controller_.setServoSpeed(speed_->value());
     connect(speed_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         controller_.setServoSpeed(value);
-        QSettings().setValue(timelineSpeedKey(), value);
+        programSettings().setValue(timelineSpeedKey(), value);
     });
 
     export_ = new QPushButton(QStringLiteral("Export Picture..."), this);
@@ -156,8 +163,14 @@ void TimelineWindow::refreshLegend()
     const TimelineModel &model = controller_.model();
     for (int c = 0; c < kChannels; ++c) {
         QCheckBox *box = legend_[std::size_t(c)];
-        box->setText(model.label(c));
-        box->setAccessibleName(QStringLiteral("Show %1").arg(model.label(c)));
+        // A long label is cut short here, the whole of it in the tooltip, so
+        // that twelve labels of 255 characters keep the window on a screen.
+        const QString label = model.label(c);
+        const QString shown = box->fontMetrics().elidedText(
+            label, Qt::ElideRight, box->fontMetrics().averageCharWidth() * kLegendChars);
+        box->setText(shown);
+        box->setToolTip(shown == label ? QString() : label);
+        box->setAccessibleName(QStringLiteral("Show %1").arg(label));
         box->setVisible(c < model.channelCount());
     }
 }
@@ -217,13 +230,19 @@ void TimelineWindow::exportPicture()
 
 void TimelineWindow::saveGeometryNow()
 {
-    QSettings().setValue(timelineGeometryKey(), saveGeometry());
+    programSettings().setValue(timelineGeometryKey(), saveGeometry());
 }
 
 void TimelineWindow::closeEvent(QCloseEvent *event)
 {
     saveGeometryNow();
     event->accept();
+}
+
+void TimelineWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitToScreens(*this); // the place remembered may be off every screen now
 }
 
 void TimelineWindow::hideEvent(QHideEvent *event)

@@ -285,26 +285,41 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("ownForm"); // the clipboard's own form, "" for none
         const QString three = stepsToText(QList<ClipboardStep>(3));
-        QTest::newRow("past 256 rows") << 254 << three << listFullMessage();
+        const QByteArray none;
+        QTest::newRow("past 256 rows") << 254 << three << listFullMessage() << none;
+        // Refused on the count, before a line of it is read.
+        QTest::newRow("a million valid lines")
+            << 4 << stepsToText(QList<ClipboardStep>(1)).repeated(1000000) << listFullMessage()
+            << none;
+        QTest::newRow("past 256 rows, a line that is no step among them")
+            << 250 << three + "hello\n" + three << listFullMessage() << none;
+        QTest::newRow("own form past 256 rows")
+            << 200 << three << listFullMessage() << stepsToBytes(QList<ClipboardStep>(57));
         QTest::newRow("a full list")
-            << 256 << stepsToText(QList<ClipboardStep>(1)) << listFullMessage();
+            << 256 << stepsToText(QList<ClipboardStep>(1)) << listFullMessage() << none;
         QTest::newRow("not steps on line 2") << 4 << three.section('\n', 0, 0) + "\nhello\n" + three
                                              << "Line 2 is not a step: it has 1 field, a step has "
-                                                "13 (twelve angles and a duration).";
+                                                "13 (twelve angles and a duration)."
+                                             << none;
         QTest::newRow("an empty clipboard") << 4 << ""
-                                            << "The clipboard holds no steps.";
+                                            << "The clipboard holds no steps." << none;
         QTest::newRow("only blanks") << 4 << " \r\n\t\n"
-                                     << "The clipboard holds no steps.";
+                                     << "The clipboard holds no steps." << none;
     }
     void refusedPasteChangesNothing()
     {
         QFETCH(int, rows);
         QFETCH(QString, text);
         QFETCH(QString, message);
+        QFETCH(QByteArray, ownForm);
         Rig rig(rows, 1, 1, 1);
         const QStringList before = rig.list.rows();
-        rig.clipboard.setText(text);
+        if (ownForm.isEmpty())
+            rig.clipboard.setText(text);
+        else
+            rig.clipboard.setContent(stepsMimeType(), ownForm, text);
 
         rig.editing.paste();
 
@@ -324,6 +339,30 @@ private Q_SLOTS:
         QCOMPARE(rig.list.rowCount(), 256);
         QVERIFY(rig.view.messages.isEmpty());
         QCOMPARE(int(rig.d.store.StepCount[0]), 256);
+    }
+
+    void blankLinesAtTheEndTakeNoRoom_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString three = stepsToText(QList<ClipboardStep>(3));
+        QTest::newRow("LF") << three;
+        QTest::newRow("CR LF") << QString(three).replace("\n", "\r\n");
+        QTest::newRow("CR") << QString(three).replace("\n", "\r");
+        QTest::newRow("no end to the last line") << three.chopped(1);
+        QTest::newRow("a million empty lines after")
+            << three + QStringLiteral("\r\n").repeated(1000000);
+        QTest::newRow("a spreadsheet's empty rows after") << three + "\t\t\n;;\n,,\n  ";
+    }
+
+    // Only the lines up to the last step count against the room left.
+    void blankLinesAtTheEndTakeNoRoom()
+    {
+        QFETCH(QString, text);
+        Rig rig(253, 252, 252, 252);
+        rig.clipboard.setText(text);
+        rig.editing.paste();
+        QCOMPARE(rig.view.messages, QStringList());
+        QCOMPARE(rig.list.rowCount(), 256);
     }
 
     void aDuplicatePastTheLimitIsRefused()

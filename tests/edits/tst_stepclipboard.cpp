@@ -107,6 +107,9 @@ private Q_SLOTS:
         QTest::newRow("own text, LF") << tab + "\n" + tab + "\n" << two;
         QTest::newRow("CR LF") << tab + "\r\n" + tab + "\r\n" << two;
         QTest::newRow("CR alone") << tab + "\r" + tab + "\r" << two;
+        QTest::newRow("export's header row first")
+            << "Ch0,Ch1,Ch2,Ch3,Ch4,Ch5,Ch6,Ch7,Ch8,Ch9,Ch10,Ch11,Time (ms)\n" + tab + "\n" + tab
+            << two;
         QTest::newRow("no line end after the last") << tab + "\n" + tab << two;
         QTest::newRow("empty lines at the end") << tab + "\n" + tab + "\n\n  \r\n\t\n" << two;
         QTest::newRow("a spreadsheet's empty rows at the end")
@@ -141,6 +144,10 @@ private Q_SLOTS:
         const PastedSteps read = stepsFromText(text);
         QVERIFY2(read.ok(), qPrintable(notStepsMessage(read)));
         QCOMPARE(describe(read.steps), describe(steps));
+        // The count a paste is refused on, taken without reading the steps.
+        QCOMPARE(pastedStepCount(QByteArray(), text), steps.size());
+        // Counting stops past the room there is.
+        QCOMPARE(pastedStepCount(QByteArray(), text, 0), qsizetype(1));
     }
 
     // An angle becomes the nearest half degree, halves to even, and must
@@ -346,6 +353,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(!stepsFromBytes(bytes));
+        // Counted as the text it gives way to.
+        QCOMPARE(pastedStepCount(bytes, QStringLiteral("a\nb\n")), qsizetype(2));
     }
 
     // A paste takes the own form when it reads, the text otherwise.
@@ -358,10 +367,16 @@ private Q_SLOTS:
         PastedSteps read = pastedSteps(forms.ownForm, otherText);
         QVERIFY(read.ok());
         QCOMPARE(describe(read.steps), describe({kExample, stepOf({7}, 60)}));
+        QCOMPARE(pastedStepCount(forms.ownForm, otherText), qsizetype(2));
 
         read = pastedSteps(forms.ownForm.left(20), otherText);
         QVERIFY(read.ok());
         QCOMPARE(describe(read.steps), describe({kExample}));
+        QCOMPARE(pastedStepCount(forms.ownForm.left(20), otherText), qsizetype(1));
+        const QList<ClipboardStep> many(65535, kExample);
+        QCOMPARE(pastedStepCount(stepsToBytes(many), otherText), qsizetype(65535));
+        QCOMPARE(pastedStepCount(stepsToBytes(many), otherText, 256), qsizetype(257));
+        QCOMPARE(pastedStepCount(QByteArray(), forms.text.repeated(1000), 256), qsizetype(257));
 
         read = pastedSteps(QByteArray(), forms.text);
         QVERIFY(read.ok());

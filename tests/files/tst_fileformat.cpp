@@ -46,6 +46,8 @@ private Q_SLOTS:
     void stepLineExtremes();
     void textLines_data();
     void textLines();
+    void textLengths_data();
+    void textLengths();
     void defaultConfigFileMatchesFixture();
     void defaultBufferFileMatchesFixture();
     void bufferFileStartsWithConfigBlock();
@@ -127,7 +129,7 @@ void TestFileFormat::textLines_data()
                              << QByteArray("\xC4rm \xB0\xFF\xA0\r\n");
     QTest::newRow("64 characters")
         << QString(64, QLatin1Char('x')) << ok << QByteArray(64, 'x') + "\r\n";
-    QTest::newRow("65 characters") << QString(65, QLatin1Char('x')) << TextFault::TooLong << none;
+    QTest::newRow("256 characters") << QString(256, QLatin1Char('x')) << TextFault::TooLong << none;
     QTest::newRow("leading quote") << QStringLiteral("\"x") << TextFault::LeadingQuote << none;
     QTest::newRow("quote alone") << QStringLiteral("\"") << TextFault::LeadingQuote << none;
     QTest::newRow("quote and comma") << QStringLiteral("x\",y") << TextFault::QuoteAndComma << none;
@@ -164,6 +166,62 @@ void TestFileFormat::textLines()
     const ReadResult<ConfigData> read = readConfigFile(*file);
     QVERIFY2(read.ok(), qPrintable(read.failure.describe()));
     QCOMPARE(*read.data, config);
+}
+
+// The longest label or name is 255 characters, quoted or not, in both
+// directions: what is written reads back whole, and a longer text is
+// neither written nor read.
+void TestFileFormat::textLengths_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("comma"); // written in quotes
+    for (const int length : {0, 64, 65, 80, 255, 256}) {
+        QTest::addRow("%d characters", length) << length << false;
+        if (length > 0)
+            QTest::addRow("%d characters, quoted", length) << length << true;
+    }
+}
+
+void TestFileFormat::textLengths()
+{
+    QFETCH(int, length);
+    QFETCH(bool, comma);
+    const bool storable = length <= 255;
+    QString text(length, QLatin1Char('x'));
+    if (comma)
+        text[length / 2] = QLatin1Char(',');
+    Declaration d;
+    d.config.ChannelLabel[0] = text;
+    d.config.SequenceName[15] = text;
+    d.store.StepCount[3] = 1;
+    const auto data = BufferData::from(d.config, d.store);
+
+    QString problem;
+    const std::optional<QByteArray> written = writeBufferFile(*data, &problem);
+    QCOMPARE(written.has_value(), storable);
+    if (written) {
+        const ReadResult<BufferData> read = readBufferFile(*written);
+        QVERIFY2(read.ok(), qPrintable(read.failure.describe()));
+        QCOMPARE(read.data->config, data->config);
+        QCOMPARE(read.data->config.channelLabel[0], text);
+        QCOMPARE(read.data->config.sequenceName[15], text);
+        return;
+    }
+    QCOMPARE(problem, QStringLiteral("The label of channel 0 is longer than 255 characters."));
+
+    // A file that holds the text anyway (written by hand or by another
+    // program) is refused at the line of the label, as is its configuration.
+    d.config.ChannelLabel[0] = text.mid(1); // one character less
+
+    d.config.SequenceName[15] = QString();
+    QByteArray file = writeBufferFile(*BufferData::from(d.config, d.store)).value();
+    const qsizetype at = file.indexOf('x');
+    file.insert(at, 'x');
+    const ReadResult<BufferData> read = readBufferFile(file);
+    QCOMPARE(read.failure.fault, Fault::BadText);
+    QCOMPARE(read.failure.line, 2);
+    const ReadResult<ConfigData> config = readConfigFile(file.left(file.indexOf("Index")));
+    QCOMPARE(config.failure.fault, Fault::BadText);
 }
 
 void TestFileFormat::defaultConfigFileMatchesFixture()

@@ -369,8 +369,8 @@ void TestLoadBuffer::textsBreakingTheRulesRefused_data()
     QTest::newRow("CR inside a name") << name0 << QByteArray("a\rb");
     QTest::newRow("DEL in a label") << label0 << QByteArray("a\x7F");
     QTest::newRow("C1 control in a name") << name0 << QByteArray("\x85");
-    QTest::newRow("label of 65 characters") << label0 << QByteArray(65, 'x');
-    QTest::newRow("quoted name of 65 characters") << name5 << "\"" + QByteArray(63, 'x') + ", \"";
+    QTest::newRow("label of 256 characters") << label0 << QByteArray(256, 'x');
+    QTest::newRow("quoted name of 256 characters") << name5 << "\"" + QByteArray(254, 'x') + ", \"";
     QTest::newRow("label of 15 MB") << label2 << QByteArray(15 * 1024 * 1024, 'x');
 }
 

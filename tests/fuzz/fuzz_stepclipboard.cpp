@@ -4,6 +4,7 @@
 
 #include "edits/StepClipboard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,7 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
     }
 
-    const PastedSteps pasted = stepsFromText(QString::fromUtf8(bytes));
+    // The count a paste is refused on is the count a paste would read (a
+    // header row, which is no step, may stand before the line refused).
+    const QString text = QString::fromUtf8(bytes);
+    const PastedSteps taken = pastedSteps(bytes, text);
+    const qsizetype count = pastedStepCount(bytes, text);
+    if (taken.ok() ? count != taken.steps.size() : taken.failedLine > count + 1)
+        std::abort();
+    if (pastedStepCount(bytes, text, 3) != std::min<qsizetype>(count, 4))
+        std::abort();
+
+    const PastedSteps pasted = stepsFromText(text);
     if (pasted.ok()) {
         for (const ClipboardStep &step : pasted.steps)
             if (step.durationMs < 0 || step.durationMs > 32767)

@@ -9,6 +9,7 @@
 #include "support/SerialPeer.h"
 #include "support/TempRuntimeDir.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QMap>
@@ -289,6 +290,17 @@ private Q_SLOTS:
         QCOMPARE(window.model().commEntry(), 0);
         QCOMPARE(window.commLabel()->text(),
                  QString("Not in the port folder: open %1 directly").arg(board.devicePath()));
+    }
+
+    // Assistive technology finds a window named as its title bar is.
+    void reportsAWindowWithItsTitle()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_window.get());
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Window);
+        QCOMPARE(accessible->text(QAccessible::Name), m_window->windowTitle());
+        QVERIFY(accessible->text(QAccessible::Name).startsWith(QStringLiteral("Virtual board")));
     }
 };
 

@@ -323,9 +323,10 @@ void TestDialogConfig::labelsRefuseWhatTheFilesCannotHold()
     TextBox *name = dialog->TextSeqName[4];
     type(name, QStringLiteral("Walk, slow \" \u2013 "));
     QCOMPARE(name->text(), QStringLiteral("Walk, slow   "));
-    name->insert(QString(60, QLatin1Char('x')));
-    QCOMPARE(name->text(), QStringLiteral("Walk, slow   ")); // past 64 characters
-    name->insert(QString(51, QLatin1Char('x')));
+    const qsizetype room = files::kMaxTextLength - name->text().size();
+    name->insert(QString(room + 1, QLatin1Char('x')));
+    QCOMPARE(name->text(), QStringLiteral("Walk, slow   ")); // past the longest text
+    name->insert(QString(room, QLatin1Char('x')));
     QCOMPARE(name->text().size(), files::kMaxTextLength);
     type(name, QStringLiteral("x"));
     QCOMPARE(name->text().size(), files::kMaxTextLength);
@@ -340,7 +341,7 @@ void TestDialogConfig::labelsRefuseWhatTheFilesCannotHold()
     QCOMPARE(d.config.ChannelLabel[0], QStringLiteral("A\"bc \u00E9x\"y"));
     QCOMPARE(d.config.ChannelLabel[1], QStringLiteral("5\" arms\""));
     QCOMPARE(d.config.SequenceName[4],
-             QStringLiteral("Walk, slow   ") + QString(51, QLatin1Char('x')));
+             QStringLiteral("Walk, slow   ") + QString(room, QLatin1Char('x')));
 }
 
 void TestDialogConfig::okNarrowsTheSliders()

@@ -34,6 +34,7 @@ struct Window {
         : fixture(options)
     {
         w->setMessenger(&messenger);
+        w->setFileDialog(&dialog);
         w->setEndProgram([this] { ++ended; });
     }
     ~Window() { w.reset(); }
@@ -74,6 +75,7 @@ struct Window {
     std::unique_ptr<Declaration> d = std::make_unique<Declaration>();
     std::unique_ptr<Form1> w = std::make_unique<Form1>(*d);
     RecordingMessenger messenger;
+    FakeFileDialog dialog;
     int ended = 0;
     bool probed = false;
 };
@@ -86,12 +88,15 @@ bool enabled(QObject *control)
 }
 
 enum class Op { Program, Read, Erase };
+// How the question about unsaved work that "Quit" asks is answered.
+enum class KeepOn { Cancel, SaveCancelled, SaveFailed };
 enum class Ending { Done, Abort, LinkLost };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Op)
 Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(KeepOn)
 
 class TestForm1Flash : public QObject {
     Q_OBJECT
@@ -456,6 +461,58 @@ private Q_SLOTS:
         test::ui(w).CommandErase->click();
         QCOMPARE(win.messenger.messages.size(), messagesBefore);
         win.w.reset();
+    }
+
+    void quitNotAgreedChangesNothing_data()
+    {
+        QTest::addColumn<KeepOn>("answer");
+        QTest::addColumn<bool>("duringErase"); // "Quit" while an erase waits for its reply
+        QTest::newRow("cancel") << KeepOn::Cancel << false;
+        QTest::newRow("save, dialog cancelled") << KeepOn::SaveCancelled << false;
+        QTest::newRow("save failed") << KeepOn::SaveFailed << false;
+        QTest::newRow("cancel during an erase") << KeepOn::Cancel << true;
+        QTest::newRow("save failed during an erase") << KeepOn::SaveFailed << true;
+    }
+
+    // "Quit" with unsaved work, and the question is not answered with an
+    // end: the program goes on, a waiting erase still ends with its message,
+    // and "Erease" reaches the board afterwards as before.
+    void quitNotAgreedChangesNothing()
+    {
+        QFETCH(KeepOn, answer);
+        QFETCH(bool, duringErase);
+        sim::BoardOptions options;
+        options.answerDelayMs = duringErase ? 200 : 0;
+        Window win(options);
+        QVERIFY(win.start());
+        Form1 &w = *win.w;
+        test::ui(w).CommandAdd->click(); // unsaved work
+        QTemporaryDir dir;
+        win.messenger.answer = answer == KeepOn::Cancel ? Answer::Cancel : Answer::Save;
+        win.dialog.nextPath = answer == KeepOn::SaveFailed
+                                  ? dir.filePath(QStringLiteral("missing/work.dat"))
+                                  : QString();
+
+        if (duringErase) {
+            win.whenBoardReceives(char(CmdErase), [&] { test::ui(w).Quit->trigger(); });
+            test::ui(w).CommandErase->click();
+            QVERIFY(win.probed);
+            QCOMPARE(win.messenger.texts().filter("Data Flash Erased").size(), 1);
+        } else {
+            test::ui(w).Quit->trigger();
+        }
+
+        QCOMPARE(win.messenger.questions.size(), 1);
+        QCOMPARE(win.ended, 0);
+        QVERIFY(w.isWindowModified());
+        win.messenger.clear();
+        win.board().clearHistory();
+        test::ui(w).CommandErase->click();
+        QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Erased"});
+        QVERIFY(win.board().receivedBytes().contains(char(CmdErase)));
+        QVERIFY(test::ui(w).CommandErase->isEnabled());
+        QVERIFY(test::ui(w).CommandFlash->isEnabled());
+        QVERIFY(test::ui(w).CommandRead->isEnabled());
     }
 };
 

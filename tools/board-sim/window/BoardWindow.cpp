@@ -3,6 +3,7 @@
 #include "board-sim/BoardSimulator.h"
 #include "board-sim/window/ServoDial.h"
 
+#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,6 +16,17 @@
 namespace seq::sim {
 
 namespace {
+
+// Qt reports a plain QWidget as a client area even when it is a window of its
+// own; the board's window reports the role of a window and its title.
+QAccessibleInterface *windowInterface(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget || !widget->isWindow() ||
+        className != QLatin1String(BoardWindow::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Window);
+}
 
 constexpr int kDialColumns = 6;
 constexpr int kSequenceColumns = 8;
@@ -46,6 +58,8 @@ BoardWindow::BoardWindow(BoardSimulator &board, QWidget *parent)
     , m_model(board)
 {
     setObjectName(QStringLiteral("BoardWindow"));
+    static const bool reportedAsWindow = (QAccessible::installFactory(&windowInterface), true);
+    Q_UNUSED(reportedAsWindow);
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(8);
     layout->addWidget(buildHeader());

@@ -1,0 +1,56 @@
+#pragma once
+
+// The program's preferences live in one file, servo-sequencer.conf in the
+// folder servo-sequencer of the user's configuration folder
+// (XDG_CONFIG_HOME, ~/.config by default). Every part reads and writes them
+// through programSettings().
+//
+// The file is read only when it is a regular file (or not there yet): a
+// FIFO in its place would block the start for ever, a folder or a device
+// cannot hold settings. The program then starts with its defaults, keeps
+// what changes in a stand-in that goes when it ends, and problem() says so
+// in a sentence for the user.
+//
+//     SettingsFile file;        // in main, before the windows
+//     window.useSettings(file); // setProgramSettings, and the user told once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+class QTemporaryDir;
+
+namespace seq {
+
+class SettingsFile {
+public:
+    // The file every part of the program shares.
+    static QString defaultPath();
+
+    explicit SettingsFile(const QString &path = defaultPath());
+    ~SettingsFile();
+    SettingsFile(const SettingsFile &) = delete;
+    SettingsFile &operator=(const SettingsFile &) = delete;
+
+    QSettings &settings() { return *settings_; }
+    // Empty when the file is used; else why the defaults are.
+    const QString &problem() const { return problem_; }
+    bool usesDefaults() const { return !problem_.isEmpty(); }
+
+private:
+    // Holds the stand-in's file when the file cannot be used.
+    std::unique_ptr<QTemporaryDir> standIn_;
+    std::unique_ptr<QSettings> settings_;
+    QString problem_;
+};
+
+// The settings every part of the program uses: those given to
+// setProgramSettings (the program's SettingsFile), or, while none are given
+// (tests), QSettings' default of the application.
+QSettings &programSettings();
+// Held by a guarded pointer: once `settings` are destroyed (or with
+// nullptr) the default is used again.
+void setProgramSettings(QSettings *settings);
+
+} // namespace seq

@@ -1,0 +1,86 @@
+// The real program starts whatever stands where its settings file belongs:
+// with a FIFO there (which blocks whoever opens it for reading) it comes up
+// on its defaults, runs, and leaves the FIFO as it was. It runs offscreen
+// with data, settings and runtime folders of the test's own.
+
+#include "files/FileFormat.h"
+#include "history/RecoveryKeeper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace seq;
+
+namespace {
+
+const QString kProgram = QStringLiteral(SERVO_TEST_BUILD_DIR "/../servo-sequencer");
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(home_.isValid());
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString folder = home_.filePath(QString::fromLatin1(name));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner));
+            qputenv(name, folder.toLocal8Bit());
+        }
+        QCoreApplication::setApplicationName(QStringLiteral("Servo Sequencer"));
+        QVERIFY(QFileInfo(kProgram).isExecutable());
+    }
+
+    // The program comes up far enough to keep a recovery copy of the work
+    // its command line loaded, which it does from its event loop only.
+    void comesUpWithAFifoForItsSettings()
+    {
+        const QString settings =
+            home_.filePath(QStringLiteral("XDG_CONFIG_HOME/servo-sequencer/servo-sequencer.conf"));
+        QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+        Declaration made;
+        made.config.ChannelLabel[0] = QStringLiteral("Elbow");
+        const QString cfg = home_.filePath(QStringLiteral("arm.cfg"));
+        {
+            QFile file(cfg);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(files::writeConfigFile(files::ConfigData::from(made.config)).value());
+        }
+        const QString folder = RecoveryKeeper::defaultFolder();
+        QVERIFY(folder.startsWith(home_.path()));
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(kProgram, {cfg});
+        QVERIFY(program.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files).size(), qsizetype(1),
+            RecoveryKeeper::kDelayMs + 20000);
+        QCOMPARE(program.state(), QProcess::Running);
+
+        program.kill();
+        QVERIFY(program.waitForFinished());
+        const QFileInfo after(settings);
+        QVERIFY(after.exists() && !after.isFile() && !after.isDir()); // still the FIFO
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+
+private:
+    QTemporaryDir home_;
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
