@@ -58,7 +58,12 @@ void Form1::openTimeline()
 
         // A child window: disabled whenever the main window is (the dialogs
         // disable it through setEditingEnabled).
-        timelineWindow = std::make_unique<TimelineWindow>(*timeline, fileDialog_, messenger_, this);
+        timelinePlayer = std::make_unique<TimelinePlayer>(*timeline, *stepEditing, *pcControl);
+        timelineWindow = std::make_unique<TimelineWindow>(*timeline, *timelinePlayer, fileDialog_,
+                                                          messenger_, this);
+        // Undo and redo are the Edit menu's own actions, and their keys work
+        // while the timeline has the focus too.
+        timelineWindow->addActions({ui_.EditUndo, ui_.EditRedo});
     }
     timelineWindow->show();
     timelineWindow->raise();

@@ -1,11 +1,14 @@
 #include "ui/TimelineWindow.h"
 
 #include "controllers/TimelineController.h"
+#include "controllers/TimelinePlayer.h"
 #include "data/SequenceData.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 #include "ui/TimelinePlot.h"
 
+#include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
@@ -16,10 +19,16 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSvgGenerator>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace seq {
 
@@ -48,10 +57,21 @@ QString timelineSpeedKey()
     return QStringLiteral("timeline/servoSpeed");
 }
 
-TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dialog,
-                               Messenger *&messenger, QWidget *parent)
+QString timelineLoopKey()
+{
+    return QStringLiteral("timeline/loop");
+}
+
+QString timelineZoomKey()
+{
+    return QStringLiteral("timeline/zoom");
+}
+
+TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &player,
+                               FileDialog *&dialog, Messenger *&messenger, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , controller_(controller)
+    , player_(player)
     , dialog_(dialog)
     , messenger_(messenger)
 {
@@ -95,17 +115,20 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
     export_->setToolTip(QStringLiteral("Save the plot as a PNG or SVG picture (Ctrl+P)"));
     connect(export_, &QPushButton::clicked, this, &TimelineWindow::exportPicture);
 
+    plot_ = new TimelinePlot(controller_, this);
+    plot_->setPlayer(&player_);
+
     auto *bar = new QHBoxLayout;
+    bar->addLayout(buildPlayBar());
     bar->addLayout(legend, 1);
     bar->addWidget(speedLabel);
     bar->addWidget(speed_);
     bar->addWidget(export_);
 
-    plot_ = new TimelinePlot(controller_, this);
     plot_->setToolTip(QStringLiteral(
         "Click a step to select it, double-click to send it; drag a step's right edge to "
         "change its duration, a point to move it, the strip along the top to play through "
-        "the sequence; Left/Right/Home/End select steps"));
+        "the sequence; Left/Right/Home/End select steps, Space plays, Ctrl+wheel zooms"));
     tooShort_ = new QListWidget(this);
     tooShort_->setObjectName(QStringLiteral("TimelineTooShort"));
     tooShort_->setAccessibleName(QStringLiteral("Steps too short"));
@@ -123,7 +146,13 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("TimelineSplitter"));
-    splitter->addWidget(plot_);
+    auto *plotColumn = new QWidget(this);
+    auto *column = new QVBoxLayout(plotColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(plot_, 1);
+    column->addLayout(buildZoomBar());
+    splitter->addWidget(plotColumn);
     splitter->addWidget(tooShort_);
     splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 1);
@@ -141,6 +170,10 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
     refreshLegend();
     refreshTooShort();
 
+    connect(&player_, &TimelinePlayer::playingChanged, this, &TimelineWindow::refreshPlay);
+    connect(&player_, &TimelinePlayer::stepPlayed, this, &TimelineWindow::refreshPlay);
+    refreshPlay();
+
     resize(1000, 460);
     restoreGeometry(settings.value(timelineGeometryKey()).toByteArray());
 }
@@ -149,6 +182,112 @@ TimelineWindow::~TimelineWindow()
 {
     if (isVisible())
         saveGeometryNow();
+}
+
+QLayout *TimelineWindow::buildPlayBar()
+{
+    play_ = new QPushButton(QStringLiteral("Play"), this);
+    play_->setObjectName(QStringLiteral("TimelinePlay"));
+    play_->setAccessibleName(QStringLiteral("Play"));
+    play_->setToolTip(
+        QStringLiteral("Play the sequence from the selected step in real time (Space)"));
+    connect(play_, &QPushButton::clicked, &player_, &TimelinePlayer::toggle);
+    connect(plot_, &TimelinePlot::playKeyPressed, &player_, &TimelinePlayer::toggle);
+
+    loop_ = new QPushButton(QStringLiteral("Loop"), this);
+    loop_->setObjectName(QStringLiteral("TimelineLoop"));
+    loop_->setAccessibleName(QStringLiteral("Loop"));
+    loop_->setToolTip(QStringLiteral("Play again from step 0 after the last step (Ctrl+L)"));
+    loop_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    loop_->setCheckable(true);
+    loop_->setChecked(QSettings().value(timelineLoopKey(), false).toBool());
+    player_.setLoop(loop_->isChecked());
+    connect(loop_, &QPushButton::toggled, this, [this](bool on) {
+        player_.setLoop(on);
+        QSettings().setValue(timelineLoopKey(), on);
+    });
+
+    playNote_ = new QLabel(QStringLiteral("No port open: playing the picture only"), this);
+    playNote_->setObjectName(QStringLiteral("TimelinePlayNote"));
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(play_);
+    bar->addWidget(loop_);
+    bar->addWidget(playNote_);
+    return bar;
+}
+
+QLayout *TimelineWindow::buildZoomBar()
+{
+    const auto button = [this](const QString &text, const QString &name,
+                               const QList<QKeySequence> &keys, const QString &tip,
+                               void (TimelinePlot::*zoom)()) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(name + QStringLiteral("Action"));
+        action->setShortcuts(keys);
+        action->setToolTip(
+            QStringLiteral("%1 (%2)").arg(tip, keys.first().toString(QKeySequence::NativeText)));
+        connect(action, &QAction::triggered, plot_, zoom);
+        addAction(action);
+        auto *tool = new QToolButton(this);
+        tool->setObjectName(name);
+        tool->setDefaultAction(action);
+        tool->setAccessibleName(text);
+        return tool;
+    };
+    zoomIn_ =
+        button(QStringLiteral("Zoom In"), QStringLiteral("TimelineZoomIn"),
+               {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+               QStringLiteral("Show less of the sequence, larger"), &TimelinePlot::zoomIn);
+    zoomOut_ = button(QStringLiteral("Zoom Out"), QStringLiteral("TimelineZoomOut"),
+                      {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                      QStringLiteral("Show more of the sequence"), &TimelinePlot::zoomOut);
+    fit_ = button(QStringLiteral("Fit"), QStringLiteral("TimelineFit"),
+                  {QKeySequence(Qt::CTRL | Qt::Key_0)}, QStringLiteral("Show the whole sequence"),
+                  &TimelinePlot::fit);
+
+    scroll_ = new QScrollBar(Qt::Horizontal, this);
+    scroll_->setObjectName(QStringLiteral("TimelineScroll"));
+    scroll_->setAccessibleName(QStringLiteral("Time shown"));
+    connect(scroll_, &QScrollBar::valueChanged, plot_, [this](int ms) { plot_->setStartMs(ms); });
+    connect(plot_, &TimelinePlot::viewChanged, this, [this] {
+        refreshScrollBar();
+        QSettings().setValue(timelineZoomKey(), plot_->zoom());
+    });
+    connect(&controller_, &TimelineController::timelineChanged, this,
+            &TimelineWindow::refreshScrollBar);
+    plot_->setZoom(QSettings().value(timelineZoomKey(), 1.0).toDouble());
+    refreshScrollBar();
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 2, 0, 0);
+    bar->addWidget(scroll_, 1);
+    bar->addWidget(zoomIn_);
+    bar->addWidget(zoomOut_);
+    bar->addWidget(fit_);
+    return bar;
+}
+
+void TimelineWindow::refreshScrollBar()
+{
+    const QSignalBlocker blocker(scroll_);
+    const double shown = plot_->shownMs();
+    const int latest = int(std::ceil(std::max(0.0, plot_->sequenceMs() - shown)));
+    scroll_->setRange(0, latest);
+    scroll_->setPageStep(std::max(1, int(shown)));
+    scroll_->setSingleStep(std::max(1, int(shown / 10)));
+    scroll_->setValue(int(std::lround(plot_->startMs())));
+    // Zoomed in, there is more than is shown.
+    scroll_->setEnabled(latest > 0);
+    scroll_->setVisible(plot_->zoom() > 1);
+}
+
+void TimelineWindow::refreshPlay()
+{
+    const bool playing = player_.isPlaying();
+    play_->setText(playing ? QStringLiteral("Stop") : QStringLiteral("Play"));
+    play_->setAccessibleName(play_->text());
+    playNote_->setVisible(playing && !player_.toBoard());
 }
 
 void TimelineWindow::refreshLegend()
@@ -172,27 +311,60 @@ void TimelineWindow::refreshTooShort()
     tooShort_->addItems(texts);
 }
 
-bool TimelineWindow::savePicture(const QString &path)
+bool TimelineWindow::savePicture(const QString &path, QString *why)
+{
+    const QByteArray picture = pictureBytes(
+        path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ? PictureFormat::Svg
+                                                                   : PictureFormat::Png);
+    // Through a temporary file that replaces the old one only when the whole
+    // picture is written: a full disk leaves the old picture as it was. The
+    // bytes are made first and written in one piece, so that a short write
+    // (the system may take part of it) is seen as the failure it is.
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && !picture.isEmpty() &&
+                         file.write(picture) == picture.size() && file.flush();
+    if (!written) {
+        if (why)
+            *why = picture.isEmpty() ? QStringLiteral("The picture could not be made.")
+                                     : file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QByteArray TimelineWindow::pictureBytes(PictureFormat format)
 {
     const QSize size = plot_->size().isEmpty() ? plot_->sizeHint() : plot_->size();
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (format == PictureFormat::Svg) {
         QSvgGenerator svg;
-        svg.setFileName(path);
+        svg.setOutputDevice(&buffer);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(windowTitle());
         QPainter painter;
         if (!painter.begin(&svg))
-            return false;
+            return {};
         plot_->render(painter, size);
-        return painter.end();
+        if (!painter.end())
+            return {};
+    } else {
+        QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        QPainter painter(&image);
+        plot_->render(painter, size);
+        painter.end();
+        if (!image.save(&buffer, "PNG"))
+            return {};
     }
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    QPainter painter(&image);
-    plot_->render(painter, size);
-    painter.end();
-    return image.save(path, "PNG");
+    return buffer.data();
 }
 
 void TimelineWindow::exportPicture()
@@ -209,10 +381,13 @@ void TimelineWindow::exportPicture()
     QString path = settings.fileName;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
-    if (!savePicture(path))
-        messenger_->inform(
-            programTitle(),
-            QStringLiteral("Picture Not Saved!\n%1").arg(QFileInfo(path).filePath()));
+    QString why;
+    if (!savePicture(path, &why)) {
+        QString text = QStringLiteral("Picture Not Saved!\n%1").arg(QFileInfo(path).filePath());
+        if (!why.isEmpty())
+            text += QLatin1Char('\n') + why;
+        messenger_->inform(programTitle(), text);
+    }
 }
 
 void TimelineWindow::saveGeometryNow()
@@ -228,6 +403,7 @@ void TimelineWindow::closeEvent(QCloseEvent *event)
 
 void TimelineWindow::hideEvent(QHideEvent *event)
 {
+    player_.stop();
     saveGeometryNow();
     QWidget::hideEvent(event);
 }
