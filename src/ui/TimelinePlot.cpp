@@ -106,7 +106,8 @@ void TimelinePlot::zoomAround(double zoom, double x)
     const double wanted = std::clamp(std::isfinite(zoom) ? zoom : 1.0, 1.0, kMostZoom);
     // The zoom goes no further than kLeastShownMs across.
     zoom_ = std::min(wanted, std::max(1.0, sequenceMs() / kLeastShownMs));
-    startMs_ = anchor - share * shownMs();
+    total_ = shownTotal();
+    startMs_ = anchor - share * total_;
     setStartMs(startMs_);
     update();
     Q_EMIT viewChanged();

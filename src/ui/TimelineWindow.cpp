@@ -6,6 +6,7 @@
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 #include "ui/TimelinePlot.h"
+#include "ui/TimelineSpeedTable.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -87,16 +89,25 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
         box->setChecked(controller_.channelShown(c));
         connect(box, &QCheckBox::toggled, this,
                 [this, c](bool on) { controller_.setChannelShown(c, on); });
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QCheckBox::customContextMenuRequested, this, [this, c, box](QPoint at) {
+            auto *menu = new QMenu(this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->addAction(QStringLiteral("Speed of %1...").arg(controller_.model().label(c)),
+                            this, [this, c] { editChannelSpeed(c); });
+            menu->popup(box->mapToGlobal(at));
+        });
         legend_[std::size_t(c)] = box;
         legend->addWidget(box);
     }
     legend->addStretch(1);
 
-    auto *speedLabel = new QLabel(QStringLiteral("Servo speed (s / 60\u00B0)"), this);
+    auto *speedLabel = new QLabel(QStringLiteral("Servo speed, all channels (s / 60\u00B0)"), this);
     speed_ = new QDoubleSpinBox(this);
     speed_->setObjectName(QStringLiteral("TimelineServoSpeed"));
     speed_->setAccessibleName(QStringLiteral("Servo speed (s / 60\u00B0)"));
-    speed_->setToolTip(QStringLiteral("Seconds the servos take to turn 60\u00B0"));
+    speed_->setToolTip(QStringLiteral("Seconds all servos take to turn 60\u00B0; each one's own "
+                                      "from \"Speeds\" or the legend's menu"));
     speed_->setRange(ServoSpeed::kFastest, ServoSpeed::kSlowest);
     speed_->setDecimals(2);
     speed_->setSingleStep(0.01);
@@ -104,10 +115,21 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     QSettings settings;
     speed_->setValue(settings.value(timelineSpeedKey(), ServoSpeed::kDefault).toDouble());
     controller_.setServoSpeed(speed_->value());
+    speeds_ = new TimelineSpeedTable(controller_, this);
+    speeds_->restore();
+    speeds_->hide();
     connect(speed_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         controller_.setServoSpeed(value);
+        speeds_->allChannelsSet(value);
         QSettings().setValue(timelineSpeedKey(), value);
     });
+    speedsShown_ = new QPushButton(QStringLiteral("Speeds"), this);
+    speedsShown_->setObjectName(QStringLiteral("TimelineSpeedsShown"));
+    speedsShown_->setAccessibleName(QStringLiteral("Show each servo's speed"));
+    speedsShown_->setToolTip(QStringLiteral("Show each servo's own speed (Ctrl+E)"));
+    speedsShown_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    speedsShown_->setCheckable(true);
+    connect(speedsShown_, &QPushButton::toggled, speeds_, &QWidget::setVisible);
 
     export_ = new QPushButton(QStringLiteral("Export Picture..."), this);
     export_->setObjectName(QStringLiteral("TimelineExport"));
@@ -123,6 +145,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     bar->addLayout(legend, 1);
     bar->addWidget(speedLabel);
     bar->addWidget(speed_);
+    bar->addWidget(speedsShown_);
     bar->addWidget(export_);
 
     plot_->setToolTip(QStringLiteral(
@@ -153,7 +176,10 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     column->addWidget(plot_, 1);
     column->addLayout(buildZoomBar());
     splitter->addWidget(plotColumn);
-    splitter->addWidget(tooShort_);
+    auto *side = new QSplitter(Qt::Vertical, this);
+    side->addWidget(tooShort_);
+    side->addWidget(speeds_);
+    splitter->addWidget(side);
     splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 1);
 
@@ -163,6 +189,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
 
     connect(&controller_, &TimelineController::timelineChanged, this, [this] {
         refreshLegend();
+        speeds_->refresh();
         refreshTooShort();
     });
     connect(&controller_, &TimelineController::stepPreviewed, this,
@@ -288,6 +315,12 @@ void TimelineWindow::refreshPlay()
     play_->setText(playing ? QStringLiteral("Stop") : QStringLiteral("Play"));
     play_->setAccessibleName(play_->text());
     playNote_->setVisible(playing && !player_.toBoard());
+}
+
+void TimelineWindow::editChannelSpeed(int channel)
+{
+    speedsShown_->setChecked(true);
+    speeds_->editChannel(channel);
 }
 
 void TimelineWindow::refreshLegend()

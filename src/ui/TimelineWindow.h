@@ -26,6 +26,7 @@ class Messenger;
 class TimelineController;
 class TimelinePlayer;
 class TimelinePlot;
+class TimelineSpeedTable;
 
 class TimelineWindow : public QWidget {
     Q_OBJECT
@@ -47,6 +48,10 @@ public:
     QToolButton *zoomOutButton() const { return zoomOut_; }
     QToolButton *fitButton() const { return fit_; }
     QScrollBar *scrollBar() const { return scroll_; }
+    TimelineSpeedTable *speedTable() const { return speeds_; }
+    QPushButton *speedsButton() const { return speedsShown_; }
+    // The legend's "Speed of <label>...": the table, at the channel's row.
+    void editChannelSpeed(int channel);
 
     // "Export Picture...": asks for a file through the file dialog and saves
     // the plot as SVG when the name ends in .svg, as PNG otherwise; a picture
@@ -88,6 +93,8 @@ private:
     QToolButton *zoomOut_ = nullptr;
     QToolButton *fit_ = nullptr;
     QScrollBar *scroll_ = nullptr;
+    TimelineSpeedTable *speeds_ = nullptr;
+    QPushButton *speedsShown_ = nullptr;
     std::array<QCheckBox *, 12> legend_{};
     QStringList shownTexts_;
 };
