@@ -10,9 +10,12 @@
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 #include "ui/TimelinePlot.h"
+#include "ui/TimelineSpeedTable.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -205,6 +208,53 @@ private Q_SLOTS:
         if (all) {
             const int first = numbers.front().step;
             QCOMPARE(numbers.back().step - first + 1, int(numbers.size()));
+        }
+    }
+
+    void eachServosSpeedFromTheTableAndTheLegend()
+    {
+        Form1 &w = work_.open();
+        // Channel 1 turns 72 units in 160 ms: 90 ms at 0.15 s / 60 degrees.
+        loadSteps(Form1Access::declaration(w).edit, stepList(w),
+                  {{{128, 200}, 160}, {{128, 128}, 1000}});
+        TimelineController &timeline = Form1Access::timeline(w);
+        TimelineWindow &t = activeTimeline(w);
+        TimelineSpeedTable *table = t.speedTable();
+        QVERIFY(!table->isVisible());
+        t.speedsButton()->click();
+        QVERIFY(table->isVisible());
+        QCOMPARE(table->speedBox(1)->value(), ServoSpeed::kDefault);
+
+        QCOMPARE(timeline.tooShortListing(), QStringList{"All steps are long enough"});
+        table->speedBox(1)->setValue(1.0);
+        QCOMPARE(timeline.channelSpeed(1), 1.0);
+        QCOMPARE(timeline.channelSpeed(0), ServoSpeed::kDefault);
+        QCOMPARE(QSettings().value(timelineChannelSpeedKey(1)).toDouble(), 1.0);
+        QCOMPARE(timeline.tooShortListing(),
+                 QStringList{"Step 0, Ch1: needs 600 ms, lasts 160 ms"});
+        QTRY_COMPARE(t.tooShortList()->item(0)->text(),
+                     QStringLiteral("Step 0, Ch1: needs 600 ms, lasts 160 ms"));
+
+        // The legend's menu goes to the channel's row.
+        t.speedsButton()->click();
+        QVERIFY(!table->isVisible());
+        t.editChannelSpeed(2);
+        QVERIFY(table->isVisible());
+        QVERIFY(table->speedBox(2)->hasFocus());
+
+        // Kept with the window.
+        work_.w.reset();
+        Form1 &again = work_.open();
+        QCOMPARE(Form1Access::timeline(again).channelSpeed(1), 1.0);
+        TimelineWindow &shown = Form1Access::timelineWindow(again);
+        QCOMPARE(shown.speedTable()->speedBox(1)->value(), 1.0);
+
+        // The one box sets every channel's.
+        shown.speedBox()->setValue(0.2);
+        for (int c = 0; c < kChannels; ++c) {
+            QCOMPARE(Form1Access::timeline(again).channelSpeed(c), 0.2);
+            QCOMPARE(shown.speedTable()->speedBox(c)->value(), 0.2);
+            QVERIFY(!QSettings().contains(timelineChannelSpeedKey(c)));
         }
     }
 
