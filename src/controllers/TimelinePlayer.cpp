@@ -99,6 +99,14 @@ void TimelinePlayer::playStep(int step)
     Q_EMIT stepPlayed(step);
 }
 
+double TimelinePlayer::msToNextStep() const
+{
+    if (!isPlaying())
+        return 0;
+    const double elapsed = double(MonotonicTimer::nowNs() - stepBeganNs_) / 1e6;
+    return std::max(0.0, timer_.interval() - elapsed);
+}
+
 double TimelinePlayer::cursorMs() const
 {
     if (!isPlaying())

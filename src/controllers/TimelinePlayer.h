@@ -50,6 +50,8 @@ public:
     bool toBoard() const { return toBoard_; }
     // Where the play is now, in ms from the start of the sequence.
     double cursorMs() const;
+    // Time left until the next step is due, in ms (0 when not playing).
+    double msToNextStep() const;
 
     // The timer's tick: the next step (or step 0 with Loop), or the end.
     void tick();

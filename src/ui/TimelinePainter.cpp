@@ -108,8 +108,9 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
 
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
-    p.fillRect(QRectF(area.left(), 0, area.width(), TimelinePainter::kScrubHeight),
-               QColor(0xEE, 0xEE, 0xEE));
+    if (frame.scrubStrip)
+        p.fillRect(QRectF(area.left(), 0, area.width(), TimelinePainter::kScrubHeight),
+                   QColor(0xEE, 0xEE, 0xEE));
     p.save();
     p.setClipRect(columnClip(size, area));
 
@@ -273,9 +274,12 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     p.setFont(TimelinePainter::textFont(p.font()));
 
     p.setPen(QColor(0x77, 0x77, 0x77));
-    p.drawText(QRectF(area.left() + 4, 0, area.width() - 8, TimelinePainter::kScrubHeight),
-               Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("Drag here to play through the sequence"));
+    if (frame.scrubStrip)
+        p.drawText(QRectF(area.left() + 4, 0, area.width() - 8, TimelinePainter::kScrubHeight),
+                   Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("Drag here to play through the sequence"));
+    if (steps == 0)
+        p.drawText(area, Qt::AlignCenter, TimelinePainter::noStepsText());
 
     p.setPen(QColor(0x44, 0x44, 0x44));
     for (int degrees = -64; degrees <= 64; degrees += 16) {
@@ -340,6 +344,11 @@ QRectF TimelinePainter::plotArea(QSize size)
     const double top = kScrubHeight + kNumbers;
     return QRectF(kLeft, top, std::max(1.0, size.width() - kLeft - kRight),
                   std::max(1.0, size.height() - top - kBottom));
+}
+
+QString TimelinePainter::noStepsText()
+{
+    return QStringLiteral("No steps");
 }
 
 QFont TimelinePainter::textFont(const QFont &base)

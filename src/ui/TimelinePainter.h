@@ -40,6 +40,7 @@ struct TimelineFrame {
     int played = -1;
     std::optional<double> scrubMs;
     std::optional<double> playMs; // where "Play" is
+    bool scrubStrip = true;       // the strip to drag along the top, and its hint
     double startMs = 0;           // the time at the plot's left edge
     double totalMs = 1;           // the time across the plot
 };
@@ -61,6 +62,8 @@ public:
     // cursors over it.
     static void paint(QPainter &painter, QSize size, const TimelineFrame &frame);
 
+    // What an empty sequence shows.
+    static QString noStepsText();
     // The font of the plot's texts, from the painter's `base` font.
     static QFont textFont(const QFont &base);
     // The step numbers written in a picture of `size`, left to right: those

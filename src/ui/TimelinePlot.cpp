@@ -3,6 +3,7 @@
 #include "controllers/TimelineController.h"
 #include "controllers/TimelinePlayer.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +61,10 @@ void TimelinePlot::setPlayer(const TimelinePlayer *player)
     player_ = player;
     if (!player_)
         return;
+    // Repainted just after each step has gone out, and between steps only
+    // while there is time for a paint before the next one is due: the steps'
+    // timing comes before the cursor's smoothness.
+    connect(player_, &TimelinePlayer::stepPlayed, this, [this] { update(); });
     connect(player_, &TimelinePlayer::playingChanged, this, [this](bool playing) {
         if (playing)
             playFrames_->start();
@@ -75,6 +80,8 @@ void TimelinePlot::followPlay()
         return;
     // Kept in view: when the cursor leaves the part shown, the part shown
     // moves on to begin just before it.
+    if (player_->msToNextStep() < 2 * lastPaintMs_ + 2)
+        return;
     const double at = player_->cursorMs();
     const double shown = shownMs();
     if (zoom_ > 1 && (at < startMs_ || at > startMs_ + shown * 0.95))
@@ -172,6 +179,8 @@ double TimelinePlot::positionOfY(double y) const
 
 void TimelinePlot::paintEvent(QPaintEvent *)
 {
+    QElapsedTimer took;
+    took.start();
     QPainter painter(this);
     TimelinePainter::paint(painter, size(), frame());
     if (hasFocus()) {
@@ -179,6 +188,7 @@ void TimelinePlot::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    lastPaintMs_ = double(took.nsecsElapsed()) / 1e6;
 }
 
 TimelineFrame TimelinePlot::frame()

@@ -43,8 +43,10 @@ public:
     double shownMs();
     double sequenceMs();
 
-    // Paints the whole plot at `size` (the widget, a picture, a benchmark).
+    // Paints the whole plot at `size` (the widget, a benchmark).
     void render(QPainter &painter, QSize size);
+    // What the plot shows now.
+    TimelineFrame frame();
 
     // Where things are, in the widget's coordinates at its size now.
     QRectF plotArea() const;
@@ -74,7 +76,6 @@ Q_SIGNALS:
 
 private:
     enum class Gesture { None, Scrub, Drag };
-    TimelineFrame frame();
     double shownTotal();
     void describe();
     // Zooms to `zoom` keeping the time at `x` where it is.
@@ -91,6 +92,7 @@ private:
     double startMs_ = 0;
     const TimelinePlayer *player_ = nullptr;
     QTimer *playFrames_ = nullptr;
+    double lastPaintMs_ = 0; // how long the last paint took
 };
 
 } // namespace seq

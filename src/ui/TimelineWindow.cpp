@@ -5,6 +5,7 @@
 #include "data/SequenceData.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
+#include "ui/TimelinePicture.h"
 #include "ui/TimelinePlot.h"
 #include "ui/TimelineSpeedTable.h"
 
@@ -373,7 +374,10 @@ bool TimelineWindow::savePicture(const QString &path, QString *why)
 
 QByteArray TimelineWindow::pictureBytes(PictureFormat format)
 {
-    const QSize size = plot_->size().isEmpty() ? plot_->sizeHint() : plot_->size();
+    const QSize plotSize = plot_->size().isEmpty() ? plot_->sizeHint() : plot_->size();
+    const TimelinePicture picture(plot_->frame(), pictureTitle_ ? pictureTitle_() : windowTitle(),
+                                  plotSize, plot_->font());
+    const QSize size = picture.size();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     if (format == PictureFormat::Svg) {
@@ -381,18 +385,18 @@ QByteArray TimelineWindow::pictureBytes(PictureFormat format)
         svg.setOutputDevice(&buffer);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(windowTitle());
+        svg.setTitle(pictureTitle_ ? pictureTitle_() : windowTitle());
         QPainter painter;
         if (!painter.begin(&svg))
             return {};
-        plot_->render(painter, size);
+        picture.paint(painter);
         if (!painter.end())
             return {};
     } else {
         QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(2);
         QPainter painter(&image);
-        plot_->render(painter, size);
+        picture.paint(painter);
         painter.end();
         if (!image.save(&buffer, "PNG"))
             return {};

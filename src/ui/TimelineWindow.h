@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -62,6 +63,8 @@ public:
     enum class PictureFormat { Png, Svg };
     // The picture's file content (empty when it could not be made).
     QByteArray pictureBytes(PictureFormat format);
+    // The picture's title: the work's file, the sequence's number and label.
+    void setPictureTitle(std::function<QString()> title) { pictureTitle_ = std::move(title); }
 
     // Shows the channels' labels and which of them the configuration shows.
     void refreshLegend();
@@ -97,6 +100,7 @@ private:
     QPushButton *speedsShown_ = nullptr;
     std::array<QCheckBox *, 12> legend_{};
     QStringList shownTexts_;
+    std::function<QString()> pictureTitle_;
 };
 
 // The QSettings keys.
