@@ -179,7 +179,8 @@ void TimelineController::refreshTooShort()
     for (const TooShortStep &entry : tooShort_)
         tooShortTexts_ << model_.tooShortText(entry);
     if (tooShortTexts_.isEmpty())
-        tooShortTexts_ << TimelineModel::allLongEnoughText();
+        tooShortTexts_ << (model_.stepCount() == 0 ? TimelineModel::noStepsText()
+                                                   : TimelineModel::allLongEnoughText());
 }
 
 const std::vector<TooShortStep> &TimelineController::tooShortSteps()

@@ -76,7 +76,7 @@ public:
     // ---- Steps too short -----------------------------------------------------
     const std::vector<TooShortStep> &tooShortSteps();
     // "Step <k>, <label>: needs <n> ms, lasts <d> ms" per entry, or the one
-    // line "All steps are long enough".
+    // line "All steps are long enough" ("No steps" for an empty sequence).
     const QStringList &tooShortListing();
     // A click on entry `index` of the list: selects its step.
     void activateTooShortEntry(int index);

@@ -274,6 +274,11 @@ QStringList TimelineModel::tooShortListing() const
     return texts;
 }
 
+QString TimelineModel::noStepsText()
+{
+    return QStringLiteral("No steps");
+}
+
 QString TimelineModel::allLongEnoughText()
 {
     return QStringLiteral("All steps are long enough");

@@ -143,6 +143,8 @@ public:
     // The texts, or the one line "All steps are long enough" when there are none.
     QStringList tooShortListing() const;
     static QString allLongEnoughText();
+    // What the timeline window says of a sequence without steps.
+    static QString noStepsText();
 
 private:
     // The horn of one channel over one step, in ticks at the current speed.

@@ -279,7 +279,7 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
                    Qt::AlignVCenter | Qt::AlignLeft,
                    QStringLiteral("Drag here to play through the sequence"));
     if (steps == 0)
-        p.drawText(area, Qt::AlignCenter, TimelinePainter::noStepsText());
+        p.drawText(area, Qt::AlignCenter, TimelineModel::noStepsText());
 
     p.setPen(QColor(0x44, 0x44, 0x44));
     for (int degrees = -64; degrees <= 64; degrees += 16) {
@@ -344,11 +344,6 @@ QRectF TimelinePainter::plotArea(QSize size)
     const double top = kScrubHeight + kNumbers;
     return QRectF(kLeft, top, std::max(1.0, size.width() - kLeft - kRight),
                   std::max(1.0, size.height() - top - kBottom));
-}
-
-QString TimelinePainter::noStepsText()
-{
-    return QStringLiteral("No steps");
 }
 
 QFont TimelinePainter::textFont(const QFont &base)

@@ -62,8 +62,6 @@ public:
     // cursors over it.
     static void paint(QPainter &painter, QSize size, const TimelineFrame &frame);
 
-    // What an empty sequence shows.
-    static QString noStepsText();
     // The font of the plot's texts, from the painter's `base` font.
     static QFont textFont(const QFont &base);
     // The step numbers written in a picture of `size`, left to right: those

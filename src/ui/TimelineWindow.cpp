@@ -10,27 +10,25 @@
 #include "ui/TimelineSpeedTable.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QSvgGenerator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace seq {
@@ -81,8 +79,10 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     setObjectName(QStringLiteral("TimelineWindow"));
     setWindowTitle(QStringLiteral("Sequence Timeline"));
 
-    auto *legend = new QHBoxLayout;
-    legend->setSpacing(4);
+    // Two rows of six: the window stays narrow enough for a small screen.
+    auto *legend = new QGridLayout;
+    legend->setHorizontalSpacing(10);
+    legend->setVerticalSpacing(2);
     for (int c = 0; c < kChannels; ++c) {
         auto *box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("TimelineLegend_%1").arg(c));
@@ -99,9 +99,9 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
             menu->popup(box->mapToGlobal(at));
         });
         legend_[std::size_t(c)] = box;
-        legend->addWidget(box);
+        legend->addWidget(box, c / 6, c % 6);
     }
-    legend->addStretch(1);
+    legend->setColumnStretch(6, 1);
 
     auto *speedLabel = new QLabel(QStringLiteral("Servo speed, all channels (s / 60\u00B0)"), this);
     speed_ = new QDoubleSpinBox(this);
@@ -143,7 +143,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
 
     auto *bar = new QHBoxLayout;
     bar->addLayout(buildPlayBar());
-    bar->addLayout(legend, 1);
+    bar->addStretch(1);
     bar->addWidget(speedLabel);
     bar->addWidget(speed_);
     bar->addWidget(speedsShown_);
@@ -186,6 +186,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addLayout(legend);
     layout->addWidget(splitter, 1);
 
     connect(&controller_, &TimelineController::timelineChanged, this, [this] {
@@ -203,13 +204,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     refreshPlay();
 
     resize(1000, 460);
-    restoreGeometry(settings.value(timelineGeometryKey()).toByteArray());
-}
-
-TimelineWindow::~TimelineWindow()
-{
-    if (isVisible())
-        saveGeometryNow();
+    geometryRestored_ = restoreGeometry(settings.value(timelineGeometryKey()).toByteArray());
 }
 
 QLayout *TimelineWindow::buildPlayBar()
@@ -237,6 +232,7 @@ QLayout *TimelineWindow::buildPlayBar()
 
     playNote_ = new QLabel(QStringLiteral("No port open: playing the picture only"), this);
     playNote_->setObjectName(QStringLiteral("TimelinePlayNote"));
+    playNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(play_);
@@ -289,7 +285,8 @@ QLayout *TimelineWindow::buildZoomBar()
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(0, 2, 0, 0);
-    bar->addWidget(scroll_, 1);
+    bar->addWidget(scroll_, 100);
+    bar->addStretch(1); // holds the buttons at the right while the bar is hidden
     bar->addWidget(zoomIn_);
     bar->addWidget(zoomOut_);
     bar->addWidget(fit_);
@@ -343,88 +340,6 @@ void TimelineWindow::refreshTooShort()
     shownTexts_ = texts;
     tooShort_->clear();
     tooShort_->addItems(texts);
-}
-
-bool TimelineWindow::savePicture(const QString &path, QString *why)
-{
-    const QByteArray picture = pictureBytes(
-        path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ? PictureFormat::Svg
-                                                                   : PictureFormat::Png);
-    // Through a temporary file that replaces the old one only when the whole
-    // picture is written: a full disk leaves the old picture as it was. The
-    // bytes are made first and written in one piece, so that a short write
-    // (the system may take part of it) is seen as the failure it is.
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && !picture.isEmpty() &&
-                         file.write(picture) == picture.size() && file.flush();
-    if (!written) {
-        if (why)
-            *why = picture.isEmpty() ? QStringLiteral("The picture could not be made.")
-                                     : file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (why)
-            *why = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-QByteArray TimelineWindow::pictureBytes(PictureFormat format)
-{
-    const QSize plotSize = plot_->size().isEmpty() ? plot_->sizeHint() : plot_->size();
-    const TimelinePicture picture(plot_->frame(), pictureTitle_ ? pictureTitle_() : windowTitle(),
-                                  plotSize, plot_->font());
-    const QSize size = picture.size();
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (format == PictureFormat::Svg) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(pictureTitle_ ? pictureTitle_() : windowTitle());
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return {};
-        picture.paint(painter);
-        if (!painter.end())
-            return {};
-    } else {
-        QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        QPainter painter(&image);
-        picture.paint(painter);
-        painter.end();
-        if (!image.save(&buffer, "PNG"))
-            return {};
-    }
-    return buffer.data();
-}
-
-void TimelineWindow::exportPicture()
-{
-    FileDialogSettings &settings = dialog_->settings();
-    settings.cancelError = false;
-    settings.filter = QStringLiteral("PNG Picture (*.png)|*.png|SVG Picture (*.svg)|*.svg");
-    settings.filterIndex = 1;
-    settings.defaultExt = QStringLiteral("png");
-    settings.fileName = QStringLiteral("timeline.png");
-    settings.flags = 0;
-    if (!dialog_->showSave())
-        return;
-    QString path = settings.fileName;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
-    QString why;
-    if (!savePicture(path, &why)) {
-        QString text = QStringLiteral("Picture Not Saved!\n%1").arg(QFileInfo(path).filePath());
-        if (!why.isEmpty())
-            text += QLatin1Char('\n') + why;
-        messenger_->inform(programTitle(), text);
-    }
 }
 
 void TimelineWindow::saveGeometryNow()

@@ -66,6 +66,10 @@ public:
     // The picture's title: the work's file, the sequence's number and label.
     void setPictureTitle(std::function<QString()> title) { pictureTitle_ = std::move(title); }
 
+    // Before it is first shown: beside `editor` inside the editor's screen,
+    // or, with a place kept from before, there as far as it is on a screen.
+    void placeBeside(const QWidget &editor);
+
     // Shows the channels' labels and which of them the configuration shows.
     void refreshLegend();
 
@@ -100,8 +104,15 @@ private:
     QPushButton *speedsShown_ = nullptr;
     std::array<QCheckBox *, 12> legend_{};
     QStringList shownTexts_;
+    bool geometryRestored_ = false;
     std::function<QString()> pictureTitle_;
 };
+
+// Where a window of `size` (its frame) goes beside an editor whose frame is
+// `editor` on a screen of `screen` (its available area): right of it, else
+// left of it, else at the screen's right edge; level with it; never beyond
+// the screen (a window larger than the screen shrinks to it).
+QRect besideEditor(const QRect &editor, QSize size, const QRect &screen);
 
 // The QSettings keys.
 QString timelineGeometryKey();

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTest::newRow("a channel not shown is not listed")
             << Steps{{{128, 200, 60}, 40}, {{128}, 1000}} << 0.15 << 2 << "Ch0"
             << QStringList{"Step 0, Ch1: needs 90 ms, lasts 40 ms"};
-        QTest::newRow("no steps") << Steps{} << 0.15 << 12 << "Ch0" << QStringList{ok};
+        QTest::newRow("no steps") << Steps{} << 0.15 << 12 << "Ch0" << QStringList{"No steps"};
     }
     void tooShortListing()
     {

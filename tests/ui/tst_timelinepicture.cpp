@@ -4,12 +4,18 @@
 
 #include "support/RecordingSeams.h"
 #include "support/SmallTmpfs.h"
+#include "support/StepRows.h"
 #include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
+#include "ui/TimelinePlot.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -78,6 +84,52 @@ private Q_SLOTS:
     }
     void init() { work_.messages.clear(); }
     void cleanup() { work_.w.reset(); }
+
+    // The picture explains itself: title, time axis, the legend of the
+    // channels shown; and nothing that only serves the screen.
+    void aPictureHasTitleLegendAndAxisButNoScreenParts()
+    {
+        Form1 &w = work_.open();
+        Declaration &d = Form1Access::declaration(w);
+        d.config.ChannelCount = 4;
+        for (const auto &[c, label] :
+             {std::pair{0, "Base"}, {1, "Shoulder"}, {2, "Elbow"}, {3, "Grip"}})
+            d.config.ChannelLabel[c] = QString::fromLatin1(label);
+        d.config.SequenceName[0] = QStringLiteral("Wave");
+        w.ConfigRefresh();
+        work_.files.nextPath = work_.folder.filePath(QStringLiteral("arm.dat"));
+        ui(w).SaveBuffer->trigger();
+        work_.messages.clear(); // "Data Saved!"
+        stepList(w).setSelectedIndex(2);
+        TimelineWindow &t = Form1Access::timelineWindow(w);
+        t.legendBox(2)->click(); // Elbow not shown
+        QTRY_COMPARE(t.legendBox(3)->text(), QStringLiteral("Grip"));
+
+        work_.files.nextPath = work_.folder.filePath(QStringLiteral("arm.svg"));
+        t.exportPicture();
+        QVERIFY(work_.messages.messages.isEmpty());
+        const QString svg = QString::fromUtf8(readAll(work_.folder.filePath("arm.svg")));
+        const auto asText = [&svg](const QString &text) {
+            return svg.contains(QRegularExpression(QStringLiteral("<text[^>]*>\\s*%1\\s*</text>")
+                                                       .arg(QRegularExpression::escape(text))));
+        };
+        QVERIFY2(asText(QStringLiteral("arm.dat \u00B7 Sequence 0 \u00B7 Wave")),
+                 qPrintable(svg.left(2000)));
+        for (const char *label : {"Base", "Shoulder", "Grip"})
+            QVERIFY2(asText(QLatin1String(label)), label);
+        QVERIFY(!svg.contains(QStringLiteral("Elbow")));
+        QVERIFY(asText(QStringLiteral("0 ms")));
+        QVERIFY(!svg.contains(QStringLiteral("Drag here")));
+        QVERIFY(!svg.contains(QStringLiteral("#ddebfa"), Qt::CaseInsensitive)); // the selection
+
+        // The PNG alike: taller than the plot by the title and the legend.
+        work_.files.nextPath = work_.folder.filePath(QStringLiteral("arm.png"));
+        t.exportPicture();
+        const QImage png(work_.folder.filePath(QStringLiteral("arm.png")));
+        QVERIFY(!png.isNull());
+        QVERIFY(png.height() / 2 > t.plot()->height());
+        QCOMPARE(png.width() / 2, t.plot()->width());
+    }
 
     void aFullDiskKeepsTheOldPicture_data() { bothFormats(); }
     void aFullDiskKeepsTheOldPicture()

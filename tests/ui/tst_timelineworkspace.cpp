@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -256,6 +257,44 @@ private Q_SLOTS:
             QCOMPARE(shown.speedTable()->speedBox(c)->value(), 0.2);
             QVERIFY(!QSettings().contains(timelineChannelSpeedKey(c)));
         }
+    }
+
+    void besideTheEditorInsideTheScreen_data()
+    {
+        QTest::addColumn<QRect>("editor");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("room on the right")
+            << QRect(100, 50, 800, 600) << QSize(900, 480) << QRect(908, 50, 900, 480);
+        QTest::newRow("room on the left only")
+            << QRect(1000, 80, 800, 600) << QSize(900, 480) << QRect(92, 80, 900, 480);
+        QTest::newRow("no room: at the screen's right edge")
+            << QRect(500, 80, 800, 600) << QSize(900, 480) << QRect(1020, 80, 900, 480);
+        QTest::newRow("kept above the screen's bottom")
+            << QRect(100, 900, 800, 170) << QSize(900, 480) << QRect(908, 600, 900, 480);
+        QTest::newRow("larger than the screen")
+            << QRect(100, 50, 800, 600) << QSize(2500, 1500) << QRect(0, 0, 1920, 1080);
+    }
+    void besideTheEditorInsideTheScreen()
+    {
+        QFETCH(QRect, editor);
+        QFETCH(QSize, size);
+        QFETCH(QRect, expected);
+        QCOMPARE(besideEditor(editor, size, QRect(0, 0, 1920, 1080)), expected);
+    }
+
+    void theWindowOpensInsideTheScreen()
+    {
+        Form1 &w = work_.open();
+        TimelineWindow &t = Form1Access::timelineWindow(w);
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        const QRect screen = w.screen()->availableGeometry();
+        QVERIFY2(screen.contains(t.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(t.frameGeometry().x())
+                                .arg(t.frameGeometry().y())
+                                .arg(t.frameGeometry().width())
+                                .arg(t.frameGeometry().height())));
     }
 
     void playWithNoPortPlaysThePictureAndSaysSo()
