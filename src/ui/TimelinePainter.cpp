@@ -17,9 +17,28 @@ constexpr double kRight = 14;
 constexpr double kNumbers = 16; // the step numbers under the scrub strip
 constexpr double kBottom = 22;
 
-// Okabe-Ito, without its yellow (too faint on white) and black (the cursors').
-constexpr std::array<QRgb, 7> kColours{0xE69F00, 0x56B4E9, 0x009E73, 0x0072B2,
-                                       0xD55E00, 0xCC79A7, 0x999933};
+// Twelve looks, one per channel: the colour and the horn's line style
+// together. Okabe-Ito without its yellow (too faint on white) and black (the
+// cursors'), then five of Tol's muted colours; colours that come close to one
+// another are drawn in different line styles.
+struct ChannelLook {
+    QRgb colour;
+    Qt::PenStyle style;
+};
+constexpr std::array<ChannelLook, kChannels> kLooks{{
+    {0xE69F00, Qt::SolidLine},      // orange
+    {0x56B4E9, Qt::SolidLine},      // sky blue
+    {0x009E73, Qt::SolidLine},      // bluish green
+    {0x0072B2, Qt::SolidLine},      // blue
+    {0xD55E00, Qt::DashLine},       // vermillion
+    {0xCC79A7, Qt::SolidLine},      // reddish purple
+    {0x999933, Qt::SolidLine},      // olive
+    {0x882255, Qt::DotLine},        // wine
+    {0x332288, Qt::DashLine},       // indigo
+    {0x44AA99, Qt::DashDotLine},    // teal
+    {0xAA4499, Qt::DashDotLine},    // purple
+    {0x661100, Qt::DashDotDotLine}, // brown
+}};
 
 const QColor kSelected(0xDD, 0xEB, 0xFA);
 const QColor kTooShort(0xD5, 0x5E, 0x00);
@@ -331,12 +350,12 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
 
 QColor channelColour(int channel)
 {
-    return QColor::fromRgb(kColours[std::size_t(channel) % kColours.size()]);
+    return QColor::fromRgb(kLooks[std::size_t(channel) % kLooks.size()].colour);
 }
 
 Qt::PenStyle channelLineStyle(int channel)
 {
-    return channel < int(kColours.size()) ? Qt::SolidLine : Qt::DashLine;
+    return kLooks[std::size_t(channel) % kLooks.size()].style;
 }
 
 QRectF TimelinePainter::plotArea(QSize size)

@@ -27,8 +27,9 @@ class QPainter;
 
 namespace seq {
 
-// Colour and line style of each channel, told apart without colour too
-// (Okabe-Ito colours; channels 7..11 repeat five of them with a dashed horn).
+// Colour and line style of each channel: twelve colours, and where two of
+// them come close, different line styles for their horns (the legend, the
+// plot and the pictures draw them alike).
 QColor channelColour(int channel);
 Qt::PenStyle channelLineStyle(int channel);
 

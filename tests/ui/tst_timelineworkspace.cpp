@@ -13,7 +13,9 @@
 #include "ui/TimelineSpeedTable.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
+
+#include <cmath>
 
 using namespace seq;
 using namespace seq::test;
@@ -256,6 +260,41 @@ private Q_SLOTS:
             QCOMPARE(Form1Access::timeline(again).channelSpeed(c), 0.2);
             QCOMPARE(shown.speedTable()->speedBox(c)->value(), 0.2);
             QVERIFY(!QSettings().contains(timelineChannelSpeedKey(c)));
+        }
+    }
+
+    // No two channels look alike: their colours differ, and colours that
+    // come close are drawn in different line styles; the legend draws each
+    // channel's own look.
+    void twelveChannelsHaveTwelveLooks()
+    {
+        // A distance that weighs red, green and blue as the eye does, roughly.
+        const auto distance = [](const QColor &a, const QColor &b) {
+            const double mean = (a.red() + b.red()) / 2.0;
+            const double r = a.red() - b.red();
+            const double g = a.green() - b.green();
+            const double bl = a.blue() - b.blue();
+            return std::sqrt((2 + mean / 256) * r * r + 4 * g * g +
+                             (2 + (255 - mean) / 256) * bl * bl);
+        };
+        for (int i = 0; i < kChannels; ++i) {
+            for (int j = i + 1; j < kChannels; ++j) {
+                const double apart = distance(channelColour(i), channelColour(j));
+                const QString pair = QStringLiteral("Ch%1 and Ch%2").arg(i).arg(j);
+                QVERIFY2(apart >= 100, qPrintable(pair + QStringLiteral(": nearly one colour")));
+                if (apart < 140)
+                    QVERIFY2(channelLineStyle(i) != channelLineStyle(j),
+                             qPrintable(pair + QStringLiteral(": close colours, one style")));
+            }
+        }
+        Form1 &w = work_.open();
+        TimelineWindow &t = Form1Access::timelineWindow(w);
+        for (int c = 0; c < kChannels; ++c) {
+            const QImage icon = t.legendBox(c)->icon().pixmap(QSize(22, 12)).toImage();
+            bool found = false;
+            for (int x = 0; x < icon.width() && !found; ++x)
+                found = icon.pixelColor(x, icon.height() / 2).rgb() == channelColour(c).rgb();
+            QVERIFY2(found, qPrintable(QStringLiteral("Ch%1").arg(c)));
         }
     }
 
