@@ -65,11 +65,10 @@ void Form1::openTimeline()
         timelineWindow->placeBeside(*this);
         timelineWindow->setPictureTitle([this] {
             const QString path = history->filePath();
-            const QString file =
-                path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+            const QString file = path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName();
             const int sequence = decl_.store.CurrentSequence;
             const QString label = decl_.config.SequenceName[std::size_t(sequence)].trimmed();
-            const QString title = QStringLiteral("%1 \u00B7 Sequence %2").arg(file).arg(sequence);
+            const QString title = tr("%1 \u00B7 Sequence %2").arg(file).arg(sequence);
             return label.isEmpty() ? title : title + QStringLiteral(" \u00B7 ") + label;
         });
         // Undo and redo are the Edit menu's own actions, and their keys work

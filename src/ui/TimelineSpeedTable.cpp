@@ -19,9 +19,9 @@ TimelineSpeedTable::TimelineSpeedTable(TimelineController &controller, QWidget *
     , controller_(controller)
 {
     setObjectName(QStringLiteral("TimelineSpeeds"));
-    setAccessibleName(QStringLiteral("Servo speeds"));
-    setToolTip(QStringLiteral("Each servo's own speed: seconds it takes to turn 60\u00B0"));
-    setHorizontalHeaderLabels({QStringLiteral("Channel"), QStringLiteral("s / 60\u00B0")});
+    setAccessibleName(tr("Servo speeds"));
+    setToolTip(tr("Each servo's own speed: seconds it takes to turn 60\u00B0"));
+    setHorizontalHeaderLabels({tr("Channel"), tr("s / 60\u00B0")});
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -74,7 +74,7 @@ void TimelineSpeedTable::refresh()
     for (int c = 0; c < kChannels; ++c) {
         item(c, 0)->setText(model.label(c));
         boxes_[std::size_t(c)]->setAccessibleName(
-            QStringLiteral("Speed of %1 (s / 60\u00B0)").arg(model.label(c)));
+            tr("Speed of %1 (s / 60\u00B0)").arg(model.label(c)));
         setRowHidden(c, c >= model.channelCount());
     }
 }

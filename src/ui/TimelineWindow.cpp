@@ -94,8 +94,8 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
         connect(box, &QCheckBox::customContextMenuRequested, this, [this, c, box](QPoint at) {
             auto *menu = new QMenu(this);
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->addAction(QStringLiteral("Speed of %1...").arg(controller_.model().label(c)),
-                            this, [this, c] { editChannelSpeed(c); });
+            menu->addAction(tr("Speed of %1...").arg(controller_.model().label(c)), this,
+                            [this, c] { editChannelSpeed(c); });
             menu->popup(box->mapToGlobal(at));
         });
         legend_[std::size_t(c)] = box;
@@ -103,12 +103,12 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     }
     legend->setColumnStretch(6, 1);
 
-    auto *speedLabel = new QLabel(QStringLiteral("Servo speed, all channels (s / 60\u00B0)"), this);
+    auto *speedLabel = new QLabel(tr("Servo speed, all channels (s / 60\u00B0)"), this);
     speed_ = new QDoubleSpinBox(this);
     speed_->setObjectName(QStringLiteral("TimelineServoSpeed"));
     speed_->setAccessibleName(QStringLiteral("Servo speed (s / 60\u00B0)"));
-    speed_->setToolTip(QStringLiteral("Seconds all servos take to turn 60\u00B0; each one's own "
-                                      "from \"Speeds\" or the legend's menu"));
+    speed_->setToolTip(tr("Seconds all servos take to turn 60\u00B0; each one's own from "
+                          "\"Speeds\" or the legend's menu"));
     speed_->setRange(ServoSpeed::kFastest, ServoSpeed::kSlowest);
     speed_->setDecimals(2);
     speed_->setSingleStep(0.01);
@@ -124,10 +124,10 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
         speeds_->allChannelsSet(value);
         QSettings().setValue(timelineSpeedKey(), value);
     });
-    speedsShown_ = new QPushButton(QStringLiteral("Speeds"), this);
+    speedsShown_ = new QPushButton(tr("Speeds"), this);
     speedsShown_->setObjectName(QStringLiteral("TimelineSpeedsShown"));
-    speedsShown_->setAccessibleName(QStringLiteral("Show each servo's speed"));
-    speedsShown_->setToolTip(QStringLiteral("Show each servo's own speed (Ctrl+E)"));
+    speedsShown_->setAccessibleName(tr("Show each servo's speed"));
+    speedsShown_->setToolTip(tr("Show each servo's own speed (Ctrl+E)"));
     speedsShown_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     speedsShown_->setCheckable(true);
     connect(speedsShown_, &QPushButton::toggled, speeds_, &QWidget::setVisible);
@@ -209,18 +209,17 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
 
 QLayout *TimelineWindow::buildPlayBar()
 {
-    play_ = new QPushButton(QStringLiteral("Play"), this);
+    play_ = new QPushButton(tr("Play"), this);
     play_->setObjectName(QStringLiteral("TimelinePlay"));
-    play_->setAccessibleName(QStringLiteral("Play"));
-    play_->setToolTip(
-        QStringLiteral("Play the sequence from the selected step in real time (Space)"));
+    play_->setAccessibleName(tr("Play"));
+    play_->setToolTip(tr("Play the sequence from the selected step in real time (Space)"));
     connect(play_, &QPushButton::clicked, &player_, &TimelinePlayer::toggle);
     connect(plot_, &TimelinePlot::playKeyPressed, &player_, &TimelinePlayer::toggle);
 
-    loop_ = new QPushButton(QStringLiteral("Loop"), this);
+    loop_ = new QPushButton(tr("Loop"), this);
     loop_->setObjectName(QStringLiteral("TimelineLoop"));
-    loop_->setAccessibleName(QStringLiteral("Loop"));
-    loop_->setToolTip(QStringLiteral("Play again from step 0 after the last step (Ctrl+L)"));
+    loop_->setAccessibleName(tr("Loop"));
+    loop_->setToolTip(tr("Play again from step 0 after the last step (Ctrl+L)"));
     loop_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     loop_->setCheckable(true);
     loop_->setChecked(QSettings().value(timelineLoopKey(), false).toBool());
@@ -230,7 +229,7 @@ QLayout *TimelineWindow::buildPlayBar()
         QSettings().setValue(timelineLoopKey(), on);
     });
 
-    playNote_ = new QLabel(QStringLiteral("No port open: playing the picture only"), this);
+    playNote_ = new QLabel(tr("No port open: playing the picture only"), this);
     playNote_->setObjectName(QStringLiteral("TimelinePlayNote"));
     playNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
@@ -260,19 +259,18 @@ QLayout *TimelineWindow::buildZoomBar()
         return tool;
     };
     zoomIn_ =
-        button(QStringLiteral("Zoom In"), QStringLiteral("TimelineZoomIn"),
+        button(tr("Zoom In"), QStringLiteral("TimelineZoomIn"),
                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-               QStringLiteral("Show less of the sequence, larger"), &TimelinePlot::zoomIn);
-    zoomOut_ = button(QStringLiteral("Zoom Out"), QStringLiteral("TimelineZoomOut"),
-                      {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-                      QStringLiteral("Show more of the sequence"), &TimelinePlot::zoomOut);
-    fit_ = button(QStringLiteral("Fit"), QStringLiteral("TimelineFit"),
-                  {QKeySequence(Qt::CTRL | Qt::Key_0)}, QStringLiteral("Show the whole sequence"),
-                  &TimelinePlot::fit);
+               tr("Show less of the sequence, larger"), &TimelinePlot::zoomIn);
+    zoomOut_ = button(tr("Zoom Out"), QStringLiteral("TimelineZoomOut"),
+                      {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, tr("Show more of the sequence"),
+                      &TimelinePlot::zoomOut);
+    fit_ = button(tr("Fit"), QStringLiteral("TimelineFit"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
+                  tr("Show the whole sequence"), &TimelinePlot::fit);
 
     scroll_ = new QScrollBar(Qt::Horizontal, this);
     scroll_->setObjectName(QStringLiteral("TimelineScroll"));
-    scroll_->setAccessibleName(QStringLiteral("Time shown"));
+    scroll_->setAccessibleName(tr("Time shown"));
     connect(scroll_, &QScrollBar::valueChanged, plot_, [this](int ms) { plot_->setStartMs(ms); });
     connect(plot_, &TimelinePlot::viewChanged, this, [this] {
         refreshScrollBar();
@@ -310,7 +308,7 @@ void TimelineWindow::refreshScrollBar()
 void TimelineWindow::refreshPlay()
 {
     const bool playing = player_.isPlaying();
-    play_->setText(playing ? QStringLiteral("Stop") : QStringLiteral("Play"));
+    play_->setText(playing ? tr("Stop") : tr("Play"));
     play_->setAccessibleName(play_->text());
     playNote_->setVisible(playing && !player_.toBoard());
 }

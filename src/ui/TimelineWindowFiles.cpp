@@ -86,8 +86,7 @@ bool TimelineWindow::savePicture(const QString &path, QString *why)
                          file.write(picture) == picture.size() && file.flush();
     if (!written) {
         if (why)
-            *why = picture.isEmpty() ? QStringLiteral("The picture could not be made.")
-                                     : file.errorString();
+            *why = picture.isEmpty() ? tr("The picture could not be made.") : file.errorString();
         file.cancelWriting();
         return false;
     }
