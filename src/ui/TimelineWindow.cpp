@@ -347,13 +347,17 @@ void TimelineWindow::saveGeometryNow()
 
 void TimelineWindow::closeEvent(QCloseEvent *event)
 {
+    player_.stop();
     saveGeometryNow();
     event->accept();
 }
 
 void TimelineWindow::hideEvent(QHideEvent *event)
 {
-    player_.stop();
+    // Closed or hidden by the program: the play ends with the window. A
+    // window the user only minimized plays on.
+    if (!event->spontaneous())
+        player_.stop();
     saveGeometryNow();
     QWidget::hideEvent(event);
 }
