@@ -173,8 +173,8 @@ private:
     std::vector<TimelineStep> m_steps;
     TimelineChannels m_channels;
     std::array<ServoSpeed, kChannels> m_speeds; // each channel's
-    std::vector<int> m_start{0}; // stepCount + 1 entries; the last is the total
-    std::vector<Span> m_spans;   // channel after channel, each stepCount spans
+    std::vector<int> m_start{0};                // stepCount + 1 entries; the last is the total
+    std::vector<Span> m_spans;                  // channel after channel, each stepCount spans
 };
 
 } // namespace seq
