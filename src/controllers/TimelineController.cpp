@@ -94,7 +94,9 @@ void TimelineController::sync()
         return;
     stale_ = false;
     TimelineSequence sequence = TimelineSequence::fromEditBuffer(edit_, config_, list_.rowCount());
-    sequence.servoSpeed = speed_.secondsPer60Degrees();
+    sequence.servoSpeed = speeds_[0].secondsPer60Degrees();
+    for (int c = 0; c < kChannels; ++c)
+        sequence.channelSpeeds[std::size_t(c)] = speeds_[std::size_t(c)].secondsPer60Degrees();
     model_.setSequence(std::move(sequence));
     tooShortStale_ = true;
     if (drag_) {
@@ -118,11 +120,32 @@ const TimelineModel &TimelineController::model()
 void TimelineController::setServoSpeed(double secondsPer60Degrees)
 {
     const ServoSpeed speed(secondsPer60Degrees);
-    if (speed == speed_)
+    if (std::all_of(speeds_.begin(), speeds_.end(),
+                    [&speed](const ServoSpeed &s) { return s == speed; }))
         return;
-    speed_ = speed;
+    speeds_.fill(speed);
     sync();
-    model_.setServoSpeed(speed_.secondsPer60Degrees());
+    model_.setServoSpeed(speed.secondsPer60Degrees());
+    tooShortStale_ = true;
+    Q_EMIT timelineChanged();
+}
+
+double TimelineController::channelSpeed(int channel) const
+{
+    return channel >= 0 && channel < kChannels ? speeds_[std::size_t(channel)].secondsPer60Degrees()
+                                               : ServoSpeed::kDefault;
+}
+
+void TimelineController::setChannelSpeed(int channel, double secondsPer60Degrees)
+{
+    if (channel < 0 || channel >= kChannels)
+        return;
+    const ServoSpeed speed(secondsPer60Degrees);
+    if (speed == speeds_[std::size_t(channel)])
+        return;
+    speeds_[std::size_t(channel)] = speed;
+    sync();
+    model_.setChannelSpeed(channel, speed.secondsPer60Degrees());
     tooShortStale_ = true;
     Q_EMIT timelineChanged();
 }
@@ -156,7 +179,8 @@ void TimelineController::refreshTooShort()
     for (const TooShortStep &entry : tooShort_)
         tooShortTexts_ << model_.tooShortText(entry);
     if (tooShortTexts_.isEmpty())
-        tooShortTexts_ << TimelineModel::allLongEnoughText();
+        tooShortTexts_ << (model_.stepCount() == 0 ? TimelineModel::noStepsText()
+                                                   : TimelineModel::allLongEnoughText());
 }
 
 const std::vector<TooShortStep> &TimelineController::tooShortSteps()

@@ -62,8 +62,12 @@ public:
     const TimelineModel &model();
 
     // ---- Servo speed (seconds per 60 degrees, 0.05 .. 1.00) ------------------
-    double servoSpeed() const { return speed_.secondsPer60Degrees(); }
+    // The speed of all channels sets every channel's; each channel may then
+    // have its own. servoSpeed() is channel 0's.
+    double servoSpeed() const { return speeds_[0].secondsPer60Degrees(); }
     void setServoSpeed(double secondsPer60Degrees);
+    double channelSpeed(int channel) const;
+    void setChannelSpeed(int channel, double secondsPer60Degrees);
 
     // ---- Channels shown by the legend ----------------------------------------
     bool channelShown(int channel) const;
@@ -72,7 +76,7 @@ public:
     // ---- Steps too short -----------------------------------------------------
     const std::vector<TooShortStep> &tooShortSteps();
     // "Step <k>, <label>: needs <n> ms, lasts <d> ms" per entry, or the one
-    // line "All steps are long enough".
+    // line "All steps are long enough" ("No steps" for an empty sequence).
     const QStringList &tooShortListing();
     // A click on entry `index` of the list: selects its step.
     void activateTooShortEntry(int index);
@@ -148,7 +152,7 @@ private:
     WorkChanges &changes_;
 
     TimelineModel model_;
-    ServoSpeed speed_;
+    std::array<ServoSpeed, kChannels> speeds_; // each channel's
     bool stale_ = true;
     QTimer refreshTimer_;
     std::array<bool, kChannels> shown_{};

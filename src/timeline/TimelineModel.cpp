@@ -35,7 +35,10 @@ void TimelineModel::setSequence(TimelineSequence sequence)
     for (TimelineStep &step : m_steps)
         step.durationMs = storedDuration(step.durationMs);
     setChannels(sequence.channels);
-    m_speed = ServoSpeed(sequence.servoSpeed);
+    for (int c = 0; c < kChannels; ++c) {
+        const double own = sequence.channelSpeeds[std::size_t(c)];
+        m_speeds[std::size_t(c)] = ServoSpeed(own > 0 ? own : sequence.servoSpeed);
+    }
     rebuildTimes();
     rebuildHorns();
 }
@@ -49,10 +52,25 @@ void TimelineModel::setChannels(const TimelineChannels &channels)
 void TimelineModel::setServoSpeed(double secondsPer60Degrees)
 {
     const ServoSpeed speed(secondsPer60Degrees);
-    if (speed == m_speed)
+    if (std::all_of(m_speeds.begin(), m_speeds.end(),
+                    [&speed](const ServoSpeed &s) { return s == speed; }))
         return;
-    m_speed = speed;
+    m_speeds.fill(speed);
     rebuildHorns();
+}
+
+void TimelineModel::setChannelSpeed(int channel, double secondsPer60Degrees)
+{
+    if (channel < 0 || channel >= kChannels)
+        return;
+    const ServoSpeed speed(secondsPer60Degrees);
+    if (speed == m_speeds[std::size_t(channel)])
+        return;
+    m_speeds[std::size_t(channel)] = speed;
+    // The spans of other channels stay; this one's are held at its new speed.
+    for (int k = 0; k < stepCount(); ++k)
+        span(k, channel) = Span{};
+    predict(channel, 0, stepCount() - 1);
 }
 
 void TimelineModel::setDuration(int step, int durationMs)
@@ -164,7 +182,7 @@ void TimelineModel::rebuildHorns()
 
 void TimelineModel::predict(int channel, int from, int lastChanged)
 {
-    ServoMotion horn(startPosition(channel), m_speed);
+    ServoMotion horn(startPosition(channel), m_speeds[std::size_t(channel)]);
     if (from > 0)
         horn.placeAt(span(from, channel).start);
     for (int k = from; k < stepCount(); ++k) {
@@ -188,7 +206,7 @@ bool TimelineModel::spanArrives(const Span &span, int step) const
 HornStep TimelineModel::horn(int step, int channel) const
 {
     const Span &s = span(step, channel);
-    const double unit = double(m_speed.ticksPerUnit());
+    const double unit = double(m_speeds[std::size_t(channel)].ticksPerUnit());
     HornStep h;
     h.commanded = m_steps[step].position[channel];
     h.startPosition = double(s.start) / unit;
@@ -209,9 +227,10 @@ double TimelineModel::hornPositionAt(int channel, double ms) const
         std::clamp(timeWithin(ms) - m_start[k], 0.0, double(m_steps[k].durationMs));
     const double travelled =
         std::min(elapsed * double(ServoSpeed::kTicksPerMs), double(s.toTarget));
-    const double target = double(m_steps[k].position[channel]) * double(m_speed.ticksPerUnit());
+    const double unit = double(m_speeds[std::size_t(channel)].ticksPerUnit());
+    const double target = double(m_steps[k].position[channel]) * unit;
     const double ticks = double(s.start) + (target >= double(s.start) ? travelled : -travelled);
-    return ticks / double(m_speed.ticksPerUnit());
+    return ticks / unit;
 }
 
 // ---- Steps too short ---------------------------------------------------------
@@ -253,6 +272,11 @@ QStringList TimelineModel::tooShortListing() const
     if (texts.isEmpty())
         texts << allLongEnoughText();
     return texts;
+}
+
+QString TimelineModel::noStepsText()
+{
+    return QStringLiteral("No steps");
 }
 
 QString TimelineModel::allLongEnoughText()

@@ -85,8 +85,10 @@ public:
     // ---- Changes -------------------------------------------------------------
     void setSequence(TimelineSequence sequence);
     void setChannels(const TimelineChannels &channels);
-    // Seconds per 60 degrees, kept within 0.05 .. 1.00 (ServoSpeed).
+    // Seconds per 60 degrees, kept within 0.05 .. 1.00 (ServoSpeed): of all
+    // channels, or of one (its horns from step 0 on are predicted again).
     void setServoSpeed(double secondsPer60Degrees);
+    void setChannelSpeed(int channel, double secondsPer60Degrees);
     // One step's duration (kept within 0..32767). Nothing for a step outside.
     void setDuration(int step, int durationMs);
     // One channel's position at one step (a byte; the caller keeps it within the
@@ -101,7 +103,9 @@ public:
     const TimelineChannels &channels() const { return m_channels; }
     int channelCount() const { return m_channels.count; }
     const QString &label(int channel) const { return m_channels.label[channel]; }
-    ServoSpeed servoSpeed() const { return m_speed; }
+    // Channel 0's speed (all channels' when they turn alike), and one channel's.
+    ServoSpeed servoSpeed() const { return m_speeds[0]; }
+    ServoSpeed channelSpeed(int channel) const { return m_speeds[channel]; }
 
     // The channel's limits as positions, as its slider keeps them (the highest
     // never below the lowest, both within 0..255), and `position` kept within.
@@ -139,6 +143,8 @@ public:
     // The texts, or the one line "All steps are long enough" when there are none.
     QStringList tooShortListing() const;
     static QString allLongEnoughText();
+    // What the timeline window says of a sequence without steps.
+    static QString noStepsText();
 
 private:
     // The horn of one channel over one step, in ticks at the current speed.
@@ -166,9 +172,9 @@ private:
 
     std::vector<TimelineStep> m_steps;
     TimelineChannels m_channels;
-    ServoSpeed m_speed;
-    std::vector<int> m_start{0}; // stepCount + 1 entries; the last is the total
-    std::vector<Span> m_spans;   // channel after channel, each stepCount spans
+    std::array<ServoSpeed, kChannels> m_speeds; // each channel's
+    std::vector<int> m_start{0};                // stepCount + 1 entries; the last is the total
+    std::vector<Span> m_spans;                  // channel after channel, each stepCount spans
 };
 
 } // namespace seq

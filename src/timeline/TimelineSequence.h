@@ -2,8 +2,8 @@
 
 // One sequence as the timeline takes it: the steps (twelve position bytes, a
 // duration, the break flag), what the configuration says of the channels, and
-// the servo speed. Plain values, filled from the edit buffer, from a sequence
-// of the store, or by hand.
+// the servo speeds (one for all channels, or each channel its own). Plain values, filled from the
+// edit buffer, from a sequence of the store, or by hand.
 
 #include "data/Declaration.h"
 #include "timeline/ServoMotion.h"
@@ -37,7 +37,9 @@ struct TimelineChannels {
 struct TimelineSequence {
     std::vector<TimelineStep> steps;
     TimelineChannels channels;
-    double servoSpeed = ServoSpeed::kDefault; // seconds per 60 degrees
+    double servoSpeed = ServoSpeed::kDefault; // seconds per 60 degrees, all channels
+    // A channel's own speed where it is above 0, servoSpeed where it is not.
+    std::array<double, kChannels> channelSpeeds{};
 
     // Steps 0..stepCount-1 of the edit buffer (rows 0..11 the positions, 12
     // the duration, 13 the break flag) and the configuration.

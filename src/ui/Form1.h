@@ -18,6 +18,7 @@
 #include "controllers/StepEditing.h"
 #include "controllers/StepRangeEditing.h"
 #include "controllers/TimelineController.h"
+#include "controllers/TimelinePlayer.h"
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
 #include "edits/AngleOffset.h"
@@ -252,6 +253,7 @@ private:
     // The sequence timeline window ("View" / "Timeline") and its logic, from
     // the first opening on.
     std::unique_ptr<TimelineController> timelineController;
+    std::unique_ptr<TimelinePlayer> timelinePlayer; // "Play" of the timeline
     std::unique_ptr<TimelineWindow> timelineWindow;
 };
 

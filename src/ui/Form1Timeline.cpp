@@ -17,6 +17,7 @@
 #include "ui/Form1.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 
@@ -58,7 +59,21 @@ void Form1::openTimeline()
 
         // A child window: disabled whenever the main window is (the dialogs
         // disable it through setEditingEnabled).
-        timelineWindow = std::make_unique<TimelineWindow>(*timeline, fileDialog_, messenger_, this);
+        timelinePlayer = std::make_unique<TimelinePlayer>(*timeline, *stepEditing, *pcControl);
+        timelineWindow = std::make_unique<TimelineWindow>(*timeline, *timelinePlayer, fileDialog_,
+                                                          messenger_, this);
+        timelineWindow->placeBeside(*this);
+        timelineWindow->setPictureTitle([this] {
+            const QString path = history->filePath();
+            const QString file = path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName();
+            const int sequence = decl_.store.CurrentSequence;
+            const QString label = decl_.config.SequenceName[std::size_t(sequence)].trimmed();
+            const QString title = tr("%1 \u00B7 Sequence %2").arg(file).arg(sequence);
+            return label.isEmpty() ? title : title + QStringLiteral(" \u00B7 ") + label;
+        });
+        // Undo and redo are the Edit menu's own actions, and their keys work
+        // while the timeline has the focus too.
+        timelineWindow->addActions({ui_.EditUndo, ui_.EditRedo});
     }
     timelineWindow->show();
     timelineWindow->raise();

@@ -17,9 +17,28 @@ constexpr double kRight = 14;
 constexpr double kNumbers = 16; // the step numbers under the scrub strip
 constexpr double kBottom = 22;
 
-// Okabe-Ito, without its yellow (too faint on white) and black (the cursors').
-constexpr std::array<QRgb, 7> kColours{0xE69F00, 0x56B4E9, 0x009E73, 0x0072B2,
-                                       0xD55E00, 0xCC79A7, 0x999933};
+// Twelve looks, one per channel: the colour and the horn's line style
+// together. Okabe-Ito without its yellow (too faint on white) and black (the
+// cursors'), then five of Tol's muted colours; colours that come close to one
+// another are drawn in different line styles.
+struct ChannelLook {
+    QRgb colour;
+    Qt::PenStyle style;
+};
+constexpr std::array<ChannelLook, kChannels> kLooks{{
+    {0xE69F00, Qt::SolidLine},      // orange
+    {0x56B4E9, Qt::SolidLine},      // sky blue
+    {0x009E73, Qt::SolidLine},      // bluish green
+    {0x0072B2, Qt::SolidLine},      // blue
+    {0xD55E00, Qt::DashLine},       // vermillion
+    {0xCC79A7, Qt::SolidLine},      // reddish purple
+    {0x999933, Qt::SolidLine},      // olive
+    {0x882255, Qt::DotLine},        // wine
+    {0x332288, Qt::DashLine},       // indigo
+    {0x44AA99, Qt::DashDotLine},    // teal
+    {0xAA4499, Qt::DashDotLine},    // purple
+    {0x661100, Qt::DashDotDotLine}, // brown
+}};
 
 const QColor kSelected(0xDD, 0xEB, 0xFA);
 const QColor kTooShort(0xD5, 0x5E, 0x00);
@@ -80,14 +99,22 @@ QRect pixelSpan(double from, double to, double top, int height, int least = 1)
 struct Scale {
     Scale(QSize size, const TimelineFrame &frame)
         : area(TimelinePainter::plotArea(size))
+        , start(frame.startMs)
         , total(frame.totalMs)
     {
     }
-    double x(double ms) const { return area.left() + ms / total * area.width(); }
+    double x(double ms) const { return area.left() + (ms - start) / total * area.width(); }
     double y(double position) const { return area.bottom() - position / 255.0 * area.height(); }
     QRectF area;
+    double start;
     double total;
 };
+
+// Content and texts of the plot stay between its left and right edges.
+QRectF columnClip(QSize size, const QRectF &area)
+{
+    return QRectF(area.left(), 0, area.width() + 1, size.height());
+}
 
 // Everything but the texts and the cursors.
 void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
@@ -100,8 +127,11 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
 
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
-    p.fillRect(QRectF(area.left(), 0, area.width(), TimelinePainter::kScrubHeight),
-               QColor(0xEE, 0xEE, 0xEE));
+    if (frame.scrubStrip)
+        p.fillRect(QRectF(area.left(), 0, area.width(), TimelinePainter::kScrubHeight),
+                   QColor(0xEE, 0xEE, 0xEE));
+    p.save();
+    p.setClipRect(columnClip(size, area));
 
     const auto stepBand = [&](int k) {
         return QRectF(
@@ -249,6 +279,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
             }
         }
     }
+    p.restore();
 }
 
 // The texts, the cursors and the frame, over the content.
@@ -259,14 +290,15 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     const QRectF &area = s.area;
     const int steps = m.stepCount();
     p.setRenderHint(QPainter::Antialiasing, false);
-    QFont font = p.font();
-    font.setPointSizeF(7.5);
-    p.setFont(font);
+    p.setFont(TimelinePainter::textFont(p.font()));
 
     p.setPen(QColor(0x77, 0x77, 0x77));
-    p.drawText(QRectF(area.left() + 4, 0, area.width() - 8, TimelinePainter::kScrubHeight),
-               Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("Drag here to play through the sequence"));
+    if (frame.scrubStrip)
+        p.drawText(QRectF(area.left() + 4, 0, area.width() - 8, TimelinePainter::kScrubHeight),
+                   Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("Drag here to play through the sequence"));
+    if (steps == 0)
+        p.drawText(area, Qt::AlignCenter, TimelineModel::noStepsText());
 
     p.setPen(QColor(0x44, 0x44, 0x44));
     for (int degrees = -64; degrees <= 64; degrees += 16) {
@@ -277,26 +309,19 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
                    text);
     }
     const double spacing = tickSpacing(s.total / area.width(), 70);
-    for (double t = 0; t <= s.total + 0.5; t += spacing) {
+    for (double t = std::ceil(s.start / spacing) * spacing; t <= s.start + s.total + 0.5;
+         t += spacing) {
         p.drawText(QRectF(s.x(t) - 40, area.bottom() + 2, 80, kBottom - 4), Qt::AlignCenter,
                    t == 0 ? QStringLiteral("0 ms") : QString::number(t, 'f', 0));
     }
 
     // Step numbers, as the list numbers the steps, where there is room.
     p.setPen(QColor(0x33, 0x33, 0x33));
-    const QFontMetricsF metrics(p.font());
-    const double numberWidth = metrics.horizontalAdvance(QStringLiteral("000")) + 2;
-    const double numberBaseline =
-        TimelinePainter::kScrubHeight + (kNumbers + metrics.ascent() - metrics.descent()) / 2;
-    double nextFree = -1e9;
-    for (int k = 0; k < steps; ++k) {
-        const double left = s.x(m.stepStartMs(k));
-        if (left < nextFree)
-            continue;
-        p.drawText(QPointF(left + 1, numberBaseline), QString::number(k));
-        nextFree = left + numberWidth;
-    }
+    for (const StepNumber &number : TimelinePainter::stepNumbers(size, frame, p.font()))
+        p.drawText(number.rect, Qt::AlignLeft | Qt::AlignVCenter, QString::number(number.step));
 
+    p.save();
+    p.setClipRect(columnClip(size, area));
     // Cursors: the step played, and the scrub time.
     if (frame.played >= 0 && frame.played < steps) {
         p.setPen(QPen(kPlaying, 3));
@@ -311,6 +336,12 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
         p.drawPolygon(QPolygonF{QPointF(sx - 5, 0), QPointF(sx + 5, 0), QPointF(sx, 8)});
         p.setBrush(Qt::NoBrush);
     }
+    if (frame.playMs) {
+        const double px = s.x(*frame.playMs);
+        p.setPen(QPen(kPlaying, 2));
+        p.drawLine(QPointF(px, 0), QPointF(px, area.bottom()));
+    }
+    p.restore();
     p.setPen(QColor(0x88, 0x88, 0x88));
     p.drawRect(area);
 }
@@ -319,12 +350,12 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
 
 QColor channelColour(int channel)
 {
-    return QColor::fromRgb(kColours[std::size_t(channel) % kColours.size()]);
+    return QColor::fromRgb(kLooks[std::size_t(channel) % kLooks.size()].colour);
 }
 
 Qt::PenStyle channelLineStyle(int channel)
 {
-    return channel < int(kColours.size()) ? Qt::SolidLine : Qt::DashLine;
+    return kLooks[std::size_t(channel) % kLooks.size()].style;
 }
 
 QRectF TimelinePainter::plotArea(QSize size)
@@ -332,6 +363,34 @@ QRectF TimelinePainter::plotArea(QSize size)
     const double top = kScrubHeight + kNumbers;
     return QRectF(kLeft, top, std::max(1.0, size.width() - kLeft - kRight),
                   std::max(1.0, size.height() - top - kBottom));
+}
+
+QFont TimelinePainter::textFont(const QFont &base)
+{
+    QFont font = base;
+    font.setPointSizeF(7.5);
+    return font;
+}
+
+std::vector<StepNumber> TimelinePainter::stepNumbers(QSize size, const TimelineFrame &frame,
+                                                     const QFont &font)
+{
+    const TimelineModel &m = *frame.model;
+    const Scale s(size, frame);
+    const QFontMetricsF metrics(font);
+    std::vector<StepNumber> numbers;
+    double nextFree = s.area.left();
+    for (int k = 0; k < m.stepCount(); ++k) {
+        const double left = s.x(m.stepStartMs(k)) + 1;
+        if (left < nextFree)
+            continue;
+        const double width = metrics.horizontalAdvance(QString::number(k)) + 1;
+        if (left + width > s.area.right())
+            break;
+        numbers.push_back({k, QRectF(left, kScrubHeight, width, kNumbers)});
+        nextFree = left + width + metrics.horizontalAdvance(QLatin1Char(' '));
+    }
+    return numbers;
 }
 
 void TimelinePainter::paint(QPainter &painter, QSize size, const TimelineFrame &frame)

@@ -15,6 +15,7 @@
 #include "timeline/TimelineModel.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QSize>
 
@@ -26,8 +27,9 @@ class QPainter;
 
 namespace seq {
 
-// Colour and line style of each channel, told apart without colour too
-// (Okabe-Ito colours; channels 7..11 repeat five of them with a dashed horn).
+// Colour and line style of each channel: twelve colours, and where two of
+// them come close, different line styles for their horns (the legend, the
+// plot and the pictures draw them alike).
 QColor channelColour(int channel);
 Qt::PenStyle channelLineStyle(int channel);
 
@@ -38,7 +40,16 @@ struct TimelineFrame {
     int selected = -1;
     int played = -1;
     std::optional<double> scrubMs;
-    double totalMs = 1; // the time across the plot
+    std::optional<double> playMs; // where "Play" is
+    bool scrubStrip = true;       // the strip to drag along the top, and its hint
+    double startMs = 0;           // the time at the plot's left edge
+    double totalMs = 1;           // the time across the plot
+};
+
+// A step's number and where it is written.
+struct StepNumber {
+    int step = 0;
+    QRectF rect;
 };
 
 class TimelinePainter {
@@ -51,6 +62,14 @@ public:
     // The whole picture of `size`: the content, then the texts and the
     // cursors over it.
     static void paint(QPainter &painter, QSize size, const TimelineFrame &frame);
+
+    // The font of the plot's texts, from the painter's `base` font.
+    static QFont textFont(const QFont &base);
+    // The step numbers written in a picture of `size`, left to right: those
+    // of the steps whose start is in view, leaving out any that would run
+    // into the one before.
+    static std::vector<StepNumber> stepNumbers(QSize size, const TimelineFrame &frame,
+                                               const QFont &font);
 };
 
 } // namespace seq

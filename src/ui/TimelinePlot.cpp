@@ -1,10 +1,13 @@
 #include "ui/TimelinePlot.h"
 
 #include "controllers/TimelineController.h"
+#include "controllers/TimelinePlayer.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -14,7 +17,8 @@ namespace seq {
 
 namespace {
 
-constexpr double kGrab = 4; // pixels a boundary or a point may be missed by
+constexpr double kGrab = 4;      // pixels a boundary or a point may be missed by
+constexpr int kPlayFrameMs = 30; // the play cursor's repaints
 
 } // namespace
 
@@ -28,9 +32,13 @@ TimelinePlot::TimelinePlot(TimelineController &controller, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     connect(&controller_, &TimelineController::timelineChanged, this, [this] {
+        setStartMs(startMs_); // the sequence may have become shorter
         update();
         describe();
     });
+    playFrames_ = new QTimer(this);
+    playFrames_->setInterval(kPlayFrameMs);
+    connect(playFrames_, &QTimer::timeout, this, &TimelinePlot::followPlay);
     connect(&controller_, &TimelineController::stepPreviewed, this, [this] { update(); });
     connect(&controller_, &TimelineController::cursorsChanged, this, [this] {
         update();
@@ -48,23 +56,113 @@ QRectF TimelinePlot::plotArea() const
     return TimelinePainter::plotArea(size());
 }
 
+void TimelinePlot::setPlayer(const TimelinePlayer *player)
+{
+    player_ = player;
+    if (!player_)
+        return;
+    // Repainted just after each step has gone out, and between steps only
+    // while there is time for a paint before the next one is due: the steps'
+    // timing comes before the cursor's smoothness.
+    connect(player_, &TimelinePlayer::stepPlayed, this, [this] { update(); });
+    connect(player_, &TimelinePlayer::playingChanged, this, [this](bool playing) {
+        if (playing)
+            playFrames_->start();
+        else
+            playFrames_->stop();
+        update();
+    });
+}
+
+void TimelinePlot::followPlay()
+{
+    if (!player_ || !player_->isPlaying())
+        return;
+    // Kept in view: when the cursor leaves the part shown, the part shown
+    // moves on to begin just before it.
+    if (player_->msToNextStep() < 2 * lastPaintMs_ + 2)
+        return;
+    const double at = player_->cursorMs();
+    const double shown = shownMs();
+    if (zoom_ > 1 && (at < startMs_ || at > startMs_ + shown * 0.95))
+        setStartMs(at - shown * 0.05);
+    update();
+}
+
+double TimelinePlot::sequenceMs()
+{
+    return std::max(1, controller_.model().totalMs());
+}
+
+double TimelinePlot::shownMs()
+{
+    const double whole = sequenceMs();
+    return std::min(whole, std::max(whole / zoom_, kLeastShownMs));
+}
+
+void TimelinePlot::setZoom(double zoom)
+{
+    zoomAround(zoom, plotArea().center().x());
+}
+
+void TimelinePlot::zoomAround(double zoom, double x)
+{
+    total_ = shownTotal();
+    const double anchor = timeOfX(x);
+    const double share = (x - plotArea().left()) / plotArea().width();
+    const double wanted = std::clamp(std::isfinite(zoom) ? zoom : 1.0, 1.0, kMostZoom);
+    // The zoom goes no further than kLeastShownMs across.
+    zoom_ = std::min(wanted, std::max(1.0, sequenceMs() / kLeastShownMs));
+    total_ = shownTotal();
+    startMs_ = anchor - share * total_;
+    setStartMs(startMs_);
+    update();
+    Q_EMIT viewChanged();
+}
+
+void TimelinePlot::zoomIn()
+{
+    setZoom(zoom_ * 2);
+}
+
+void TimelinePlot::zoomOut()
+{
+    setZoom(zoom_ / 2);
+}
+
+void TimelinePlot::fit()
+{
+    setZoom(1);
+}
+
+void TimelinePlot::setStartMs(double ms)
+{
+    const double latest = std::max(0.0, sequenceMs() - shownMs());
+    const double start = std::clamp(std::isfinite(ms) ? ms : 0.0, 0.0, latest);
+    if (start == startMs_)
+        return;
+    startMs_ = start;
+    update();
+    Q_EMIT viewChanged();
+}
+
 double TimelinePlot::shownTotal()
 {
     if (heldTotal_)
         return *heldTotal_;
-    return std::max(1, controller_.model().totalMs());
+    return shownMs();
 }
 
 double TimelinePlot::xOfTime(double ms) const
 {
     const QRectF area = plotArea();
-    return area.left() + ms / total_ * area.width();
+    return area.left() + (ms - startMs_) / total_ * area.width();
 }
 
 double TimelinePlot::timeOfX(double x) const
 {
     const QRectF area = plotArea();
-    return (x - area.left()) / area.width() * total_;
+    return startMs_ + (x - area.left()) / area.width() * total_;
 }
 
 double TimelinePlot::yOfPosition(double position) const
@@ -81,6 +179,8 @@ double TimelinePlot::positionOfY(double y) const
 
 void TimelinePlot::paintEvent(QPaintEvent *)
 {
+    QElapsedTimer took;
+    took.start();
     QPainter painter(this);
     TimelinePainter::paint(painter, size(), frame());
     if (hasFocus()) {
@@ -88,6 +188,7 @@ void TimelinePlot::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    lastPaintMs_ = double(took.nsecsElapsed()) / 1e6;
 }
 
 TimelineFrame TimelinePlot::frame()
@@ -100,7 +201,12 @@ TimelineFrame TimelinePlot::frame()
     shown.selected = controller_.selectedStep();
     shown.played = controller_.playingStep();
     shown.scrubMs = controller_.scrubTime();
+    if (player_ && player_->isPlaying()) {
+        shown.played = player_->step();
+        shown.playMs = player_->cursorMs();
+    }
     total_ = shownTotal();
+    shown.startMs = startMs_;
     shown.totalMs = total_;
     return shown;
 }
@@ -227,6 +333,9 @@ void TimelinePlot::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
         controller_.selectLast();
         break;
+    case Qt::Key_Space:
+        Q_EMIT playKeyPressed();
+        break;
     case Qt::Key_Escape:
         if (gesture_ == Gesture::Drag) {
             controller_.cancelDrag();
@@ -238,6 +347,24 @@ void TimelinePlot::keyPressEvent(QKeyEvent *event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void TimelinePlot::wheelEvent(QWheelEvent *event)
+{
+    const int steps = event->angleDelta().y();
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (steps != 0)
+            zoomAround(zoom_ * std::pow(1.5, steps / 120.0), event->position().x());
+        event->accept();
+        return;
+    }
+    if (zoom_ > 1 && (steps != 0 || event->angleDelta().x() != 0)) {
+        const int delta = steps != 0 ? steps : event->angleDelta().x();
+        setStartMs(startMs_ - delta / 120.0 * shownMs() / 8);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
 }
 
 } // namespace seq

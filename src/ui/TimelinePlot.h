@@ -6,6 +6,7 @@
 
 #include "ui/TimelinePainter.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -15,14 +16,37 @@ class QPainter;
 namespace seq {
 
 class TimelineController;
+class TimelinePlayer;
 
 class TimelinePlot : public QWidget {
     Q_OBJECT
 public:
     explicit TimelinePlot(TimelineController &controller, QWidget *parent = nullptr);
 
-    // Paints the whole plot at `size` (the widget, a picture, a benchmark).
+    // "Play": its cursor is shown and kept in view while it plays.
+    void setPlayer(const TimelinePlayer *player);
+
+    // ---- Zoom ----------------------------------------------------------------
+    // 1 shows the whole sequence; 2 half of it, and so on (up to kMostZoom, and
+    // never less than kLeastShownMs across). The part shown starts at
+    // startMs(); the zoom stays as the sequence changes.
+    static constexpr double kMostZoom = 256;
+    static constexpr double kLeastShownMs = 100;
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom);
+    void zoomIn();
+    void zoomOut();
+    void fit();
+    double startMs() const { return startMs_; }
+    void setStartMs(double ms);
+    // The time across the plot, and the whole sequence's.
+    double shownMs();
+    double sequenceMs();
+
+    // Paints the whole plot at `size` (the widget, a benchmark).
     void render(QPainter &painter, QSize size);
+    // What the plot shows now.
+    TimelineFrame frame();
 
     // Where things are, in the widget's coordinates at its size now.
     QRectF plotArea() const;
@@ -42,12 +66,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+Q_SIGNALS:
+    // The zoom or the part shown changed.
+    void viewChanged();
+    // Space: "Play", or "Stop" while playing.
+    void playKeyPressed();
 
 private:
     enum class Gesture { None, Scrub, Drag };
-    TimelineFrame frame();
     double shownTotal();
     void describe();
+    // Zooms to `zoom` keeping the time at `x` where it is.
+    void zoomAround(double zoom, double x);
+    void followPlay();
 
     TimelineController &controller_;
     Gesture gesture_ = Gesture::None;
@@ -55,6 +88,11 @@ private:
     // the step under the pointer stays under it.
     std::optional<double> heldTotal_;
     double total_ = 1; // the time across the plot at the last paint
+    double zoom_ = 1;
+    double startMs_ = 0;
+    const TimelinePlayer *player_ = nullptr;
+    QTimer *playFrames_ = nullptr;
+    double lastPaintMs_ = 0; // how long the last paint took
 };
 
 } // namespace seq

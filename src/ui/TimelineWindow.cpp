@@ -1,28 +1,38 @@
 #include "ui/TimelineWindow.h"
 
 #include "controllers/TimelineController.h"
+#include "controllers/TimelinePlayer.h"
 #include "data/SequenceData.h"
 #include "files/SettingsFile.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
+#include "ui/TimelinePicture.h"
 #include "ui/TimelinePlot.h"
+#include "ui/TimelineSpeedTable.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WindowRole.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSplitter>
-#include <QSvgGenerator>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace seq {
 
@@ -54,10 +64,21 @@ QString timelineSpeedKey()
     return QStringLiteral("timeline/servoSpeed");
 }
 
-TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dialog,
-                               Messenger *&messenger, QWidget *parent)
+QString timelineLoopKey()
+{
+    return QStringLiteral("timeline/loop");
+}
+
+QString timelineZoomKey()
+{
+    return QStringLiteral("timeline/zoom");
+}
+
+TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &player,
+                               FileDialog *&dialog, Messenger *&messenger, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , controller_(controller)
+    , player_(player)
     , dialog_(dialog)
     , messenger_(messenger)
 {
@@ -65,8 +86,10 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
     setWindowTitle(QStringLiteral("Sequence Timeline"));
     reportAsWindow(staticMetaObject);
 
-    auto *legend = new QHBoxLayout;
-    legend->setSpacing(4);
+    // Two rows of six: the window stays narrow enough for a small screen.
+    auto *legend = new QGridLayout;
+    legend->setHorizontalSpacing(10);
+    legend->setVerticalSpacing(2);
     for (int c = 0; c < kChannels; ++c) {
         auto *box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("TimelineLegend_%1").arg(c));
@@ -74,16 +97,25 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
         box->setChecked(controller_.channelShown(c));
         connect(box, &QCheckBox::toggled, this,
                 [this, c](bool on) { controller_.setChannelShown(c, on); });
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QCheckBox::customContextMenuRequested, this, [this, c, box](QPoint at) {
+            auto *menu = new QMenu(this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->addAction(tr("Speed of %1...").arg(controller_.model().label(c)), this,
+                            [this, c] { editChannelSpeed(c); });
+            menu->popup(box->mapToGlobal(at));
+        });
         legend_[std::size_t(c)] = box;
-        legend->addWidget(box);
+        legend->addWidget(box, c / 6, c % 6);
     }
-    legend->addStretch(1);
+    legend->setColumnStretch(6, 1);
 
-    auto *speedLabel = new QLabel(QStringLiteral("Servo speed (s / 60\u00B0)"), this);
+    auto *speedLabel = new QLabel(tr("Servo speed, all channels (s / 60\u00B0)"), this);
     speed_ = new QDoubleSpinBox(this);
     speed_->setObjectName(QStringLiteral("TimelineServoSpeed"));
     speed_->setAccessibleName(QStringLiteral("Servo speed (s / 60\u00B0)"));
-    speed_->setToolTip(QStringLiteral("Seconds the servos take to turn 60\u00B0"));
+    speed_->setToolTip(tr("Seconds all servos take to turn 60\u00B0; each one's own from "
+                          "\"Speeds\" or the legend's menu"));
     speed_->setRange(ServoSpeed::kFastest, ServoSpeed::kSlowest);
     speed_->setDecimals(2);
     speed_->setSingleStep(0.01);
@@ -91,10 +123,21 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
     QSettings &settings = programSettings();
     speed_->setValue(settings.value(timelineSpeedKey(), ServoSpeed::kDefault).toDouble());
     controller_.setServoSpeed(speed_->value());
+    speeds_ = new TimelineSpeedTable(controller_, this);
+    speeds_->restore();
+    speeds_->hide();
     connect(speed_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         controller_.setServoSpeed(value);
+        speeds_->allChannelsSet(value);
         programSettings().setValue(timelineSpeedKey(), value);
     });
+    speedsShown_ = new QPushButton(tr("Speeds"), this);
+    speedsShown_->setObjectName(QStringLiteral("TimelineSpeedsShown"));
+    speedsShown_->setAccessibleName(tr("Show each servo's speed"));
+    speedsShown_->setToolTip(tr("Show each servo's own speed (Ctrl+E)"));
+    speedsShown_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    speedsShown_->setCheckable(true);
+    connect(speedsShown_, &QPushButton::toggled, speeds_, &QWidget::setVisible);
 
     export_ = new QPushButton(QStringLiteral("Export Picture..."), this);
     export_->setObjectName(QStringLiteral("TimelineExport"));
@@ -102,17 +145,21 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
     export_->setToolTip(QStringLiteral("Save the plot as a PNG or SVG picture (Ctrl+P)"));
     connect(export_, &QPushButton::clicked, this, &TimelineWindow::exportPicture);
 
+    plot_ = new TimelinePlot(controller_, this);
+    plot_->setPlayer(&player_);
+
     auto *bar = new QHBoxLayout;
-    bar->addLayout(legend, 1);
+    bar->addLayout(buildPlayBar());
+    bar->addStretch(1);
     bar->addWidget(speedLabel);
     bar->addWidget(speed_);
+    bar->addWidget(speedsShown_);
     bar->addWidget(export_);
 
-    plot_ = new TimelinePlot(controller_, this);
     plot_->setToolTip(QStringLiteral(
         "Click a step to select it, double-click to send it; drag a step's right edge to "
         "change its duration, a point to move it, the strip along the top to play through "
-        "the sequence; Left/Right/Home/End select steps"));
+        "the sequence; Left/Right/Home/End select steps, Space plays, Ctrl+wheel zooms"));
     tooShort_ = new QListWidget(this);
     tooShort_->setObjectName(QStringLiteral("TimelineTooShort"));
     tooShort_->setAccessibleName(QStringLiteral("Steps too short"));
@@ -130,17 +177,28 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("TimelineSplitter"));
-    splitter->addWidget(plot_);
-    splitter->addWidget(tooShort_);
+    auto *plotColumn = new QWidget(this);
+    auto *column = new QVBoxLayout(plotColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(plot_, 1);
+    column->addLayout(buildZoomBar());
+    splitter->addWidget(plotColumn);
+    auto *side = new QSplitter(Qt::Vertical, this);
+    side->addWidget(tooShort_);
+    side->addWidget(speeds_);
+    splitter->addWidget(side);
     splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addLayout(legend);
     layout->addWidget(splitter, 1);
 
     connect(&controller_, &TimelineController::timelineChanged, this, [this] {
         refreshLegend();
+        speeds_->refresh();
         refreshTooShort();
     });
     connect(&controller_, &TimelineController::stepPreviewed, this,
@@ -148,14 +206,124 @@ TimelineWindow::TimelineWindow(TimelineController &controller, FileDialog *&dial
     refreshLegend();
     refreshTooShort();
 
+    connect(&player_, &TimelinePlayer::playingChanged, this, &TimelineWindow::refreshPlay);
+    connect(&player_, &TimelinePlayer::stepPlayed, this, &TimelineWindow::refreshPlay);
+    refreshPlay();
+
     resize(1000, 460);
-    restoreGeometry(settings.value(timelineGeometryKey()).toByteArray());
+    geometryRestored_ = restoreGeometry(settings.value(timelineGeometryKey()).toByteArray());
 }
 
-TimelineWindow::~TimelineWindow()
+QLayout *TimelineWindow::buildPlayBar()
 {
-    if (isVisible())
-        saveGeometryNow();
+    play_ = new QPushButton(tr("Play"), this);
+    play_->setObjectName(QStringLiteral("TimelinePlay"));
+    play_->setAccessibleName(tr("Play"));
+    play_->setToolTip(tr("Play the sequence from the selected step in real time (Space)"));
+    connect(play_, &QPushButton::clicked, &player_, &TimelinePlayer::toggle);
+    connect(plot_, &TimelinePlot::playKeyPressed, &player_, &TimelinePlayer::toggle);
+
+    loop_ = new QPushButton(tr("Loop"), this);
+    loop_->setObjectName(QStringLiteral("TimelineLoop"));
+    loop_->setAccessibleName(tr("Loop"));
+    loop_->setToolTip(tr("Play again from step 0 after the last step (Ctrl+L)"));
+    loop_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    loop_->setCheckable(true);
+    loop_->setChecked(programSettings().value(timelineLoopKey(), false).toBool());
+    player_.setLoop(loop_->isChecked());
+    connect(loop_, &QPushButton::toggled, this, [this](bool on) {
+        player_.setLoop(on);
+        programSettings().setValue(timelineLoopKey(), on);
+    });
+
+    playNote_ = new QLabel(tr("No port open: playing the picture only"), this);
+    playNote_->setObjectName(QStringLiteral("TimelinePlayNote"));
+    playNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(play_);
+    bar->addWidget(loop_);
+    bar->addWidget(playNote_);
+    return bar;
+}
+
+QLayout *TimelineWindow::buildZoomBar()
+{
+    const auto button = [this](const QString &text, const QString &name,
+                               const QList<QKeySequence> &keys, const QString &tip,
+                               void (TimelinePlot::*zoom)()) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(name + QStringLiteral("Action"));
+        action->setShortcuts(keys);
+        action->setToolTip(
+            QStringLiteral("%1 (%2)").arg(tip, keys.first().toString(QKeySequence::NativeText)));
+        connect(action, &QAction::triggered, plot_, zoom);
+        addAction(action);
+        auto *tool = new QToolButton(this);
+        tool->setObjectName(name);
+        tool->setDefaultAction(action);
+        tool->setAccessibleName(text);
+        return tool;
+    };
+    zoomIn_ =
+        button(tr("Zoom In"), QStringLiteral("TimelineZoomIn"),
+               {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+               tr("Show less of the sequence, larger"), &TimelinePlot::zoomIn);
+    zoomOut_ = button(tr("Zoom Out"), QStringLiteral("TimelineZoomOut"),
+                      {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, tr("Show more of the sequence"),
+                      &TimelinePlot::zoomOut);
+    fit_ = button(tr("Fit"), QStringLiteral("TimelineFit"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
+                  tr("Show the whole sequence"), &TimelinePlot::fit);
+
+    scroll_ = new QScrollBar(Qt::Horizontal, this);
+    scroll_->setObjectName(QStringLiteral("TimelineScroll"));
+    scroll_->setAccessibleName(tr("Time shown"));
+    connect(scroll_, &QScrollBar::valueChanged, plot_, [this](int ms) { plot_->setStartMs(ms); });
+    connect(plot_, &TimelinePlot::viewChanged, this, [this] {
+        refreshScrollBar();
+        programSettings().setValue(timelineZoomKey(), plot_->zoom());
+    });
+    connect(&controller_, &TimelineController::timelineChanged, this,
+            &TimelineWindow::refreshScrollBar);
+    plot_->setZoom(programSettings().value(timelineZoomKey(), 1.0).toDouble());
+    refreshScrollBar();
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 2, 0, 0);
+    bar->addWidget(scroll_, 100);
+    bar->addStretch(1); // holds the buttons at the right while the bar is hidden
+    bar->addWidget(zoomIn_);
+    bar->addWidget(zoomOut_);
+    bar->addWidget(fit_);
+    return bar;
+}
+
+void TimelineWindow::refreshScrollBar()
+{
+    const QSignalBlocker blocker(scroll_);
+    const double shown = plot_->shownMs();
+    const int latest = int(std::ceil(std::max(0.0, plot_->sequenceMs() - shown)));
+    scroll_->setRange(0, latest);
+    scroll_->setPageStep(std::max(1, int(shown)));
+    scroll_->setSingleStep(std::max(1, int(shown / 10)));
+    scroll_->setValue(int(std::lround(plot_->startMs())));
+    // Zoomed in, there is more than is shown.
+    scroll_->setEnabled(latest > 0);
+    scroll_->setVisible(plot_->zoom() > 1);
+}
+
+void TimelineWindow::refreshPlay()
+{
+    const bool playing = player_.isPlaying();
+    play_->setText(playing ? tr("Stop") : tr("Play"));
+    play_->setAccessibleName(play_->text());
+    playNote_->setVisible(playing && !player_.toBoard());
+}
+
+void TimelineWindow::editChannelSpeed(int channel)
+{
+    speedsShown_->setChecked(true);
+    speeds_->editChannel(channel);
 }
 
 void TimelineWindow::refreshLegend()
@@ -185,49 +353,6 @@ void TimelineWindow::refreshTooShort()
     tooShort_->addItems(texts);
 }
 
-bool TimelineWindow::savePicture(const QString &path)
-{
-    const QSize size = plot_->size().isEmpty() ? plot_->sizeHint() : plot_->size();
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setFileName(path);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(windowTitle());
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        plot_->render(painter, size);
-        return painter.end();
-    }
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    QPainter painter(&image);
-    plot_->render(painter, size);
-    painter.end();
-    return image.save(path, "PNG");
-}
-
-void TimelineWindow::exportPicture()
-{
-    FileDialogSettings &settings = dialog_->settings();
-    settings.cancelError = false;
-    settings.filter = QStringLiteral("PNG Picture (*.png)|*.png|SVG Picture (*.svg)|*.svg");
-    settings.filterIndex = 1;
-    settings.defaultExt = QStringLiteral("png");
-    settings.fileName = QStringLiteral("timeline.png");
-    settings.flags = 0;
-    if (!dialog_->showSave())
-        return;
-    QString path = settings.fileName;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
-    if (!savePicture(path))
-        messenger_->inform(
-            programTitle(),
-            QStringLiteral("Picture Not Saved!\n%1").arg(QFileInfo(path).filePath()));
-}
-
 void TimelineWindow::saveGeometryNow()
 {
     programSettings().setValue(timelineGeometryKey(), saveGeometry());
@@ -235,6 +360,7 @@ void TimelineWindow::saveGeometryNow()
 
 void TimelineWindow::closeEvent(QCloseEvent *event)
 {
+    player_.stop();
     saveGeometryNow();
     event->accept();
 }
@@ -247,6 +373,10 @@ void TimelineWindow::showEvent(QShowEvent *event)
 
 void TimelineWindow::hideEvent(QHideEvent *event)
 {
+    // Closed or hidden by the program: the play ends with the window. A
+    // window the user only minimized plays on.
+    if (!event->spontaneous())
+        player_.stop();
     saveGeometryNow();
     QWidget::hideEvent(event);
 }

@@ -4,29 +4,36 @@
 // each channel, the servo speed, the list of steps too short and "Export
 // Picture...". It shows what the TimelineController holds; the main window
 // owns it as a child window, so it is disabled whenever the main window is.
-// Its place and size and the servo speed are kept in QSettings.
+// Its place and size, the servo speed, "Loop" and the zoom are kept in
+// QSettings. "Play" plays the sequence through a TimelinePlayer.
 
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QDoubleSpinBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
+class QScrollBar;
+class QToolButton;
 
 namespace seq {
 
 class FileDialog;
 class Messenger;
 class TimelineController;
+class TimelinePlayer;
 class TimelinePlot;
+class TimelineSpeedTable;
 
 class TimelineWindow : public QWidget {
     Q_OBJECT
 public:
-    TimelineWindow(TimelineController &controller, FileDialog *&dialog, Messenger *&messenger,
-                   QWidget *parent);
+    TimelineWindow(TimelineController &controller, TimelinePlayer &player, FileDialog *&dialog,
+                   Messenger *&messenger, QWidget *parent);
     ~TimelineWindow() override;
 
     TimelinePlot *plot() const { return plot_; }
@@ -34,11 +41,34 @@ public:
     QDoubleSpinBox *speedBox() const { return speed_; }
     QCheckBox *legendBox(int channel) const { return legend_[std::size_t(channel)]; }
     QPushButton *exportButton() const { return export_; }
+    QPushButton *playButton() const { return play_; }
+    QPushButton *loopButton() const { return loop_; }
+    // "No port open: ..." while the play has no board to go to.
+    QLabel *playNote() const { return playNote_; }
+    QToolButton *zoomInButton() const { return zoomIn_; }
+    QToolButton *zoomOutButton() const { return zoomOut_; }
+    QToolButton *fitButton() const { return fit_; }
+    QScrollBar *scrollBar() const { return scroll_; }
+    TimelineSpeedTable *speedTable() const { return speeds_; }
+    QPushButton *speedsButton() const { return speedsShown_; }
+    // The legend's "Speed of <label>...": the table, at the channel's row.
+    void editChannelSpeed(int channel);
 
     // "Export Picture...": asks for a file through the file dialog and saves
-    // the plot as SVG when the name ends in .svg, as PNG otherwise.
+    // the plot as SVG when the name ends in .svg, as PNG otherwise; a picture
+    // that cannot be written whole is reported and leaves the old file as it was.
     void exportPicture();
-    bool savePicture(const QString &path);
+    // False with the reason in `why` when the picture could not be written.
+    bool savePicture(const QString &path, QString *why = nullptr);
+    enum class PictureFormat { Png, Svg };
+    // The picture's file content (empty when it could not be made).
+    QByteArray pictureBytes(PictureFormat format);
+    // The picture's title: the work's file, the sequence's number and label.
+    void setPictureTitle(std::function<QString()> title) { pictureTitle_ = std::move(title); }
+
+    // Before it is first shown: beside `editor` inside the editor's screen,
+    // or, with a place kept from before, there as far as it is on a screen.
+    void placeBeside(const QWidget &editor);
 
     // Shows the channels' labels and which of them the configuration shows.
     void refreshLegend();
@@ -51,20 +81,44 @@ protected:
 private:
     void refreshTooShort();
     void saveGeometryNow();
+    QLayout *buildPlayBar();
+    QLayout *buildZoomBar();
+    void refreshPlay();
+    void refreshScrollBar();
 
     TimelineController &controller_;
+    TimelinePlayer &player_;
     FileDialog *&dialog_;
     Messenger *&messenger_;
     TimelinePlot *plot_ = nullptr;
     QListWidget *tooShort_ = nullptr;
     QDoubleSpinBox *speed_ = nullptr;
     QPushButton *export_ = nullptr;
+    QPushButton *play_ = nullptr;
+    QPushButton *loop_ = nullptr;
+    QLabel *playNote_ = nullptr;
+    QToolButton *zoomIn_ = nullptr;
+    QToolButton *zoomOut_ = nullptr;
+    QToolButton *fit_ = nullptr;
+    QScrollBar *scroll_ = nullptr;
+    TimelineSpeedTable *speeds_ = nullptr;
+    QPushButton *speedsShown_ = nullptr;
     std::array<QCheckBox *, 12> legend_{};
     QStringList shownTexts_;
+    bool geometryRestored_ = false;
+    std::function<QString()> pictureTitle_;
 };
+
+// Where a window of `size` (its frame) goes beside an editor whose frame is
+// `editor` on a screen of `screen` (its available area): right of it, else
+// left of it, else at the screen's right edge; level with it; never beyond
+// the screen (a window larger than the screen shrinks to it).
+QRect besideEditor(const QRect &editor, QSize size, const QRect &screen);
 
 // The QSettings keys.
 QString timelineGeometryKey();
 QString timelineSpeedKey();
+QString timelineLoopKey();
+QString timelineZoomKey();
 
 } // namespace seq

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTest::newRow("a channel not shown is not listed")
             << Steps{{{128, 200, 60}, 40}, {{128}, 1000}} << 0.15 << 2 << "Ch0"
             << QStringList{"Step 0, Ch1: needs 90 ms, lasts 40 ms"};
-        QTest::newRow("no steps") << Steps{} << 0.15 << 12 << "Ch0" << QStringList{ok};
+        QTest::newRow("no steps") << Steps{} << 0.15 << 12 << "Ch0" << QStringList{"No steps"};
     }
     void tooShortListing()
     {
@@ -125,6 +125,40 @@ private Q_SLOTS:
                  QStringList{"Step 0, Ch0: needs 318 ms, lasts 160 ms"});
         rig.timeline.setServoSpeed(5); // kept within 0.05 .. 1.00
         QCOMPARE(rig.timeline.servoSpeed(), 1.0);
+    }
+
+    // Each channel's own speed decides its entries; the speed of all
+    // channels sets every channel's again.
+    void tooShortWithEachChannelsSpeed_data()
+    {
+        QTest::addColumn<QList<double>>("speeds"); // of channels 0, 1, 2
+        QTest::addColumn<QStringList>("expected");
+        // Channels 0, 1 and 2 turn 127, 72 and 68 units in 160 ms.
+        QTest::newRow("all at 0.15")
+            << QList<double>{0.15, 0.15, 0.15} << QStringList{"All steps are long enough"};
+        QTest::newRow("channel 1 slower") << QList<double>{0.15, 0.40, 0.15}
+                                          << QStringList{"Step 0, Ch1: needs 240 ms, lasts 160 ms"};
+        QTest::newRow("channels 0 and 2 slower, 1 faster")
+            << QList<double>{0.30, 0.05, 0.50}
+            << QStringList{"Step 0, Ch0: needs 318 ms, lasts 160 ms",
+                           "Step 0, Ch2: needs 284 ms, lasts 160 ms"};
+    }
+    void tooShortWithEachChannelsSpeed()
+    {
+        QFETCH(QList<double>, speeds);
+        QFETCH(QStringList, expected);
+        Rig rig;
+        rig.steps({{{255, 200, 60}, 160}, {{128}, 1000}});
+        for (int c = 0; c < int(speeds.size()); ++c)
+            rig.timeline.setChannelSpeed(c, speeds[c]);
+        QCOMPARE(rig.timeline.tooShortListing(), expected);
+        for (int c = 0; c < int(speeds.size()); ++c)
+            QCOMPARE(rig.timeline.model().channelSpeed(c), ServoSpeed(speeds[c]));
+        // Rebuilt from the work, the model keeps each channel's speed.
+        rig.steps({{{255, 200, 60}, 160}, {{128}, 1000}});
+        QCOMPARE(rig.timeline.tooShortListing(), expected);
+        rig.timeline.setServoSpeed(0.15);
+        QCOMPARE(rig.timeline.tooShortListing(), QStringList{"All steps are long enough"});
     }
 
     void entriesAndClicksSelectTheirStep()

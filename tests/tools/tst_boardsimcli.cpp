@@ -59,8 +59,9 @@ private Q_SLOTS:
     {
         const Run run = runToEnd({"--help"});
         QCOMPARE(run.exitCode, 0);
-        for (const char *word : {"--verbose", "--flash", "--delay", "--paced", "--fault", "--name",
-                                 "--headless", "--geometry", "no-ack", "vanish-mid"})
+        for (const char *word :
+             {"--verbose", "--flash", "--delay", "--paced", "--fault", "--name", "--headless",
+              "--geometry", "--servo-speeds", "no-ack", "vanish-mid"})
             QVERIFY2(run.out.contains(QLatin1String(word)), word);
     }
 
@@ -75,6 +76,12 @@ private Q_SLOTS:
         QTest::newRow("path as name") << QStringList{"--name", "a/b"} << "--name";
         QTest::newRow("size as geometry") << QStringList{"--geometry", "640x480"} << "--geometry";
         QTest::newRow("half a geometry") << QStringList{"--geometry", "+10"} << "--geometry";
+        QTest::newRow("too slow a servo") << QStringList{"--servo-speeds", "2"} << "--servo-speeds";
+        QTest::newRow("not a speed")
+            << QStringList{"--servo-speeds", "0.1,fast"} << "--servo-speeds";
+        QTest::newRow("thirteen speeds")
+            << QStringList{"--servo-speeds", "0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1"}
+            << "--servo-speeds";
         QTest::newRow("missing flash file")
             << QStringList{"--flash", "/no/such/file"} << "/no/such/file";
     }

@@ -182,6 +182,25 @@ private Q_SLOTS:
         QVERIFY(!model().anyMoving());
     }
 
+    // Each dial turns at its own channel's speed: at 0.30 s / 60 degrees
+    // half as far as at the default 0.15 in the same time.
+    void eachDialTurnsAtItsChannelsSpeed()
+    {
+        model().setAnimated(false);
+        model().setServoSpeed(4, 0.30);
+        model().setServoSpeed(6, 0.05);
+        QVERIFY(send(positionMessage(4, 248) + positionMessage(5, 248) + positionMessage(6, 248)));
+        model().advance(0.05);
+        QCOMPARE(m_window->dial(4)->angle(), 10.0);
+        QCOMPARE(m_window->dial(5)->angle(), 20.0);
+        QCOMPARE(m_window->dial(6)->angle(), 60.0);
+        model().advance(0.10);
+        QCOMPARE(m_window->dial(4)->angle(), 30.0);
+        QCOMPARE(m_window->dial(5)->angle(), 60.0);
+        model().setServoSpeed(4, 0); // no speed: kept as it was
+        QCOMPARE(model().servo(4).speed(), seq::ServoSpeed(0.30));
+    }
+
     void logOfADragIsOneLine()
     {
         for (int v : {130, 140, 150, 160})

@@ -195,9 +195,6 @@ private Q_SLOTS:
                 window->windowType() == Qt::ToolTip)
                 continue;
             ++shown;
-            if (window->objectName() == "TimelineWindow")
-                QEXPECT_FAIL("", "the timeline window's toolbar and lists need more width",
-                             Continue);
             QVERIFY2(inside(available, window->frameGeometry()), qPrintable(window->objectName()));
         }
         QVERIFY(shown >= 3);

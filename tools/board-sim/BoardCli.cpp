@@ -76,7 +76,10 @@ CliOptions parseCli(const QStringList &arguments)
     const QCommandLineOption headless(QStringLiteral("headless"), QString());
     const QCommandLineOption geometry(QStringLiteral("geometry"), QString(),
                                       QStringLiteral("+X+Y"));
-    parser.addOptions({help, verbose, flash, delay, paced, fault, name, headless, geometry});
+    const QCommandLineOption speeds(QStringLiteral("servo-speeds"), QString(),
+                                    QStringLiteral("S[,S...]"));
+    parser.addOptions(
+        {help, verbose, flash, delay, paced, fault, name, headless, geometry, speeds});
     if (!parser.parse(arguments)) {
         options.error = parser.errorText();
         return options;
@@ -120,6 +123,17 @@ CliOptions parseCli(const QStringList &arguments)
             return options;
         }
     }
+    if (parser.isSet(speeds)) {
+        const std::optional<std::array<double, 12>> read = parseServoSpeeds(parser.value(speeds));
+        if (!read) {
+            options.error =
+                QStringLiteral("--servo-speeds takes 1 to 12 speeds in seconds per "
+                               "60 degrees (0.05 .. 1.00), such as 0.15,0.3, not \"%1\"")
+                    .arg(parser.value(speeds));
+            return options;
+        }
+        options.servoSpeeds = *read;
+    }
     if (options.board.linkName.contains(QLatin1Char('/'))) {
         options.error = QStringLiteral("--name takes a plain name, not a path");
         return options;
@@ -150,12 +164,15 @@ QString cliHelp()
         QStringLiteral("                      (11 bits, about 1.146 ms a byte, both directions)"),
         QStringLiteral("  --fault NAME[:ARG]  misbehave (see below)"),
         QStringLiteral("  --name NAME         name of the link in the port directory"),
-        QStringLiteral("                      (default board-<pid>-<n>)"),
+        QStringLiteral(
+            "                      (default board-<n>-<pid>, <n> after every running board)"),
         QStringLiteral(
             "  --headless          run without a window (also when there is no display)"),
         QStringLiteral(
             "  --geometry +X+Y     place the window's top left corner at X, Y; -X or -Y"),
         QStringLiteral("                      count from the screen's right or bottom edge"),
+        QStringLiteral("  --servo-speeds S[,S...]  seconds per 60 degrees the window's dials turn"),
+        QStringLiteral("                      at: one for all channels, or channel 0's, 1's, .."),
         QString(),
         QStringLiteral("Faults:"),
     };
@@ -194,6 +211,24 @@ bool loadFlashFile(CliOptions &options, QStringList &warnings)
                         .arg(flash.totalBytes())
                         .arg(flash.bytesUsed());
     return true;
+}
+
+std::optional<std::array<double, 12>> parseServoSpeeds(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.isEmpty() || parts.size() > 12)
+        return std::nullopt;
+    std::array<double, 12> speeds{};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        const double speed = parts[i].trimmed().toDouble(&ok);
+        if (!ok || !(speed >= 0.05 && speed <= 1.0))
+            return std::nullopt;
+        speeds[std::size_t(i)] = speed;
+    }
+    if (parts.size() == 1)
+        speeds.fill(speeds[0]);
+    return speeds;
 }
 
 std::optional<WindowPlace> parseGeometry(const QString &text)

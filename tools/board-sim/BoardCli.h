@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,7 +38,10 @@ struct CliOptions {
     bool headless = false;
     bool help = false;
     std::optional<WindowPlace> place; // --geometry
-    QString error;                    // set when the arguments cannot be used
+    // --servo-speeds: each channel's speed for the window's dials, in seconds
+    // per 60 degrees; 0 where none was given (the dials' default).
+    std::array<double, 12> servoSpeeds{};
+    QString error; // set when the arguments cannot be used
 };
 
 // Reads the arguments (the program name first). --flash is only noted here; the
@@ -46,6 +51,9 @@ QString cliHelp();
 // Puts the contents of options.flashFile into options.board.flash; false with
 // options.error set when it cannot be read. Warnings go to `warnings`.
 bool loadFlashFile(CliOptions &options, QStringList &warnings);
+// Reads "S" (every channel) or "S0,S1,..." (channels 0, 1, .., up to 12), each
+// within 0.05 .. 1.00 seconds per 60 degrees; nothing when it is none of these.
+std::optional<std::array<double, 12>> parseServoSpeeds(const QString &text);
 // Reads "+X+Y", "-X+Y", "+X-Y" or "-X-Y" (pixels); nothing when it is none of these.
 std::optional<WindowPlace> parseGeometry(const QString &text);
 

@@ -40,6 +40,11 @@ struct Form1Access {
         w.openTimeline();
         return *w.timelineController;
     }
+    static TimelinePlayer &timelinePlayer(Form1 &w)
+    {
+        w.openTimeline();
+        return *w.timelinePlayer;
+    }
     // Set once keepRecoveryCopies was called.
     static RecoveryKeeper *recovery(Form1 &w) { return w.history->recovery(); }
 };

@@ -64,6 +64,13 @@ BoardViewModel::~BoardViewModel() = default;
 
 // ---- Servos ------------------------------------------------------------------
 
+void BoardViewModel::setServoSpeed(int channel, double secondsPer60Degrees)
+{
+    if (channel < 0 || channel >= kBoardChannels || !(secondsPer60Degrees > 0))
+        return;
+    m_servos[std::size_t(channel)].setSpeed(ServoSpeed(secondsPer60Degrees));
+}
+
 bool BoardViewModel::anyMoving() const
 {
     return std::any_of(m_servos.begin(), m_servos.end(),

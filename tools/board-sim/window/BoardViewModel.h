@@ -45,6 +45,9 @@ public:
 
     // ---- Servos --------------------------------------------------------------
     const ServoMotion &servo(int channel) const { return m_servos.at(channel); }
+    // How fast one channel's servo turns (seconds per 60 degrees; 0 or less
+    // keeps it as it is). The horn stays where it is.
+    void setServoSpeed(int channel, double secondsPer60Degrees);
     bool anyMoving() const;
     // Lets `seconds` of motion pass at once (the window's timer does this as
     // time goes by).

@@ -46,6 +46,8 @@ int runWindow(int &argc, char **argv, CliOptions &options)
     QGuiApplication::setDesktopFileName(QStringLiteral("servo-board-sim"));
     return runBoard(app, options, [&options](BoardSimulator &board) {
         auto window = std::make_unique<BoardWindow>(board);
+        for (int c = 0; c < int(options.servoSpeeds.size()); ++c)
+            window->model().setServoSpeed(c, options.servoSpeeds[std::size_t(c)]);
         if (options.place)
             placeWindow(*window, *options.place);
         window->show();

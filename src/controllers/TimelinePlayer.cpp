@@ -1,0 +1,121 @@
+#include "controllers/TimelinePlayer.h"
+
+#include "controllers/TimelineController.h"
+#include "emulation/HiTimer.h"
+#include "emulation/StepPlayer.h"
+#include "link/BoardCommands.h"
+#include "timing/MonotonicTimer.h"
+
+#include <algorithm>
+
+namespace seq {
+
+namespace {
+
+StepTimer &timerOrOwn(StepTimer *timer, std::unique_ptr<HiTimer> &own)
+{
+    if (timer)
+        return *timer;
+    own = std::make_unique<HiTimer>();
+    return *own;
+}
+
+} // namespace
+
+TimelinePlayer::TimelinePlayer(TimelineController &timeline, StepPlayer &steps,
+                               BoardCommands &board, StepTimer *timer, QObject *parent)
+    : QObject(parent)
+    , timeline_(timeline)
+    , steps_(steps)
+    , board_(board)
+    , timer_(timerOrOwn(timer, ownTimer_))
+{
+    if (ownTimer_)
+        connect(ownTimer_.get(), &HiTimer::tick, this, &TimelinePlayer::tick);
+}
+
+TimelinePlayer::~TimelinePlayer()
+{
+    timer_.setEnabled(false);
+}
+
+void TimelinePlayer::play()
+{
+    if (isPlaying())
+        return;
+    const TimelineModel &model = timeline_.model();
+    if (model.stepCount() == 0)
+        return;
+    const int selected = timeline_.selectedStep();
+    const int first = selected >= 0 && selected < model.stepCount() ? selected : 0;
+    playStep(first);
+    timer_.setEnabled(true);
+    Q_EMIT playingChanged(true);
+}
+
+void TimelinePlayer::stop()
+{
+    if (!isPlaying())
+        return;
+    timer_.setEnabled(false);
+    step_ = -1;
+    Q_EMIT playingChanged(false);
+}
+
+void TimelinePlayer::toggle()
+{
+    if (isPlaying())
+        stop();
+    else
+        play();
+}
+
+void TimelinePlayer::tick()
+{
+    if (!isPlaying())
+        return;
+    const int count = timeline_.model().stepCount();
+    int next = step_ + 1;
+    if (next >= count) {
+        if (!loop_ || count == 0) {
+            stop();
+            return;
+        }
+        next = 0;
+    }
+    playStep(next);
+}
+
+void TimelinePlayer::playStep(int step)
+{
+    // The step's time first: set inside the tick, it runs from the moment
+    // the tick was due, so the schedule does not drift by the write's time.
+    timer_.setInterval(timeline_.model().durationMs(step));
+    toBoard_ = board_.PortOpen();
+    if (toBoard_)
+        steps_.SendStep(step);
+    step_ = step;
+    stepBeganNs_ = MonotonicTimer::nowNs();
+    Q_EMIT stepPlayed(step);
+}
+
+double TimelinePlayer::msToNextStep() const
+{
+    if (!isPlaying())
+        return 0;
+    const double elapsed = double(MonotonicTimer::nowNs() - stepBeganNs_) / 1e6;
+    return std::max(0.0, timer_.interval() - elapsed);
+}
+
+double TimelinePlayer::cursorMs() const
+{
+    if (!isPlaying())
+        return 0;
+    const TimelineModel &model = timeline_.model();
+    if (step_ >= model.stepCount())
+        return model.totalMs();
+    const double elapsed = double(MonotonicTimer::nowNs() - stepBeganNs_) / 1e6;
+    return model.stepStartMs(step_) + std::clamp(elapsed, 0.0, double(model.durationMs(step_)));
+}
+
+} // namespace seq

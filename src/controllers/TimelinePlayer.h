@@ -1,0 +1,81 @@
+#pragma once
+
+// "Play" of the sequence timeline: plays the shown sequence from the selected
+// step in real time. The first step goes to the board at once, then each step
+// at its time, on a timer of the emulator's kind (HiTimer: a monotonic
+// schedule, so the steps keep their time over a long run) and through the
+// same one-write SendStep the PC emulator's steps go by. With "Loop" the
+// play starts again at step 0 after the last step; without, it stops there.
+//
+// With no port open the play goes on all the same, for the picture alone:
+// nothing is written, and toBoard() says so. Playing changes nothing of the
+// work (no undo step, no selection moved); a step that disappears under the
+// play (the sequence was shortened) ends it.
+
+#include <QObject>
+
+#include <memory>
+
+namespace seq {
+
+class BoardCommands;
+class HiTimer;
+class StepPlayer;
+class StepTimer;
+class TimelineController;
+
+class TimelinePlayer : public QObject {
+    Q_OBJECT
+public:
+    // With no `timer` the player keeps a HiTimer of its own; a test hands in
+    // its own timer and calls tick() for it.
+    TimelinePlayer(TimelineController &timeline, StepPlayer &steps, BoardCommands &board,
+                   StepTimer *timer = nullptr, QObject *parent = nullptr);
+    ~TimelinePlayer() override;
+
+    // From the selected step (step 0 when none is): that step at once. Does
+    // nothing on an empty sequence or while playing.
+    void play();
+    void stop();
+    // Play, or Stop while playing (the button and Space).
+    void toggle();
+    bool isPlaying() const { return step_ >= 0; }
+
+    void setLoop(bool loop) { loop_ = loop; }
+    bool loop() const { return loop_; }
+
+    // The step being played, or -1.
+    int step() const { return step_; }
+    // Whether the steps go to the board (a port was open for the last one).
+    bool toBoard() const { return toBoard_; }
+    // Where the play is now, in ms from the start of the sequence.
+    double cursorMs() const;
+    // Time left until the next step is due, in ms (0 when not playing).
+    double msToNextStep() const;
+
+    // The timer's tick: the next step (or step 0 with Loop), or the end.
+    void tick();
+
+    // The player's own timer (null when one was handed in).
+    const HiTimer *ownTimer() const { return ownTimer_.get(); }
+
+Q_SIGNALS:
+    void playingChanged(bool playing);
+    // `step` has just been played (sent, when toBoard()).
+    void stepPlayed(int step);
+
+private:
+    void playStep(int step);
+
+    TimelineController &timeline_;
+    StepPlayer &steps_;
+    BoardCommands &board_;
+    std::unique_ptr<HiTimer> ownTimer_;
+    StepTimer &timer_;
+    int step_ = -1;
+    bool loop_ = false;
+    bool toBoard_ = false;
+    qint64 stepBeganNs_ = 0;
+};
+
+} // namespace seq

@@ -1,0 +1,246 @@
+// "Play" of the timeline without the window: which steps go out and when
+// (the first at once, each next one on the timer's tick, with the tick's
+// interval the step's duration), Loop, Stop, playing with no port, and that
+// playing changes nothing of the work.
+
+#include "controllers/ChannelControls.h"
+#include "controllers/TimelineController.h"
+#include "controllers/TimelinePlayer.h"
+#include "data/StepList.h"
+#include "emulation/StepPlayer.h"
+#include "emulation/StepTimer.h"
+#include "link/BoardCommands.h"
+#include "support/ChannelFakes.h"
+#include "support/StepRows.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace seq;
+using namespace seq::test;
+
+namespace {
+
+class HandTimer : public StepTimer {
+public:
+    int interval() const override { return interval_; }
+    void setInterval(int milliseconds) override { interval_ = milliseconds; }
+    bool enabled() const override { return enabled_; }
+    void setEnabled(bool enabled) override { enabled_ = enabled; }
+    int interval_ = 0;
+    bool enabled_ = false;
+};
+
+class Board : public BoardCommands {
+public:
+    bool PortOpen() const override { return open; }
+    bool requirePort() override
+    {
+        ++asked; // playing never asks: with no port it plays the picture
+        return open;
+    }
+    void sendByte(std::uint8_t) override { ++bytes; }
+    void CommandStop() override { ++bytes; }
+    bool open = true;
+    int asked = 0;
+    int bytes = 0;
+};
+
+// The steps as the PC emulator plays them, through the channel panel's one write.
+class Steps : public StepPlayer {
+public:
+    explicit Steps(ChannelControls &channels)
+        : channels_(channels)
+    {
+    }
+    void nextStep() override { ++others; }
+    void ShowStep(int) override { ++others; }
+    void SendStep(int step) override { channels_.SendStep(step); }
+    int others = 0;
+
+private:
+    ChannelControls &channels_;
+};
+
+class RecordingChanges : public WorkChanges {
+public:
+    void aboutToChange(const QString &what) override { opened << what; }
+    void changed() override {}
+    QStringList opened;
+};
+
+struct Rig {
+    Declaration d;
+    FakeChannelPanel view;
+    RecordingChannelOutput output;
+    MemoryStepList list;
+    RecordingChanges changes;
+    ChannelControls channels{d.edit, d.config, view, output};
+    TimelineController timeline{d.store, d.edit, d.config, list, view, channels, changes};
+    Steps steps{channels};
+    Board board;
+    HandTimer timer;
+    TimelinePlayer player{timeline, steps, board, &timer};
+
+    // Four steps: step k at position 10 + k on channel 0, lasting 100 * (k + 1) ms.
+    explicit Rig(int count = 4)
+    {
+        DefaultConfig(d.config);
+        LoadedSteps loaded;
+        for (int k = 0; k < count; ++k)
+            loaded << qMakePair(QList<int>{10 + k}, 100 * (k + 1));
+        loadSteps(d.edit, list, loaded);
+        timeline.workChanged();
+    }
+    // The steps that went out, told by channel 0's position.
+    QList<int> sent() const
+    {
+        QList<int> out;
+        for (const RecordingChannelOutput::Step &step : output.steps)
+            out << int(step.positions[0]) - 10;
+        return out;
+    }
+};
+
+} // namespace
+
+class TestTimelinePlayer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void playsFromTheSelectedStep_data()
+    {
+        QTest::addColumn<int>("selected"); // -1: none
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::addColumn<int>("playingAfter"); // -1: stopped
+        QTest::newRow("from step 1 to the end") << 1 << false << 3 << QList<int>{1, 2, 3} << -1;
+        QTest::newRow("none selected: from step 0") << -1 << false << 1 << QList<int>{0, 1} << 1;
+        QTest::newRow("the last step, then the end") << 3 << false << 1 << QList<int>{3} << -1;
+        QTest::newRow("Loop starts again at step 0")
+            << 2 << true << 3 << QList<int>{2, 3, 0, 1} << 1;
+    }
+    void playsFromTheSelectedStep()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, loop);
+        QFETCH(int, ticks);
+        QFETCH(QList<int>, sent);
+        QFETCH(int, playingAfter);
+        Rig rig;
+        rig.list.setSelectedIndex(selected);
+        rig.player.setLoop(loop);
+        QSignalSpy played(&rig.player, &TimelinePlayer::stepPlayed);
+        rig.player.play();
+        // The first step at once, held for its own duration.
+        QCOMPARE(rig.sent(), sent.mid(0, 1));
+        QVERIFY(rig.timer.enabled());
+        QCOMPARE(rig.timer.interval(), 100 * (sent.first() + 1));
+        for (int i = 0; i < ticks; ++i) {
+            rig.player.tick();
+            if (rig.player.isPlaying())
+                QCOMPARE(rig.timer.interval(), 100 * (rig.player.step() + 1));
+        }
+        QCOMPARE(rig.sent(), sent);
+        QCOMPARE(played.size(), sent.size());
+        QCOMPARE(rig.player.step(), playingAfter);
+        QCOMPARE(rig.player.isPlaying(), playingAfter >= 0);
+        QCOMPARE(rig.timer.enabled(), playingAfter >= 0);
+        QCOMPARE(rig.output.positions.size(), 0); // one write per step, no slider moves
+        QCOMPARE(rig.steps.others, 0);
+    }
+
+    void playingChangesNothing()
+    {
+        Rig rig;
+        rig.list.setSelectedIndex(1);
+        const QStringList rows = [&] {
+            QStringList texts;
+            for (int k = 0; k < rig.list.rowCount(); ++k)
+                texts << rig.list.rowText(k);
+            return texts;
+        }();
+        const auto buffer = rig.d.edit.EditBuffer;
+        rig.d.store.SequencesChanged = false; // as after a save
+        rig.player.setLoop(true);
+        rig.player.play();
+        for (int i = 0; i < 6; ++i)
+            rig.player.tick();
+        rig.player.stop();
+        QVERIFY(rig.changes.opened.isEmpty());
+        QVERIFY(!bool(rig.d.store.SequencesChanged));
+        QCOMPARE(rig.list.selectedIndex(), 1);
+        QVERIFY(rig.d.edit.EditBuffer == buffer);
+        for (int k = 0; k < rig.list.rowCount(); ++k)
+            QCOMPARE(rig.list.rowText(k), rows[k]);
+    }
+
+    void stopAndToggle()
+    {
+        Rig rig;
+        QSignalSpy changed(&rig.player, &TimelinePlayer::playingChanged);
+        rig.player.toggle();
+        QVERIFY(rig.player.isPlaying());
+        rig.player.play(); // already playing: nothing sent again
+        QCOMPARE(rig.sent(), QList<int>{0});
+        rig.player.toggle();
+        QVERIFY(!rig.player.isPlaying());
+        QVERIFY(!rig.timer.enabled());
+        QCOMPARE(rig.player.step(), -1);
+        rig.player.tick(); // a late tick after Stop
+        QCOMPARE(rig.sent(), QList<int>{0});
+        QCOMPARE(changed.size(), 2);
+    }
+
+    void withNoPortItPlaysThePictureAlone()
+    {
+        Rig rig;
+        rig.board.open = false;
+        rig.player.play();
+        QVERIFY(rig.player.isPlaying());
+        QVERIFY(!rig.player.toBoard());
+        rig.player.tick();
+        QCOMPARE(rig.player.step(), 1);
+        QVERIFY(rig.sent().isEmpty());
+        QCOMPARE(rig.board.asked, 0); // no "No Connection Available!"
+        rig.board.open = true;        // a port opened meanwhile: the next step goes out
+        rig.player.tick();
+        QVERIFY(rig.player.toBoard());
+        QCOMPARE(rig.sent(), QList<int>{2});
+    }
+
+    void anEmptySequenceDoesNotPlay()
+    {
+        Rig rig(0);
+        rig.player.play();
+        QVERIFY(!rig.player.isPlaying());
+        QVERIFY(!rig.timer.enabled());
+    }
+
+    void aShortenedSequenceEndsThePlay()
+    {
+        Rig rig;
+        rig.list.setSelectedIndex(2);
+        rig.player.setLoop(false);
+        rig.player.play();
+        loadSteps(rig.d.edit, rig.list, {{{10}, 100}, {{11}, 200}, {{12}, 300}});
+        rig.timeline.workChanged();
+        rig.player.tick(); // step 3 is gone
+        QVERIFY(!rig.player.isPlaying());
+        QCOMPARE(rig.sent(), QList<int>{2});
+    }
+
+    void theCursorStaysInTheStepPlayed()
+    {
+        Rig rig;
+        rig.list.setSelectedIndex(2);
+        rig.player.play();
+        const double at = rig.player.cursorMs();
+        QVERIFY(at >= 300 && at <= 600); // step 2 spans 300 .. 600 ms
+        QTest::qWait(20);
+        QVERIFY(rig.player.cursorMs() > at);
+    }
+};
+
+QTEST_MAIN(TestTimelinePlayer)
+#include "tst_timelineplayer.moc"
