@@ -95,8 +95,9 @@ private:
 void Form1::setupFlash()
 {
     flashView = std::make_unique<Form1FlashAdapter>(*this, ui_, *HiTimer1, *MSComm1);
-    flashOperations = std::make_unique<FlashOperations>(
-        decl_.store, decl_.edit, decl_.flags, decl_.transfer, stepList_, *link, *flashView, *history);
+    flashOperations =
+        std::make_unique<FlashOperations>(decl_.store, decl_.edit, decl_.flags, decl_.transfer,
+                                          stepList_, *link, *flashView, *history);
     FlashOperations *flash = flashOperations.get();
 
     connect(ui_.CommandFlash, &QPushButton::clicked, this, [flash] { flash->CommandFlash(); });
