@@ -2,11 +2,14 @@
 // slider of the real main window (the value-change event, the channel
 // boxes, the sender) until the virtual board has received the position
 // byte, by the board's receive timestamp. One move every few milliseconds,
-// slower than the line carries them, so none is held back.
+// slower than the line carries them, so none is held back. Each measure runs
+// twice: as the program runs, and with a motion recorder keeping every
+// position written (Record on).
 //
 //   bench_slider [--runs N] [--moves N]
 
 #include "BenchSupport.h"
+#include "recording/MotionRecorder.h"
 #include "support/ui/Form1Access.h"
 
 #include <QApplication>
@@ -24,7 +27,7 @@ struct Run {
     bool ok = false;
 };
 
-Run runOnce(int moves, bool paced)
+Run runOnce(int moves, bool paced, bool recording)
 {
     Run run;
     sim::BoardOptions options;
@@ -33,6 +36,9 @@ Run runOnce(int moves, bool paced)
     if (!rig.start())
         return run;
     Form1 &w = rig.window();
+    MotionRecorder recorder(test::Form1Access::link(w));
+    if (recording)
+        recorder.start({});
     QList<qint64> starts;
     for (int i = 0; i < moves; ++i) {
         const int channel = i % kChannels;
@@ -50,17 +56,19 @@ Run runOnce(int moves, bool paced)
         rig.onBoard([](sim::BoardSimulator &board) { return board.receiveTimesNs(); });
     if (times.size() != 2 * moves)
         return run;
+    if (recording && recorder.stop().writes.size() != std::size_t(moves))
+        return run;
     for (int i = 0; i < moves; ++i)
         run.latencyMs << double(times[2 * i + 1] - starts[i]) / 1e6;
     run.ok = true;
     return run;
 }
 
-bool measure(int moves, bool paced, int runs)
+bool measure(int moves, bool paced, bool recording, int runs)
 {
     QList<double> p50, p99, worst;
     for (int r = 0; r < runs; ++r) {
-        const Run run = runOnce(moves, paced);
+        const Run run = runOnce(moves, paced, recording);
         if (!run.ok) {
             std::fprintf(stderr, "bench_slider: the moves did not all arrive\n");
             return false;
@@ -69,9 +77,10 @@ bool measure(int moves, bool paced, int runs)
         p99 << percentile(run.latencyMs, 99);
         worst << percentile(run.latencyMs, 100);
     }
-    heading(QStringLiteral("Slider move to bytes at the board, %1 moves, board %2")
+    heading(QStringLiteral("Slider move to bytes at the board, %1 moves, board %2%3")
                 .arg(moves)
-                .arg(paced ? QStringLiteral("paced at 9600 8N2") : QStringLiteral("unpaced")));
+                .arg(paced ? QStringLiteral("paced at 9600 8N2") : QStringLiteral("unpaced"))
+                .arg(recording ? QStringLiteral(", recording") : QString()));
     const QString line = paced ? QStringLiteral("%1 ms (two bytes on the line)")
                                      .arg(2.0 * double(sim::kByteTimeNs) / 1e6, 0, 'f', 2)
                                : QString();
@@ -91,7 +100,10 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     const int runs = runsOption(args, 5);
     const int moves = countOption(args, QStringLiteral("--moves"), 1000);
-    bool ok = measure(moves, false, runs);
-    ok = measure(moves, true, runs) && ok;
+    bool ok = true;
+    for (const bool recording : {false, true}) {
+        ok = measure(moves, false, recording, runs) && ok;
+        ok = measure(moves, true, recording, runs) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -72,13 +72,20 @@ void PositionOutput::write(int pairs)
         return;
     QByteArray bytes;
     bytes.reserve(2 * pairs);
+    std::array<int, kChannels> written; // a channel waits once at most
     for (int i = 0; i < pairs; ++i) {
         const int channel = order_.front();
         order_.pop_front();
         bytes += PositionMessage(channel, std::uint8_t(value_[channel]));
-        value_[channel] = -1;
+        written[i] = channel;
     }
     port_.Output(bytes);
+    for (int i = 0; i < pairs; ++i) {
+        const int channel = written[i];
+        if (listener_)
+            listener_->positionWritten(channel, std::uint8_t(value_[channel]));
+        value_[channel] = -1;
+    }
 }
 
 void PositionOutput::dropAll()
