@@ -1,6 +1,7 @@
 #include "data/Declaration.h"
 #include "history/RecoveryKeeper.h"
 #include "ui/Form1.h"
+#include "ui/Form1Gamepad.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     seq::Declaration declaration;
     seq::Form1 window(declaration);
     window.rememberFileLocations(&settings);
+    seq::attachGamepad(window, &settings);
     window.adjustSize();
     if (const QScreen *screen = window.screen()) {
         QRect frame = window.frameGeometry();

@@ -3,8 +3,7 @@
 // SDL's virtual joystick (no device, no window).
 
 #include "gamepad/GamepadInput.h"
-
-#include <SDL.h>
+#include "support/VirtualGamepad.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -16,42 +15,6 @@ using namespace seq;
 namespace {
 
 constexpr int kWaitMs = 5000;
-
-// A virtual gamepad with every axis and button of SDL's game controller.
-class VirtualGamepad {
-public:
-    VirtualGamepad()
-    {
-        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                           SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
-        if (index_ >= 0)
-            joystick_ = SDL_JoystickOpen(index_);
-    }
-    ~VirtualGamepad() { unplug(); }
-    bool isValid() const { return joystick_ != nullptr; }
-    // The raw value as the device reports it; a trigger reports -32768 at
-    // rest on the joystick and SDL maps it to 0 .. 32767.
-    void setAxis(GamepadAxis axis, int value)
-    {
-        SDL_JoystickSetVirtualAxis(joystick_, int(axis), Sint16(value));
-    }
-    void unplug()
-    {
-        if (!joystick_)
-            return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == id)
-                SDL_JoystickDetachVirtual(i);
-        }
-    }
-
-private:
-    int index_ = -1;
-    SDL_Joystick *joystick_ = nullptr;
-};
 
 } // namespace
 
@@ -155,7 +118,7 @@ private Q_SLOTS:
         input.poll();
         QVERIFY(!input.connected());
 
-        auto pad = std::make_unique<VirtualGamepad>();
+        auto pad = std::make_unique<test::VirtualGamepad>();
         QVERIFY(pad->isValid());
         QTRY_VERIFY_WITH_TIMEOUT(input.connected(), kWaitMs);
         QCOMPARE(connection.size(), 1);
@@ -197,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(connection.last().first().toBool(), false);
         QCOMPARE(moved.size(), 3);
 
-        VirtualGamepad again;
+        test::VirtualGamepad again;
         QTRY_VERIFY_WITH_TIMEOUT(input.connected(), kWaitMs);
         QCOMPARE(connection.size(), 3);
         again.setAxis(GamepadAxis::RightY, 32767); // pulled down: inverted, lowered
