@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -42,6 +43,14 @@ DialogGamepad *openDialog(Form1 &w)
     action->trigger();
     auto *dialog = w.findChild<DialogGamepad *>(QStringLiteral("DialogGamepad"));
     return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+// Where the dialog's picture goes, to look at as a user does.
+QString grabPath(const QString &name)
+{
+    const QString dir = QStringLiteral(SERVO_TEST_BUILD_DIR "/screens");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
 }
 
 } // namespace
@@ -77,6 +86,7 @@ private Q_SLOTS:
                  QStringLiteral("Gamepad: %1").arg(input->controllerName()));
         pad->setAxis(GamepadAxis::RightX, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(dialog->row(GamepadAxis::RightX).level->value(), 30000, kWaitMs);
+        QVERIFY(dialog->grab().save(grabPath(QStringLiteral("gamepad-dialog.png"))));
 
         pad.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!input->connected(), kWaitMs);
