@@ -70,7 +70,8 @@ bool Link::sendAllPositions(const std::array<std::uint8_t, kChannels> &positions
     if (positions_.lineFree()) {
         port_.Output(AllPositionsMessage(positions, channelCount));
         if (listener_) {
-            for (int c = 0; c < std::clamp(channelCount, 0, kChannels); ++c)
+            const int count = std::clamp(channelCount, 0, kChannels);
+            for (int c = 0; c < count; ++c)
                 listener_->positionWritten(c, positions[c]);
         }
     } else {
