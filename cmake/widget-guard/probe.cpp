@@ -1,2 +1,3 @@
-// Built only by the test that shows the logic library refuses widget headers.
+// Built only by the tests that show the logic libraries (the editor's and the
+// virtual board's) refuse widget headers.
 #include <QtWidgets/QWidget>

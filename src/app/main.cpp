@@ -2,6 +2,7 @@
 #include "files/SettingsFile.h"
 #include "history/RecoveryKeeper.h"
 #include "ui/Form1.h"
+#include "ui/Form1Gamepad.h"
 #include "ui/ScreenFit.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     seq::Form1 window(declaration);
     window.useSettings(settingsFile);
     window.rememberFlashPreferences(&settingsFile.settings());
+    seq::attachGamepad(window, &settingsFile.settings());
     if (const QScreen *screen = window.screen()) {
         QRect frame = window.frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

@@ -55,6 +55,8 @@ bool Link::sendPosition(int channel, std::uint8_t position)
     if (positions_.lineFree()) {
         writeByte(ChannelCode(channel));
         writeByte(position);
+        if (listener_)
+            listener_->positionWritten(channel, position);
     } else {
         positions_.hold(channel, position);
     }
@@ -67,12 +69,23 @@ bool Link::sendAllPositions(const std::array<std::uint8_t, kChannels> &positions
         return false;
     if (positions_.lineFree()) {
         port_.Output(AllPositionsMessage(positions, channelCount));
+        if (listener_) {
+            const int count = std::clamp(channelCount, 0, kChannels);
+            for (int c = 0; c < count; ++c)
+                listener_->positionWritten(c, positions[c]);
+        }
     } else {
         const int count = std::clamp(channelCount, 0, kChannels);
         for (int c = 0; c < count; ++c)
             positions_.hold(c, positions[c]);
     }
     return true;
+}
+
+void Link::setPositionListener(PositionWrites *listener)
+{
+    listener_ = listener;
+    positions_.setListener(listener);
 }
 
 void Link::writeByte(std::uint8_t value)

@@ -59,6 +59,9 @@ public:
 
     // Positions waiting for the line.
     const PositionOutput &positions() const { return positions_; }
+    // Told of every live position as it is written, at once or after waiting
+    // for the line (none: nullptr). A motion recorder listens here.
+    void setPositionListener(PositionWrites *listener);
 
     // The one-byte array every single-byte write goes through.
     QByteArray OutputByte = QByteArray(1, '\0');
@@ -69,6 +72,7 @@ private:
     MsComm &port_;
     Messenger &messenger_;
     PositionOutput positions_;
+    PositionWrites *listener_ = nullptr;
 };
 
 } // namespace seq

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace seq {
 
@@ -73,13 +74,19 @@ void PositionOutput::write(int pairs)
         return;
     QByteArray bytes;
     bytes.reserve(2 * pairs);
+    std::array<std::pair<int, std::uint8_t>, kChannels> written; // a channel waits once at most
     for (int i = 0; i < pairs; ++i) {
         const int channel = order_.front();
         order_.pop_front();
-        bytes += PositionMessage(channel, std::uint8_t(value_[channel]));
+        written[i] = {channel, std::uint8_t(value_[channel])};
+        bytes += PositionMessage(channel, written[i].second);
         value_[channel] = -1;
     }
     port_.Output(bytes);
+    if (listener_) {
+        for (int i = 0; i < pairs; ++i)
+            listener_->positionWritten(written[i].first, written[i].second);
+    }
 }
 
 void PositionOutput::dropAll()

@@ -19,6 +19,7 @@
 // leaves first.
 
 #include "data/Declaration.h"
+#include "link/PositionWrites.h"
 
 #include <QObject>
 #include <QTimer>
@@ -54,6 +55,8 @@ public:
     void flush();
     // Positions waiting for the line.
     int waiting() const { return int(order_.size()); }
+    // Told of each waiting position as it is written (none: nullptr).
+    void setListener(PositionWrites *listener) { listener_ = listener; }
 
 private:
     void drain();
@@ -64,6 +67,7 @@ private:
     std::array<int, kChannels> value_; // waiting position per channel, -1 for none
     std::deque<int> order_;            // channels waiting, oldest first
     QTimer timer_;
+    PositionWrites *listener_ = nullptr;
 };
 
 } // namespace seq

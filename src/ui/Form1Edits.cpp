@@ -151,11 +151,12 @@ void Form1::setupEdits()
 {
     auto view = std::make_unique<Form1EditsWindow>(*this, ui_);
     Form1EditsWindow *context = view.get();
-    interpolation = std::make_unique<Interpolation>(decl_.store, decl_.edit, stepList_, *view, *history);
-    angleOffset =
-        std::make_unique<AngleOffset>(decl_.store, decl_.edit, decl_.config, stepList_, *view, *history);
-    invertCopy =
-        std::make_unique<InvertCopy>(decl_.store, decl_.edit, decl_.config, stepList_, *view, *history);
+    interpolation =
+        std::make_unique<Interpolation>(decl_.store, decl_.edit, stepList_, *view, *history);
+    angleOffset = std::make_unique<AngleOffset>(decl_.store, decl_.edit, decl_.config, stepList_,
+                                                *view, *history);
+    invertCopy = std::make_unique<InvertCopy>(decl_.store, decl_.edit, decl_.config, stepList_,
+                                              *view, *history);
     editsView = std::move(view);
 
     Interpolation *interpolate = interpolation.get();

@@ -1,5 +1,6 @@
-// Put first on the include path of the logic library. Every Qt Widgets header
-// includes <QtWidgets/qtwidgetsglobal.h>, so a widget header included from
-// the logic library, however it is spelled, ends the build here.
+// Put first on the include path of the logic libraries (the editor's logic,
+// its command line and the virtual board). Every Qt Widgets header includes
+// <QtWidgets/qtwidgetsglobal.h>, so a widget header included from them,
+// however it is spelled, ends the build here.
 #error                                                                                             \
-    "The logic library never includes widget headers: move the code to src/ui or behind a view interface."
+    "Logic never includes widget headers: move the code to a window (src/ui, tools/board-sim/window) or behind a view interface."

@@ -1,0 +1,75 @@
+#include "recording/RecordEditing.h"
+
+#include "data/Position.h"
+#include "data/RowText.h"
+#include "data/SequenceData.h"
+#include "data/StepList.h"
+#include "edits/EditsWindow.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace seq {
+
+RecordEditing::RecordEditing(SequenceStore &store, EditState &edit, StepList &list,
+                             EditsWindow &view, WorkChanges &changes)
+    : store_(store)
+    , edit_(edit)
+    , list_(list)
+    , view_(view)
+    , changes_(changes)
+{
+}
+
+int RecordEditing::room() const
+{
+    int elsewhere = 0;
+    for (int s = 0; s < kSequences; ++s) {
+        if (s != store_.CurrentSequence)
+            elsewhere += std::max<int>(store_.StepCount[s], 0);
+    }
+    const int rows = list_.rowCount();
+    const int inFlash = kFlashCapacity / kBytesPerStep - elsewhere - rows;
+    return std::max(0, std::min(kSteps - rows, inFlash));
+}
+
+bool RecordEditing::insertRecording(const RecordedPath &path, double toleranceDegrees)
+{
+    const ReferenceMotion reference(path);
+    const Reduction reduction = PathReduction::reduce(reference, toleranceDegrees);
+    const int room = this->room();
+    const int needed = int(reduction.steps.size());
+    if (needed > room) {
+        view_.inform(programTitle(),
+                     PathReduction::refusal(needed, toleranceDegrees, room,
+                                            PathReduction::tightestFitting(reference, room)));
+        return false;
+    }
+    const ChangeScope change(changes_, QCoreApplication::translate("RecordEditing", "Record"));
+    insert(reduction.steps);
+    return true;
+}
+
+void RecordEditing::insert(const std::vector<ReducedStep> &steps)
+{
+    const int selected = list_.selectedIndex();
+    const int at = selected < 0 ? list_.rowCount() : selected + 1;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        std::array<QString, kChannels> fields;
+        for (int c = 0; c < kChannels; ++c)
+            fields[c] = angleText(steps[k].positions[c]) + degreeSuffix();
+        list_.insertRow(at + int(k), enteredRow(fields, steps[k].durationMs()));
+    }
+    const int last = at + int(steps.size()) - 1;
+    list_.setSelectedRange(at, last, last);
+
+    store_.SequencesChanged = true;
+    ListToBuffer(edit_, list_);
+    view_.showOffsetReport(BufferToData(store_, edit_, list_));
+    view_.setStepLabel(stepLabelText(last));
+    view_.setOffsetCaption(offsetCaptionText(store_.CurrentSequence));
+    view_.setOffsetLabel(bytesText(store_.SequenceOffset[store_.CurrentSequence]));
+}
+
+} // namespace seq

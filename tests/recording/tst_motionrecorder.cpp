@@ -1,0 +1,156 @@
+// The motion recorder hears exactly what the board is sent, when it is sent:
+// over the real serial port to the paced virtual board, where positions
+// given faster than the line carries them wait, are replaced, and leave
+// later.
+
+#include "link/Link.h"
+#include "recording/MotionRecorder.h"
+#include "support/BoardFixture.h"
+#include "support/RecordingSeams.h"
+#include "support/WireStream.h"
+#include "timing/MonotonicTimer.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace seq;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+std::array<std::uint8_t, kChannels> centred()
+{
+    std::array<std::uint8_t, kChannels> positions;
+    positions.fill(kCentre);
+    return positions;
+}
+
+} // namespace
+
+class TestMotionRecorder : public QObject {
+    Q_OBJECT
+
+#ifdef SERVO_HAVE_BOARD_SIM
+    std::unique_ptr<test::BoardFixture> fixture;
+    std::unique_ptr<test::RecordingMessenger> messenger;
+    std::unique_ptr<Link> link;
+
+    void startBoard()
+    {
+        sim::BoardOptions options;
+        options.paced = true;
+        fixture = std::make_unique<test::BoardFixture>(options);
+        QVERIFY(fixture->start());
+        QVERIFY(fixture->openPort());
+        messenger = std::make_unique<test::RecordingMessenger>();
+        link = std::make_unique<Link>(fixture->port(), *messenger);
+    }
+    void waitForLine()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(link->positions().waiting(), 0, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->port().bytesInFlight(), 0, kWaitMs);
+    }
+#endif
+
+private Q_SLOTS:
+    void cleanup()
+    {
+#ifdef SERVO_HAVE_BOARD_SIM
+        link.reset();
+        messenger.reset();
+        fixture.reset();
+#endif
+    }
+
+#ifdef SERVO_HAVE_BOARD_SIM
+    // A slider dragged fast on two channels: most positions are replaced
+    // while they wait, the rest leave as the line drains. The recording is
+    // the board's own list of positions, in its order, and the last one of
+    // each channel was noted when it left, after the drag had ended.
+    void recordsWhatTheBoardReceivesWhenItIsWritten()
+    {
+        startBoard();
+        MotionRecorder recorder(*link);
+        recorder.start(centred());
+        qint64 lastGivenNs = 0;
+        for (int i = 0; i < 60; ++i) {
+            QVERIFY(link->sendPosition(0, std::uint8_t(100 + i)));
+            QVERIFY(link->sendPosition(5, std::uint8_t(200 - i)));
+            lastGivenNs = MonotonicTimer::nowNs();
+        }
+        QVERIFY(link->positions().waiting() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->board().positions()[0], std::uint8_t(159), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->board().positions()[5], std::uint8_t(141), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link->positions().waiting(), 0, kWaitMs);
+        const RecordedPath path = recorder.stop();
+
+        const test::WireStream wire = test::parseWire(fixture->board().receivedBytes());
+        QList<std::pair<int, std::uint8_t>> recorded;
+        for (const RecordedWrite &w : path.writes)
+            recorded.append({w.channel, w.position});
+        QCOMPARE(recorded, wire.pairs);
+        QVERIFY(recorded.size() < 120); // replaced positions never reached the board
+
+        QVERIFY(path.startNs <= path.writes.front().timeNs);
+        for (std::size_t i = 1; i < path.writes.size(); ++i)
+            QVERIFY(path.writes[i - 1].timeNs <= path.writes[i].timeNs);
+        QVERIFY(path.writes.back().timeNs <= path.endNs);
+        // The last position waited for the line: noted when written, after
+        // at least one more message's time on the wire.
+        QVERIFY(path.writes.back().timeNs - lastGivenNs >= 2 * sim::kByteTimeNs);
+        QCOMPARE(path.start, centred());
+    }
+
+    // A step's positions in one write are twelve recorded positions; nothing
+    // is recorded before start or after stop, and a new start begins afresh.
+    void recordsOnlyBetweenStartAndStop()
+    {
+        startBoard();
+        MotionRecorder recorder(*link);
+        QVERIFY(link->sendPosition(3, 40));
+        waitForLine();
+
+        std::array<std::uint8_t, kChannels> step;
+        for (int c = 0; c < kChannels; ++c)
+            step[c] = std::uint8_t(10 + c);
+        recorder.start(step);
+        QVERIFY(recorder.isRecording());
+        QVERIFY(link->sendAllPositions(step, kChannels));
+        const RecordedPath first = recorder.stop();
+        QVERIFY(!recorder.isRecording());
+        QCOMPARE(first.writes.size(), std::size_t(kChannels));
+        for (int c = 0; c < kChannels; ++c) {
+            QCOMPARE(first.writes[c].channel, c);
+            QCOMPARE(first.writes[c].position, step[c]);
+        }
+        QCOMPARE(first.start, step);
+
+        waitForLine();
+        QVERIFY(link->sendPosition(3, 41));
+        waitForLine();
+        recorder.start(centred());
+        QVERIFY(link->sendPosition(4, 42));
+        const RecordedPath second = recorder.stop();
+        QCOMPARE(second.writes.size(), std::size_t(1));
+        QCOMPARE(second.writes[0].channel, 4);
+        QCOMPARE(second.writes[0].position, std::uint8_t(42));
+        QCOMPARE(recorder.stop().writes.size(), std::size_t(0));
+    }
+
+    // A port that is not open sends nothing, so nothing is recorded.
+    void closedPortRecordsNothing()
+    {
+        startBoard();
+        QVERIFY(fixture->port().setPortOpen(false));
+        MotionRecorder recorder(*link);
+        recorder.start(centred());
+        QVERIFY(!link->sendPosition(0, 10));
+        QVERIFY(recorder.stop().writes.empty());
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(TestMotionRecorder)
+#include "tst_motionrecorder.moc"
