@@ -52,6 +52,12 @@ public:
     }
 };
 
+qint64 overlap(const QRect &a, const QRect &b)
+{
+    const QRect common = a.intersected(b);
+    return common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+}
+
 } // namespace
 
 QRect fittedInto(const QRect &frame, const QRect &available)
@@ -83,6 +89,38 @@ void fitIntoScreen(QWidget &window, const QMargins &frameAllowance)
     const QRect placed = fitted.marginsRemoved(margins);
     window.resize(placed.size().expandedTo(window.minimumSize()));
     window.move(fitted.topLeft());
+}
+
+QRect fittedToScreens(const QRect &frame, const QList<QRect> &available)
+{
+    if (available.isEmpty())
+        return frame;
+    const QRect screen =
+        *std::max_element(available.begin(), available.end(), [&](const QRect &a, const QRect &b) {
+            return overlap(frame, a) < overlap(frame, b);
+        });
+    return fittedInto(frame, screen);
+}
+
+void fitToScreens(QWidget &window)
+{
+    QList<QRect> available;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        available << primary->availableGeometry();
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            available << screen->availableGeometry();
+    QRect frame = window.frameGeometry();
+    QRect fitted = fittedToScreens(frame, available);
+    if (fitted.size() != frame.size()) {
+        // No smaller than the window's minimum: a window wider than the
+        // screen goes to its left edge.
+        window.resize(window.size() - (frame.size() - fitted.size()));
+        frame = window.frameGeometry();
+        fitted = fittedToScreens(frame, available);
+    }
+    if (fitted.topLeft() != frame.topLeft())
+        window.move(fitted.topLeft());
 }
 
 QObject *keepWindowsOnScreen()

@@ -6,10 +6,10 @@
 #include "files/SettingsFile.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
+#include "ui/ScreenFit.h"
 #include "ui/TimelinePicture.h"
 #include "ui/TimelinePlot.h"
 #include "ui/TimelineSpeedTable.h"
-#include "ui/WindowPlacement.h"
 #include "ui/WindowRole.h"
 
 #include <QAction>

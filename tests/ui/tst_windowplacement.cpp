@@ -7,8 +7,8 @@
 #include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
+#include "ui/ScreenFit.h"
 #include "ui/TimelineWindow.h"
-#include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
