@@ -79,6 +79,11 @@ void FileCommands::saveBuffer()
                filetext::dataNotSaved(), FileLocations::Kind::Buffer))
         return;
     changes_.workInFile(s.fileName);
+    if (companion_) {
+        const QString reason = companion_->bufferSaved(s.fileName);
+        if (!reason.isEmpty())
+            messenger_.inform(filetext::saveTitle(), reason);
+    }
     messenger_.inform(filetext::saveTitle(), filetext::dataSaved());
 }
 
@@ -141,6 +146,8 @@ void FileCommands::loadBuffer()
     // The file is good: the old work gives way to it.
     applyBuffer(*data, QStringLiteral("Load Buffer"));
     changes_.workInFile(dialog_.settings().fileName);
+    if (companion_)
+        companion_->bufferLoaded(dialog_.settings().fileName);
     messenger_.inform(filetext::loadTitle(), filetext::dataLoaded());
 }
 
