@@ -53,13 +53,26 @@ Peak PeakEnvelope::peakOf(qint64 first, qint64 last, int level) const
         const auto [low, high] = std::minmax_element(begin + first, begin + last);
         return {*low, *high};
     }
+    // The whole buckets of the level, and the parts before and after them
+    // from the level below, so that no column reaches into its neighbours.
     qint64 bucket = kFinestBucket;
     for (int l = 0; l < level; ++l)
         bucket *= kGrowth;
+    const qint64 wholeFrom = (first + bucket - 1) / bucket;
+    const qint64 wholeTo = last / bucket;
+    if (wholeFrom >= wholeTo)
+        return peakOf(first, last, level - 1);
     const std::vector<Peak> &peaks = levels_[size_t(level)];
-    const qint64 from = first / bucket;
-    const qint64 to = std::min<qint64>(qint64(peaks.size()), (last + bucket - 1) / bucket);
-    return merged(peaks.data() + from, peaks.data() + std::max(to, from + 1));
+    Peak peak = merged(peaks.data() + wholeFrom, peaks.data() + wholeTo);
+    const auto widen = [&peak](Peak part) {
+        peak.low = std::min(peak.low, part.low);
+        peak.high = std::max(peak.high, part.high);
+    };
+    if (first < wholeFrom * bucket)
+        widen(peakOf(first, wholeFrom * bucket, level - 1));
+    if (wholeTo * bucket < last)
+        widen(peakOf(wholeTo * bucket, last, level - 1));
+    return peak;
 }
 
 std::vector<Peak> PeakEnvelope::columns(double fromMs, double toMs, int columns,
