@@ -66,6 +66,11 @@ void AudioPlayback::setAudio(std::shared_ptr<const DecodedAudio> audio, qint64 o
     offsetMs_ = offsetMs;
 }
 
+void AudioPlayback::useDevice(const QAudioDevice &device)
+{
+    device_ = device;
+}
+
 void AudioPlayback::start(qint64 timelineMs)
 {
     stop();
@@ -73,7 +78,7 @@ void AudioPlayback::start(qint64 timelineMs)
     startMs_ = timelineMs;
     startNs_ = MonotonicTimer::nowNs();
 
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = device_ ? *device_ : QMediaDevices::defaultAudioOutput();
     QAudioFormat format;
     format.setSampleFormat(QAudioFormat::Float);
     format.setChannelCount(1);

@@ -12,10 +12,12 @@
 
 #include "audio/DecodedAudio.h"
 
+#include <QAudioDevice>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QAudioSink;
 
@@ -34,6 +36,10 @@ public:
     // The sound to play (nothing: silence), starting at `offsetMs` on the
     // timeline. Takes effect at the next start().
     void setAudio(std::shared_ptr<const DecodedAudio> audio, qint64 offsetMs);
+
+    // Plays through `device` rather than the system's default output (a
+    // null device: none, the monotonic clock).
+    void useDevice(const QAudioDevice &device);
 
     // Plays from `timelineMs`, replacing a play under way.
     void start(qint64 timelineMs);
@@ -54,6 +60,7 @@ private:
 
     std::shared_ptr<const DecodedAudio> audio_;
     qint64 offsetMs_ = 0;
+    std::optional<QAudioDevice> device_; // none chosen: the default output
     std::unique_ptr<AudioFeed> feed_;
     QAudioSink *sink_ = nullptr; // a child while playing through it
     bool playing_ = false;
