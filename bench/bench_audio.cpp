@@ -4,7 +4,9 @@
 // from the whole sound across the view to a few samples a pixel. Each run of
 // the repaints times a batch and reports the time of one.
 //
-//   bench_audio [--runs N] [--batch N] [--minutes N]
+//   bench_audio [--runs N] [--batch N] [--minutes N] [--file SOUND]
+//
+// --file decodes that sound instead of the WAV file (to compare formats).
 
 #include "BenchSupport.h"
 
@@ -37,15 +39,19 @@ int main(int argc, char **argv)
     click.onsetsMs.clear();
     for (qint64 ms = 0; ms < click.lengthMs; ms += 500)
         click.onsetsMs.append(ms);
-    const QString path = dir.filePath(QStringLiteral("show.wav"));
-    if (!click.write(path)) {
+    const qsizetype fileOption = arguments.indexOf(QStringLiteral("--file"));
+    const QString path = fileOption >= 0 && fileOption + 1 < arguments.size()
+                             ? arguments[fileOption + 1]
+                             : dir.filePath(QStringLiteral("show.wav"));
+    if (fileOption < 0 && !click.write(path)) {
         note(QStringLiteral("the WAV file could not be written"));
         return 1;
     }
 
-    heading(QStringLiteral("Audio track: %1-minute 44.1-kHz stereo WAV, %2 runs")
-                .arg(minutes)
-                .arg(runs));
+    heading(fileOption >= 0 ? QStringLiteral("Audio track: %1, %2 runs").arg(path).arg(runs)
+                            : QStringLiteral("Audio track: %1-minute 44.1-kHz stereo WAV, %2 runs")
+                                  .arg(minutes)
+                                  .arg(runs));
     audio::AudioTrack track;
     QList<double> decodeRuns;
     QList<double> envelopeRuns;

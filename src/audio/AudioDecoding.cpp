@@ -52,7 +52,6 @@ void appendMono(const QAudioBuffer &buffer, std::vector<float> &out)
         return;
     const float *data = buffer.constData<float>();
     const qsizetype frames = buffer.frameCount();
-    out.reserve(out.size() + size_t(frames));
     for (qsizetype f = 0; f < frames; ++f) {
         float sum = 0;
         for (int c = 0; c < channels; ++c)
@@ -88,9 +87,12 @@ std::optional<DecodedAudio> decodeAudioFile(const QString &path, QString &reason
     QEventLoop loop;
     const auto isCancelled = [&] { return cancelled && cancelled->load(); };
     QObject::connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
+        // Room for the whole sound at once, as soon as its length is known.
+        const qint64 duration = decoder.duration();
+        if (duration > 0 && audio.samples.capacity() == 0)
+            audio.samples.reserve(size_t(duration * kDecodeRate / 1000 + kDecodeRate));
         while (decoder.bufferAvailable())
             appendMono(decoder.read(), audio.samples);
-        const qint64 duration = decoder.duration();
         if (progress && duration > 0) {
             const int percent = int(std::clamp<qint64>(decoder.position() * 100 / duration, 0, 99));
             if (percent != shownPercent)
