@@ -135,6 +135,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     setupEmulation();
     setupEdits();
     setupFiles();
+    setupAudio();
     setupTimeline();
     setupUnsaved();
     setupHelp();

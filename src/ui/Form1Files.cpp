@@ -76,8 +76,10 @@ void Form1::setupFiles()
 
 FileCommands Form1::fileCommands()
 {
-    return FileCommands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
-                        *filesView, *messenger_, *fileDialog_, *history, fileLocations.get());
+    FileCommands commands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
+                          *filesView, *messenger_, *fileDialog_, *history, fileLocations.get());
+    commands.setCompanion(audioTrackController.get());
+    return commands;
 }
 
 void Form1::openDialogConfig()

@@ -117,6 +117,7 @@ void Form1::openFile(const QString &path)
     GivenFile given(fileDialog_->settings(), absolute);
     FileCommands commands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
                           *filesView, *messenger_, given, *history, fileLocations.get());
+    commands.setCompanion(audioTrackController.get());
     if (absolute.endsWith(QStringLiteral(".cfg"), Qt::CaseInsensitive))
         commands.loadConfig();
     else
