@@ -9,6 +9,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
+
 namespace seq::files {
 
 namespace {
@@ -16,6 +19,7 @@ namespace {
 const QString kAudio = QStringLiteral("audio");
 const QString kOffset = QStringLiteral("offsetMs");
 const QString kMarkers = QStringLiteral("markers");
+constexpr double kLongestShowMs = 24.0 * 3600 * 1000;
 
 QDir folderOf(const QString &bufferPath)
 {
@@ -35,7 +39,7 @@ QByteArray showFileBytes(const ShowPairing &pairing, const QString &bufferPath)
     QJsonObject object;
     if (!pairing.audioPath.isEmpty()) {
         const QString relative = folderOf(bufferPath).relativeFilePath(pairing.audioPath);
-        object[kAudio] = QFileInfo(relative).isAbsolute() ? pairing.audioPath : relative;
+        object[kAudio] = relative.startsWith(u'/') ? pairing.audioPath : relative;
     }
     object[kOffset] = pairing.offsetMs;
     QJsonArray markers;
@@ -58,12 +62,21 @@ std::optional<ShowPairing> parseShowFile(const QByteArray &bytes, const QString 
     const QJsonObject object = document.object();
     ShowPairing pairing;
     const QString audio = object.value(kAudio).toString();
-    if (!audio.isEmpty())
-        pairing.audioPath = QDir::cleanPath(folderOf(bufferPath).absoluteFilePath(audio));
-    pairing.offsetMs = qint64(object.value(kOffset).toDouble());
-    for (const QJsonValue &value : object.value(kMarkers).toArray())
-        if (value.isDouble())
-            pairing.markers.append(qint64(value.toDouble()));
+    // A file system path, never one of Qt's resources (":name").
+    if (audio.startsWith(u'/'))
+        pairing.audioPath = QDir::cleanPath(audio);
+    else if (!audio.isEmpty())
+        pairing.audioPath = QDir::cleanPath(folderOf(bufferPath).path() + u'/' + audio);
+    // Times beyond a day are no show's: the offset is held to that, such
+    // markers are left out (and no number becomes an integer it cannot be).
+    const double offset = object.value(kOffset).toDouble();
+    if (std::isfinite(offset))
+        pairing.offsetMs = qint64(std::clamp(offset, -kLongestShowMs, kLongestShowMs));
+    for (const QJsonValue &value : object.value(kMarkers).toArray()) {
+        const double ms = value.toDouble(-1);
+        if (value.isDouble() && ms >= 0 && ms <= kLongestShowMs)
+            pairing.markers.append(qint64(ms));
+    }
     return pairing;
 }
 

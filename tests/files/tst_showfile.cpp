@@ -57,6 +57,7 @@ private Q_SLOTS:
     void audioPathIsRelativeToTheBufferFile_data();
     void audioPathIsRelativeToTheBufferFile();
     void savedAndLoadedBack();
+    void farTimesAreHeld();
     void damagedFileIsRefused_data();
     void damagedFileIsRefused();
     void failedSaveKeepsTheOldFile();
@@ -168,6 +169,18 @@ void TestShowFile::damagedFileIsRefused()
     QVERIFY(!loadShowFile(buffer, reason));
     QCOMPARE(reason, QDir::toNativeSeparators(showFilePath(buffer)) +
                          QStringLiteral(" is not a show file."));
+}
+
+void TestShowFile::farTimesAreHeld()
+{
+    const QByteArray bytes("{\"offsetMs\": -1e300, \"markers\": [5, -3, 1e19, 86400001, 7.9, "
+                           "\"12\", 86400000]}");
+    QString reason;
+    const std::optional<ShowPairing> pairing =
+        parseShowFile(bytes, path(QStringLiteral("walk.dat")), reason);
+    QVERIFY2(pairing, qPrintable(reason));
+    QCOMPARE(pairing->offsetMs, -86400000);
+    QCOMPARE(pairing->markers, (QList<qint64>{5, 7, 86400000}));
 }
 
 void TestShowFile::failedSaveKeepsTheOldFile()
