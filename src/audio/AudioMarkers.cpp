@@ -1,6 +1,7 @@
 #include "audio/AudioMarkers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace seq::audio {
@@ -60,6 +61,15 @@ qint64 AudioMarkers::snapped(qint64 ms, qint64 withinMs) const
         return *marker;
     const qint64 grid = (std::max<qint64>(0, ms) + kGridMs / 2) / kGridMs * kGridMs;
     return grid;
+}
+
+std::optional<qint64> AudioMarkers::durationToMarker(qint64 startMs, double durationMs,
+                                                     qint64 withinMs) const
+{
+    const std::optional<qint64> marker = nearest(startMs + std::llround(durationMs), withinMs);
+    if (!marker || *marker <= startMs)
+        return std::nullopt;
+    return *marker - startMs;
 }
 
 } // namespace seq::audio

@@ -38,6 +38,12 @@ public:
     // `ms` snapped: to the nearest marker within `withinMs`, otherwise to
     // the nearest multiple of the grid.
     qint64 snapped(qint64 ms, qint64 withinMs) const;
+    // For a step that starts at `startMs` and whose right edge is dragged to
+    // last `durationMs`: the duration that puts the edge on the nearest
+    // marker within `withinMs` after the start, or nothing (the timeline's
+    // own 20-ms snap of the duration applies then).
+    std::optional<qint64> durationToMarker(qint64 startMs, double durationMs,
+                                           qint64 withinMs) const;
 
     friend bool operator==(const AudioMarkers &, const AudioMarkers &) = default;
 

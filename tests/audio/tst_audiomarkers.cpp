@@ -13,6 +13,8 @@ private Q_SLOTS:
     void editsKeepThemSorted();
     void snapping_data();
     void snapping();
+    void stepEdgesSnapToMarkers_data();
+    void stepEdgesSnapToMarkers();
 };
 
 void TestAudioMarkers::editsKeepThemSorted()
@@ -60,6 +62,32 @@ void TestAudioMarkers::snapping()
     const AudioMarkers markers({105, 333, 340});
     QCOMPARE(markers.snapped(ms, within), snapped);
     QCOMPARE(AudioMarkers().snapped(ms, within), (std::max<qint64>(0, ms) + 10) / 20 * 20);
+}
+
+void TestAudioMarkers::stepEdgesSnapToMarkers_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<qint64>("within");
+    QTest::addColumn<qint64>("snapped"); // -1: no marker near, the 20-ms snap applies
+    // Markers at 105, 333 and 1010.
+    QTest::newRow("edge onto a marker") << qint64(300) << 37.4 << qint64(8) << qint64(33);
+    QTest::newRow("start off the grid") << qint64(990) << 14.0 << qint64(8) << qint64(20);
+    QTest::newRow("too far") << qint64(300) << 60.0 << qint64(8) << qint64(-1);
+    QTest::newRow("marker at the start: not a length")
+        << qint64(105) << 3.0 << qint64(8) << qint64(-1);
+    QTest::newRow("marker before the start") << qint64(110) << 1.0 << qint64(8) << qint64(-1);
+}
+
+void TestAudioMarkers::stepEdgesSnapToMarkers()
+{
+    QFETCH(qint64, start);
+    QFETCH(double, duration);
+    QFETCH(qint64, within);
+    QFETCH(qint64, snapped);
+    const AudioMarkers markers({105, 333, 1010});
+    const std::optional<qint64> result = markers.durationToMarker(start, duration, within);
+    QCOMPARE(result.value_or(-1), snapped);
 }
 
 QTEST_GUILESS_MAIN(TestAudioMarkers)
