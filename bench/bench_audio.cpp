@@ -4,13 +4,18 @@
 // from the whole sound across the view to a few samples a pixel. Each run of
 // the repaints times a batch and reports the time of one.
 //
-//   bench_audio [--runs N] [--batch N] [--minutes N] [--file SOUND]
+//   bench_audio [--runs N] [--batch N] [--minutes N] [--file SOUND] [--play SECONDS]
 //
 // --file decodes that sound instead of the WAV file (to compare formats).
+// --play plays the sound for that long through the system's audio output,
+// where there is one, and compares the playback clock with the monotonic
+// clock every 50 ms: how far the two drift apart (their gap's change from
+// the first half second on) and how unevenly the audio clock advances.
 
 #include "BenchSupport.h"
 
 #include "audio/AudioDecoding.h"
+#include "audio/AudioPlayback.h"
 #include "audio/AudioTrack.h"
 #include "support/ClickTrack.h"
 #include "ui/AudioTrackView.h"
@@ -18,7 +23,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
+#include <QMediaDevices>
 #include <QPainter>
+#include <QTimer>
+
+#include <cmath>
 
 using namespace seq;
 using namespace seq::bench;
@@ -120,6 +129,52 @@ int main(int argc, char **argv)
         }
         report(QStringLiteral("repaint, %1 across").arg(QLatin1String(zoom.name)), perRun,
                QStringLiteral("ms"), QStringLiteral("< 2 ms"));
+    }
+    const int playSeconds = countOption(arguments, QStringLiteral("--play"), 0);
+    if (playSeconds > 0) {
+        heading(
+            QStringLiteral("Playback clock against the monotonic clock, %1 s").arg(playSeconds));
+        if (QMediaDevices::defaultAudioOutput().isNull()) {
+            note(QStringLiteral("no audio output on this machine: left out"));
+            return 0;
+        }
+        audio::AudioPlayback player;
+        player.setAudio(track.state().audio(), 0);
+        player.start(0);
+        const qint64 t0 = nowNs();
+        QList<double> gaps;
+        QList<double> steps;
+        double last = player.positionMs();
+        while (nowNs() - t0 < qint64(playSeconds) * 1000000000) {
+            QEventLoop wait;
+            QTimer::singleShot(50, &wait, &QEventLoop::quit);
+            wait.exec();
+            const double position = player.positionMs();
+            gaps << position - double(nowNs() - t0) / 1e6;
+            steps << position - last;
+            last = position;
+        }
+        const bool throughSink = player.hasOutput();
+        player.stop();
+        // The output takes a while to start; the clock stands still until then.
+        qsizetype moved = 0;
+        while (moved < steps.size() && steps[moved] <= 0)
+            ++moved;
+        // From a second after it moved on.
+        const qsizetype settled = std::min<qsizetype>(moved + 20, gaps.size() - 1);
+        QList<double> drift;
+        for (qsizetype i = settled; i < gaps.size(); ++i)
+            drift << gaps[i] - gaps[settled];
+        note(QStringLiteral("output: %1")
+                 .arg(throughSink ? QStringLiteral("the audio sink") : QStringLiteral("none")));
+        report(QStringLiteral("time until the audio clock first moves"), {moved * 50.0},
+               QStringLiteral("ms"), QString());
+        report(QStringLiteral("drift of the audio clock from then on, |change of the gap|, most"),
+               {std::max(std::abs(percentile(drift, 0)), std::abs(percentile(drift, 100)))},
+               QStringLiteral("ms"), QStringLiteral("<= 5 ms"));
+        report(QStringLiteral("audio clock's advance per 50-ms tick once moving, p1 .. p99"),
+               {percentile(steps.mid(moved + 1), 1), percentile(steps.mid(moved + 1), 99)},
+               QStringLiteral("ms"), QString());
     }
     return 0;
 }

@@ -92,12 +92,17 @@ void AudioPlayback::start(qint64 timelineMs)
     feed_->open(QIODevice::ReadOnly);
     sink_ = new QAudioSink(device, format, this);
     sink_->start(feed_.get());
-    if (sink_->error() != QAudio::NoError) {
+    // An underrun is the output waiting for data, which comes: only an output
+    // that cannot play at all gives way to the monotonic clock.
+    const auto failed = [this] {
+        return sink_->error() == QAudio::OpenError || sink_->error() == QAudio::FatalError;
+    };
+    if (failed()) {
         fallBack();
         return;
     }
-    connect(sink_, &QAudioSink::stateChanged, this, [this] {
-        if (sink_ && sink_->error() != QAudio::NoError && playing_) {
+    connect(sink_, &QAudioSink::stateChanged, this, [this, failed] {
+        if (sink_ && failed() && playing_) {
             // The output went away: go on from where it was, on the monotonic clock.
             const double at = positionMs();
             fallBack();
