@@ -96,6 +96,11 @@ bool FileCommands::writeBuffer(const QString &path)
                problem, filetext::dataNotSaved(), FileLocations::Kind::Buffer))
         return false;
     changes_.workInFile(path);
+    if (companion_) {
+        const QString reason = companion_->bufferSaved(path);
+        if (!reason.isEmpty())
+            messenger_.inform(filetext::saveTitle(), reason);
+    }
     messenger_.inform(filetext::saveTitle(), filetext::dataSaved());
     return true;
 }
@@ -182,6 +187,8 @@ void FileCommands::loadBuffer()
     // The file is good: the old work gives way to it.
     applyBuffer(*data, QStringLiteral("Load Buffer"), dialog_.settings().fileName);
     changes_.workInFile(dialog_.settings().fileName);
+    if (companion_)
+        companion_->bufferLoaded(dialog_.settings().fileName);
     messenger_.inform(filetext::loadTitle(), filetext::dataLoaded());
 }
 

@@ -39,6 +39,18 @@ namespace seq {
 
 class FileDialog;
 class FilesView;
+
+// What goes along with a buffer file (the audio track's show file): hears
+// each buffer file saved or loaded by the commands.
+class BufferCompanion {
+public:
+    virtual ~BufferCompanion() = default;
+    // The buffer file at `path` was saved. Returns an empty string, or why
+    // what goes with it could not be saved (a sentence for the user).
+    virtual QString bufferSaved(const QString &path) = 0;
+    // The buffer file at `path` was loaded (and the work replaced by it).
+    virtual void bufferLoaded(const QString &path) = 0;
+};
 class Messenger;
 class StepList;
 
@@ -80,6 +92,9 @@ public:
     // Where the current files are kept (nullptr: nowhere, every existing
     // file is asked about).
     void setCurrentFiles(CurrentFiles *current) { current_ = current; }
+
+    // What goes along with the buffer file (none by default; not owned).
+    void setCompanion(BufferCompanion *companion) { companion_ = companion; }
 
     // Filters of the file dialog, as "Description|pattern|..." lists.
     static QString bufferFilter();
@@ -131,6 +146,7 @@ private:
     files::ReadFailure lastFailure_;
     SaveFileMaker saveFileMaker_;
     CurrentFiles *current_ = nullptr;
+    BufferCompanion *companion_ = nullptr;
 };
 
 } // namespace seq

@@ -142,6 +142,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     setupTimeline();
     setupUnsaved();
     setupFileMenu();
+    setupAudio(); // after the file menu: its items go below Open Recent
     setupHelp();
 
     startUp();

@@ -12,6 +12,8 @@
 // Tests reach controls by object name, or through test::Form1Access
 // (tests/support/ui/Form1Access.h).
 
+#include "audio/AudioTrack.h"
+#include "controllers/AudioTrackController.h"
 #include "controllers/ChannelControls.h"
 #include "controllers/ChannelPanelView.h"
 #include "controllers/SequenceNavigation.h"
@@ -147,6 +149,8 @@ private:
     // (Form1FileMenu.cpp); after setupUnsaved.
     void setupFileMenu();
     void setupDisconnect(); // Form1Disconnect.cpp, after setupLink
+    void setupAudio();      // Form1Audio.cpp: "Load Audio..." and "Remove Audio", the audio track
+    void loadAudio();
 
     // Asks whether to save unsaved work before the program ends; true when
     // it may end (nothing unsaved, saved, or discarded).
@@ -186,6 +190,12 @@ private:
     std::unique_ptr<FileDialog> defaultFileDialog_;
 
     // ---- Subsystems (created by the setup functions) -----------------------
+    // --- audio ---
+    // The sound that goes with the work, its commands (on the history's undo
+    // stack) and the show file beside the buffer file.
+    std::unique_ptr<audio::AudioTrack> audioTrack;
+    std::unique_ptr<Messenger> audioMessenger; // the installed messenger, whichever it is
+    std::unique_ptr<AudioTrackController> audioTrackController;
     // --- history ---
     // Undo and redo of every change of the work ("Edit" menu).
     std::unique_ptr<WorkView> historyView;

@@ -89,6 +89,7 @@ FileCommands Form1::fileCommands(Messenger &messenger, FileDialog &dialog)
     FileCommands commands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
                           *filesView, messenger, dialog, *history, fileLocations.get());
     commands.setCurrentFiles(&currentFiles);
+    commands.setCompanion(audioTrackController.get());
     return commands;
 }
 

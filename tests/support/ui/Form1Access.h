@@ -29,6 +29,7 @@ struct Form1Access {
     }
     static DialogConfig *dialogConfig(Form1 &w) { return w.dialogConfig.get(); }
     static EditHistory &history(Form1 &w) { return *w.history; }
+    static AudioTrackController &audio(Form1 &w) { return *w.audioTrackController; }
     // The timeline window, opened as the menu opens it.
     static TimelineWindow &timelineWindow(Form1 &w)
     {

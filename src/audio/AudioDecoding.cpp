@@ -1,0 +1,206 @@
+#include "audio/AudioDecoding.h"
+
+#include <QAudioBuffer>
+#include <QAudioDecoder>
+#include <QAudioFormat>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace seq::audio {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("AudioDecoding", text);
+}
+
+QString cannotDecode(const QString &path, const QString &why)
+{
+    return tr("%1 cannot be decoded: %2").arg(QFileInfo(path).fileName(), why);
+}
+
+// Why the file cannot be read at all, or an empty string.
+QString unreadable(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!info.exists())
+        return tr("%1 cannot be read: there is no such file.").arg(name);
+    if (info.isDir())
+        return tr("%1 is a folder, not a file.").arg(name);
+    if (!info.isFile())
+        return tr("%1 is not a regular file.").arg(name);
+    if (!info.isReadable())
+        return tr("%1 cannot be read: permission denied.").arg(name);
+    return QString();
+}
+
+// Mixes the channels of `buffer` down into `out`.
+void appendMono(const QAudioBuffer &buffer, std::vector<float> &out)
+{
+    const QAudioFormat format = buffer.format();
+    const int channels = format.channelCount();
+    if (format.sampleFormat() != QAudioFormat::Float || channels < 1)
+        return;
+    const float *data = buffer.constData<float>();
+    const qsizetype frames = buffer.frameCount();
+    for (qsizetype f = 0; f < frames; ++f) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c)
+            sum += data[f * channels + c];
+        out.push_back(sum / float(channels));
+    }
+}
+
+} // namespace
+
+std::optional<DecodedAudio> decodeAudioFile(const QString &path, QString &reason,
+                                            const std::function<void(int)> &progress,
+                                            const std::atomic<bool> *cancelled)
+{
+    reason = unreadable(path);
+    if (!reason.isEmpty())
+        return std::nullopt;
+
+    QAudioDecoder decoder;
+    // A fixed output format: left to itself, the decoder of Qt 6.4 gives no
+    // samples at all for some plain WAV files.
+    QAudioFormat format;
+    format.setSampleFormat(QAudioFormat::Float);
+    format.setChannelCount(1);
+    format.setSampleRate(kDecodeRate);
+    decoder.setAudioFormat(format);
+    decoder.setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+
+    DecodedAudio audio;
+    QString error;
+    bool stopped = false;
+    int shownPercent = -1;
+    QEventLoop loop;
+    const auto isCancelled = [&] { return cancelled && cancelled->load(); };
+    QObject::connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
+        // Room for the whole sound at once, as soon as its length is known.
+        const qint64 duration = decoder.duration();
+        if (duration > 0 && audio.samples.capacity() == 0)
+            audio.samples.reserve(size_t(duration * kDecodeRate / 1000 + kDecodeRate));
+        while (decoder.bufferAvailable())
+            appendMono(decoder.read(), audio.samples);
+        if (progress && duration > 0) {
+            const int percent = int(std::clamp<qint64>(decoder.position() * 100 / duration, 0, 99));
+            if (percent != shownPercent)
+                progress(shownPercent = percent);
+        }
+    });
+    QObject::connect(&decoder, &QAudioDecoder::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop,
+                     [&](QAudioDecoder::Error) {
+                         error = decoder.errorString();
+                         loop.quit();
+                     });
+    QTimer cancelWatch;
+    QObject::connect(&cancelWatch, &QTimer::timeout, &loop, [&] {
+        if (isCancelled()) {
+            stopped = true;
+            loop.quit();
+        }
+    });
+    cancelWatch.start(20);
+    decoder.start();
+    loop.exec();
+    decoder.stop();
+
+    if (stopped || isCancelled()) {
+        reason.clear();
+        return std::nullopt;
+    }
+    if (!error.isEmpty()) {
+        reason = cannotDecode(path, error.endsWith(QLatin1Char('.')) ? error : error + u'.');
+        return std::nullopt;
+    }
+    if (audio.samples.empty()) {
+        reason = cannotDecode(path, tr("it holds no sound."));
+        return std::nullopt;
+    }
+    if (progress)
+        progress(100);
+    return audio;
+}
+
+struct AudioDecoding::Job {
+    QString path;
+    std::atomic<bool> cancelled{false};
+};
+
+AudioDecoding::AudioDecoding(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AudioDecoding::~AudioDecoding()
+{
+    cancel();
+}
+
+void AudioDecoding::cancel()
+{
+    if (job_)
+        job_->cancelled = true;
+    if (thread_) {
+        thread_->wait();
+        delete thread_;
+        thread_ = nullptr;
+    }
+    job_.reset();
+}
+
+bool AudioDecoding::isRunning() const
+{
+    return thread_ && thread_->isRunning();
+}
+
+void AudioDecoding::start(const QString &path)
+{
+    cancel();
+    auto job = std::make_shared<Job>();
+    job->path = path;
+    job_ = job;
+    // The outcome is handed over in this object's thread, and only while the
+    // job is still the one under way.
+    const auto deliver = [this, job](auto emitIt) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, emitIt] {
+                if (job_ == job && !job->cancelled)
+                    emitIt(this);
+            },
+            Qt::QueuedConnection);
+    };
+    thread_ = QThread::create([job, deliver] {
+        QString reason;
+        std::optional<DecodedAudio> audio = decodeAudioFile(
+            job->path, reason,
+            [deliver](int percent) {
+                deliver([percent](AudioDecoding *self) { Q_EMIT self->progressed(percent); });
+            },
+            &job->cancelled);
+        if (audio) {
+            auto shared = std::make_shared<const DecodedAudio>(std::move(*audio));
+            deliver(
+                [job, shared](AudioDecoding *self) { Q_EMIT self->decoded(job->path, shared); });
+        } else if (!reason.isEmpty()) {
+            deliver(
+                [job, reason](AudioDecoding *self) { Q_EMIT self->refused(job->path, reason); });
+        }
+    });
+    thread_->start();
+}
+
+} // namespace seq::audio

@@ -1,0 +1,83 @@
+#pragma once
+
+// The commands of the audio track, without widgets: Load Audio and Remove
+// Audio, moving the sound (its offset) and the markers, each one undo step on
+// the work's undo stack; and the show file that goes with the buffer file
+// (files/ShowFile.h), written when the buffer file is saved and read when it
+// is loaded (a BufferCompanion of the file commands).
+//
+// A sound is decoded in a thread of its own; the track changes only once it
+// decoded whole. A file that cannot be decoded is refused with a message
+// that names it and says why, and the track stays as it was.
+
+#include "audio/AudioDecoding.h"
+#include "audio/AudioTrack.h"
+#include "files/FileCommands.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QSaveFile;
+class QUndoStack;
+
+namespace seq {
+
+class Messenger;
+
+class AudioTrackController : public QObject, public BufferCompanion {
+    Q_OBJECT
+public:
+    AudioTrackController(audio::AudioTrack &track, QUndoStack &stack, Messenger &messenger,
+                         QObject *parent = nullptr);
+    ~AudioTrackController() override;
+
+    audio::AudioTrack &track() { return track_; }
+
+    // Starts decoding the sound file at `path`; once decoded it replaces the
+    // sound (offset and markers stay) as the undo step "Load Audio".
+    void loadAudio(const QString &path);
+    // Removes the sound and its offset (the markers stay) as "Remove Audio".
+    void removeAudio();
+    // Starts the sound at `ms` on the timeline, as "Move Audio".
+    void setOffset(qint64 ms);
+    // Marker edits, each the undo step "Markers" (nothing when nothing changes).
+    void addMarker(qint64 ms);
+    void removeMarker(qint64 ms);
+    void moveMarker(qint64 fromMs, qint64 toMs);
+
+    bool isDecoding() const { return decoding_.isRunning(); }
+
+    QString bufferSaved(const QString &path) override;
+    void bufferLoaded(const QString &path) override;
+
+    // Makes the file the show file is written through (tests put in one
+    // whose writes fail).
+    using SaveFileMaker = std::function<std::unique_ptr<QSaveFile>(const QString &path)>;
+    void setSaveFileMaker(SaveFileMaker maker) { saveFileMaker_ = std::move(maker); }
+
+    static QString audioTitle();
+    static QString missingAudioText(const QString &path);
+
+Q_SIGNALS:
+    void decodeProgressed(int percent);
+    // A decode ended: the sound is on the track, or it was refused.
+    void decodeFinished(bool decoded);
+
+private:
+    enum class Purpose { Load, Pairing };
+    void decode(const QString &path, Purpose purpose);
+    void onDecoded(const QString &path, std::shared_ptr<const audio::DecodedAudio> audio);
+    void onRefused(const QString &path, const QString &reason);
+
+    audio::AudioTrack &track_;
+    QUndoStack &stack_;
+    Messenger &messenger_;
+    audio::AudioDecoding decoding_;
+    Purpose purpose_ = Purpose::Load;
+    SaveFileMaker saveFileMaker_;
+};
+
+} // namespace seq

@@ -1,0 +1,266 @@
+// The audio track's commands: loading a sound (decoded off the caller's
+// thread) and removing it, moving it and its markers, each one undo step; a
+// sound that cannot be decoded is refused and changes nothing; the show file
+// goes along with Save Buffer and Load Buffer, and a missing sound is said
+// once while the rest loads.
+
+#include "controllers/AudioTrackController.h"
+#include "files/ShowFile.h"
+#include "support/ClickTrack.h"
+#include "support/FilesRig.h"
+
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QUndoStack>
+
+using namespace seq;
+using namespace seq::test;
+using audio::AudioTrackState;
+
+namespace {
+
+struct AudioRig {
+    audio::AudioTrack track;
+    QUndoStack stack;
+    RecordingMessenger messenger;
+    AudioTrackController controller{track, stack, messenger};
+
+    // Runs a decode to its end; returns whether it put the sound on the track.
+    bool waitForDecode()
+    {
+        QSignalSpy finished(&controller, &AudioTrackController::decodeFinished);
+        return finished.wait(30000) && finished.at(0).at(0).toBool();
+    }
+};
+
+class FullDiskSaveFile : public QSaveFile {
+public:
+    using QSaveFile::QSaveFile;
+
+protected:
+    qint64 writeData(const char *, qint64) override
+    {
+        setErrorString(QStringLiteral("No space left on device"));
+        return -1;
+    }
+};
+
+} // namespace
+
+class TestAudioTrackController : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void loadingIsOneUndoStep();
+    void refusedSoundChangesNothing();
+    void editsAreUndoSteps();
+    void showFileGoesAlongWithTheBufferFile();
+    void missingSoundIsSaidOnce();
+    void failedShowFileSaveIsReported();
+
+private:
+    QString path(const QString &name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString song_;
+};
+
+void TestAudioTrackController::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    song_ = path(QStringLiteral("song.wav"));
+    ClickTrack click;
+    click.lengthMs = 3000;
+    QVERIFY(click.write(song_));
+}
+
+void TestAudioTrackController::loadingIsOneUndoStep()
+{
+    AudioRig rig;
+    rig.controller.addMarker(500);
+    rig.controller.loadAudio(song_);
+    QVERIFY(rig.waitForDecode());
+    const AudioTrackState loaded = rig.track.state();
+    QVERIFY(loaded.hasSound());
+    QCOMPARE(loaded.path, song_);
+    QCOMPARE(loaded.markers.times(), QList<qint64>{500}); // markers stay
+    QCOMPARE(rig.track.description(), QStringLiteral("song.wav, 3.0 s"));
+    QCOMPARE(rig.stack.count(), 2);
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Load Audio"));
+
+    rig.stack.undo();
+    QVERIFY(!rig.track.state().hasSound());
+    QCOMPARE(rig.track.state().path, QString());
+    QCOMPARE(rig.track.description(), QString());
+    rig.stack.redo();
+    // The same decoded sound comes back, not a second decode of it.
+    QCOMPARE(rig.track.state().envelope, loaded.envelope);
+    QVERIFY(rig.messenger.messages.isEmpty());
+}
+
+void TestAudioTrackController::refusedSoundChangesNothing()
+{
+    AudioRig rig;
+    rig.controller.loadAudio(song_);
+    QVERIFY(rig.waitForDecode());
+    const AudioTrackState before = rig.track.state();
+    QSignalSpy changed(&rig.track, &audio::AudioTrack::changed);
+
+    rig.controller.loadAudio(QStringLiteral(SERVO_TEST_SOURCE_DIR "/audio/data/words.mp3"));
+    QVERIFY(!rig.waitForDecode());
+    QCOMPARE(rig.messenger.messages.size(), 1);
+    QCOMPARE(rig.messenger.messages[0].title, QStringLiteral("Audio"));
+    QVERIFY(
+        rig.messenger.messages[0].text.startsWith(QStringLiteral("words.mp3 cannot be decoded: ")));
+    QCOMPARE(rig.track.state(), before);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(rig.stack.count(), 1);
+}
+
+void TestAudioTrackController::editsAreUndoSteps()
+{
+    AudioRig rig;
+    rig.controller.loadAudio(song_);
+    QVERIFY(rig.waitForDecode());
+    rig.controller.setOffset(-250);
+    rig.controller.setOffset(-250); // no change, no step
+    rig.controller.addMarker(100);
+    rig.controller.addMarker(900);
+    rig.controller.addMarker(900); // there already
+    rig.controller.moveMarker(100, 1300);
+    rig.controller.removeMarker(42); // none there
+    rig.controller.removeMarker(900);
+    rig.controller.removeAudio();
+
+    struct Expected {
+        QString step;
+        bool sound;
+        qint64 offset;
+        QList<qint64> markers;
+    };
+    // From the last step back to the first, each with the state it leaves.
+    const QList<Expected> afterUndo{
+        {QStringLiteral("Remove Audio"), true, -250, {1300}},
+        {QStringLiteral("Markers"), true, -250, {900, 1300}},
+        {QStringLiteral("Markers"), true, -250, {100, 900}},
+        {QStringLiteral("Markers"), true, -250, {100}},
+        {QStringLiteral("Markers"), true, -250, {}},
+        {QStringLiteral("Move Audio"), true, 0, {}},
+        {QStringLiteral("Load Audio"), false, 0, {}},
+    };
+    QCOMPARE(rig.stack.count(), afterUndo.size());
+    QVERIFY(!rig.track.state().hasSound());
+    QCOMPARE(rig.track.state().markers.times(), QList<qint64>{1300});
+    for (const Expected &e : afterUndo) {
+        QCOMPARE(rig.stack.undoText(), e.step);
+        rig.stack.undo();
+        QCOMPARE(rig.track.state().hasSound(), e.sound);
+        QCOMPARE(rig.track.state().offsetMs, e.offset);
+        QCOMPARE(rig.track.state().markers.times(), e.markers);
+    }
+}
+
+void TestAudioTrackController::showFileGoesAlongWithTheBufferFile()
+{
+    // The buffer file as a save without the audio track writes it.
+    Rig plain;
+    plain.fillWork();
+    plain.dialog.nextPath = path(QStringLiteral("plain.dat"));
+    plain.commands.saveBuffer();
+
+    Rig rig;
+    rig.fillWork();
+    AudioRig audio;
+    rig.commands.setCompanion(&audio.controller);
+    audio.controller.loadAudio(song_);
+    QVERIFY(audio.waitForDecode());
+    audio.controller.setOffset(120);
+    audio.controller.addMarker(400);
+    audio.controller.addMarker(1000);
+
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("a/b")));
+    rig.dialog.nextPath = path(QStringLiteral("a/walk.dat"));
+    rig.commands.saveBuffer();
+    QCOMPARE(rig.messenger.messages, (QList<Message>{{"Save", "Data Saved!"}}));
+    QCOMPARE(readAll(rig.dialog.nextPath), readAll(path(QStringLiteral("plain.dat"))));
+    QVERIFY(readAll(path(QStringLiteral("a/walk.show"))).contains("\"../song.wav\""));
+
+    // Saved to a new name elsewhere: the show file follows, its path re-made.
+    rig.dialog.nextPath = path(QStringLiteral("a/b/renamed.dat"));
+    rig.commands.saveBuffer();
+    QVERIFY(readAll(path(QStringLiteral("a/b/renamed.show"))).contains("\"../../song.wav\""));
+
+    // Loaded by another session: the sound, its offset and markers come back.
+    Rig next;
+    AudioRig nextAudio;
+    next.commands.setCompanion(&nextAudio.controller);
+    next.dialog.nextPath = path(QStringLiteral("a/b/renamed.dat"));
+    next.commands.loadBuffer();
+    QVERIFY(nextAudio.waitForDecode());
+    const AudioTrackState &state = nextAudio.track.state();
+    QCOMPARE(state.path, song_);
+    QVERIFY(state.hasSound());
+    QCOMPARE(state.offsetMs, 120);
+    QCOMPARE(state.markers.times(), (QList<qint64>{400, 1000}));
+    QCOMPARE(next.messenger.messages, (QList<Message>{{"Load", "Data Loaded!"}}));
+    QVERIFY(nextAudio.messenger.messages.isEmpty());
+
+    // A buffer file without one leaves no sound from before.
+    next.dialog.nextPath = path(QStringLiteral("plain.dat"));
+    next.commands.loadBuffer();
+    QCOMPARE(nextAudio.track.state(), AudioTrackState());
+}
+
+void TestAudioTrackController::missingSoundIsSaidOnce()
+{
+    const QString buffer = path(QStringLiteral("walk.dat"));
+    Rig writer;
+    writer.dialog.nextPath = buffer;
+    writer.commands.saveBuffer();
+    QSaveFile show(files::showFilePath(buffer));
+    const QString gone = path(QStringLiteral("gone.flac"));
+    QCOMPARE(files::saveShowFile(show, {gone, 75, {10, 20}}, buffer), QString());
+
+    Rig rig;
+    AudioRig audio;
+    rig.commands.setCompanion(&audio.controller);
+    rig.dialog.nextPath = buffer;
+    rig.commands.loadBuffer();
+    QCOMPARE(audio.messenger.messages,
+             (QList<Message>{{"Audio", AudioTrackController::missingAudioText(gone)}}));
+    QCOMPARE(rig.messenger.messages, (QList<Message>{{"Load", "Data Loaded!"}}));
+    QVERIFY(!audio.controller.isDecoding());
+    QCOMPARE(audio.track.state().offsetMs, 75);
+    QCOMPARE(audio.track.state().markers.times(), (QList<qint64>{10, 20}));
+    QVERIFY(!audio.track.state().hasSound());
+
+    // Saved again, the pairing is kept for when the sound is back; said no more.
+    rig.dialog.nextPath = buffer;
+    rig.commands.saveBuffer();
+    QString reason;
+    QCOMPARE(files::loadShowFile(buffer, reason)->audioPath, gone);
+    QCOMPARE(audio.messenger.messages.size(), 1);
+}
+
+void TestAudioTrackController::failedShowFileSaveIsReported()
+{
+    Rig rig;
+    AudioRig audio;
+    rig.commands.setCompanion(&audio.controller);
+    audio.controller.addMarker(300);
+    audio.controller.setSaveFileMaker(
+        [](const QString &p) { return std::make_unique<FullDiskSaveFile>(p); });
+    const QString buffer = path(QStringLiteral("walk.dat"));
+    rig.dialog.nextPath = buffer;
+    rig.commands.saveBuffer();
+    const QString show = QDir::toNativeSeparators(files::showFilePath(buffer));
+    QCOMPARE(rig.messenger.messages,
+             (QList<Message>{
+                 {"Save", "The audio track was not saved to " + show + ": No space left on device"},
+                 {"Save", "Data Saved!"}}));
+    QVERIFY(!QFile::exists(files::showFilePath(buffer)));
+    QVERIFY(QFile::exists(buffer));
+}
+
+QTEST_GUILESS_MAIN(TestAudioTrackController)
+#include "tst_audiotrackcontroller.moc"

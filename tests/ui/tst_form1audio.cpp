@@ -1,0 +1,171 @@
+// The audio track in the main window: "Load Audio..." and "Remove Audio" in
+// the "File" menu through the file dialog's seam, their undo steps in the
+// window's history, a refused sound, and Save Buffer and Load Buffer taking
+// the show file along.
+
+#include "controllers/AudioTrackController.h"
+#include "files/ShowFile.h"
+#include "support/ClickTrack.h"
+#include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
+#include "ui/Form1.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace seq;
+using Message = test::RecordingMessenger::Message;
+
+namespace seq::test {
+char *toString(const RecordingMessenger::Message &m)
+{
+    return QTest::toString(QStringLiteral("%1: %2").arg(m.title, m.text));
+}
+} // namespace seq::test
+
+namespace {
+
+struct Window {
+    Declaration d;
+    Form1 w{d};
+    test::RecordingMessenger messenger;
+    test::FakeFileDialog dialog;
+
+    Window()
+    {
+        w.setMessenger(&messenger);
+        w.setFileDialog(&dialog);
+    }
+    QAction *action(const char *name) { return w.findChild<QAction *>(QLatin1String(name)); }
+    AudioTrackController &audio() { return test::Form1Access::audio(w); }
+    QUndoStack &stack() { return test::Form1Access::history(w).stack(); }
+    // Runs a decode to its end; returns whether the sound went on the track.
+    bool decodeEnds()
+    {
+        QSignalSpy finished(&audio(), &AudioTrackController::decodeFinished);
+        return finished.wait(30000) && finished.at(0).at(0).toBool();
+    }
+};
+
+} // namespace
+
+class TestForm1Audio : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void itemsInTheFileMenu();
+    void loadAndRemoveAreUndoSteps();
+    void cancelledOrRefusedChangesNothing();
+    void buffersTakeTheSoundAlong();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString song_;
+};
+
+void TestForm1Audio::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    song_ = dir_->filePath(QStringLiteral("song.wav"));
+    test::ClickTrack click;
+    click.lengthMs = 3000;
+    QVERIFY(click.write(song_));
+}
+
+void TestForm1Audio::itemsInTheFileMenu()
+{
+    Window window;
+    const QList<QAction *> items = test::ui(window.w).MenuFile->actions();
+    QStringList texts;
+    for (const QAction *item : items)
+        texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    QCOMPARE(texts, (QStringList{"New", "Save", "Save Buffer", "Load Buffer", "Open Recent", "-",
+                                 "Load Audio...", "Remove Audio", "-", "Quit"}));
+    QVERIFY(window.action("LoadAudio")->isEnabled());
+    QVERIFY(!window.action("RemoveAudio")->isEnabled());
+    QVERIFY(!window.action("LoadAudio")->toolTip().isEmpty());
+}
+
+void TestForm1Audio::loadAndRemoveAreUndoSteps()
+{
+    Window window;
+    window.dialog.nextPath = song_;
+    window.action("LoadAudio")->trigger();
+    QVERIFY(window.decodeEnds());
+    QCOMPARE(window.dialog.shown.size(), 1);
+    QVERIFY(!window.dialog.shownAsSave.last());
+    QVERIFY(window.dialog.shown.last().filter.startsWith(QStringLiteral("Sound Files")));
+    QVERIFY(window.dialog.shown.last().filter.contains(QStringLiteral("*.mp3")));
+    QCOMPARE(window.audio().track().description(), QStringLiteral("song.wav, 3.0 s"));
+    QVERIFY(window.action("RemoveAudio")->isEnabled());
+    QCOMPARE(window.stack().undoText(), QStringLiteral("Load Audio"));
+    QVERIFY(test::Form1Access::history(window.w).isUnsaved());
+
+    window.action("RemoveAudio")->trigger();
+    QVERIFY(!window.audio().track().state().hasSound());
+    QVERIFY(!window.action("RemoveAudio")->isEnabled());
+    test::ui(window.w).MenuEdit->actions().first()->trigger(); // Undo
+    QVERIFY(window.audio().track().state().hasSound());
+    QVERIFY(window.action("RemoveAudio")->isEnabled());
+    QVERIFY(window.messenger.messages.isEmpty());
+    // The next command's dialog starts from its own settings, not the sound's.
+    window.dialog.nextPath.clear();
+    test::ui(window.w).LoadBuffer->trigger();
+    QVERIFY(window.dialog.shown.last().filter.contains(QStringLiteral("*.dat")));
+}
+
+void TestForm1Audio::cancelledOrRefusedChangesNothing()
+{
+    Window window;
+    window.dialog.nextPath.clear();
+    window.action("LoadAudio")->trigger();
+    QVERIFY(!window.audio().isDecoding());
+    QCOMPARE(window.stack().count(), 0);
+
+    window.dialog.nextPath = QStringLiteral(SERVO_TEST_SOURCE_DIR "/audio/data/words.mp3");
+    window.action("LoadAudio")->trigger();
+    QVERIFY(!window.decodeEnds());
+    QCOMPARE(window.messenger.messages.size(), 1);
+    QCOMPARE(window.messenger.messages[0].title, QStringLiteral("Audio"));
+    QVERIFY(window.messenger.messages[0].text.startsWith(
+        QStringLiteral("words.mp3 cannot be decoded: ")));
+    QCOMPARE(window.stack().count(), 0);
+    QCOMPARE(window.audio().track().state(), audio::AudioTrackState());
+}
+
+void TestForm1Audio::buffersTakeTheSoundAlong()
+{
+    const QString buffer = dir_->filePath(QStringLiteral("walk.dat"));
+    {
+        Window window;
+        window.dialog.nextPath = song_;
+        window.action("LoadAudio")->trigger();
+        QVERIFY(window.decodeEnds());
+        window.audio().setOffset(340);
+        window.dialog.nextPath = buffer;
+        test::ui(window.w).SaveBuffer->trigger();
+        QCOMPARE(window.messenger.messages, (QList<Message>{{"Save", "Data Saved!"}}));
+    }
+    QVERIFY(QFile::exists(files::showFilePath(buffer)));
+
+    Window window;
+    window.dialog.nextPath = buffer;
+    test::ui(window.w).LoadBuffer->trigger();
+    QVERIFY(window.decodeEnds());
+    QCOMPARE(window.audio().track().state().path, song_);
+    QCOMPARE(window.audio().track().state().offsetMs, 340);
+    QCOMPARE(window.messenger.messages, (QList<Message>{{"Load", "Data Loaded!"}}));
+
+    // Opened without the dialog (a recent file, a file dropped on the window).
+    Window opened;
+    opened.w.openFile(buffer);
+    QVERIFY(opened.decodeEnds());
+    QCOMPARE(opened.audio().track().state().offsetMs, 340);
+}
+
+QTEST_MAIN(TestForm1Audio)
+#include "tst_form1audio.moc"
