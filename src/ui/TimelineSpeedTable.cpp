@@ -10,11 +10,6 @@
 
 namespace seq {
 
-QString timelineChannelSpeedKey(int channel)
-{
-    return QStringLiteral("timeline/channelSpeed/%1").arg(channel);
-}
-
 TimelineSpeedTable::TimelineSpeedTable(TimelineController &controller, QWidget *parent)
     : QTableWidget(kChannels, 2, parent)
     , controller_(controller)

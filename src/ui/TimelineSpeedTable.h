@@ -4,6 +4,8 @@
 // label and its own speed (s / 60 degrees, 0.05 .. 1.00), kept in QSettings.
 // The window's one speed box sets every channel's; a row sets its channel's.
 
+#include "timeline/TimelineSpeedSettings.h"
+
 #include <QTableWidget>
 
 #include <array>
@@ -35,8 +37,5 @@ private:
     TimelineController &controller_;
     std::array<QDoubleSpinBox *, 12> boxes_{};
 };
-
-// The QSettings key of one channel's own speed.
-QString timelineChannelSpeedKey(int channel);
 
 } // namespace seq

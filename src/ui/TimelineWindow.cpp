@@ -59,11 +59,6 @@ QString timelineGeometryKey()
     return QStringLiteral("timeline/geometry");
 }
 
-QString timelineSpeedKey()
-{
-    return QStringLiteral("timeline/servoSpeed");
-}
-
 QString timelineLoopKey()
 {
     return QStringLiteral("timeline/loop");

@@ -7,6 +7,8 @@
 // Its place and size, the servo speed, "Loop" and the zoom are kept in
 // QSettings. "Play" plays the sequence through a TimelinePlayer.
 
+#include "timeline/TimelineSpeedSettings.h"
+
 #include <QWidget>
 
 #include <array>
@@ -115,9 +117,8 @@ private:
 // the screen (a window larger than the screen shrinks to it).
 QRect besideEditor(const QRect &editor, QSize size, const QRect &screen);
 
-// The QSettings keys.
+// The QSettings keys (the speeds' are in timeline/TimelineSpeedSettings.h).
 QString timelineGeometryKey();
-QString timelineSpeedKey();
 QString timelineLoopKey();
 QString timelineZoomKey();
 

@@ -173,6 +173,8 @@ QString cliHelp()
         QStringLiteral("                      count from the screen's right or bottom edge"),
         QStringLiteral("  --servo-speeds S[,S...]  seconds per 60 degrees the window's dials turn"),
         QStringLiteral("                      at: one for all channels, or channel 0's, 1's, .."),
+        QStringLiteral("                      (default: the editor's timeline speeds, followed"),
+        QStringLiteral("                      from its settings file while the board runs)"),
         QString(),
         QStringLiteral("Faults:"),
     };

@@ -2,6 +2,8 @@
 
 #include "board-sim/BoardSimulator.h"
 #include "board-sim/window/BoardWindow.h"
+#include "board-sim/window/EditorSpeeds.h"
+#include "files/SettingsFile.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -46,8 +48,7 @@ int runWindow(int &argc, char **argv, CliOptions &options)
     QGuiApplication::setDesktopFileName(QStringLiteral("servo-board-sim"));
     return runBoard(app, options, [&options](BoardSimulator &board) {
         auto window = std::make_unique<BoardWindow>(board);
-        for (int c = 0; c < int(options.servoSpeeds.size()); ++c)
-            window->model().setServoSpeed(c, options.servoSpeeds[std::size_t(c)]);
+        useServoSpeeds(*window, options.servoSpeeds, SettingsFile::defaultPath());
         if (options.place)
             placeWindow(*window, *options.place);
         window->show();
