@@ -102,7 +102,8 @@ private Q_SLOTS:
         slider->setSliderPosition(60);
         slider->setSliderDown(false);
         QVERIFY2(boardSays("position ch 3 = 60"), qPrintable(m_out));
-        QVERIFY(m_out.contains("in   0b 3c"));
+        // The board logs the position before it prints the bytes it took.
+        QVERIFY2(boardSays("in   0b 3c"), qPrintable(m_out));
         QCOMPARE(test::ui(window).Text1[3]->text(), QString("-68"));
 
         test::ui(window).CWButtonMainOnOff->click();
