@@ -150,6 +150,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
 
     auto *bar = new QHBoxLayout;
     bar->addLayout(buildPlayBar());
+    bar->addLayout(buildRecordBar());
     bar->addStretch(1);
     bar->addWidget(speedLabel);
     bar->addWidget(speed_);
@@ -221,7 +222,10 @@ QLayout *TimelineWindow::buildPlayBar()
     play_->setAccessibleName(tr("Play"));
     play_->setToolTip(tr("Play the sequence from the selected step in real time (Space)"));
     connect(play_, &QPushButton::clicked, &player_, &TimelinePlayer::toggle);
-    connect(plot_, &TimelinePlot::playKeyPressed, &player_, &TimelinePlayer::toggle);
+    connect(plot_, &TimelinePlot::playKeyPressed, this, [this] {
+        if (play_->isEnabled())
+            player_.toggle();
+    });
 
     loop_ = new QPushButton(tr("Loop"), this);
     loop_->setObjectName(QStringLiteral("TimelineLoop"));
@@ -360,6 +364,7 @@ void TimelineWindow::saveGeometryNow()
 
 void TimelineWindow::closeEvent(QCloseEvent *event)
 {
+    record_->setChecked(false);
     player_.stop();
     saveGeometryNow();
     event->accept();
@@ -375,8 +380,10 @@ void TimelineWindow::hideEvent(QHideEvent *event)
 {
     // Closed or hidden by the program: the play ends with the window. A
     // window the user only minimized plays on.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        record_->setChecked(false);
         player_.stop();
+    }
     saveGeometryNow();
     QWidget::hideEvent(event);
 }

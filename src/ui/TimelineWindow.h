@@ -5,7 +5,11 @@
 // Picture...". It shows what the TimelineController holds; the main window
 // owns it as a child window, so it is disabled whenever the main window is.
 // Its place and size, the servo speed, "Loop" and the zoom are kept in
-// QSettings. "Play" plays the sequence through a TimelinePlayer.
+// QSettings. "Play" plays the sequence through a TimelinePlayer. "Record"
+// (R) tells when a performed move begins and ends (recordingStarted,
+// recordingStopped); the play stops for it and waits until it has ended, as
+// the play's steps would drive the very channels being recorded. The
+// "Recording tolerance (\u00B0)" is kept in the settings too.
 
 #include <QWidget>
 
@@ -45,6 +49,10 @@ public:
     QPushButton *loopButton() const { return loop_; }
     // "No port open: ..." while the play has no board to go to.
     QLabel *playNote() const { return playNote_; }
+    QPushButton *recordButton() const { return record_; }
+    QDoubleSpinBox *toleranceBox() const { return tolerance_; }
+    // How far, in degrees, the steps made from a recording may stray from it.
+    double recordingTolerance() const;
     QToolButton *zoomInButton() const { return zoomIn_; }
     QToolButton *zoomOutButton() const { return zoomOut_; }
     QToolButton *fitButton() const { return fit_; }
@@ -73,6 +81,12 @@ public:
     // Shows the channels' labels and which of them the configuration shows.
     void refreshLegend();
 
+Q_SIGNALS:
+    // "Record" went on: the move begins.
+    void recordingStarted();
+    // "Record" went off (or the window was closed while it was on).
+    void recordingStopped();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -83,6 +97,8 @@ private:
     void saveGeometryNow();
     QLayout *buildPlayBar();
     QLayout *buildZoomBar();
+    QLayout *buildRecordBar(); // TimelineWindowRecord.cpp
+    void recordToggled(bool on);
     void refreshPlay();
     void refreshScrollBar();
 
@@ -97,6 +113,8 @@ private:
     QPushButton *play_ = nullptr;
     QPushButton *loop_ = nullptr;
     QLabel *playNote_ = nullptr;
+    QPushButton *record_ = nullptr;
+    QDoubleSpinBox *tolerance_ = nullptr;
     QToolButton *zoomIn_ = nullptr;
     QToolButton *zoomOut_ = nullptr;
     QToolButton *fit_ = nullptr;
@@ -120,5 +138,6 @@ QString timelineGeometryKey();
 QString timelineSpeedKey();
 QString timelineLoopKey();
 QString timelineZoomKey();
+QString timelineRecordingToleranceKey();
 
 } // namespace seq
