@@ -150,7 +150,6 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
 
     auto *bar = new QHBoxLayout;
     bar->addLayout(buildPlayBar());
-    bar->addLayout(buildRecordBar());
     bar->addStretch(1);
     bar->addWidget(speedLabel);
     bar->addWidget(speed_);
@@ -194,6 +193,9 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    // A row of its own, so that the window stays narrow enough for a small
+    // screen.
+    layout->addLayout(buildRecordBar());
     layout->addLayout(legend);
     layout->addWidget(splitter, 1);
 

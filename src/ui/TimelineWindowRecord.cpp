@@ -58,10 +58,15 @@ QLayout *TimelineWindow::buildRecordBar()
         programSettings().setValue(timelineRecordingToleranceKey(), value);
     });
 
+    // Next to the play's buttons for the keyboard too.
+    setTabOrder(loop_, record_);
+    setTabOrder(record_, tolerance_);
+
     auto *bar = new QHBoxLayout;
     bar->addWidget(record_);
     bar->addWidget(label);
     bar->addWidget(tolerance_);
+    bar->addStretch(1);
     return bar;
 }
 
