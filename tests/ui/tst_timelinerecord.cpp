@@ -83,9 +83,18 @@ private Q_SLOTS:
     }
 
     // Two slider moves, each held a while: three steps after the selected
-    // one (where the channels stood, then each move), one undo step.
+    // one (where the channels stood, then each move), one undo step, however
+    // the recording ends: R, the button, or the window closed while on.
+    void sliderMovesBecomeStepsAfterTheSelectedOne_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("R") << QStringLiteral("key");
+        QTest::newRow("Record clicked") << QStringLiteral("click");
+        QTest::newRow("window closed") << QStringLiteral("close");
+    }
     void sliderMovesBecomeStepsAfterTheSelectedOne()
     {
+        QFETCH(QString, ending);
         Bench b;
         QVERIFY(b.start(3, 100));
         b.select(0);
@@ -110,7 +119,12 @@ private Q_SLOTS:
         QTest::qWait(150);
         QVERIFY(moveSlider(b, 1, 60));
         QTest::qWait(150);
-        QTest::keyClick(t.plot(), Qt::Key_R);        // off, from the keyboard
+        if (ending == QLatin1String("key"))
+            QTest::keyClick(t.plot(), Qt::Key_R);
+        else if (ending == QLatin1String("click"))
+            t.recordButton()->click();
+        else
+            t.close();
         QTRY_VERIFY(!t.recordButton()->isChecked()); // a key clicks with a short delay
         QVERIFY(t.playButton()->isEnabled());
 
