@@ -81,6 +81,7 @@ void Form1::openTimeline()
             for (int c = 0; c < kChannels; ++c)
                 positions[std::size_t(c)] = std::uint8_t(ui_.CWSlide1[std::size_t(c)]->value());
             liveRecording->start(positions);
+            timelineWindow->showRecordNote(!pcControl->PortOpen());
         });
         connect(timelineWindow.get(), &TimelineWindow::recordingStopped, this,
                 [this] { liveRecording->stop(timelineWindow->recordingTolerance()); });

@@ -51,6 +51,9 @@ public:
     QLabel *playNote() const { return playNote_; }
     QPushButton *recordButton() const { return record_; }
     QDoubleSpinBox *toleranceBox() const { return tolerance_; }
+    // "No port open: ..." while a recording has no board to send to.
+    QLabel *recordNote() const { return recordNote_; }
+    void showRecordNote(bool shown);
     // How far, in degrees, the steps made from a recording may stray from it.
     double recordingTolerance() const;
     QToolButton *zoomInButton() const { return zoomIn_; }
@@ -115,6 +118,7 @@ private:
     QLabel *playNote_ = nullptr;
     QPushButton *record_ = nullptr;
     QDoubleSpinBox *tolerance_ = nullptr;
+    QLabel *recordNote_ = nullptr;
     QToolButton *zoomIn_ = nullptr;
     QToolButton *zoomOut_ = nullptr;
     QToolButton *fit_ = nullptr;

@@ -58,6 +58,11 @@ QLayout *TimelineWindow::buildRecordBar()
         programSettings().setValue(timelineRecordingToleranceKey(), value);
     });
 
+    recordNote_ = new QLabel(tr("No port open: nothing is sent, so nothing is recorded"), this);
+    recordNote_->setObjectName(QStringLiteral("TimelineRecordNote"));
+    recordNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    recordNote_->hide();
+
     // Next to the play's buttons for the keyboard too.
     setTabOrder(loop_, record_);
     setTabOrder(record_, tolerance_);
@@ -66,7 +71,7 @@ QLayout *TimelineWindow::buildRecordBar()
     bar->addWidget(record_);
     bar->addWidget(label);
     bar->addWidget(tolerance_);
-    bar->addStretch(1);
+    bar->addWidget(recordNote_, 1);
     return bar;
 }
 
@@ -77,10 +82,17 @@ void TimelineWindow::recordToggled(bool on)
     if (on)
         player_.stop();
     play_->setEnabled(!on);
+    if (!on)
+        recordNote_->hide();
     if (on)
         Q_EMIT recordingStarted();
     else
         Q_EMIT recordingStopped();
+}
+
+void TimelineWindow::showRecordNote(bool shown)
+{
+    recordNote_->setVisible(shown && record_->isChecked());
 }
 
 } // namespace seq

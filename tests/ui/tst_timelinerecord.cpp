@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
@@ -184,12 +185,22 @@ private Q_SLOTS:
         QCOMPARE(Form1Access::history(w).stack().count(), undoSteps);
     }
 
-    // Record on and off with nothing sent in between: no step, no undo
-    // step, no message.
+    // Record on and off with nothing sent in between (nothing moved, or
+    // no port open, which the window says): no step, no undo step, no
+    // message.
+    void anEmptyRecordingChangesNothing_data()
+    {
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("nothing moved") << true << false;
+        QTest::newRow("no port open") << false << true;
+    }
     void anEmptyRecordingChangesNothing()
     {
+        QFETCH(bool, portOpen);
+        QFETCH(bool, moved);
         Bench b;
-        QVERIFY(b.start(3, 100));
+        QVERIFY(b.start(3, 100, portOpen));
         Form1 &w = *b.w;
         TimelineWindow &t = Form1Access::timelineWindow(w);
         const QStringList before = rows(w);
@@ -197,8 +208,12 @@ private Q_SLOTS:
         b.d.store.SequencesChanged = false;
 
         t.recordButton()->click();
+        QCOMPARE(t.recordNote()->isVisible(), !portOpen);
+        if (moved)
+            ui(w).CWSlide1[0]->slider()->setValue(200);
         QTest::qWait(100);
         t.recordButton()->click();
+        QVERIFY(!t.recordNote()->isVisible());
 
         QCOMPARE(rows(w), before);
         QCOMPARE(Form1Access::history(w).stack().count(), undoSteps);
