@@ -73,8 +73,8 @@ class TestTimelineRecord : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // The settings of this test's own name, in the test folders.
         QStandardPaths::setTestModeEnabled(true);
-        QApplication::setApplicationName(QStringLiteral("Servo Sequencer"));
     }
 
     void init()
