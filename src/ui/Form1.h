@@ -40,6 +40,8 @@
 #include "link/MsComm.h"
 #include "link/PcControl.h"
 #include "link/ReceiveHandler.h"
+#include "recording/LiveRecording.h"
+#include "recording/RecordEditing.h"
 #include "seams/Clipboard.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
@@ -251,6 +253,9 @@ private:
     std::unique_ptr<Interpolation> interpolation;
     std::unique_ptr<AngleOffset> angleOffset;
     std::unique_ptr<InvertCopy> invertCopy;
+    // A move recorded in the timeline window ("Record") made into steps.
+    std::unique_ptr<RecordEditing> recordEditing;
+    std::unique_ptr<LiveRecording> liveRecording;
     std::unique_ptr<QObject> editsView; // goes before the controllers it connects to
     // --- files ---
     // The four file commands and the configuration dialog.

@@ -157,6 +157,9 @@ void Form1::setupEdits()
                                                 *view, *history);
     invertCopy = std::make_unique<InvertCopy>(decl_.store, decl_.edit, decl_.config, stepList_,
                                               *view, *history);
+    recordEditing =
+        std::make_unique<RecordEditing>(decl_.store, decl_.edit, stepList_, *view, *history);
+    liveRecording = std::make_unique<LiveRecording>(*link, *recordEditing);
     editsView = std::move(view);
 
     Interpolation *interpolate = interpolation.get();

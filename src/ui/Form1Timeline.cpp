@@ -74,6 +74,17 @@ void Form1::openTimeline()
         // Undo and redo are the Edit menu's own actions, and their keys work
         // while the timeline has the focus too.
         timelineWindow->addActions({ui_.EditUndo, ui_.EditRedo});
+
+        // "Record": from what the sliders show, until it goes off.
+        connect(timelineWindow.get(), &TimelineWindow::recordingStarted, this, [this] {
+            std::array<std::uint8_t, kChannels> positions{};
+            for (int c = 0; c < kChannels; ++c)
+                positions[std::size_t(c)] = std::uint8_t(ui_.CWSlide1[std::size_t(c)]->value());
+            liveRecording->start(positions);
+            timelineWindow->showRecordNote(!pcControl->PortOpen());
+        });
+        connect(timelineWindow.get(), &TimelineWindow::recordingStopped, this,
+                [this] { liveRecording->stop(timelineWindow->recordingTolerance()); });
     }
     timelineWindow->show();
     timelineWindow->raise();

@@ -188,6 +188,9 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    // A row of its own, so that the window stays narrow enough for a small
+    // screen.
+    layout->addLayout(buildRecordBar());
     layout->addLayout(legend);
     layout->addWidget(splitter, 1);
 
@@ -216,7 +219,10 @@ QLayout *TimelineWindow::buildPlayBar()
     play_->setAccessibleName(tr("Play"));
     play_->setToolTip(tr("Play the sequence from the selected step in real time (Space)"));
     connect(play_, &QPushButton::clicked, &player_, &TimelinePlayer::toggle);
-    connect(plot_, &TimelinePlot::playKeyPressed, &player_, &TimelinePlayer::toggle);
+    connect(plot_, &TimelinePlot::playKeyPressed, this, [this] {
+        if (play_->isEnabled())
+            player_.toggle();
+    });
 
     loop_ = new QPushButton(tr("Loop"), this);
     loop_->setObjectName(QStringLiteral("TimelineLoop"));
@@ -355,6 +361,7 @@ void TimelineWindow::saveGeometryNow()
 
 void TimelineWindow::closeEvent(QCloseEvent *event)
 {
+    record_->setChecked(false);
     player_.stop();
     saveGeometryNow();
     event->accept();
@@ -370,8 +377,10 @@ void TimelineWindow::hideEvent(QHideEvent *event)
 {
     // Closed or hidden by the program: the play ends with the window. A
     // window the user only minimized plays on.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        record_->setChecked(false);
         player_.stop();
+    }
     saveGeometryNow();
     QWidget::hideEvent(event);
 }

@@ -5,7 +5,11 @@
 // Picture...". It shows what the TimelineController holds; the main window
 // owns it as a child window, so it is disabled whenever the main window is.
 // Its place and size, the servo speed, "Loop" and the zoom are kept in
-// QSettings. "Play" plays the sequence through a TimelinePlayer.
+// QSettings. "Play" plays the sequence through a TimelinePlayer. "Record"
+// (R) tells when a performed move begins and ends (recordingStarted,
+// recordingStopped); the play stops for it and waits until it has ended, as
+// the play's steps would drive the very channels being recorded. The
+// "Recording tolerance (\u00B0)" is kept in the settings too.
 
 #include "timeline/TimelineSpeedSettings.h"
 
@@ -47,6 +51,13 @@ public:
     QPushButton *loopButton() const { return loop_; }
     // "No port open: ..." while the play has no board to go to.
     QLabel *playNote() const { return playNote_; }
+    QPushButton *recordButton() const { return record_; }
+    QDoubleSpinBox *toleranceBox() const { return tolerance_; }
+    // "No port open: ..." while a recording has no board to send to.
+    QLabel *recordNote() const { return recordNote_; }
+    void showRecordNote(bool shown);
+    // How far, in degrees, the steps made from a recording may stray from it.
+    double recordingTolerance() const;
     QToolButton *zoomInButton() const { return zoomIn_; }
     QToolButton *zoomOutButton() const { return zoomOut_; }
     QToolButton *fitButton() const { return fit_; }
@@ -75,6 +86,12 @@ public:
     // Shows the channels' labels and which of them the configuration shows.
     void refreshLegend();
 
+Q_SIGNALS:
+    // "Record" went on: the move begins.
+    void recordingStarted();
+    // "Record" went off (or the window was closed while it was on).
+    void recordingStopped();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -85,6 +102,8 @@ private:
     void saveGeometryNow();
     QLayout *buildPlayBar();
     QLayout *buildZoomBar();
+    QLayout *buildRecordBar(); // TimelineWindowRecord.cpp
+    void recordToggled(bool on);
     void refreshPlay();
     void refreshScrollBar();
 
@@ -99,6 +118,9 @@ private:
     QPushButton *play_ = nullptr;
     QPushButton *loop_ = nullptr;
     QLabel *playNote_ = nullptr;
+    QPushButton *record_ = nullptr;
+    QDoubleSpinBox *tolerance_ = nullptr;
+    QLabel *recordNote_ = nullptr;
     QToolButton *zoomIn_ = nullptr;
     QToolButton *zoomOut_ = nullptr;
     QToolButton *fit_ = nullptr;
@@ -121,5 +143,6 @@ QRect besideEditor(const QRect &editor, QSize size, const QRect &screen);
 QString timelineGeometryKey();
 QString timelineLoopKey();
 QString timelineZoomKey();
+QString timelineRecordingToleranceKey();
 
 } // namespace seq

@@ -1,0 +1,271 @@
+// "Record" of the timeline window on the real main window over the virtual
+// board (a pseudo-terminal, the real QSerialPort): slider moves made while it
+// is on reach the board as always and become steps after the selected step
+// when it goes off, as one undo step "Record"; a result that does not fit is
+// refused through the messenger and changes nothing; an empty recording
+// changes nothing; the tolerance is kept in the settings and used.
+
+#include "support/ui/EmulatorBench.h"
+#include "support/ui/Form1Access.h"
+
+#include <QTest>
+
+#ifdef SERVO_HAVE_BOARD_SIM
+
+#include "files/SettingsFile.h"
+#include "ui/TimelinePlot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QUndoStack>
+
+using namespace seq;
+using namespace seq::test;
+using Bench = EmulatorBench;
+
+namespace {
+
+// The timeline shown and active, so that its keys reach it.
+TimelineWindow &activeTimeline(Form1 &w)
+{
+    TimelineWindow &t = Form1Access::timelineWindow(w);
+    const bool active = QTest::qWaitFor([&t] {
+        t.activateWindow();
+        return QApplication::activeWindow() == &t;
+    });
+    if (!active)
+        qWarning("the timeline window did not become active");
+    t.plot()->setFocus();
+    return t;
+}
+
+// Moves channel `channel`'s slider as a hand does, and lets the line carry
+// the position to the board.
+bool moveSlider(Bench &b, int channel, int position)
+{
+    ui(*b.w).CWSlide1[std::size_t(channel)]->slider()->setValue(position);
+    return QTest::qWaitFor(
+        [&] {
+            return b.lineIdle() &&
+                   b.board.board().positions()[std::size_t(channel)] == std::uint8_t(position);
+        },
+        kWaitMs);
+}
+
+QStringList rows(Form1 &w)
+{
+    QStringList texts;
+    for (int r = 0; r < stepList(w).rowCount(); ++r)
+        texts << stepList(w).rowText(r);
+    return texts;
+}
+
+} // namespace
+
+class TestTimelineRecord : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The settings of this test's own name, in the test folders.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void init()
+    {
+        programSettings().remove(timelineRecordingToleranceKey());
+        programSettings().remove(timelineLoopKey());
+    }
+
+    // Two slider moves, each held a while: three steps after the selected
+    // one (where the channels stood, then each move), one undo step, however
+    // the recording ends: R, the button, or the window closed while on.
+    void sliderMovesBecomeStepsAfterTheSelectedOne_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("R") << QStringLiteral("key");
+        QTest::newRow("Record clicked") << QStringLiteral("click");
+        QTest::newRow("window closed") << QStringLiteral("close");
+    }
+    void sliderMovesBecomeStepsAfterTheSelectedOne()
+    {
+        QFETCH(QString, ending);
+        Bench b;
+        QVERIFY(b.start(3, 100));
+        b.select(0);
+        Form1 &w = *b.w;
+        TimelineWindow &t = activeTimeline(w);
+        TimelinePlayer &player = Form1Access::timelinePlayer(w);
+        QUndoStack &undo = Form1Access::history(w).stack();
+        const QStringList before = rows(w);
+        const auto step1 = b.d.edit.EditBuffer[1];
+        const int undoSteps = undo.count();
+
+        t.playButton()->click();
+        QVERIFY(player.isPlaying());
+        t.recordButton()->click();
+        QVERIFY(t.recordButton()->isChecked());
+        // The play's steps would drive the recorded channels: it waits.
+        QVERIFY(!player.isPlaying());
+        QVERIFY(!t.playButton()->isEnabled());
+
+        QTest::qWait(100);
+        QVERIFY(moveSlider(b, 0, 200));
+        QTest::qWait(150);
+        QVERIFY(moveSlider(b, 1, 60));
+        QTest::qWait(150);
+        if (ending == QLatin1String("key"))
+            QTest::keyClick(t.plot(), Qt::Key_R);
+        else if (ending == QLatin1String("click"))
+            t.recordButton()->click();
+        else
+            t.close();
+        QTRY_VERIFY(!t.recordButton()->isChecked()); // a key clicks with a short delay
+        QVERIFY(t.playButton()->isEnabled());
+
+        QVERIFY2(b.messages.messages.isEmpty(), qPrintable(b.messages.texts().join(u'\n')));
+        QCOMPARE(stepList(w).rowCount(), 6);
+        QCOMPARE(stepList(w).rowText(0), before[0]);
+        QCOMPARE(stepList(w).rowText(4), before[1]);
+        QCOMPARE(stepList(w).rowText(5), before[2]);
+        const auto &buffer = b.d.edit.EditBuffer;
+        const std::array<std::array<int, 2>, 3> recorded{{{128, 128}, {200, 128}, {200, 60}}};
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(buffer[1 + k][0], recorded[std::size_t(k)][0]);
+            QCOMPARE(buffer[1 + k][1], recorded[std::size_t(k)][1]);
+            for (int c = 2; c < kChannels; ++c)
+                QCOMPARE(buffer[1 + k][c], int(kCentre));
+            QVERIFY(buffer[1 + k][kTimeRow] > 0 && buffer[1 + k][kTimeRow] % 20 == 0);
+        }
+        QCOMPARE(b.selected(), 3);
+        QVERIFY(b.d.store.SequencesChanged);
+
+        QCOMPARE(undo.count(), undoSteps + 1);
+        QCOMPARE(undo.undoText(), QStringLiteral("Record"));
+        ui(w).EditUndo->trigger();
+        QCOMPARE(rows(w), before);
+        QCOMPARE(b.d.edit.EditBuffer[1], step1); // the buffer too
+    }
+
+    // A sequence with room for one more step: the three steps of the
+    // recording are refused with what would fit, and nothing changes.
+    void aResultThatDoesNotFitIsRefused()
+    {
+        Bench b;
+        QVERIFY(b.start(kSteps - 1, 100));
+        b.select(10);
+        Form1 &w = *b.w;
+        TimelineWindow &t = Form1Access::timelineWindow(w);
+        const QStringList before = rows(w);
+        const int undoSteps = Form1Access::history(w).stack().count();
+
+        t.recordButton()->click();
+        QTest::qWait(100);
+        QVERIFY(moveSlider(b, 0, 200));
+        QTest::qWait(150);
+        QVERIFY(moveSlider(b, 1, 60));
+        QTest::qWait(150);
+        t.recordButton()->click();
+
+        QCOMPARE(b.messages.messages.size(), 1);
+        const RecordingMessenger::Message &refusal = b.messages.messages.first();
+        QCOMPARE(refusal.title, programTitle());
+        QVERIFY2(refusal.text.startsWith(QStringLiteral("The recording needs 3 steps at a "
+                                                        "tolerance of 1 \u00B0, but only 1 more "
+                                                        "fit in the sequence and the flash.")),
+                 qPrintable(refusal.text));
+        QCOMPARE(rows(w), before);
+        QCOMPARE(b.selected(), 10);
+        QCOMPARE(Form1Access::history(w).stack().count(), undoSteps);
+    }
+
+    // Record on and off with nothing sent in between (nothing moved, or
+    // no port open, which the window says): no step, no undo step, no
+    // message.
+    void anEmptyRecordingChangesNothing_data()
+    {
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("nothing moved") << true << false;
+        QTest::newRow("no port open") << false << true;
+    }
+    void anEmptyRecordingChangesNothing()
+    {
+        QFETCH(bool, portOpen);
+        QFETCH(bool, moved);
+        Bench b;
+        QVERIFY(b.start(3, 100, portOpen));
+        Form1 &w = *b.w;
+        TimelineWindow &t = Form1Access::timelineWindow(w);
+        const QStringList before = rows(w);
+        const int undoSteps = Form1Access::history(w).stack().count();
+        b.d.store.SequencesChanged = false;
+
+        t.recordButton()->click();
+        QCOMPARE(t.recordNote()->isVisible(), !portOpen);
+        if (moved)
+            ui(w).CWSlide1[0]->slider()->setValue(200);
+        QTest::qWait(100);
+        t.recordButton()->click();
+        QVERIFY(!t.recordNote()->isVisible());
+
+        QCOMPARE(rows(w), before);
+        QCOMPARE(Form1Access::history(w).stack().count(), undoSteps);
+        QVERIFY(!b.d.store.SequencesChanged);
+        QVERIFY(b.messages.messages.isEmpty());
+    }
+
+    // A move of 3 degrees: within a tolerance of 2 one step holds it, at
+    // half a degree it takes a second one. The box's value is kept for the next start.
+    void theToleranceIsUsedAndKept_data()
+    {
+        QTest::addColumn<double>("tolerance");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("half a degree") << 0.5 << 2;
+        QTest::newRow("2 degrees") << 2.0 << 1;
+    }
+    void theToleranceIsUsedAndKept()
+    {
+        QFETCH(double, tolerance);
+        QFETCH(int, steps);
+        {
+            Bench b;
+            QVERIFY(b.start(0, 100));
+            TimelineWindow &t = Form1Access::timelineWindow(*b.w);
+            QCOMPARE(t.toleranceBox()->value(), 1.0); // the default
+            t.toleranceBox()->setValue(tolerance);
+            t.recordButton()->click();
+            QTest::qWait(100);
+            QVERIFY(moveSlider(b, 0, kCentre + 6));
+            QTest::qWait(100);
+            t.recordButton()->click();
+            QCOMPARE(stepList(*b.w).rowCount(), steps);
+        }
+        QCOMPARE(programSettings().value(timelineRecordingToleranceKey()).toDouble(), tolerance);
+        Bench again;
+        QVERIFY(again.start(0, 100, false));
+        QCOMPARE(Form1Access::timelineWindow(*again.w).toleranceBox()->value(), tolerance);
+    }
+};
+
+QTEST_MAIN(TestTimelineRecord)
+
+#else
+
+class TestTimelineRecord : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void needsTheBoard() { QSKIP("the virtual board is not built"); }
+};
+
+QTEST_MAIN(TestTimelineRecord)
+
+#endif // SERVO_HAVE_BOARD_SIM
+
+#include "tst_timelinerecord.moc"
