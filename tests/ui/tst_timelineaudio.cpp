@@ -267,6 +267,35 @@ private Q_SLOTS:
         QVERIFY(work_.messages.messages.isEmpty());
     }
 
+    // "Loop" takes the sound back to the start with step 0.
+    void loopTakesTheSoundBack()
+    {
+        Form1 &w = work_.open();
+        TimelineWindow &t = shownTimeline(w);
+        QVERIFY(loadSound(w, work_.files, song_));
+        audio::AudioPlayback &sound = t.audio()->playback();
+        sound.useDevice(QAudioDevice());
+        TimelinePlayer &player = Form1Access::timelinePlayer(w);
+        TimelineController &timeline = Form1Access::timeline(w);
+        const int last = timeline.model().stepCount() - 1;
+        const double lastStart = timeline.model().stepStartMs(last);
+        // Where the sound is as each step goes out (after the track has heard of it).
+        QList<QPair<int, double>> heard;
+        connect(&player, &TimelinePlayer::stepPlayed, this,
+                [&](int step) { heard << qMakePair(step, sound.positionMs()); });
+        t.loopButton()->setChecked(true);
+        timeline.selectStep(last);
+        t.playButton()->click();
+        QCOMPARE(heard.size(), 1);
+        QVERIFY(sound.positionMs() >= lastStart);
+        QTRY_VERIFY(heard.size() >= 3); // the last step, step 0, step 1
+        t.playButton()->click();
+        QCOMPARE(heard.at(0).first, last);
+        QCOMPARE(heard.at(1).first, 0);
+        QVERIFY2(heard.at(1).second < timeline.model().stepStartMs(1),
+                 qPrintable(QString::number(heard.at(1).second)));
+    }
+
     // The user guide's picture: a short show over a click track, with markers
     // on the clicks (build/tests/screens/motion-to-sound.png).
     void pictureOfAShowWithItsSound()
