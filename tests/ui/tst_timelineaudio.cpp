@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QAudioDevice>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -199,6 +200,11 @@ private Q_SLOTS:
         QCOMPARE(track.state().markers.times(), (QList<qint64>{second, fourth}));
         ui(w).EditUndo->trigger();
         QCOMPARE(track.state().markers.times(), QList<qint64>{second});
+        // M typed into a box is a letter there, not a marker.
+        t.speedBox()->setFocus();
+        QTest::keyClick(t.speedBox(), Qt::Key_M);
+        QCOMPARE(track.state().markers.times(), QList<qint64>{second});
+        t.plot()->setFocus();
 
         // Playing: where the play is at the tap.
         TimelinePlayer &player = Form1Access::timelinePlayer(w);
