@@ -1,5 +1,6 @@
 #include "controllers/TimelineController.h"
 
+#include "audio/AudioTrack.h"
 #include "controllers/ChannelControls.h"
 #include "controllers/ChannelPanelView.h"
 #include "data/Position.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace seq {
 
@@ -284,13 +287,25 @@ int TimelineController::dragDurationTo(double ms)
 {
     if (!drag_ || drag_->kind != DragKind::Duration)
         return 0;
-    const int snapped = TimelineModel::snappedDuration(ms);
+    int snapped = TimelineModel::snappedDuration(ms);
+    if (markerTrack_ && markerSnapMs_ > 0) {
+        const std::optional<qint64> toMarker = markerTrack_->state().markers.durationToMarker(
+            model().stepStartMs(drag_->step), ms, qint64(std::lround(markerSnapMs_)));
+        if (toMarker && *toMarker <= std::numeric_limits<std::int16_t>::max())
+            snapped = int(*toMarker);
+    }
     if (snapped != drag_->value) {
         drag_->value = snapped;
         applyDrag();
         Q_EMIT stepPreviewed(drag_->step);
     }
     return snapped;
+}
+
+void TimelineController::setMarkerSnap(const audio::AudioTrack *track, double withinMs)
+{
+    markerTrack_ = track;
+    markerSnapMs_ = withinMs;
 }
 
 bool TimelineController::beginPointDrag(int step, int channel)

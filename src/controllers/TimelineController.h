@@ -35,6 +35,9 @@
 
 namespace seq {
 
+namespace audio {
+class AudioTrack;
+}
 class ChannelControls;
 class ChannelPanelView;
 class StepList;
@@ -98,9 +101,14 @@ public:
 
     // ---- Drags ---------------------------------------------------------------
     bool beginDurationDrag(int step);
-    // Step's duration dragged to `ms`: snapped to 20 ms within 0..32767. The
-    // duration taken.
+    // Step's duration dragged to `ms`: its edge onto a marker of the audio
+    // track within the marker snap's reach, otherwise snapped to 20 ms, within
+    // 0..32767. The duration taken.
     int dragDurationTo(double ms);
+    // The markers dragged edges snap to (none: the 20-ms grid alone), and
+    // how near (ms) an edge must come to one to snap to it.
+    void setMarkerSnap(const audio::AudioTrack *track, double withinMs);
+    double markerSnapMs() const { return markerSnapMs_; }
     bool beginPointDrag(int step, int channel);
     // The point dragged to `position` (units, 128 the centre): snapped to one
     // unit within the channel's limits, and sent as the slider sends it.
@@ -163,6 +171,8 @@ private:
     std::optional<double> scrubMs_;
     int scrubbedStep_ = -1;
     bool playing_ = false;
+    const audio::AudioTrack *markerTrack_ = nullptr;
+    double markerSnapMs_ = 0;
 };
 
 // Row text of the step list with one channel's position or the duration

@@ -62,6 +62,7 @@ void Form1::openTimeline()
         timelinePlayer = std::make_unique<TimelinePlayer>(*timeline, *stepEditing, *pcControl);
         timelineWindow = std::make_unique<TimelineWindow>(*timeline, *timelinePlayer, fileDialog_,
                                                           messenger_, this);
+        timelineWindow->attachAudio(*audioTrackController);
         timelineWindow->placeBeside(*this);
         timelineWindow->setPictureTitle([this] {
             const QString path = history->filePath();

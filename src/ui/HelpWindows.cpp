@@ -152,6 +152,8 @@ UserGuideWindow::UserGuideWindow(QWidget *parent)
     browser_->setAccessibleName(tr("User guide"));
     browser_->setReadOnly(true);
     browser_->setOpenExternalLinks(true);
+    // Its pictures are built in beside it.
+    browser_->setSearchPaths({QStringLiteral(":/docs")});
     const QString guide = userGuideMarkdown();
     if (guide.isEmpty())
         browser_->setPlainText(tr("The user guide is not part of this build."));

@@ -178,6 +178,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     column->setSpacing(0);
     column->addWidget(plot_, 1);
     column->addLayout(buildZoomBar());
+    plotColumn_ = column;
     splitter->addWidget(plotColumn);
     auto *side = new QSplitter(Qt::Vertical, this);
     side->addWidget(tooShort_);

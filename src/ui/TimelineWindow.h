@@ -25,11 +25,14 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class QVBoxLayout;
 
 namespace seq {
 
+class AudioTrackController;
 class FileDialog;
 class Messenger;
+class TimelineAudio;
 class TimelineController;
 class TimelinePlayer;
 class TimelinePlot;
@@ -64,6 +67,9 @@ public:
     QScrollBar *scrollBar() const { return scroll_; }
     TimelineSpeedTable *speedTable() const { return speeds_; }
     QPushButton *speedsButton() const { return speedsShown_; }
+    // The audio track under the plot (TimelineAudio.cpp); null until attached.
+    void attachAudio(AudioTrackController &audio);
+    TimelineAudio *audio() const { return audio_; }
     // The legend's "Speed of <label>...": the table, at the channel's row.
     void editChannelSpeed(int channel);
 
@@ -112,6 +118,8 @@ private:
     FileDialog *&dialog_;
     Messenger *&messenger_;
     TimelinePlot *plot_ = nullptr;
+    QVBoxLayout *plotColumn_ = nullptr;
+    TimelineAudio *audio_ = nullptr;
     QListWidget *tooShort_ = nullptr;
     QDoubleSpinBox *speed_ = nullptr;
     QPushButton *export_ = nullptr;

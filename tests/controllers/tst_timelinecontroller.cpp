@@ -2,6 +2,7 @@
 // selection, the drags and their one change of the work each, scrubbing and
 // how it follows changes of the work.
 
+#include "audio/AudioTrack.h"
 #include "controllers/ChannelControls.h"
 #include "controllers/TimelineController.h"
 #include "data/Position.h"
@@ -247,6 +248,49 @@ private Q_SLOTS:
         QVERIFY(rig.list.rowText(1).endsWith(QString::number(expected) + "  ms\t" + breakMarker()));
         QVERIFY(rig.d.store.SequencesChanged);
         QVERIFY(!rig.timeline.drag());
+    }
+
+    // The audio track's markers: a dragged edge that comes near one lands on
+    // it, anywhere else the 20-ms snap stays as it was.
+    void durationDragSnapsToMarkers_data()
+    {
+        QTest::addColumn<QList<qint64>>("markers");
+        QTest::addColumn<double>("withinMs");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<int>("expected");
+        // Step 1 starts at 500 ms.
+        const QList<qint64> beat{1333, 1345, 2017};
+        QTest::newRow("on a marker") << beat << 10.0 << 833.0 << 833;
+        QTest::newRow("within reach, before it") << beat << 10.0 << 823.0 << 833;
+        QTest::newRow("the nearer of two") << beat << 10.0 << 842.0 << 845;
+        QTest::newRow("beyond reach: 20 ms") << beat << 10.0 << 1490.0 << 1500;
+        QTest::newRow("reach follows the zoom") << beat << 30.0 << 1490.0 << 1517;
+        QTest::newRow("no reach: 20 ms") << beat << 0.0 << 833.0 << 840;
+        QTest::newRow("a marker at the step's start is no duration")
+            << QList<qint64>{500} << 10.0 << 4.0 << 0;
+        QTest::newRow("not above the store's 32767")
+            << QList<qint64>{500 + 32770} << 10.0 << 32768.0 << 32760;
+    }
+    void durationDragSnapsToMarkers()
+    {
+        QFETCH(QList<qint64>, markers);
+        QFETCH(double, withinMs);
+        QFETCH(double, to);
+        QFETCH(int, expected);
+        Rig rig;
+        rig.steps({{{128}, 500}, {{255}, 1000}, {{128}, 300}});
+        audio::AudioTrack track;
+        audio::AudioTrackState state;
+        state.markers = audio::AudioMarkers(markers);
+        track.setState(state);
+        rig.timeline.setMarkerSnap(&track, withinMs);
+
+        QVERIFY(rig.timeline.beginDurationDrag(1));
+        QCOMPARE(rig.timeline.dragDurationTo(to), expected);
+        QCOMPARE(rig.timeline.model().durationMs(1), expected);
+        rig.timeline.endDrag();
+        QCOMPARE(rig.d.edit.EditBuffer[1][kTimeRow], expected);
+        QCOMPARE(rig.changes.closed, QStringList{"Change Duration"});
     }
 
     void pointDrag_data()

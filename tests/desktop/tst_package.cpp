@@ -90,6 +90,7 @@ private Q_SLOTS:
         QTest::newRow("copyright") << kDocDir + "copyright";
         QTest::newRow("changelog") << kDocDir + "changelog.gz";
         QTest::newRow("user guide") << kDocDir + "USER-GUIDE.md";
+        QTest::newRow("user guide's picture") << kDocDir + "motion-to-sound.png";
         QTest::newRow("editor page") << "usr/share/man/man1/servo-sequencer.1.gz";
         QTest::newRow("command line page") << "usr/share/man/man1/servo-sequencer-cli.1.gz";
         QTest::newRow("board page") << "usr/share/man/man1/servo-board-sim.1.gz";

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -208,6 +209,25 @@ private Q_SLOTS:
             expected << it.next().captured(1).trimmed();
         QVERIFY(expected.size() > 5);
         QCOMPARE(shown, expected);
+    }
+
+    // Every picture the guide names is built in beside it, and the browser finds it.
+    void guideShowsItsPictures()
+    {
+        QVERIFY(trigger("HelpUserGuide"));
+        const auto *window = m_window->findChild<UserGuideWindow *>();
+        QVERIFY(window);
+        static const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\(([^)]+)\\)"));
+        QStringList names;
+        for (auto it = picture.globalMatch(guideSource()); it.hasNext();)
+            names << it.next().captured(1);
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names) {
+            const QVariant image =
+                window->browser()->loadResource(QTextDocument::ImageResource, QUrl(name));
+            QVERIFY2(!image.value<QImage>().isNull() || !image.toByteArray().isEmpty(),
+                     qPrintable(name));
+        }
     }
 
     // The tasks a new user comes with each have their section.

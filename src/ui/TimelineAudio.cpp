@@ -1,0 +1,190 @@
+#include "ui/TimelineAudio.h"
+
+#include "controllers/AudioTrackController.h"
+#include "controllers/TimelineController.h"
+#include "controllers/TimelinePlayer.h"
+#include "ui/AudioTrackView.h"
+#include "ui/TimelinePlot.h"
+#include "ui/TimelineWindow.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace seq {
+
+namespace {
+
+// How often the play position is redrawn on the track while playing.
+constexpr int kPlayFrameMs = 33;
+
+} // namespace
+
+TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &timeline,
+                             TimelinePlayer &player, TimelinePlot &plot, QWidget &window)
+    : QObject(&window)
+    , audio_(audio)
+    , timeline_(timeline)
+    , player_(player)
+    , plot_(plot)
+    , window_(window)
+{
+    track_ = new QWidget(&window);
+    track_->setObjectName(QStringLiteral("TimelineAudio"));
+    panel_ = new AudioTrackPanel(audio_, track_);
+
+    marker_ = new QAction(tr("Add Marker"), &window);
+    marker_->setObjectName(QStringLiteral("TimelineAddMarkerAction"));
+    marker_->setShortcut(QKeySequence(Qt::Key_M));
+    marker_->setToolTip(tr("Put a marker at the play position; step edges snap to it (M)"));
+    connect(marker_, &QAction::triggered, this, &TimelineAudio::addMarker);
+    window.addAction(marker_);
+    markerButton_ = new QToolButton(track_);
+    markerButton_->setObjectName(QStringLiteral("TimelineAddMarker"));
+    markerButton_->setDefaultAction(marker_);
+    markerButton_->setAccessibleName(tr("Add Marker"));
+
+    note_ = new QLabel(track_);
+    note_->setObjectName(QStringLiteral("TimelineAudioNote"));
+    note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    note_->hide();
+    connect(&playback_, &audio::AudioPlayback::notice, note_, [this](const QString &text) {
+        note_->setText(text);
+        note_->show();
+    });
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(markerButton_);
+    row->addWidget(note_, 1);
+    row->addStretch(0); // holds the button at the left while the note is hidden
+    auto *column = new QVBoxLayout(track_);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(2);
+    column->addLayout(row);
+    column->addWidget(panel_, 1);
+
+    connect(&audio_.track(), &audio::AudioTrack::changed, this, &TimelineAudio::soundChanged);
+    connect(&plot_, &TimelinePlot::viewChanged, this, &TimelineAudio::align);
+    connect(&timeline_, &TimelineController::timelineChanged, this, &TimelineAudio::align);
+    connect(&timeline_, &TimelineController::stepPreviewed, this, &TimelineAudio::align);
+    plot_.installEventFilter(this);
+    panel_->view().installEventFilter(this);
+
+    connect(&player_, &TimelinePlayer::playingChanged, this, &TimelineAudio::playingChanged);
+    connect(&player_, &TimelinePlayer::stepPlayed, this, &TimelineAudio::stepPlayed);
+    playFrames_.setInterval(kPlayFrameMs);
+    connect(&playFrames_, &QTimer::timeout, this, &TimelineAudio::showPlayPosition);
+
+    soundChanged();
+}
+
+TimelineAudio::~TimelineAudio()
+{
+    timeline_.setMarkerSnap(nullptr, 0);
+}
+
+void TimelineAudio::soundChanged()
+{
+    const bool sound = audio_.track().state().hasSound();
+    track_->setVisible(sound);
+    marker_->setEnabled(sound);
+    if (!sound)
+        playback_.stop();
+    align();
+}
+
+double TimelineAudio::markerTimeMs() const
+{
+    if (player_.isPlaying())
+        return player_.cursorMs();
+    const int selected = timeline_.selectedStep();
+    const TimelineModel &model = timeline_.model();
+    return selected >= 0 && selected < model.stepCount() ? model.stepStartMs(selected) : 0.0;
+}
+
+void TimelineAudio::addMarker()
+{
+    if (!audio_.track().state().hasSound())
+        return;
+    audio_.addMarker(qint64(std::llround(markerTimeMs())));
+}
+
+void TimelineAudio::align()
+{
+    const TimelineFrame shown = plot_.frame();
+    const QRectF area = plot_.plotArea();
+    AudioTrackView &view = panel_->view();
+    view.setVisibleRange(shown.startMs, shown.startMs + shown.totalMs);
+    // The plot's area in the view's coordinates.
+    const int shift = view.mapTo(&window_, QPoint()).x() - plot_.mapTo(&window_, QPoint()).x();
+    const int left = int(std::lround(area.left())) - shift;
+    const int right = view.width() - (int(std::lround(area.right())) - shift);
+    view.setMargins(left, right);
+    const double msPerPx = area.width() > 0 ? shown.totalMs / area.width() : 0;
+    timeline_.setMarkerSnap(&audio_.track(), kMarkerSnapPx * msPerPx);
+}
+
+bool TimelineAudio::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+        event->type() == QEvent::Show)
+        align();
+    return QObject::eventFilter(watched, event);
+}
+
+void TimelineAudio::playingChanged(bool playing)
+{
+    if (playing) {
+        startSound(player_.step());
+        playFrames_.start();
+    } else {
+        playback_.stop();
+        playFrames_.stop();
+        lastStep_ = -1;
+    }
+    showPlayPosition();
+}
+
+void TimelineAudio::stepPlayed(int step)
+{
+    // "Loop" went back to the start: the sound goes back with it.
+    if (playback_.isPlaying() && step < lastStep_)
+        startSound(step);
+    lastStep_ = step;
+}
+
+void TimelineAudio::startSound(int step)
+{
+    lastStep_ = step;
+    const audio::AudioTrackState &state = audio_.track().state();
+    if (!state.hasSound() || step < 0)
+        return;
+    playback_.setAudio(state.audio(), state.offsetMs);
+    playback_.start(timeline_.model().stepStartMs(step));
+}
+
+void TimelineAudio::showPlayPosition()
+{
+    AudioTrackView &view = panel_->view();
+    if (player_.isPlaying())
+        view.setPlayPosition(player_.cursorMs());
+    else
+        view.setPlayPosition(std::nullopt);
+}
+
+// The window's side of it: the track goes under the plot, above the zoom bar.
+void TimelineWindow::attachAudio(AudioTrackController &audio)
+{
+    if (audio_)
+        return;
+    audio_ = new TimelineAudio(audio, controller_, player_, *plot_, *this);
+    plotColumn_->insertWidget(1, audio_->track());
+}
+
+} // namespace seq

@@ -1,0 +1,83 @@
+#pragma once
+
+// The audio track in the "Sequence Timeline" window: the waveform under the
+// plot, on the plot's time axis (its visible range and margins follow the
+// plot through zoom, scroll and resize), shown only while a sound is loaded;
+// "Add Marker" (M), which puts a marker at the play position while the
+// sequence plays and at the selected step's start otherwise; the sound played
+// with "Play" from the same point and stopped with "Stop"; and the markers
+// that dragged step edges snap to.
+//
+// The sequence keeps the player's own timer: the sound starts with it and
+// is restarted with it when "Loop" goes back to step 0.
+
+#include "audio/AudioPlayback.h"
+
+#include <QObject>
+#include <QTimer>
+
+class QAction;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace seq {
+
+class AudioTrackController;
+class AudioTrackPanel;
+class TimelineController;
+class TimelinePlayer;
+class TimelinePlot;
+
+class TimelineAudio : public QObject {
+    Q_OBJECT
+public:
+    // Builds the track's widgets inside `window`; `track()` goes under the plot.
+    TimelineAudio(AudioTrackController &audio, TimelineController &timeline, TimelinePlayer &player,
+                  TimelinePlot &plot, QWidget &window);
+    ~TimelineAudio() override;
+
+    // The whole of it: "Add Marker", the note, the panel with the waveform.
+    QWidget *track() const { return track_; }
+    AudioTrackPanel *panel() const { return panel_; }
+    QToolButton *markerButton() const { return markerButton_; }
+    QAction *markerAction() const { return marker_; }
+    // "No audio output: playing without sound" once it had to.
+    QLabel *note() const { return note_; }
+    audio::AudioPlayback &playback() { return playback_; }
+
+    // How near (px) a dragged edge must come to a marker to snap to it.
+    static constexpr int kMarkerSnapPx = 6;
+
+    // "Add Marker": where it goes now.
+    double markerTimeMs() const;
+    void addMarker();
+    // Lines the track up with the plot (its range and margins).
+    void align();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void soundChanged();
+    void playingChanged(bool playing);
+    void stepPlayed(int step);
+    void startSound(int step);
+    void showPlayPosition();
+
+    AudioTrackController &audio_;
+    TimelineController &timeline_;
+    TimelinePlayer &player_;
+    TimelinePlot &plot_;
+    QWidget &window_;
+    QWidget *track_ = nullptr;
+    AudioTrackPanel *panel_ = nullptr;
+    QAction *marker_ = nullptr;
+    QToolButton *markerButton_ = nullptr;
+    QLabel *note_ = nullptr;
+    audio::AudioPlayback playback_;
+    QTimer playFrames_;
+    int lastStep_ = -1;
+};
+
+} // namespace seq
