@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -60,18 +62,43 @@ BoardWindow::BoardWindow(BoardSimulator &board, QWidget *parent)
     setObjectName(QStringLiteral("BoardWindow"));
     static const bool reportedAsWindow = (QAccessible::installFactory(&windowInterface), true);
     Q_UNUSED(reportedAsWindow);
-    auto *layout = new QVBoxLayout(this);
+    // The panels keep their size; a screen smaller than they are gets
+    // scroll bars that reach all of them.
+    m_content = new QWidget;
+    auto *layout = new QVBoxLayout(m_content);
     layout->setSpacing(8);
     layout->addWidget(buildHeader());
     layout->addWidget(buildDials());
     layout->addWidget(buildFlash());
     layout->addWidget(buildLog());
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto *area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("BoardScrollArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(m_content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(area);
 
     connect(&m_model, &BoardViewModel::motionChanged, this, &BoardWindow::showMotion);
     connect(&m_model, &BoardViewModel::stateChanged, this, &BoardWindow::showState);
     showMotion();
     showState();
+}
+
+QSize BoardWindow::sizeHint() const
+{
+    return m_content->sizeHint();
+}
+
+void BoardWindow::fitToScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    // Room for the frame the window manager adds, which is not known yet.
+    const QSize room = screen->availableGeometry().size() - QSize(16, 40);
+    resize(sizeHint().boundedTo(room));
 }
 
 BoardWindow::~BoardWindow() = default;

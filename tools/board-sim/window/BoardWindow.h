@@ -30,6 +30,12 @@ public:
     explicit BoardWindow(BoardSimulator &board, QWidget *parent = nullptr);
     ~BoardWindow() override;
 
+    // The size of all the panels: the window opens at it where it fits.
+    QSize sizeHint() const override;
+    // Makes the window no larger than its screen's available area, frame
+    // allowed for; the panels scroll inside it then.
+    void fitToScreen();
+
     BoardViewModel &model() { return m_model; }
     ServoDial *dial(int channel) const { return m_dials.at(channel); }
     QLabel *commLabel() const { return m_comm; }
@@ -48,6 +54,7 @@ private:
     void showState();
 
     BoardViewModel m_model;
+    QWidget *m_content = nullptr;
     QLabel *m_comm = nullptr;
     QLabel *m_device = nullptr;
     QLabel *m_mode = nullptr;

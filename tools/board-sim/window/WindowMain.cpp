@@ -20,7 +20,7 @@ void placeWindow(QWidget &window, const WindowPlace &place)
 {
     const QScreen *screen = window.screen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    const QSize size = window.sizeHint();
+    const QSize size = window.size();
     int x = place.fromRight ? area.right() + 1 - size.width() - place.x : area.left() + place.x;
     int y = place.fromBottom ? area.bottom() + 1 - size.height() - place.y : area.top() + place.y;
     x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
@@ -49,6 +49,7 @@ int runWindow(int &argc, char **argv, CliOptions &options)
     return runBoard(app, options, [&options](BoardSimulator &board) {
         auto window = std::make_unique<BoardWindow>(board);
         useServoSpeeds(*window, options.servoSpeeds, SettingsFile::defaultPath());
+        window->fitToScreen();
         if (options.place)
             placeWindow(*window, *options.place);
         window->show();
