@@ -4,6 +4,7 @@
 
 #include "board-sim/BoardSimulator.h"
 #include "board-sim/window/BoardWindow.h"
+#include "support/SmallScreen.h"
 #include "support/TempRuntimeDir.h"
 
 #include <QApplication>
@@ -61,15 +62,8 @@ int main(int argc, char **argv)
 {
     // A 1600x1000 screen at a scale factor of 1.5, before the application starts.
     QTemporaryDir dir;
-    const QString config = dir.filePath("screen.json");
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(R"({"screens":[{"name":"small","x":0,"y":0,"width":1600,"height":1000,)"
-                   R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})") < 0)
+    if (!seq::test::useSmallScaledScreen(dir))
         return 1;
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    qputenv("QT_SCALE_FACTOR", "1.5");
     QApplication app(argc, argv);
     TestBoardWindowScreen test;
     return QTest::qExec(&test, argc, argv);

@@ -4,6 +4,7 @@
 // step list more rows; every window opens inside the available area.
 
 #include "support/RecordingSeams.h"
+#include "support/SmallScreen.h"
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 #include "ui/ScreenFit.h"
@@ -223,15 +224,8 @@ int main(int argc, char **argv)
 {
     // A 1600x1000 screen at a scale factor of 1.5, before the application starts.
     QTemporaryDir dir;
-    const QString config = dir.filePath("screen.json");
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(R"({"screens":[{"name":"small","x":0,"y":0,"width":1600,"height":1000,)"
-                   R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})") < 0)
+    if (!seq::test::useSmallScaledScreen(dir))
         return 1;
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    qputenv("QT_SCALE_FACTOR", "1.5");
     // The windows opened here keep their geometry in settings of their own,
     // away from the other tests running beside this one.
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
