@@ -62,6 +62,9 @@ private Q_SLOTS:
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The stand-in for the settings it cannot read goes where the test
+        // clears up, not into the machine's temporary folder: it is killed.
+        environment.insert(QStringLiteral("TMPDIR"), home_.path());
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(kProgram, {cfg});
