@@ -41,6 +41,16 @@ TimelinePlayer::~TimelinePlayer()
 
 void TimelinePlayer::play()
 {
+    start(true);
+}
+
+void TimelinePlayer::follow()
+{
+    start(false);
+}
+
+void TimelinePlayer::start(bool sends)
+{
     if (isPlaying())
         return;
     const TimelineModel &model = timeline_.model();
@@ -48,6 +58,7 @@ void TimelinePlayer::play()
         return;
     const int selected = timeline_.selectedStep();
     const int first = selected >= 0 && selected < model.stepCount() ? selected : 0;
+    sends_ = sends;
     playStep(first);
     timer_.setEnabled(true);
     Q_EMIT playingChanged(true);
@@ -59,6 +70,7 @@ void TimelinePlayer::stop()
         return;
     timer_.setEnabled(false);
     step_ = -1;
+    sends_ = true;
     Q_EMIT playingChanged(false);
 }
 
@@ -77,6 +89,11 @@ void TimelinePlayer::tick()
     const int count = timeline_.model().stepCount();
     int next = step_ + 1;
     if (next >= count) {
+        if (!sends_ && count > 0) {
+            // Followed to the end: the cursor stays there, the sound goes on.
+            timer_.setEnabled(false);
+            return;
+        }
         if (!loop_ || count == 0) {
             stop();
             return;
@@ -91,7 +108,7 @@ void TimelinePlayer::playStep(int step)
     // The step's time first: set inside the tick, it runs from the moment
     // the tick was due, so the schedule does not drift by the write's time.
     timer_.setInterval(timeline_.model().durationMs(step));
-    toBoard_ = board_.PortOpen();
+    toBoard_ = sends_ && board_.PortOpen();
     if (toBoard_)
         steps_.SendStep(step);
     step_ = step;

@@ -11,6 +11,11 @@
 // nothing is written, and toBoard() says so. Playing changes nothing of the
 // work (no undo step, no selection moved); a step that disappears under the
 // play (the sequence was shortened) ends it.
+//
+// follow() runs the same play without sending anything: the cursor moves over
+// the steps in real time while something else drives the channels (a move
+// being recorded against the soundtrack). It holds at the end of the last
+// step, "Loop" or not, until stop().
 
 #include <QObject>
 
@@ -36,10 +41,14 @@ public:
     // From the selected step (step 0 when none is): that step at once. Does
     // nothing on an empty sequence or while playing.
     void play();
+    // As play(), with nothing sent to the board.
+    void follow();
     void stop();
     // Play, or Stop while playing (the button and Space).
     void toggle();
     bool isPlaying() const { return step_ >= 0; }
+    // Whether this play sends its steps (false while it follows).
+    bool sends() const { return sends_; }
 
     void setLoop(bool loop) { loop_ = loop; }
     bool loop() const { return loop_; }
@@ -65,6 +74,7 @@ Q_SIGNALS:
     void stepPlayed(int step);
 
 private:
+    void start(bool sends);
     void playStep(int step);
 
     TimelineController &timeline_;
@@ -75,6 +85,7 @@ private:
     int step_ = -1;
     bool loop_ = false;
     bool toBoard_ = false;
+    bool sends_ = true;
     qint64 stepBeganNs_ = 0;
 };
 

@@ -115,6 +115,25 @@ void TimelineAudio::addMarker()
     audio_.addMarker(qint64(std::llround(markerTimeMs())));
 }
 
+void TimelineAudio::followRecording(bool on)
+{
+    if (!on) {
+        if (player_.isPlaying() && !player_.sends())
+            player_.stop();
+        playback_.stop();
+        return;
+    }
+    if (!audio_.track().state().hasSound())
+        return;
+    player_.follow(); // the sound starts with it
+    if (!player_.isPlaying()) {
+        // No steps yet to run the cursor over: the sound from the start alone.
+        const audio::AudioTrackState &state = audio_.track().state();
+        playback_.setAudio(state.audio(), state.offsetMs);
+        playback_.start(0);
+    }
+}
+
 void TimelineAudio::align()
 {
     const TimelineFrame shown = plot_.frame();

@@ -10,6 +10,10 @@
 //
 // The sequence keeps the player's own timer: the sound starts with it and
 // is restarted with it when "Loop" goes back to step 0.
+//
+// While "Record" is on, a loaded sound plays from the selected step's start
+// and the play cursor follows it without sending the steps, so that the move
+// is performed against the soundtrack; both stop when "Record" goes off.
 
 #include "audio/AudioPlayback.h"
 
@@ -52,6 +56,9 @@ public:
     // "Add Marker": where it goes now.
     double markerTimeMs() const;
     void addMarker();
+    // "Record" went on or off: with a sound, the sound and the cursor run
+    // (nothing of the sequence is sent) until it goes off.
+    void followRecording(bool on);
     // Lines the track up with the plot (its range and margins).
     void align();
 

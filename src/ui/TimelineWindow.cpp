@@ -316,7 +316,9 @@ void TimelineWindow::refreshScrollBar()
 
 void TimelineWindow::refreshPlay()
 {
-    const bool playing = player_.isPlaying();
+    // Following a recording, the cursor runs but the play's own Stop does not
+    // apply: Record ends it.
+    const bool playing = player_.isPlaying() && player_.sends();
     play_->setText(playing ? tr("Stop") : tr("Play"));
     play_->setAccessibleName(play_->text());
     playNote_->setVisible(playing && !player_.toBoard());

@@ -8,7 +8,8 @@
 // QSettings. "Play" plays the sequence through a TimelinePlayer. "Record"
 // (R) tells when a performed move begins and ends (recordingStarted,
 // recordingStopped); the play stops for it and waits until it has ended, as
-// the play's steps would drive the very channels being recorded. The
+// the play's steps would drive the very channels being recorded; with a
+// sound loaded the sound and the cursor run meanwhile, sending nothing. The
 // "Recording tolerance (\u00B0)" is kept in the settings too.
 
 #include "timeline/TimelineSpeedSettings.h"

@@ -4,6 +4,7 @@
 #include "ui/TimelineWindow.h"
 
 #include "controllers/TimelinePlayer.h"
+#include "ui/TimelineAudio.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -79,15 +80,21 @@ void TimelineWindow::recordToggled(bool on)
 {
     // The play's steps would drive the channels the move is performed on,
     // and land in the recording: it waits until the recording has ended.
+    // With a sound loaded, the sound and the cursor run meanwhile, sending
+    // nothing, and stop before the recording becomes steps.
     if (on)
         player_.stop();
     play_->setEnabled(!on);
-    if (!on)
+    if (!on) {
         recordNote_->hide();
-    if (on)
-        Q_EMIT recordingStarted();
-    else
+        if (audio_)
+            audio_->followRecording(false);
         Q_EMIT recordingStopped();
+        return;
+    }
+    Q_EMIT recordingStarted();
+    if (audio_)
+        audio_->followRecording(true);
 }
 
 void TimelineWindow::showRecordNote(bool shown)

@@ -240,6 +240,43 @@ private Q_SLOTS:
         QTest::qWait(20);
         QVERIFY(rig.player.cursorMs() > at);
     }
+    // follow(): the same steps in the same time, none sent; at the end it
+    // holds on the last step, "Loop" or not, until stop().
+    void followingSendsNothingAndHoldsAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("loop");
+        QTest::newRow("without Loop") << false;
+        QTest::newRow("with Loop") << true;
+    }
+    void followingSendsNothingAndHoldsAtTheEnd()
+    {
+        QFETCH(bool, loop);
+        Rig rig;
+        rig.player.setLoop(loop);
+        rig.timeline.selectStep(2);
+        QSignalSpy played(&rig.player, &TimelinePlayer::stepPlayed);
+        rig.player.follow();
+        QVERIFY(rig.player.isPlaying());
+        QVERIFY(!rig.player.sends());
+        QVERIFY(!rig.player.toBoard());
+        QCOMPARE(rig.timer.interval_, 300);
+        rig.player.tick();
+        QCOMPARE(rig.player.step(), 3);
+        QCOMPARE(rig.timer.interval_, 400);
+        rig.player.tick(); // the end
+        QVERIFY(rig.player.isPlaying());
+        QCOMPARE(rig.player.step(), 3);
+        QVERIFY(!rig.timer.enabled_);
+        QCOMPARE(played.size(), 2);
+        QVERIFY(rig.sent().isEmpty());
+        QCOMPARE(rig.board.bytes, 0);
+        rig.player.stop();
+        QVERIFY(!rig.player.isPlaying());
+        // A play after it sends again.
+        rig.player.play();
+        QVERIFY(rig.player.sends());
+        QCOMPARE(rig.sent(), QList<int>{2});
+    }
 };
 
 QTEST_MAIN(TestTimelinePlayer)

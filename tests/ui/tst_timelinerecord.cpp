@@ -3,26 +3,36 @@
 // is on reach the board as always and become steps after the selected step
 // when it goes off, as one undo step "Record"; a result that does not fit is
 // refused through the messenger and changes nothing; an empty recording
-// changes nothing; the tolerance is kept in the settings and used.
+// changes nothing; the tolerance is kept in the settings and used. With a
+// sound loaded, Record plays it from the selected step's start and runs the
+// play cursor with it, sending none of the sequence's steps.
 
 #include "support/ui/EmulatorBench.h"
 #include "support/ui/Form1Access.h"
 
 #include <QTest>
 
+#include <algorithm>
+
 #ifdef SERVO_HAVE_BOARD_SIM
 
+#include "controllers/AudioTrackController.h"
 #include "files/SettingsFile.h"
+#include "support/ClickTrack.h"
+#include "ui/TimelineAudio.h"
 #include "ui/TimelinePlot.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QAudioDevice>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 using namespace seq;
@@ -66,15 +76,41 @@ QStringList rows(Form1 &w)
     return texts;
 }
 
+// Loads the sound at `path` onto the track; true once it is there.
+bool loadSound(Form1 &w, const QString &path)
+{
+    AudioTrackController &audio = Form1Access::audio(w);
+    QSignalSpy finished(&audio, &AudioTrackController::decodeFinished);
+    audio.loadAudio(path);
+    return finished.wait(30000) && finished.at(0).at(0).toBool();
+}
+
+// Whether the board got any of the sequence's steps, sent or shown.
+bool anyStepReceived(Bench &b)
+{
+    const QStringList received = b.received();
+    return std::any_of(received.begin(), received.end(), [](const QString &id) {
+        return id.startsWith(u'S') || id.startsWith(u'P');
+    });
+}
+
 } // namespace
 
 class TestTimelineRecord : public QObject {
     Q_OBJECT
+private:
+    QTemporaryDir folder_;
+    QString song_;
+
 private Q_SLOTS:
     void initTestCase()
     {
         // The settings of this test's own name, in the test folders.
         QStandardPaths::setTestModeEnabled(true);
+        ClickTrack click;
+        click.lengthMs = 6000; // longer than any play here
+        song_ = folder_.filePath(QStringLiteral("song.wav"));
+        QVERIFY(click.write(song_));
     }
 
     void init()
@@ -151,6 +187,104 @@ private Q_SLOTS:
         ui(w).EditUndo->trigger();
         QCOMPARE(rows(w), before);
         QCOMPARE(b.d.edit.EditBuffer[1], step1); // the buffer too
+    }
+
+    // With a sound: Record plays it from the selected step's start on the
+    // null device (said once, as Play says it) and the cursor runs over the
+    // steps and holds at their end while the sound goes on; the board gets
+    // the hand's positions only. Record off stops both, and the move still
+    // becomes steps.
+    void recordWithASoundPlaysItAndRunsTheCursor()
+    {
+        Bench b;
+        QVERIFY(b.start(4, 300));
+        Form1 &w = *b.w;
+        TimelineWindow &t = activeTimeline(w);
+        QVERIFY(loadSound(w, song_));
+        audio::AudioPlayback &sound = t.audio()->playback();
+        sound.useDevice(QAudioDevice());
+        QSignalSpy notices(&sound, &audio::AudioPlayback::notice);
+        TimelinePlayer &player = Form1Access::timelinePlayer(w);
+        b.select(1);
+        const TimelineModel &model = Form1Access::timeline(w).model();
+        const double from = model.stepStartMs(1);
+        QVERIFY(from > 0);
+        const auto held = b.board.board().positions();
+        b.board.board().clearHistory();
+
+        t.recordButton()->click();
+        QVERIFY(sound.isPlaying());
+        QVERIFY2(sound.positionMs() >= from && sound.positionMs() < from + 200,
+                 qPrintable(QString::number(sound.positionMs())));
+        QVERIFY(player.isPlaying());
+        QVERIFY(!player.sends());
+        QCOMPARE(player.step(), 1);
+        QVERIFY(!t.playButton()->isEnabled());
+        QCOMPARE(t.playButton()->text(), QStringLiteral("Play"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(t.audio()->note()->text(),
+                 QStringLiteral("No audio output: playing without sound"));
+
+        QVERIFY(moveSlider(b, 0, 200));
+        QTRY_VERIFY_WITH_TIMEOUT(player.step() == 3, kWaitMs);
+        // Held at the end of the last step; the sound plays on.
+        QTRY_COMPARE_WITH_TIMEOUT(player.cursorMs(), model.totalMs(), kWaitMs);
+        QTest::qWait(400);
+        QVERIFY(player.isPlaying());
+        QCOMPARE(player.step(), 3);
+        QVERIFY(sound.isPlaying());
+        QVERIFY(sound.positionMs() > model.totalMs());
+
+        QVERIFY(b.lineIdle());
+        QVERIFY2(!anyStepReceived(b), qPrintable(b.received().join(u' ')));
+        const auto positions = b.board.board().positions();
+        QCOMPARE(int(positions[0]), 200);
+        for (int c = 1; c < kChannels; ++c)
+            QCOMPARE(positions[std::size_t(c)], held[std::size_t(c)]);
+
+        t.recordButton()->click();
+        QVERIFY(!sound.isPlaying());
+        QVERIFY(!player.isPlaying());
+        QVERIFY(t.playButton()->isEnabled());
+        QVERIFY(stepList(w).rowCount() > 4); // the move went in
+        QVERIFY(b.messages.messages.isEmpty());
+    }
+
+    // No sound loaded: Record starts no play and no sound, as before; with a
+    // sound but no steps the sound plays from the start alone.
+    void withoutASoundNothingPlays_data()
+    {
+        QTest::addColumn<bool>("withSound");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("no sound") << false << 3;
+        QTest::newRow("a sound, no steps") << true << 0;
+    }
+    void withoutASoundNothingPlays()
+    {
+        QFETCH(bool, withSound);
+        QFETCH(int, steps);
+        Bench b;
+        QVERIFY(b.start(steps, 300));
+        Form1 &w = *b.w;
+        TimelineWindow &t = Form1Access::timelineWindow(w);
+        if (withSound)
+            QVERIFY(loadSound(w, song_));
+        audio::AudioPlayback &sound = t.audio()->playback();
+        sound.useDevice(QAudioDevice());
+        QSignalSpy notices(&sound, &audio::AudioPlayback::notice);
+        TimelinePlayer &player = Form1Access::timelinePlayer(w);
+
+        t.recordButton()->click();
+        QVERIFY(!player.isPlaying());
+        QCOMPARE(sound.isPlaying(), withSound);
+        if (withSound)
+            QVERIFY(sound.positionMs() < 200);
+        QCOMPARE(notices.isEmpty(), !withSound);
+        QTest::qWait(300);
+        t.recordButton()->click();
+        QVERIFY(!sound.isPlaying());
+        QVERIFY(!player.isPlaying());
+        QVERIFY(!anyStepReceived(b));
     }
 
     // A sequence with room for one more step: the three steps of the
