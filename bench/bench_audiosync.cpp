@@ -8,6 +8,9 @@
 //
 //   bench_audiosync [--seconds N]
 //
+// A click is paired with the second the clock passed nearest to it; an error
+// of half a second or more would not pair and is left out (the count shows it).
+//
 // Needs a sound server (scripts/pulse-null-sink starts a private one with a
 // null sink). Reports the error per click (clock minus heard: positive, the
 // clock is late), and the drift: how much that error changes from the first
@@ -54,7 +57,8 @@ int main(int argc, char **argv)
     auto sound = std::make_shared<audio::DecodedAudio>();
     sound->sampleRate = audio::kDecodeRate;
     sound->samples.assign(size_t(qint64(seconds + 2) * sound->sampleRate), 0.0f);
-    for (qint64 s = 0; s < seconds + 2; ++s)
+    // A click at each whole second but the first (the clock passes 0 at once).
+    for (qint64 s = 1; s < seconds + 2; ++s)
         for (int i = 0; i < sound->sampleRate / 100; ++i)
             sound->samples[size_t(s * sound->sampleRate + i)] = (i / 24) % 2 ? 0.8f : -0.8f;
 
@@ -120,10 +124,18 @@ int main(int argc, char **argv)
     }
     report(QStringLiteral("from start() to the first click heard"), {heardMs[0] - startedMs},
            QStringLiteral("ms"), QString());
-    const qsizetype n = std::min(heardMs.size(), passedMs.size());
+    // Each click heard against the moment the clock passed the nearest second
+    // (a click the recorder missed at its start does not shift the rest).
     QList<double> errors;
-    for (qsizetype i = 0; i < n; ++i)
-        errors << passedMs[i] - heardMs[i];
+    for (const double heard : std::as_const(heardMs)) {
+        double nearest = 1e9;
+        for (qsizetype k = 1; k < passedMs.size(); ++k)
+            if (std::abs(passedMs[k] - heard) < std::abs(nearest))
+                nearest = passedMs[k] - heard;
+        if (std::abs(nearest) < 500)
+            errors << nearest;
+    }
+    const qsizetype n = errors.size();
     report(QStringLiteral("clock minus heard, per click (%1 clicks)").arg(n), errors,
            QStringLiteral("ms"), QStringLiteral("|error| <= 10 ms"));
     if (n >= 20) {
