@@ -92,6 +92,7 @@ void AudioPlayback::start(qint64 timelineMs)
     feed_->open(QIODevice::ReadOnly);
     sink_ = new QAudioSink(device, format, this);
     sink_->start(feed_.get());
+    clock_.start(double(timelineMs), MonotonicTimer::nowNs());
     // An underrun is the output waiting for data, which comes: only an output
     // that cannot play at all gives way to the monotonic clock.
     const auto failed = [this] {
@@ -146,8 +147,11 @@ double AudioPlayback::positionMs() const
 {
     if (!playing_)
         return stoppedAtMs_;
-    if (sink_)
-        return double(startMs_) + double(sink_->processedUSecs()) / 1000.0;
+    if (sink_) {
+        const qint64 now = MonotonicTimer::nowNs();
+        clock_.feed(now, double(sink_->processedUSecs()) / 1000.0);
+        return clock_.positionMs(now);
+    }
     return double(startMs_) + double(MonotonicTimer::nowNs() - startNs_) / 1e6;
 }
 

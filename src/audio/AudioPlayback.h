@@ -11,6 +11,7 @@
 // monotonic clock instead, so the servos and the picture still play.
 
 #include "audio/DecodedAudio.h"
+#include "audio/PlaybackClock.h"
 
 #include <QAudioDevice>
 #include <QObject>
@@ -68,6 +69,8 @@ private:
     qint64 startMs_ = 0;
     qint64 startNs_ = 0;
     double stoppedAtMs_ = 0;
+    // Fed with the output's position whenever the position is read.
+    mutable PlaybackClock clock_;
 };
 
 } // namespace seq::audio

@@ -7,6 +7,7 @@
 #include "timing/MonotonicTimer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace seq {
 
@@ -107,13 +108,30 @@ void TimelinePlayer::playStep(int step)
 {
     // The step's time first: set inside the tick, it runs from the moment
     // the tick was due, so the schedule does not drift by the write's time.
-    timer_.setInterval(timeline_.model().durationMs(step));
+    timer_.setInterval(stepInterval(step));
     toBoard_ = sends_ && board_.PortOpen();
     if (toBoard_)
         steps_.SendStep(step);
     step_ = step;
     stepBeganNs_ = MonotonicTimer::nowNs();
     Q_EMIT stepPlayed(step);
+}
+
+int TimelinePlayer::stepInterval(int step) const
+{
+    const TimelineModel &model = timeline_.model();
+    const int duration = model.durationMs(step);
+    // Only the step after the one played follows the sound: at the first
+    // step and at a loop's restart the sound starts again from this step.
+    if (!clock_ || !isPlaying() || step != step_ + 1)
+        return duration;
+    const std::optional<double> soundMs = clock_();
+    if (!soundMs)
+        return duration;
+    const double behindMs = double(model.stepStartMs(step)) - *soundMs;
+    if (std::abs(behindMs) > kMaxCorrectionMs)
+        return duration;
+    return std::max(1, duration + int(std::lround(behindMs)));
 }
 
 double TimelinePlayer::msToNextStep() const

@@ -16,10 +16,17 @@
 // the steps in real time while something else drives the channels (a move
 // being recorded against the soundtrack). It holds at the end of the last
 // step, "Loop" or not, until stop().
+//
+// While a sound plays with the sequence, setClock() hands the player the
+// sound's position: each step is then timed to begin when the sound reaches
+// it (its duration plus how far the sound is behind or ahead of the step's
+// start), so the steps follow the audio output rather than a second clock.
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace seq {
 
@@ -62,6 +69,13 @@ public:
     // Time left until the next step is due, in ms (0 when not playing).
     double msToNextStep() const;
 
+    // Where the sound is, in ms of the sequence, or nothing while none plays
+    // (the steps keep the timer's own time then). An empty function: none.
+    using Clock = std::function<std::optional<double>()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    // The most a step's time is stretched or shortened to meet the sound.
+    static constexpr double kMaxCorrectionMs = 500.0;
+
     // The timer's tick: the next step (or step 0 with Loop), or the end.
     void tick();
 
@@ -76,6 +90,7 @@ Q_SIGNALS:
 private:
     void start(bool sends);
     void playStep(int step);
+    int stepInterval(int step) const;
 
     TimelineController &timeline_;
     StepPlayer &steps_;
@@ -87,6 +102,7 @@ private:
     bool toBoard_ = false;
     bool sends_ = true;
     qint64 stepBeganNs_ = 0;
+    Clock clock_;
 };
 
 } // namespace seq

@@ -76,6 +76,12 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
     plot_.installEventFilter(this);
     panel_->view().installEventFilter(this);
 
+    // While the sound plays through an output, the steps follow its clock.
+    player_.setClock([this]() -> std::optional<double> {
+        if (playback_.isPlaying() && playback_.hasOutput())
+            return playback_.positionMs();
+        return std::nullopt;
+    });
     connect(&player_, &TimelinePlayer::playingChanged, this, &TimelineAudio::playingChanged);
     connect(&player_, &TimelinePlayer::stepPlayed, this, &TimelineAudio::stepPlayed);
     playFrames_.setInterval(kPlayFrameMs);
@@ -87,6 +93,7 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
 TimelineAudio::~TimelineAudio()
 {
     timeline_.setMarkerSnap(nullptr, 0);
+    player_.setClock({});
 }
 
 void TimelineAudio::soundChanged()

@@ -150,6 +150,48 @@ private Q_SLOTS:
         QCOMPARE(rig.steps.others, 0);
     }
 
+    // With a sound playing, each next step is timed to begin when the sound
+    // reaches it; without one, or where the sound is far off (it starts over
+    // with a loop), the steps keep their durations.
+    void stepsFollowTheSound_data()
+    {
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<double>("soundLeadMs"); // the sound ahead of the steps by
+        QTest::addColumn<QList<int>>("intervals");
+        QTest::newRow("no sound") << false << 0.0 << QList<int>{100, 200, 300, 400};
+        QTest::newRow("sound on time") << true << 0.0 << QList<int>{100, 200, 300, 400};
+        QTest::newRow("sound ahead") << true << 30.0 << QList<int>{100, 170, 270, 370};
+        QTest::newRow("sound behind") << true << -12.4 << QList<int>{100, 212, 312, 412};
+        QTest::newRow("sound far off") << true << 900.0 << QList<int>{100, 200, 300, 400};
+    }
+    void stepsFollowTheSound()
+    {
+        QFETCH(bool, sound);
+        QFETCH(double, soundLeadMs);
+        QFETCH(QList<int>, intervals);
+        Rig rig;
+        rig.player.setLoop(true);
+        // The sound's position: where the step due now begins, plus the lead.
+        rig.player.setClock([&]() -> std::optional<double> {
+            if (!sound)
+                return std::nullopt;
+            const int next = (rig.player.step() + 1) % rig.timeline.model().stepCount();
+            return rig.timeline.model().stepStartMs(next) + soundLeadMs;
+        });
+        rig.player.play();
+        QList<int> seen{rig.timer.interval()};
+        for (int i = 0; i < 3; ++i) {
+            rig.player.tick();
+            seen << rig.timer.interval();
+        }
+        QCOMPARE(seen, intervals);
+        // Looped back to step 0: the sound starts over with it, no correction.
+        rig.player.tick();
+        QCOMPARE(rig.player.step(), 0);
+        QCOMPARE(rig.timer.interval(), 100);
+        QCOMPARE(rig.sent(), (QList<int>{0, 1, 2, 3, 0}));
+    }
+
     void playingChangesNothing()
     {
         Rig rig;
