@@ -8,6 +8,7 @@
 #include "support/ClickTrack.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
+#include "support/ui/ActiveTimeline.h"
 #include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
 #include "ui/AudioTrackView.h"
@@ -35,20 +36,6 @@ using namespace seq;
 using namespace seq::test;
 
 namespace {
-
-TimelineWindow &shownTimeline(Form1 &w)
-{
-    TimelineWindow &t = Form1Access::timelineWindow(w);
-    const bool active = QTest::qWaitFor([&t] {
-        t.activateWindow();
-        return QApplication::activeWindow() == &t;
-    });
-    if (!active)
-        qWarning("the timeline window did not become active");
-    t.plot()->setFocus();
-    t.plot()->grab();
-    return t;
-}
 
 // Loads `path` as "Load Audio..." does; true once it is on the track.
 bool loadSound(Form1 &w, FakeFileDialog &files, const QString &path)
@@ -99,7 +86,7 @@ private Q_SLOTS:
     void theTrackIsShownOnlyWithASound()
     {
         Form1 &w = work_.open();
-        TimelineWindow &t = shownTimeline(w);
+        TimelineWindow &t = activeTimeline(w);
         QVERIFY(t.audio());
         QVERIFY(!t.audio()->track()->isVisible());
         QVERIFY(!t.audio()->markerAction()->isEnabled());
@@ -152,7 +139,7 @@ private Q_SLOTS:
     {
         QFETCH(Action, change);
         Form1 &w = work_.open();
-        TimelineWindow &t = shownTimeline(w);
+        TimelineWindow &t = activeTimeline(w);
         QVERIFY(loadSound(w, work_.files, song_));
         change(w, work_.files, work_.folder.path());
         QTest::qWait(0);
@@ -180,7 +167,7 @@ private Q_SLOTS:
     void markersGoWhereThePlayIs()
     {
         Form1 &w = work_.open();
-        TimelineWindow &t = shownTimeline(w);
+        TimelineWindow &t = activeTimeline(w);
         QVERIFY(loadSound(w, work_.files, song_));
         t.audio()->playback().useDevice(QAudioDevice());
         TimelineController &timeline = Form1Access::timeline(w);
@@ -229,7 +216,7 @@ private Q_SLOTS:
     void playStartsAndStopsTheSound()
     {
         Form1 &w = work_.open();
-        TimelineWindow &t = shownTimeline(w);
+        TimelineWindow &t = activeTimeline(w);
         TimelinePlayer &player = Form1Access::timelinePlayer(w);
         audio::AudioPlayback &sound = t.audio()->playback();
         sound.useDevice(QAudioDevice());
@@ -277,7 +264,7 @@ private Q_SLOTS:
     void loopTakesTheSoundBack()
     {
         Form1 &w = work_.open();
-        TimelineWindow &t = shownTimeline(w);
+        TimelineWindow &t = activeTimeline(w);
         QVERIFY(loadSound(w, work_.files, song_));
         audio::AudioPlayback &sound = t.audio()->playback();
         sound.useDevice(QAudioDevice());

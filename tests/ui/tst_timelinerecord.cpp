@@ -7,6 +7,7 @@
 // sound loaded, Record plays it from the selected step's start and runs the
 // play cursor with it, sending none of the sequence's steps.
 
+#include "support/ui/ActiveTimeline.h"
 #include "support/ui/EmulatorBench.h"
 #include "support/ui/Form1Access.h"
 
@@ -40,20 +41,6 @@ using namespace seq::test;
 using Bench = EmulatorBench;
 
 namespace {
-
-// The timeline shown and active, so that its keys reach it.
-TimelineWindow &activeTimeline(Form1 &w)
-{
-    TimelineWindow &t = Form1Access::timelineWindow(w);
-    const bool active = QTest::qWaitFor([&t] {
-        t.activateWindow();
-        return QApplication::activeWindow() == &t;
-    });
-    if (!active)
-        qWarning("the timeline window did not become active");
-    t.plot()->setFocus();
-    return t;
-}
 
 // Moves channel `channel`'s slider as a hand does, and lets the line carry
 // the position to the board.

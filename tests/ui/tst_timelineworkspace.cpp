@@ -6,6 +6,7 @@
 #include "data/SequenceData.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
+#include "support/ui/ActiveTimeline.h"
 #include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
@@ -33,22 +34,6 @@ using namespace seq;
 using namespace seq::test;
 
 namespace {
-
-// The timeline shown, active, laid out and painted once (its scale is known).
-TimelineWindow &activeTimeline(Form1 &w)
-{
-    TimelineWindow &t = Form1Access::timelineWindow(w);
-    // The main window's own activation may still be on its way.
-    const bool active = QTest::qWaitFor([&t] {
-        t.activateWindow();
-        return QApplication::activeWindow() == &t;
-    });
-    if (!active)
-        qWarning("the timeline window did not become active");
-    t.plot()->setFocus();
-    t.plot()->grab();
-    return t;
-}
 
 // `count` steps of `ms` each.
 void evenSteps(Form1 &w, int count, int ms)
