@@ -84,7 +84,7 @@ Run runOnce(int steps, int stepMs, bool paced)
     d.config.ChannelCount = kShown;
     w.ConfigRefresh();
     fillPlayedSequence(d, std::min(steps, 250), stepMs);
-    DataToBuffer(d.store, d.edit, test::stepList(w));
+    test::stepList(w).reloadShownSequence();
     rig.clearHistory();
 
     // Connected after the emulator's own handler, so this runs once the

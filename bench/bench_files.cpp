@@ -74,7 +74,7 @@ bool measure(int total, int runs, const QString &path)
             return false;
         auto &[d, w, messages, dialog] = window;
         fillStore(*d, total);
-        DataToBuffer(d->store, d->edit, test::stepList(w));
+        test::stepList(w).reloadShownSequence();
         const auto saved = std::make_unique<Declaration>(*d);
 
         // A store larger than the flash takes is reported before the save
@@ -89,7 +89,7 @@ bool measure(int total, int runs, const QString &path)
         fileBytes << double(QFile(path).size());
 
         DataInit(d->store);
-        DataToBuffer(d->store, d->edit, test::stepList(w));
+        test::stepList(w).reloadShownSequence();
         messages.texts.clear();
         t0 = nowNs();
         test::ui(w).LoadBuffer->trigger();

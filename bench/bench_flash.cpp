@@ -55,7 +55,7 @@ Run runOnce(bool paced)
     Form1 &w = rig.window();
     Declaration &d = rig.d();
     fillFullStore(d);
-    DataToBuffer(d.store, d.edit, test::stepList(w));
+    test::stepList(w).reloadShownSequence();
     const auto stored = d.store.Sequences;
     const auto counts = d.store.StepCount;
 
@@ -80,7 +80,7 @@ Run runOnce(bool paced)
     // The read replaces the store: empty it first so that a read that
     // brought nothing back could not pass.
     DataInit(d.store);
-    DataToBuffer(d.store, d.edit, test::stepList(w));
+    test::stepList(w).reloadShownSequence();
     const qint64 t2 = nowNs();
     test::ui(w).CommandRead->click();
     const qint64 t3 = nowNs();

@@ -174,7 +174,7 @@ Replay replay(WindowOnBoard &rig, const ReferenceMotion &reference,
     d.store.StepCount[0] = std::int16_t(steps.size());
     d.store.CurrentSequence = 0;
     OffsetCalc(d.store);
-    DataToBuffer(d.store, d.edit, test::stepList(w));
+    test::stepList(w).reloadShownSequence();
     // The emulator starts from the selected row 0 as already on the board
     // and writes row 1 after row 0's time; the board is first put where the
     // recording began (the sliders moved there by hand), and the comparison

@@ -135,7 +135,7 @@ Run programRun()
 {
     const auto fill = [](WindowOnBoard &rig) {
         fillFullStore(rig.d());
-        DataToBuffer(rig.d().store, rig.d().edit, test::stepList(rig.window()));
+        test::stepList(rig.window()).reloadShownSequence();
     };
     return probed(fill, [](WindowOnBoard &rig, Run &) {
         test::ui(rig.window()).CommandFlash->click();
@@ -150,7 +150,7 @@ Run emulatorRun(int steps)
         rig.d().config.ChannelCount = kChannels;
         rig.window().ConfigRefresh();
         fillPlayedSequence(rig.d(), 250, 20);
-        DataToBuffer(rig.d().store, rig.d().edit, test::stepList(rig.window()));
+        test::stepList(rig.window()).reloadShownSequence();
         rig.clearHistory();
     };
     return probed(fill, [steps](WindowOnBoard &rig, Run &) {

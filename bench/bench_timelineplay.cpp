@@ -47,7 +47,7 @@ Run runOnce(int steps, int stepMs)
     d.config.ChannelCount = kShown;
     w.ConfigRefresh();
     fillPlayedSequence(d, std::min(steps, 250), stepMs);
-    DataToBuffer(d.store, d.edit, test::stepList(w));
+    test::stepList(w).reloadShownSequence();
     test::stepList(w).setSelectedIndex(0);
     TimelinePlayer &player = test::Form1Access::timelinePlayer(w);
     player.setLoop(true);

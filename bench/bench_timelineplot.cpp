@@ -16,7 +16,7 @@
 #include "controllers/TimelineController.h"
 #include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "ui/TimelinePlot.h"
 
 #include <QApplication>

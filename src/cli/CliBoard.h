@@ -18,7 +18,7 @@
 #include "cli/CliProgress.h"
 #include "cli/CliSignals.h"
 #include "data/Declaration.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "files/FileCommands.h"
 #include "files/FilesView.h"
 #include "flash/FlashOperations.h"
@@ -130,7 +130,7 @@ public:
     MsComm &port() { return port_; }
     Console &console() { return console_; }
     ConsoleView &view() { return view_; }
-    StepList &list() { return list_; }
+    StepListModel &list() { return list_; }
 
 private:
     bool told(qsizetype from, const QString &text) const;
@@ -143,7 +143,7 @@ private:
     int timeoutMs_;
     Progress progress_;
     std::unique_ptr<Declaration> d_;
-    MemoryStepList list_;
+    StepListModel list_;
     ConsoleView view_;
     GivenPath dialog_;
     FileCommands files_;

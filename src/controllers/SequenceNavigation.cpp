@@ -3,12 +3,12 @@
 #include "controllers/ChannelControls.h"
 #include "controllers/ChannelPanelView.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 
 namespace seq {
 
 SequenceNavigation::SequenceNavigation(SequenceStore &store, EditState &edit,
-                                       const Configuration &config, StepList &list,
+                                       const Configuration &config, StepListModel &list,
                                        ChannelPanelView &view, ChannelControls &channels,
                                        WorkChanges &changes)
     : store_(store)
@@ -37,11 +37,7 @@ void SequenceNavigation::CommandLessSeq()
 
 void SequenceNavigation::switchTo(int sequence)
 {
-    view_.showOffsetReport(BufferToData(store_, edit_, list_));
-    list_.clear();
-    ResetBreakPoints(edit_, list_);
-    store_.CurrentSequence = static_cast<std::uint8_t>(sequence);
-    DataToBuffer(store_, edit_, list_);
+    view_.showOffsetReport(list_.showSequence(sequence));
 }
 
 void SequenceNavigation::refreshSequenceLabels()
@@ -82,11 +78,8 @@ void SequenceNavigation::onListReleased()
         return;
     const ChangeScope change(changes_, QStringLiteral("Move Step"));
     changes_.startedWithSelection(source);
-    const QString moved = list_.rowText(source);
-    list_.removeRow(source);
-    list_.insertRow(target, moved);
+    list_.moveStep(source, target);
     list_.setSelectedIndex(target);
-    ListToBuffer(edit_, list_);
 }
 
 } // namespace seq

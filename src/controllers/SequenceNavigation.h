@@ -15,12 +15,12 @@ namespace seq {
 
 class ChannelControls;
 class ChannelPanelView;
-class StepList;
+class StepListModel;
 
 class SequenceNavigation {
 public:
     SequenceNavigation(SequenceStore &store, EditState &edit, const Configuration &config,
-                       StepList &list, ChannelPanelView &view, ChannelControls &channels,
+                       StepListModel &list, ChannelPanelView &view, ChannelControls &channels,
                        WorkChanges &changes = noWorkChanges());
 
     void CommandMoreSeq(); // "+": the next sequence (stays at 15)
@@ -42,7 +42,7 @@ private:
     SequenceStore &store_;
     EditState &edit_;
     const Configuration &config_;
-    StepList &list_;
+    StepListModel &list_;
     ChannelPanelView &view_;
     ChannelControls &channels_;
     WorkChanges &changes_;

@@ -4,11 +4,11 @@
 #include "controllers/ChannelPanelView.h"
 #include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 
 namespace seq {
 
-StepEditing::StepEditing(SequenceStore &store, EditState &edit, StepList &list,
+StepEditing::StepEditing(SequenceStore &store, EditState &edit, StepListModel &list,
                          ChannelPanelView &view, ChannelControls &channels, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
@@ -26,16 +26,18 @@ bool StepEditing::add()
         view_.inform(programTitle(), listFullMessage());
         return false;
     }
-    ResetBreakPoints(edit_, list_);
+    list_.clearBreakPoints();
 
-    std::array<QString, kChannels> angles;
+    // The step as the angle read-outs show it.
+    Step entered;
+    entered.origin = StepOrigin::Entered;
     for (int c = 0; c < kChannels; ++c)
-        angles[c] = view_.boxText(kChannels + c);
+        entered.positions[c] = std::uint8_t(positionFromAngleText(view_.boxText(kChannels + c)));
+    entered.durationMs = view_.stepDuration();
     const int at = list_.selectedIndex() + 1; // the top when nothing is selected
-    list_.insertRow(at, enteredRow(angles, view_.stepDuration()));
-    ListToBuffer(edit_, list_);
+    list_.insertStep(at, entered);
     list_.setSelectedIndex(at);
-    view_.showOffsetReport(BufferToData(store_, edit_, list_));
+    view_.showOffsetReport(list_.storeShownSequence());
     showStepAndOffsetLabels();
     return true;
 }
@@ -52,14 +54,13 @@ void StepEditing::CommandRem()
     store_.SequencesChanged = true;
     if (list_.rowCount() == 0)
         return;
-    ResetBreakPoints(edit_, list_);
+    list_.clearBreakPoints();
     const int removed = list_.selectedIndex();
     if (removed < 0)
         return;
-    list_.removeRow(removed);
+    list_.removeStep(removed);
     list_.setSelectedIndex(list_.rowCount() > removed ? removed : removed - 1);
-    ListToBuffer(edit_, list_);
-    view_.showOffsetReport(BufferToData(store_, edit_, list_));
+    view_.showOffsetReport(list_.storeShownSequence());
     showStepAndOffsetLabels();
 }
 
@@ -81,14 +82,14 @@ void StepEditing::CommandClear()
     const ChangeScope change(changes_, QStringLiteral("Clear Sequence"));
     store_.SequencesChanged = true;
     list_.clear();
-    ResetBreakPoints(edit_, list_);
+    list_.clearBreakPoints();
     view_.setStepLabel(stepLabelCleared());
 }
 
 void StepEditing::CommandClearAll()
 {
     const ChangeScope change(changes_, QStringLiteral("Clear All"));
-    ClearAll(store_, edit_, list_);
+    list_.clearAll();
     view_.setSequenceLabel(sequenceLabelText(0));
     view_.setStepLabel(stepLabelCleared());
 }

@@ -16,11 +16,11 @@ namespace seq {
 
 class ChannelControls;
 class ChannelPanelView;
-class StepList;
+class StepListModel;
 
 class StepEditing : public StepPlayer {
 public:
-    StepEditing(SequenceStore &store, EditState &edit, StepList &list, ChannelPanelView &view,
+    StepEditing(SequenceStore &store, EditState &edit, StepListModel &list, ChannelPanelView &view,
                 ChannelControls &channels, WorkChanges &changes = noWorkChanges());
 
     void CommandAdd();      // "Add": a step from the panel after the selected one
@@ -45,7 +45,7 @@ private:
 
     SequenceStore &store_;
     EditState &edit_;
-    StepList &list_;
+    StepListModel &list_;
     ChannelPanelView &view_;
     ChannelControls &channels_;
     WorkChanges &changes_;

@@ -1,9 +1,8 @@
 #include "controllers/StepRangeEditing.h"
 
 #include "controllers/ChannelPanelView.h"
-#include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "edits/StepClipboard.h"
 #include "seams/Clipboard.h"
 
@@ -13,27 +12,26 @@ namespace seq {
 
 namespace {
 
-ClipboardStep stepOfRow(const QString &row)
+ClipboardStep clipboardStep(const Step &step)
 {
-    const ParsedRow parsed = parseRow(row);
-    ClipboardStep step;
-    for (int c = 0; c < kChannels; ++c)
-        step.positions[c] = static_cast<std::uint8_t>(parsed.positions[c]);
-    step.durationMs = parsed.durationMs;
-    return step;
+    ClipboardStep copied;
+    copied.positions = step.positions;
+    copied.durationMs = step.durationMs;
+    return copied;
 }
 
-QString rowOfStep(const ClipboardStep &step)
+// A pasted step comes in as a loaded one.
+Step pastedStep(const ClipboardStep &step)
 {
-    std::array<int, kChannels> positions{};
-    for (int c = 0; c < kChannels; ++c)
-        positions[c] = step.positions[c];
-    return loadedRow(positions, step.durationMs);
+    Step pasted;
+    pasted.positions = step.positions;
+    pasted.durationMs = step.durationMs;
+    return pasted;
 }
 
 } // namespace
 
-StepRangeEditing::StepRangeEditing(SequenceStore &store, EditState &edit, StepList &list,
+StepRangeEditing::StepRangeEditing(SequenceStore &store, EditState &edit, StepListModel &list,
                                    ChannelPanelView &view, Clipboard &clipboard,
                                    WorkChanges &changes)
     : store_(store)
@@ -57,7 +55,7 @@ bool StepRangeEditing::copyRange(const StepRange &range)
     QList<ClipboardStep> steps;
     steps.reserve(range.count());
     for (int row = range.first; row <= range.last; ++row)
-        steps << stepOfRow(list_.rowText(row));
+        steps << clipboardStep(list_.step(row));
     const ClipboardForms forms = clipboardForms(steps);
     clipboard_.setContent(forms.mimeType, forms.ownForm, forms.text);
     return true;
@@ -88,8 +86,7 @@ void StepRangeEditing::deleteRows()
 
 void StepRangeEditing::removeRange(const StepRange &range)
 {
-    for (int row = range.last; row >= range.first; --row)
-        list_.removeRow(row);
+    list_.removeSteps(range.first, range.count());
     list_.setSelectedIndex(range.first < list_.rowCount() ? range.first : range.first - 1);
     store();
 }
@@ -115,14 +112,14 @@ void StepRangeEditing::paste()
         view_.inform(programTitle(), notStepsMessage(pasted));
         return;
     }
-    QStringList rows;
-    rows.reserve(pasted.steps.size());
+    Steps steps;
+    steps.reserve(pasted.steps.size());
     for (const ClipboardStep &step : pasted.steps)
-        rows << rowOfStep(step);
-    if (!roomFor(rows))
+        steps << pastedStep(step);
+    if (!roomFor(steps))
         return;
     const ChangeScope change(changes_, QStringLiteral("Paste"));
-    insertRows(list_.selectedIndex() + 1, rows); // the top when nothing is selected
+    insertSteps(list_.selectedIndex() + 1, steps); // the top when nothing is selected
 }
 
 void StepRangeEditing::duplicate()
@@ -130,28 +127,27 @@ void StepRangeEditing::duplicate()
     const StepRange range = list_.selectedRange();
     if (range.empty())
         return;
-    QStringList rows;
-    for (int row = range.first; row <= range.last; ++row)
-        rows << withoutBreakMarker(list_.rowText(row));
-    if (!roomFor(rows))
+    Steps steps = list_.steps().mid(range.first, range.count());
+    for (Step &step : steps)
+        step.breakMark = false;
+    if (!roomFor(steps))
         return;
     const ChangeScope change(changes_, QStringLiteral("Duplicate"));
-    insertRows(range.last + 1, rows);
+    insertSteps(range.last + 1, steps);
 }
 
-bool StepRangeEditing::roomFor(const QStringList &rows)
+bool StepRangeEditing::roomFor(const Steps &steps)
 {
-    if (list_.rowCount() + rows.size() <= kSteps)
+    if (list_.rowCount() + steps.size() <= kSteps)
         return true;
     view_.inform(programTitle(), listFullMessage());
     return false;
 }
 
-void StepRangeEditing::insertRows(int at, const QStringList &rows)
+void StepRangeEditing::insertSteps(int at, const Steps &steps)
 {
-    for (int k = 0; k < rows.size(); ++k)
-        list_.insertRow(at + k, rows.at(k));
-    const int last = at + int(rows.size()) - 1;
+    list_.insertSteps(at, steps);
+    const int last = at + int(steps.size()) - 1;
     list_.setSelectedRange(at, last, last);
     store();
 }
@@ -178,9 +174,7 @@ void StepRangeEditing::moveRange(int by)
     const ChangeScope change(changes_,
                              by < 0 ? QStringLiteral("Move Up") : QStringLiteral("Move Down"));
     const int current = list_.selectedIndex();
-    const QString row = list_.rowText(passed);
-    list_.removeRow(passed);
-    list_.insertRow(by < 0 ? range.last : range.first, row);
+    list_.moveStep(passed, by < 0 ? range.last : range.first);
     list_.setSelectedRange(range.first + by, range.last + by, current + by);
     store();
 }
@@ -188,8 +182,7 @@ void StepRangeEditing::moveRange(int by)
 void StepRangeEditing::store()
 {
     store_.SequencesChanged = true;
-    ListToBuffer(edit_, list_);
-    view_.showOffsetReport(BufferToData(store_, edit_, list_));
+    view_.showOffsetReport(list_.storeShownSequence());
     const int current = list_.selectedIndex();
     view_.setStepLabel(current < 0 ? stepLabelCleared() : stepLabelText(current));
     view_.setOffsetCaption(offsetCaptionText(store_.CurrentSequence));

@@ -2,7 +2,7 @@
 
 // The step list's clipboard and its keyboard edits: "Cut", "Copy", "Paste",
 // "Delete", "Duplicate", "Move Up" and "Move Down". They act on the selected
-// range of rows (StepList::selectedRange), where every other command acts on
+// range of rows (StepListModel::selectedRange), where every other command acts on
 // the current row alone.
 //
 // - Copy puts the range on the clipboard in both forms (StepClipboard.h) and
@@ -27,22 +27,23 @@
 // sequences changed and is one undo step.
 
 #include "data/Declaration.h"
+#include "data/Step.h"
 #include "data/WorkChanges.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace seq {
 
 class ChannelPanelView;
 class Clipboard;
-class StepList;
+class StepListModel;
 struct StepRange;
 
 class StepRangeEditing {
 public:
-    StepRangeEditing(SequenceStore &store, EditState &edit, StepList &list, ChannelPanelView &view,
-                     Clipboard &clipboard, WorkChanges &changes = noWorkChanges());
+    StepRangeEditing(SequenceStore &store, EditState &edit, StepListModel &list,
+                     ChannelPanelView &view, Clipboard &clipboard,
+                     WorkChanges &changes = noWorkChanges());
 
     void cut();
     void copy();
@@ -58,17 +59,17 @@ public:
 private:
     bool copyRange(const StepRange &range);
     void removeRange(const StepRange &range);
-    // False, with the message, when `rows` more would pass 256 rows.
-    bool roomFor(const QStringList &rows);
-    // Inserts `rows` at `at` and selects them.
-    void insertRows(int at, const QStringList &rows);
+    // False, with the message, when `steps` more would pass 256 rows.
+    bool roomFor(const Steps &steps);
+    // Inserts `steps` at `at` and selects them.
+    void insertSteps(int at, const Steps &steps);
     void moveRange(int by);
     // List to buffer and store, the sequences marked changed, the labels.
     void store();
 
     SequenceStore &store_;
     EditState &edit_;
-    StepList &list_;
+    StepListModel &list_;
     ChannelPanelView &view_;
     Clipboard &clipboard_;
     WorkChanges &changes_;

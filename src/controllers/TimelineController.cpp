@@ -4,9 +4,8 @@
 #include "controllers/ChannelControls.h"
 #include "controllers/ChannelPanelView.h"
 #include "data/Position.h"
-#include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,46 +14,8 @@
 
 namespace seq {
 
-namespace {
-
-// The row's fields, padded to the twelve positions and the duration, with a
-// row that is not one of the list's forms rewritten as a loaded row.
-QStringList rowFields(const QString &row)
-{
-    QStringList fields = row.split(QLatin1Char('\t'));
-    if (fields.size() > kTimeRow)
-        return fields;
-    const ParsedRow parsed = parseRow(row);
-    std::array<int, kChannels> positions{};
-    std::copy(parsed.positions.begin(), parsed.positions.end(), positions.begin());
-    return loadedRow(positions, parsed.durationMs).split(QLatin1Char('\t'));
-}
-
-} // namespace
-
-QString rowWithPosition(const QString &row, int channel, int position)
-{
-    if (channel < 0 || channel >= kChannels)
-        return row;
-    QStringList fields = rowFields(row);
-    const bool suffix = fields.at(channel).contains(degreeSuffix());
-    fields[channel] = angleText(position) + (suffix ? degreeSuffix() : QString());
-    return fields.join(QLatin1Char('\t'));
-}
-
-QString rowWithDuration(const QString &row, int durationMs)
-{
-    QStringList fields = rowFields(row);
-    const QString &old = fields.at(kTimeRow);
-    const QString unit = old.contains(QStringLiteral("  ms"))  ? QStringLiteral("  ms")
-                         : old.contains(QStringLiteral(" ms")) ? QStringLiteral(" ms")
-                                                               : QString();
-    fields[kTimeRow] = QString::number(durationMs) + unit;
-    return fields.join(QLatin1Char('\t'));
-}
-
 TimelineController::TimelineController(SequenceStore &store, EditState &edit,
-                                       const Configuration &config, StepList &list,
+                                       const Configuration &config, StepListModel &list,
                                        ChannelPanelView &view, ChannelControls &channels,
                                        WorkChanges &changes, QObject *parent)
     : QObject(parent)
@@ -355,17 +316,15 @@ void TimelineController::endDrag()
         return;
     const ChangeScope change(changes_, dragCaption(done.kind));
     store_.SequencesChanged = true;
-    auto &step = edit_.EditBuffer[std::size_t(done.step)];
-    const QString row = list_.rowText(done.step);
-    if (done.kind == DragKind::Duration) {
-        step[kTimeRow] = done.value;
-        list_.setRowText(done.step, rowWithDuration(row, done.value));
-    } else {
-        step[std::size_t(done.channel)] = done.value;
-        list_.setRowText(done.step, rowWithPosition(row, done.channel, done.value));
-    }
-    // The model already shows the change; the row's change marks it stale,
-    // and the rebuild finds the same sequence.
+    Step dragged = list_.step(done.step);
+    if (done.kind == DragKind::Duration)
+        dragged.durationMs = done.value;
+    else
+        dragged.positions[std::size_t(done.channel)] = clampToByte(done.value);
+    // The step keeps its form; the edit buffer follows it. The timeline
+    // already shows the change; the step's change marks it stale, and the
+    // rebuild finds the same sequence.
+    list_.setStep(done.step, dragged);
 }
 
 void TimelineController::cancelDrag()

@@ -40,7 +40,7 @@ class AudioTrack;
 }
 class ChannelControls;
 class ChannelPanelView;
-class StepList;
+class StepListModel;
 
 class TimelineController : public QObject {
     Q_OBJECT
@@ -55,7 +55,7 @@ public:
     };
 
     TimelineController(SequenceStore &store, EditState &edit, const Configuration &config,
-                       StepList &list, ChannelPanelView &view, ChannelControls &channels,
+                       StepListModel &list, ChannelPanelView &view, ChannelControls &channels,
                        WorkChanges &changes = noWorkChanges(), QObject *parent = nullptr);
 
     // ---- Following the work -------------------------------------------------
@@ -154,7 +154,7 @@ private:
     SequenceStore &store_;
     EditState &edit_;
     const Configuration &config_;
-    StepList &list_;
+    StepListModel &list_;
     ChannelPanelView &view_;
     ChannelControls &channels_;
     WorkChanges &changes_;
@@ -174,11 +174,5 @@ private:
     const audio::AudioTrack *markerTrack_ = nullptr;
     double markerSnapMs_ = 0;
 };
-
-// Row text of the step list with one channel's position or the duration
-// replaced, everything else (the degree suffixes, the " ms" or "  ms" of the
-// duration, a break marker) kept as it was.
-QString rowWithPosition(const QString &row, int channel, int position);
-QString rowWithDuration(const QString &row, int durationMs);
 
 } // namespace seq

@@ -32,6 +32,11 @@ QString enteredRow(const std::array<QString, kChannels> &angleFields, int durati
     return row;
 }
 
+QString enteredAngleField(int position)
+{
+    return angleText(position) + degreeSuffix();
+}
+
 std::int32_t positionFromAngleText(QString text, bool *ok)
 {
     text.remove(degreeSuffix());

@@ -22,6 +22,10 @@ QString loadedRow(const std::array<int, kChannels> &positions, int durationMs);
 // and nothing else. `angleFields` are the texts of the twelve angle boxes.
 QString enteredRow(const std::array<QString, kChannels> &angleFields, int durationMs);
 
+// The angle box's text for a position byte, as an entered row writes it:
+// "12.5 °".
+QString enteredAngleField(int position);
+
 struct ParsedRow {
     std::array<std::int32_t, kChannels> positions{}; // floor(2 * angle + 128)
     std::int32_t durationMs = 0;

@@ -1,8 +1,6 @@
 #include "data/SequenceData.h"
 
 #include "data/Position.h"
-#include "data/RowText.h"
-#include "data/StepList.h"
 
 #include <algorithm>
 
@@ -64,65 +62,6 @@ void DefaultConfig(Configuration &config)
     }
     for (int n = 0; n < kSequences; ++n)
         config.SequenceName[n].clear();
-}
-
-void DataToBuffer(const SequenceStore &store, EditState &edit, StepList &list)
-{
-    const SequenceRecord &sequence = store.Sequences[store.CurrentSequence];
-    const int count = std::clamp<int>(store.StepCount[store.CurrentSequence], 0, kSteps);
-    for (int s = 0; s < count; ++s) {
-        std::array<int, kChannels> positions{};
-        for (int c = 0; c < kChannels; ++c) {
-            positions[c] = sequence.position(c, s);
-            edit.EditBuffer[s][c] = positions[c];
-        }
-        edit.EditBuffer[s][kTimeRow] = sequence.StepTime[s];
-        list.appendRow(loadedRow(positions, sequence.StepTime[s]));
-    }
-}
-
-void ListToBuffer(EditState &edit, const StepList &list)
-{
-    const int rows = std::min(list.rowCount(), kSteps);
-    for (int i = 0; i < rows; ++i) {
-        const ParsedRow parsed = parseRow(list.rowText(i));
-        for (int c = 0; c < kChannels; ++c)
-            edit.EditBuffer[i][c] = parsed.positions[c];
-        edit.EditBuffer[i][kTimeRow] = parsed.durationMs;
-    }
-}
-
-OffsetReport BufferToData(SequenceStore &store, const EditState &edit, const StepList &list)
-{
-    SequenceRecord &sequence = store.Sequences[store.CurrentSequence];
-    store.StepCount[store.CurrentSequence] =
-        static_cast<std::int16_t>(std::min(list.rowCount(), kSteps));
-    for (int s = 0; s < kSteps; ++s) {
-        for (int c = 0; c < kChannels; ++c)
-            sequence.position(c, s) = clampToByte(edit.EditBuffer[s][c]);
-        sequence.StepTime[s] = clampToInt16(edit.EditBuffer[s][kTimeRow]);
-    }
-    return OffsetCalc(store);
-}
-
-void ClearAll(SequenceStore &store, EditState &edit, StepList &list)
-{
-    store.SequencesChanged = true;
-    list.clear();
-    ResetBreakPoints(edit, list);
-    DataInit(store);
-    store.CurrentSequence = 0;
-}
-
-void ResetBreakPoints(EditState &edit, StepList &list)
-{
-    for (auto &step : edit.EditBuffer)
-        step[kBreakRow] = 0;
-    for (int i = 0; i < list.rowCount(); ++i) {
-        const QString text = list.rowText(i);
-        if (text.contains(breakMarker()))
-            list.setRowText(i, withoutBreakMarker(text));
-    }
 }
 
 QString stepLabelText(int selectedIndex)

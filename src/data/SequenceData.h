@@ -1,16 +1,15 @@
 #pragma once
 
 // Procedures on the sequence store and the edit buffer: clearing the store,
-// recomputing the flash figures, the default configuration, and the copies
-// between the step list, the edit buffer and the store.
+// recomputing the flash figures and the default configuration. The copies
+// between the step list, the edit buffer and the store are the step list
+// model's (StepListModel).
 
 #include "data/Declaration.h"
 
 #include <QString>
 
 namespace seq {
-
-class StepList;
 
 // What OffsetCalc computed for the window to show.
 struct OffsetReport {
@@ -35,24 +34,6 @@ OffsetReport OffsetCalc(SequenceStore &store);
 
 // Default labels, limits and names; ChannelCount is left as it is.
 void DefaultConfig(Configuration &config);
-
-// Fills EditBuffer and appends loaded rows for the current sequence. The
-// caller clears the list and the breaks first and sets the labels after.
-void DataToBuffer(const SequenceStore &store, EditState &edit, StepList &list);
-
-// Parses every row of the list into EditBuffer rows 0..12.
-void ListToBuffer(EditState &edit, const StepList &list);
-
-// Stores EditBuffer into the current sequence (all 256 steps) and runs OffsetCalc.
-OffsetReport BufferToData(SequenceStore &store, const EditState &edit, const StepList &list);
-
-// "Clear All" on the data: marks the sequences changed, empties the list,
-// clears the breaks and the whole store, and makes sequence 0 current. What
-// the window shows of it is the caller's.
-void ClearAll(SequenceStore &store, EditState &edit, StepList &list);
-
-// Clears all break flags and removes every break marker from the list.
-void ResetBreakPoints(EditState &edit, StepList &list);
 
 // Texts of the step and offset labels.
 QString stepLabelText(int selectedIndex); // "Step N° 3"

@@ -3,14 +3,14 @@
 #include "data/NumberBox.h"
 #include "data/Position.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 
 #include <algorithm>
 
 namespace seq {
 
 AngleOffset::AngleOffset(SequenceStore &store, EditState &edit, const Configuration &config,
-                         StepList &list, EditsWindow &window, WorkChanges &changes)
+                         StepListModel &list, EditsWindow &window, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
     , config_(config)
@@ -76,7 +76,7 @@ void AngleOffset::updateClicked()
     const long long amount = numberBoxValue(window_.amountText());
 
     const ChangeScope change(changes_, QStringLiteral("Add Angle"));
-    window_.showOffsetReport(BufferToData(store_, edit_, list_));
+    window_.showOffsetReport(list_.storeShownSequence());
 
     SequenceRecord &sequence = store_.Sequences[store_.CurrentSequence];
     const int steps = std::clamp<int>(store_.StepCount[store_.CurrentSequence], 0, kSteps);
@@ -86,9 +86,7 @@ void AngleOffset::updateClicked()
             std::uint8_t(std::clamp<long long>(sum, kOffsetPositionMin, kOffsetPositionMax));
     }
 
-    list_.clear();
-    ResetBreakPoints(edit_, list_);
-    DataToBuffer(store_, edit_, list_);
+    list_.reloadShownSequence();
     window_.setStepLabel(stepLabelCleared());
     window_.setOffsetCaption(offsetCaptionText(store_.CurrentSequence));
     window_.setOffsetLabel(bytesText(store_.SequenceOffset[store_.CurrentSequence]));

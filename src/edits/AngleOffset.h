@@ -10,7 +10,7 @@
 
 namespace seq {
 
-class StepList;
+class StepListModel;
 
 // Stored positions stay within these bounds after an offset.
 inline constexpr int kOffsetPositionMin = 1;
@@ -18,8 +18,8 @@ inline constexpr int kOffsetPositionMax = 255;
 
 class AngleOffset {
 public:
-    AngleOffset(SequenceStore &store, EditState &edit, const Configuration &config, StepList &list,
-                EditsWindow &window, WorkChanges &changes = noWorkChanges());
+    AngleOffset(SequenceStore &store, EditState &edit, const Configuration &config,
+                StepListModel &list, EditsWindow &window, WorkChanges &changes = noWorkChanges());
 
     // Key filters: true lets the key reach the box. Enter validates the box
     // and is dropped.
@@ -43,7 +43,7 @@ private:
     SequenceStore &store_;
     EditState &edit_;
     const Configuration &config_;
-    StepList &list_;
+    StepListModel &list_;
     EditsWindow &window_;
     WorkChanges &changes_;
 };

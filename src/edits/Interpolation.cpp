@@ -3,7 +3,7 @@
 #include "data/Position.h"
 #include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 
 #include <algorithm>
 #include <array>
@@ -43,16 +43,6 @@ double easedShare(int j, int steps)
     return (1.0 - std::cos(std::numbers::pi * double(j) / double(steps))) / 2.0;
 }
 
-// Offsets of the twelve channels of a row (the angle fields count double).
-std::array<int, kChannels> rowOffsets(const QString &row)
-{
-    const ParsedRow parsed = parseRow(row);
-    std::array<int, kChannels> offsets{};
-    for (int c = 0; c < kChannels; ++c)
-        offsets[c] = parsed.positions[c] - kCentre;
-    return offsets;
-}
-
 } // namespace
 
 const QString &stepTimeTooShortMessage()
@@ -90,25 +80,25 @@ QList<int> interpolatedOffsets(int currentOffset, int nextOffset, int steps,
     return offsets;
 }
 
-QStringList interpolatedRows(const QString &current, const QString &next, int steps,
-                             InterpolationCurve curve)
+Steps interpolatedSteps(const Step &current, const Step &next, int steps, InterpolationCurve curve)
 {
-    const std::array<int, kChannels> from = rowOffsets(current);
-    const std::array<int, kChannels> to = rowOffsets(next);
     std::array<QList<int>, kChannels> channels;
     for (int c = 0; c < kChannels; ++c)
-        channels[c] = interpolatedOffsets(from[c], to[c], steps, curve);
-    const QList<int> times = interpolatedTimes(parseRow(current).durationMs, steps);
+        channels[c] = interpolatedOffsets(current.positions[c] - kCentre,
+                                          next.positions[c] - kCentre, steps, curve);
+    const QList<int> times = interpolatedTimes(current.durationMs, steps);
 
-    QStringList rows;
-    rows.reserve(steps);
+    Steps result;
+    result.reserve(steps);
     for (int j = 0; j < steps; ++j) {
-        std::array<QString, kChannels> fields;
+        Step step;
+        step.origin = StepOrigin::Entered;
         for (int c = 0; c < kChannels; ++c)
-            fields[c] = halfUnitsText(channels[c][j]) + degreeSuffix();
-        rows << enteredRow(fields, times[j]);
+            step.positions[c] = clampToByte(channels[c][j] + kCentre);
+        step.durationMs = times[j];
+        result << step;
     }
-    return rows;
+    return result;
 }
 
 int maxInterpolationSteps(int rowCount)
@@ -130,7 +120,7 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount)
     return options;
 }
 
-Interpolation::Interpolation(SequenceStore &store, EditState &edit, StepList &list,
+Interpolation::Interpolation(SequenceStore &store, EditState &edit, StepListModel &list,
                              EditsWindow &window, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
@@ -183,21 +173,19 @@ void Interpolation::okClicked(InterpolationDialogView &dialog)
     const ChangeScope change(changes_, QStringLiteral("Interpolate"));
     if (previous)
         list_.setSelectedIndex(a);
-    const QString current = list_.rowText(a);
-    if (stepTimeTooShort(parseRow(current).durationMs, steps)) {
+    const Step current = list_.step(a);
+    if (stepTimeTooShort(current.durationMs, steps)) {
         window_.inform(QStringLiteral("Note"), stepTimeTooShortMessage());
         if (previous)
             list_.setSelectedIndex(selected);
         return;
     }
 
-    const QStringList rows = interpolatedRows(current, list_.rowText(a + 1), steps, dialog.curve());
-    list_.removeRow(a);
-    for (int j = 0; j < rows.size(); ++j)
-        list_.insertRow(a + j, rows.at(j));
+    const Steps made = interpolatedSteps(current, list_.step(a + 1), steps, dialog.curve());
+    list_.removeStep(a);
+    list_.insertSteps(a, made);
     list_.setSelectedIndex(a);
     window_.setStepLabel(stepLabelText(a));
-    ListToBuffer(edit_, list_);
     dialog.close();
 }
 

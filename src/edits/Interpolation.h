@@ -7,6 +7,7 @@
 // the dialog.
 
 #include "data/Declaration.h"
+#include "data/Step.h"
 #include "data/WorkChanges.h"
 #include "edits/EditsWindow.h"
 
@@ -16,7 +17,7 @@
 
 namespace seq {
 
-class StepList;
+class StepListModel;
 
 // "Number of Steps too high for selected Step Time!" (title "Note").
 const QString &stepTimeTooShortMessage();
@@ -40,11 +41,11 @@ QList<int> interpolatedTimes(int stepTimeMs, int steps);
 QList<int> interpolatedOffsets(int currentOffset, int nextOffset, int steps,
                                InterpolationCurve curve = InterpolationCurve::Straight);
 
-// The N rows (entered rows) that replace `current`, moving towards `next`.
-// The time is the current row's, shared alike by both curves; break markers
-// of both rows are ignored.
-QStringList interpolatedRows(const QString &current, const QString &next, int steps,
-                             InterpolationCurve curve = InterpolationCurve::Straight);
+// The N entered steps that replace `current`, moving towards `next`. The
+// time is the current step's, shared alike by both curves; the break marks
+// of both are ignored.
+Steps interpolatedSteps(const Step &current, const Step &next, int steps,
+                        InterpolationCurve curve = InterpolationCurve::Straight);
 
 // Largest N that keeps a list of `rowCount` rows within 256 rows.
 int maxInterpolationSteps(int rowCount);
@@ -54,7 +55,7 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount);
 
 class Interpolation {
 public:
-    Interpolation(SequenceStore &store, EditState &edit, StepList &list, EditsWindow &window,
+    Interpolation(SequenceStore &store, EditState &edit, StepListModel &list, EditsWindow &window,
                   WorkChanges &changes = noWorkChanges());
 
     // Click of "Interpolate": marks the sequences changed and, with at least
@@ -71,7 +72,7 @@ public:
 private:
     SequenceStore &store_;
     EditState &edit_;
-    StepList &list_;
+    StepListModel &list_;
     EditsWindow &window_;
     WorkChanges &changes_;
 };

@@ -2,7 +2,7 @@
 
 #include "data/NumberBox.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ int copyTargetSequence(const QString &text)
 }
 
 InvertCopy::InvertCopy(SequenceStore &store, EditState &edit, const Configuration &config,
-                       StepList &list, EditsWindow &window, WorkChanges &changes)
+                       StepListModel &list, EditsWindow &window, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
     , config_(config)
@@ -28,12 +28,11 @@ void InvertCopy::invertClicked()
 {
     const ChangeScope change(changes_, QStringLiteral("Invert"));
     store_.SequencesChanged = true;
-    const QStringList rows = list_.rows();
-    const int n = int(rows.size());
+    const Steps steps = list_.steps();
+    const int n = int(steps.size());
     for (int k = 0; k < n; ++k)
-        list_.setRowText(k, rows.at(n - 1 - k));
+        list_.setStep(k, steps.at(n - 1 - k));
     list_.setSelectedIndex(n - 1);
-    ListToBuffer(edit_, list_);
 }
 
 bool InvertCopy::copyTargetKey(int key)
@@ -56,8 +55,8 @@ void InvertCopy::validateCopyTarget()
 void InvertCopy::copyClicked()
 {
     const ChangeScope change(changes_, QStringLiteral("Copy in"));
-    window_.showOffsetReport(BufferToData(store_, edit_, list_));
-    ResetBreakPoints(edit_, list_);
+    window_.showOffsetReport(list_.storeShownSequence());
+    list_.clearBreakPoints();
     const int target = copyTargetSequence(window_.copyTargetText());
     store_.CurrentSequence = std::uint8_t(target);
     window_.setSequenceLabel(sequenceLabelText(target));

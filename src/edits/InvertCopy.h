@@ -12,15 +12,15 @@
 
 namespace seq {
 
-class StepList;
+class StepListModel;
 
 // The target sequence a copy target text names: 0..15, no number reads as 0.
 int copyTargetSequence(const QString &text);
 
 class InvertCopy {
 public:
-    InvertCopy(SequenceStore &store, EditState &edit, const Configuration &config, StepList &list,
-               EditsWindow &window, WorkChanges &changes = noWorkChanges());
+    InvertCopy(SequenceStore &store, EditState &edit, const Configuration &config,
+               StepListModel &list, EditsWindow &window, WorkChanges &changes = noWorkChanges());
 
     // Click of "Invert".
     void invertClicked();
@@ -37,7 +37,7 @@ private:
     SequenceStore &store_;
     EditState &edit_;
     const Configuration &config_;
-    StepList &list_;
+    StepListModel &list_;
     EditsWindow &window_;
     WorkChanges &changes_;
 };

@@ -2,7 +2,7 @@
 
 #include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "emulation/PcEmulatorWindow.h"
 #include "emulation/StepPlayer.h"
 #include "emulation/StepTimer.h"
@@ -10,8 +10,8 @@
 
 namespace seq {
 
-PcEmulator::PcEmulator(EditState &edit, StepList &list, StepPlayer &player, BoardCommands &board,
-                       StepTimer &timer, PcEmulatorWindow &window)
+PcEmulator::PcEmulator(EditState &edit, StepListModel &list, StepPlayer &player,
+                       BoardCommands &board, StepTimer &timer, PcEmulatorWindow &window)
     : edit_(edit)
     , list_(list)
     , player_(player)
@@ -110,19 +110,12 @@ void PcEmulator::CommandBrk()
     const int step = selectedStep();
     if (step < 0)
         return;
-    auto &flag = edit_.EditBuffer[step][kBreakRow];
-    if (flag == 0) {
-        list_.setRowText(step, list_.rowText(step) + breakMarker());
-        flag = 1;
-    } else {
-        list_.setRowText(step, withoutBreakMarker(list_.rowText(step)));
-        flag = 0;
-    }
+    list_.setBreakMark(step, edit_.EditBuffer[step][kBreakRow] == 0);
 }
 
 void PcEmulator::CommandResBrk()
 {
-    ResetBreakPoints(edit_, list_);
+    list_.clearBreakPoints();
 }
 
 PcEmulator::State PcEmulator::state() const

@@ -15,7 +15,7 @@ namespace seq {
 
 class BoardCommands;
 class PcEmulatorWindow;
-class StepList;
+class StepListModel;
 class StepPlayer;
 class StepTimer;
 
@@ -25,7 +25,7 @@ public:
 
     // `timer` is HiTimer1, `player` plays the steps, `board` guards the port,
     // `window` holds the toggle.
-    PcEmulator(EditState &edit, StepList &list, StepPlayer &player, BoardCommands &board,
+    PcEmulator(EditState &edit, StepListModel &list, StepPlayer &player, BoardCommands &board,
                StepTimer &timer, PcEmulatorWindow &window);
 
     // Value change of CWButtonEmuPC to `on`: with the port open, arms a run on
@@ -57,7 +57,7 @@ private:
     void runFrom(int step);
 
     EditState &edit_;
-    StepList &list_;
+    StepListModel &list_;
     StepPlayer &player_;
     BoardCommands &board_;
     StepTimer &timer_;

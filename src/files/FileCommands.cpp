@@ -1,7 +1,7 @@
 #include "files/FileCommands.h"
 
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "files/FilesView.h"
 #include "files/FileTexts.h"
 #include "seams/FileDialog.h"
@@ -28,7 +28,7 @@ void advance(std::int16_t &counter)
 } // namespace
 
 FileCommands::FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
-                           FileCounters &counters, StepList &list, FilesView &view,
+                           FileCounters &counters, StepListModel &list, FilesView &view,
                            Messenger &messenger, FileDialog &dialog, WorkChanges &changes,
                            FileLocations *locations)
     : store_(store)
@@ -63,8 +63,8 @@ void FileCommands::saveBuffer()
 {
     advance(counters_.SaveBufferCounter);
     // The file holds the sequence being edited as the list shows it now.
-    ResetBreakPoints(edit_, list_);
-    view_.showOffsetReport(BufferToData(store_, edit_, list_));
+    list_.clearBreakPoints();
+    view_.showOffsetReport(list_.storeShownSequence());
 
     FileDialogSettings &s = dialog_.settings();
     s.cancelError = true;
@@ -84,8 +84,8 @@ void FileCommands::saveBuffer()
 
 bool FileCommands::saveBufferTo(const QString &path)
 {
-    ResetBreakPoints(edit_, list_);
-    view_.showOffsetReport(BufferToData(store_, edit_, list_));
+    list_.clearBreakPoints();
+    view_.showOffsetReport(list_.storeShownSequence());
     return writeBuffer(path);
 }
 
@@ -202,12 +202,12 @@ void FileCommands::applyBuffer(const files::BufferData &data, const QString &wha
 {
     const ChangeScope change(changes_, what);
     changes_.workFromFile(workFile);
-    ClearAll(store_, edit_, list_);
+    list_.clearAll();
     view_.showClearAll();
     data.applyTo(config_, store_);
     store_.CurrentSequence = 0;
     view_.showOffsetReport(OffsetCalc(store_));
-    DataToBuffer(store_, edit_, list_);
+    list_.reloadShownSequence();
     view_.setSequenceCaption(sequenceLabelText(store_.CurrentSequence));
     view_.ConfigRefresh();
 }

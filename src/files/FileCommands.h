@@ -52,7 +52,7 @@ public:
     virtual void bufferLoaded(const QString &path) = 0;
 };
 class Messenger;
-class StepList;
+class StepListModel;
 
 // The files the work is in now: the buffer file it was saved to or loaded
 // from last, and the configuration file saved or loaded last (empty: none).
@@ -65,7 +65,7 @@ struct CurrentFiles {
 class FileCommands {
 public:
     FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
-                 FileCounters &counters, StepList &list, FilesView &view, Messenger &messenger,
+                 FileCounters &counters, StepListModel &list, FilesView &view, Messenger &messenger,
                  FileDialog &dialog, WorkChanges &changes = noWorkChanges(),
                  FileLocations *locations = nullptr);
 
@@ -137,7 +137,7 @@ private:
     EditState &edit_;
     Configuration &config_;
     FileCounters &counters_;
-    StepList &list_;
+    StepListModel &list_;
     FilesView &view_;
     Messenger &messenger_;
     FileDialog &dialog_;

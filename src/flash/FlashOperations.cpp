@@ -1,7 +1,7 @@
 #include "flash/FlashOperations.h"
 
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "flash/FlashTexts.h"
 #include "flash/FlashView.h"
 #include "flash/ImageVerification.h"
@@ -49,7 +49,7 @@ private:
 };
 
 FlashOperations::FlashOperations(SequenceStore &store, EditState &edit, LinkFlags &flags,
-                                 TransferState &transfer, StepList &list, Link &link,
+                                 TransferState &transfer, StepListModel &list, Link &link,
                                  FlashView &view, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
@@ -159,7 +159,7 @@ void FlashOperations::CommandFlash()
 {
     if (!mayStart())
         return;
-    const OffsetReport report = BufferToData(store_, edit_, list_);
+    const OffsetReport report = list_.storeShownSequence();
     view_.setByteLabel(report.byteCaption);
     if (report.tooLarge) {
         // The board cannot hold it: nothing is sent.
@@ -405,7 +405,7 @@ void FlashOperations::commitRead(const std::array<SequenceRecord, kSequences> &s
 {
     const ReadStaging &staging = transfer_.readStaging;
     const ChangeScope change(changes_, QStringLiteral("Read Seq."));
-    ClearAll(store_, edit_, list_);
+    list_.clearAll();
     view_.showClearAll();
     store_.SequencesChanged = true;
     store_.FlashBytes = std::int16_t(std::min(staging.totalBytes, kFlashCapacity));
@@ -413,7 +413,7 @@ void FlashOperations::commitRead(const std::array<SequenceRecord, kSequences> &s
     store_.SequenceOffset = staging.sequenceOffset;
     store_.Sequences = sequences;
     store_.CurrentSequence = 0;
-    DataToBuffer(store_, edit_, list_);
+    list_.reloadShownSequence();
     view_.setSequenceLabel(sequenceLabelText(0));
     view_.setByteLabel(bytesText(store_.FlashBytes));
 }

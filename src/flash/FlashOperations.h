@@ -37,13 +37,13 @@ namespace seq {
 
 class FlashView;
 class Link;
-class StepList;
+class StepListModel;
 struct ProgrammedImage;
 
 class FlashOperations {
 public:
     FlashOperations(SequenceStore &store, EditState &edit, LinkFlags &flags,
-                    TransferState &transfer, StepList &list, Link &link, FlashView &view,
+                    TransferState &transfer, StepListModel &list, Link &link, FlashView &view,
                     WorkChanges &changes = noWorkChanges());
     ~FlashOperations();
     FlashOperations(const FlashOperations &) = delete;
@@ -94,7 +94,7 @@ private:
     EditState &edit_;
     LinkFlags &flags_;
     TransferState &transfer_;
-    StepList &list_;
+    StepListModel &list_;
     Link &link_;
     FlashView &view_;
     WorkChanges &changes_;

@@ -1,6 +1,6 @@
 #include "history/EditHistory.h"
 
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 
 #include <QUndoCommand>
 
@@ -34,7 +34,7 @@ private:
 };
 
 EditHistory::EditHistory(SequenceStore &store, EditState &edit, Configuration &config,
-                         StepList &list, WorkView &view, QObject *parent)
+                         StepListModel &list, WorkView &view, QObject *parent)
     : QObject(parent)
     , store_(store)
     , edit_(edit)

@@ -38,7 +38,7 @@
 
 namespace seq {
 
-class StepList;
+class StepListModel;
 
 // What the history needs of the window.
 class WorkView {
@@ -57,7 +57,7 @@ public:
     // Undo steps kept; older ones are dropped.
     static constexpr int kUndoLimit = 200;
 
-    EditHistory(SequenceStore &store, EditState &edit, Configuration &config, StepList &list,
+    EditHistory(SequenceStore &store, EditState &edit, Configuration &config, StepListModel &list,
                 WorkView &view, QObject *parent = nullptr);
     ~EditHistory() override;
 
@@ -105,7 +105,7 @@ private:
     SequenceStore &store_;
     EditState &edit_;
     Configuration &config_;
-    StepList &list_;
+    StepListModel &list_;
     WorkView &view_;
     mutable WorkPools pools_;
     QUndoStack stack_;

@@ -1,7 +1,7 @@
 #include "history/WorkState.h"
 
 #include "data/Position.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 
 #include <QHashFunctions>
 
@@ -71,7 +71,7 @@ template class SharedValues<EditBufferRows>;
 template class SharedValues<Configuration>;
 
 WorkState WorkState::capture(const SequenceStore &store, const EditState &edit,
-                             const Configuration &config, const StepList &list,
+                             const Configuration &config, const StepListModel &list,
                              const ShownWork &shown, std::shared_ptr<QString> file,
                              WorkPools &pools)
 {
@@ -84,7 +84,7 @@ WorkState WorkState::capture(const SequenceStore &store, const EditState &edit,
     state.current_ = store.CurrentSequence;
     state.editBuffer_ = pools.editBuffers.intern(edit.EditBuffer);
     state.config_ = pools.configurations.intern(config);
-    state.rows_ = list.rows();
+    state.steps_ = list.steps();
     state.selected_ = list.selectedIndex();
     state.shown_ = shown;
     state.file_ = std::move(file);
@@ -92,7 +92,7 @@ WorkState WorkState::capture(const SequenceStore &store, const EditState &edit,
 }
 
 void WorkState::restore(SequenceStore &store, EditState &edit, Configuration &config,
-                        StepList &list) const
+                        StepListModel &list) const
 {
     for (int i = 0; i < kSequences; ++i)
         store.Sequences[i] = *sequences_[i];
@@ -100,9 +100,11 @@ void WorkState::restore(SequenceStore &store, EditState &edit, Configuration &co
     store.SequenceOffset = sequenceOffset_;
     store.FlashBytes = flashBytes_;
     store.CurrentSequence = current_;
-    edit.EditBuffer = *editBuffer_;
     config = *config_;
-    list.setRows(rows_);
+    // The list first: its steps fill the edit buffer, which then takes the
+    // state's rows back whole, the ones past the list included.
+    list.setSteps(steps_);
+    edit.EditBuffer = *editBuffer_;
     list.setSelectedIndex(selected_);
 }
 
@@ -115,7 +117,7 @@ bool WorkState::sameWork(const WorkState &other) const
     return stepCount_ == other.stepCount_ && sequenceOffset_ == other.sequenceOffset_ &&
            flashBytes_ == other.flashBytes_ && current_ == other.current_ &&
            same(editBuffer_, other.editBuffer_) && same(config_, other.config_) &&
-           rows_ == other.rows_ && selected_ == other.selected_;
+           steps_ == other.steps_ && selected_ == other.selected_;
 }
 
 QByteArray WorkState::boardContent() const
@@ -124,7 +126,7 @@ QByteArray WorkState::boardContent() const
     const auto append = [&content](std::uint8_t position) { content.append(char(position)); };
     for (int i = 0; i < kSequences; ++i) {
         const bool shown = i == current_;
-        const int steps = std::clamp<int>(shown ? int(rows_.size()) : stepCount_[i], 0, kSteps);
+        const int steps = std::clamp<int>(shown ? int(steps_.size()) : stepCount_[i], 0, kSteps);
         content.append(char(steps)).append(char(steps >> 8));
         for (int k = 0; k < steps; ++k) {
             std::int16_t time = 0;

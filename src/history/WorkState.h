@@ -2,8 +2,8 @@
 
 // The user's work at one moment, as an undo step puts it back: the sixteen
 // sequences of the store with their counts, sizes and offsets, which
-// sequence is shown, the edit buffer (with its break flags), the rows of the
-// step list and the selected row, the configuration, and what the window
+// sequence is shown, the edit buffer (with its break flags), the steps of
+// the step list and the selected row, the configuration, and what the window
 // showed of it (ShownWork). Where the sliders stand and SequencesChanged are
 // not work.
 //
@@ -12,6 +12,7 @@
 // once, so a long history of edits costs little more than the changes.
 
 #include "data/Declaration.h"
+#include "data/Step.h"
 
 #include <QStringList>
 
@@ -21,7 +22,7 @@
 
 namespace seq {
 
-class StepList;
+class StepListModel;
 
 using EditBufferRows = decltype(EditState::EditBuffer);
 
@@ -54,13 +55,13 @@ struct WorkPools {
 class WorkState {
 public:
     static WorkState capture(const SequenceStore &store, const EditState &edit,
-                             const Configuration &config, const StepList &list,
+                             const Configuration &config, const StepListModel &list,
                              const ShownWork &shown, std::shared_ptr<QString> file,
                              WorkPools &pools);
 
     // Puts the work back. The caller shows it (captions, configuration).
     void restore(SequenceStore &store, EditState &edit, Configuration &config,
-                 StepList &list) const;
+                 StepListModel &list) const;
 
     // Whether the two hold the same work (what was shown of it aside).
     bool sameWork(const WorkState &other) const;
@@ -85,7 +86,7 @@ private:
     std::uint8_t current_ = 0;
     std::shared_ptr<const EditBufferRows> editBuffer_;
     std::shared_ptr<const Configuration> config_;
-    QStringList rows_;
+    Steps steps_;
     int selected_ = -1;
     ShownWork shown_;
     std::shared_ptr<QString> file_;

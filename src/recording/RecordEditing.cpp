@@ -3,7 +3,7 @@
 #include "data/Position.h"
 #include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "edits/EditsWindow.h"
 
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 
 namespace seq {
 
-RecordEditing::RecordEditing(SequenceStore &store, EditState &edit, StepList &list,
+RecordEditing::RecordEditing(SequenceStore &store, EditState &edit, StepListModel &list,
                              EditsWindow &view, WorkChanges &changes)
     : store_(store)
     , edit_(edit)
@@ -55,18 +55,21 @@ void RecordEditing::insert(const std::vector<ReducedStep> &steps)
 {
     const int selected = list_.selectedIndex();
     const int at = selected < 0 ? list_.rowCount() : selected + 1;
-    for (std::size_t k = 0; k < steps.size(); ++k) {
-        std::array<QString, kChannels> fields;
-        for (int c = 0; c < kChannels; ++c)
-            fields[c] = angleText(steps[k].positions[c]) + degreeSuffix();
-        list_.insertRow(at + int(k), enteredRow(fields, steps[k].durationMs()));
+    Steps recorded;
+    recorded.reserve(qsizetype(steps.size()));
+    for (const ReducedStep &reduced : steps) {
+        Step step;
+        step.origin = StepOrigin::Entered;
+        step.positions = reduced.positions;
+        step.durationMs = reduced.durationMs();
+        recorded << step;
     }
+    list_.insertSteps(at, recorded);
     const int last = at + int(steps.size()) - 1;
     list_.setSelectedRange(at, last, last);
 
     store_.SequencesChanged = true;
-    ListToBuffer(edit_, list_);
-    view_.showOffsetReport(BufferToData(store_, edit_, list_));
+    view_.showOffsetReport(list_.storeShownSequence());
     view_.setStepLabel(stepLabelText(last));
     view_.setOffsetCaption(offsetCaptionText(store_.CurrentSequence));
     view_.setOffsetLabel(bytesText(store_.SequenceOffset[store_.CurrentSequence]));

@@ -20,11 +20,11 @@
 namespace seq {
 
 class EditsWindow;
-class StepList;
+class StepListModel;
 
 class RecordEditing {
 public:
-    RecordEditing(SequenceStore &store, EditState &edit, StepList &list, EditsWindow &view,
+    RecordEditing(SequenceStore &store, EditState &edit, StepListModel &list, EditsWindow &view,
                   WorkChanges &changes = noWorkChanges());
 
     // Steps that could still be added to the edited sequence.
@@ -40,7 +40,7 @@ private:
 
     SequenceStore &store_;
     EditState &edit_;
-    StepList &list_;
+    StepListModel &list_;
     EditsWindow &view_;
     WorkChanges &changes_;
 };

@@ -98,7 +98,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , decl_(declaration)
-    , stepList_(nullptr)
+    , stepList_(decl_.store, decl_.edit)
     , defaultMessenger_(std::make_unique<MessageBoxMessenger>(this))
     , defaultFileDialog_(std::make_unique<QtFileDialog>(this))
 {
@@ -124,7 +124,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     buildOutside();
     setAccessibleNames();
     setToolTips();
-    stepList_ = ListWidgetStepList(ui_.ListSequence);
+    ui_.ListSequence->setSteps(&stepList_);
     // The emulator's timer, which the flash transfers also stop.
     HiTimer1 = new HiTimer(this);
     HiTimer1->setObjectName(QStringLiteral("HiTimer1"));
@@ -389,7 +389,7 @@ void Form1::buildOutside()
         place(new CWButton(QStringLiteral("PC Control Enable"), client), 690, 6, 150, 46);
     ui_.CWButtonMainOnOff->setObjectName(QStringLiteral("CWButtonMainOnOff"));
 
-    ui_.ListSequence = place(new StepListWidget(client), kListX, 446, kListWidth, kListHeight);
+    ui_.ListSequence = place(new StepListView(client), kListX, 446, kListWidth, kListHeight);
     ui_.ListSequence->setObjectName(QStringLiteral("ListSequence"));
     ui_.ListSequence->setItemDelegate(
         new TabStopDelegate(kColumnWidth, kChannels + 1, ui_.ListSequence));
@@ -448,7 +448,7 @@ void Form1::startUp()
     decl_.flags.AbortRequested = false;
     decl_.flags.FlashErasing = false;
     decl_.config.ChannelCount = kChannels;
-    ResetBreakPoints(decl_.edit, stepList_);
+    stepList_.clearBreakPoints();
     DataInit(decl_.store);
     DefaultConfig(decl_.config);
     ConfigRefresh();

@@ -23,6 +23,7 @@
 #include "controllers/TimelinePlayer.h"
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
+#include "data/StepListModel.h"
 #include "edits/AngleOffset.h"
 #include "edits/Interpolation.h"
 #include "edits/InvertCopy.h"
@@ -185,7 +186,7 @@ private:
 
     Declaration &decl_;
     Form1Controls ui_;
-    ListWidgetStepList stepList_;
+    StepListModel stepList_;
     Messenger *messenger_;
     FileDialog *fileDialog_;
     std::unique_ptr<Messenger> defaultMessenger_;

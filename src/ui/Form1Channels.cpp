@@ -74,11 +74,11 @@ void Form1::setupChannels()
     SequenceNavigation *navigation = sequenceNavigation.get();
     onClick(ui_.CommandMoreSeq, [navigation] { navigation->CommandMoreSeq(); });
     onClick(ui_.CommandLessSeq, [navigation] { navigation->CommandLessSeq(); });
-    connect(ui_.ListSequence, &StepListWidget::doubleClicked, context,
+    connect(ui_.ListSequence, &StepListView::doubleClicked, context,
             [navigation] { navigation->onListDoubleClicked(); });
-    connect(ui_.ListSequence, &StepListWidget::pressed, context,
+    connect(ui_.ListSequence, &StepListView::pressed, context,
             [navigation] { navigation->onListPressed(); });
-    connect(ui_.ListSequence, &StepListWidget::released, context,
+    connect(ui_.ListSequence, &StepListView::released, context,
             [navigation] { navigation->onListReleased(); });
 }
 

@@ -7,6 +7,7 @@
 
 #include "data/Declaration.h"
 #include "ui/InstrumentControls.h"
+#include "ui/StepListView.h"
 #include "ui/Widgets.h"
 
 #include <array>
@@ -124,7 +125,7 @@ struct Form1Controls {
     QLabel *Label2 = nullptr; // "Serial Comm Port:"
     QComboBox *ComboPort = nullptr;
     CWButton *CWButtonMainOnOff = nullptr;
-    StepListWidget *ListSequence = nullptr;
+    StepListView *ListSequence = nullptr;
     std::array<QLabel *, kChannels> LabelChannels{};
     QLabel *LabelTime = nullptr;
     QCheckBox *CheckShift = nullptr;

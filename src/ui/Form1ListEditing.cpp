@@ -21,7 +21,7 @@ void Form1::setupListEditing()
     listEditingContext = std::make_unique<QObject>();
     QObject *context = listEditingContext.get();
     StepRangeEditing *editing = stepRangeEditing.get();
-    StepListWidget *list = ui_.ListSequence;
+    StepListView *list = ui_.ListSequence;
 
     ui_.MenuEdit->addSeparator();
     const auto action = [&](const char *name, const QString &caption, const QKeySequence &key,
@@ -60,11 +60,11 @@ void Form1::setupListEditing()
 
     // Enter and Ctrl+Page Up / Down do what a double-click, "-" and "+" do.
     SequenceNavigation *navigation = sequenceNavigation.get();
-    connect(list, &StepListWidget::enterPressed, context,
+    connect(list, &StepListView::enterPressed, context,
             [navigation] { navigation->onListDoubleClicked(); });
-    connect(list, &StepListWidget::previousSequence, context,
+    connect(list, &StepListView::previousSequence, context,
             [navigation] { navigation->CommandLessSeq(); });
-    connect(list, &StepListWidget::nextSequence, context,
+    connect(list, &StepListView::nextSequence, context,
             [navigation] { navigation->CommandMoreSeq(); });
 }
 

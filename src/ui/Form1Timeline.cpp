@@ -38,7 +38,7 @@ void Form1::openTimeline()
                                                  *channelPanelView, *channelControls, *history);
         TimelineController *timeline = timelineController.get();
         const auto changed = [timeline] { timeline->workChanged(); };
-        QAbstractItemModel *rows = ui_.ListSequence->model();
+        StepListModel *rows = &stepList_;
         connect(rows, &QAbstractItemModel::rowsInserted, timeline, changed);
         connect(rows, &QAbstractItemModel::rowsRemoved, timeline, changed);
         connect(rows, &QAbstractItemModel::rowsMoved, timeline, changed);
@@ -47,7 +47,7 @@ void Form1::openTimeline()
         connect(rows, &QAbstractItemModel::layoutChanged, timeline, changed);
         connect(&history->stack(), &QUndoStack::indexChanged, timeline, changed);
         connect(history.get(), &EditHistory::workRestored, timeline, changed);
-        QItemSelectionModel *selection = ui_.ListSequence->selectionModel();
+        QItemSelectionModel *selection = stepList_.selectionModel();
         const auto moved = [timeline] { timeline->selectionChanged(); };
         connect(selection, &QItemSelectionModel::selectionChanged, timeline, moved);
         connect(selection, &QItemSelectionModel::currentChanged, timeline, moved);

@@ -98,10 +98,7 @@ void Form1::keepRecoveryCopies(const QString &folder)
     RecoveryKeeper &recovery =
         history->keepRecoveryCopies(folder, [this]() -> std::optional<QByteArray> {
             // The shown sequence as the list holds it, as a save writes it.
-            SequenceStore store = decl_.store;
-            EditState edit = decl_.edit;
-            ListToBuffer(edit, stepList_);
-            BufferToData(store, edit, stepList_);
+            const SequenceStore store = stepList_.storeWithShownSequence();
             return recovery::writeCopy(*files::BufferData::from(decl_.config, store),
                                        history->filePath());
         });

@@ -1,14 +1,11 @@
 #pragma once
 
 // Small widgets of the windows: a text box with a key filter, a lost-focus
-// and a click signal; the step list widget with its tab stops; and the
-// adapter that lets the program's logic reach that list as a StepList.
+// and a click signal, and the step list's tab stops.
 
 #include "data/NumberBox.h"
-#include "data/StepList.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -81,74 +78,6 @@ private:
 
     int columnWidth_;
     int columns_;
-};
-
-// The step list widget: a list of contiguous selection (Shift+click,
-// Shift+arrows select a range around the current row) that reports presses,
-// releases and double-clicks to its handlers, and shows each row's step
-// number in a gutter at its left, painted beside the rows rather than written
-// into them.
-//
-// Keys: a key that moves the current row (the arrows, Page Up/Down, Home,
-// End) reports a press and a release on the new row, as a click there
-// would; Enter reports `enterPressed`; Ctrl+Page Up / Ctrl+Page Down report
-// `previousSequence` / `nextSequence`.
-class StepListWidget : public QListWidget {
-    Q_OBJECT
-public:
-    explicit StepListWidget(QWidget *parent = nullptr);
-
-    // Width of the step-number gutter, in pixels.
-    int gutterWidth() const;
-
-Q_SIGNALS:
-    void pressed(int row);
-    void released(int row);
-    void doubleClicked(int row);
-    void enterPressed(int row);
-    void previousSequence();
-    void nextSequence();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    class Gutter;
-    friend class Gutter;
-
-    void placeGutter();
-    void paintGutter(QPainter &painter, const QRect &area) const;
-
-    Gutter *gutter_ = nullptr;
-};
-
-class ListWidgetStepList : public StepList {
-public:
-    explicit ListWidgetStepList(QListWidget *list)
-        : list_(list)
-    {
-    }
-
-    int rowCount() const override;
-    int selectedIndex() const override;
-    void setSelectedIndex(int index) override;
-    QString rowText(int index) const override;
-    void setRowText(int index, const QString &text) override;
-    void insertRow(int index, const QString &text) override;
-    void appendRow(const QString &text) override;
-    void removeRow(int index) override;
-    void clear() override;
-    void setRows(const QStringList &rows) override;
-    StepRange selectedRange() const override;
-    void setSelectedRange(int first, int last, int current) override;
-
-private:
-    QListWidget *list_;
 };
 
 } // namespace seq

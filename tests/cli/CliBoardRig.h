@@ -36,7 +36,7 @@ inline QString writeSource(const QTemporaryDir &dir, const QList<int> &counts,
                            std::unique_ptr<Declaration> &d, int stepMs = 0)
 {
     d = std::make_unique<Declaration>();
-    MemoryStepList list;
+    StepListModel list(d->store, d->edit);
     fillStore(*d, list, counts);
     if (stepMs != 0) {
         for (SequenceRecord &sequence : d->store.Sequences)

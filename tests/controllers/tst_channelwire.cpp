@@ -13,10 +13,11 @@
 #include "controllers/LinkChannelOutput.h"
 #include "controllers/SequenceNavigation.h"
 #include "controllers/StepEditing.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "link/Link.h"
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
+#include "support/RowList.h"
 
 using namespace seq;
 
@@ -41,7 +42,7 @@ struct Rig {
     test::RecordingMessenger messenger;
     Link link{board.port(), messenger};
     LinkChannelOutput output{link};
-    MemoryStepList list;
+    test::RowList list{d.store, d.edit};
     ChannelControls channels{d.edit, d.config, view, output};
     StepEditing editing{d.store, d.edit, list, view, channels};
     SequenceNavigation navigation{d.store, d.edit, d.config, list, view, channels};

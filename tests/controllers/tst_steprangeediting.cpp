@@ -5,10 +5,11 @@
 #include "controllers/StepRangeEditing.h"
 #include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "edits/StepClipboard.h"
 #include "support/ChannelFakes.h"
 #include "support/MemoryClipboard.h"
+#include "support/RowList.h"
 #include "support/StepRows.h"
 
 #include <QTest>
@@ -39,7 +40,7 @@ private:
 struct Rig {
     Declaration d;
     test::FakeChannelPanel view;
-    MemoryStepList list;
+    test::RowList list{d.store, d.edit};
     test::MemoryClipboard clipboard;
     RecordingChanges changes;
     StepRangeEditing editing{d.store, d.edit, list, view, clipboard, changes};
@@ -49,7 +50,7 @@ struct Rig {
         test::fillSequence(d, 0, rows);
         test::fillSequence(d, 2, 3, 500);
         OffsetCalc(d.store);
-        DataToBuffer(d.store, d.edit, list);
+        list.reloadShownSequence();
         list.setSelectedRange(first, last, current);
         d.store.SequencesChanged = false;
     }

@@ -7,8 +7,9 @@
 #include "controllers/TimelineController.h"
 #include "data/Position.h"
 #include "data/RowText.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "support/ChannelFakes.h"
+#include "support/RowList.h"
 #include "support/StepRows.h"
 
 #include <QSignalSpy>
@@ -41,7 +42,7 @@ struct Rig {
     Declaration d;
     test::FakeChannelPanel view;
     test::RecordingChannelOutput output;
-    MemoryStepList list;
+    test::RowList list{d.store, d.edit};
     RecordingChanges changes;
     ChannelControls channels{d.edit, d.config, view, output};
     TimelineController timeline{d.store, d.edit, d.config, list, view, channels, changes};
@@ -51,16 +52,14 @@ struct Rig {
         DefaultConfig(d.config);
         view.onSlider = [this](int c, int v) { channels.onSliderValueChanged(c, v); };
     }
-    // Steps as "position of channel 0 .. / duration"; the other channels at the
+    // LoadedSteps as "position of channel 0 .. / duration"; the other channels at the
     // centre. Written as the list and the edit buffer hold them after a load.
     void steps(const LoadedSteps &steps)
     {
-        loadSteps(d.edit, list, steps);
+        loadSteps(list, steps);
         timeline.workChanged();
     }
 };
-
-using Steps = LoadedSteps;
 
 } // namespace
 
@@ -69,7 +68,7 @@ class TestTimelineController : public QObject {
 private Q_SLOTS:
     void tooShortListing_data()
     {
-        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<LoadedSteps>("steps");
         QTest::addColumn<double>("speed");
         QTest::addColumn<int>("channelCount");
         QTest::addColumn<QString>("label0");
@@ -77,31 +76,33 @@ private Q_SLOTS:
         const QString ok = QStringLiteral("All steps are long enough");
         // The horns start on the last step's pose (128 here).
         QTest::newRow("127 units in 100 ms")
-            << Steps{{{255}, 100}, {{128}, 1000}} << 0.15 << 12 << "Ch0"
+            << LoadedSteps{{{255}, 100}, {{128}, 1000}} << 0.15 << 12 << "Ch0"
             << QStringList{"Step 0, Ch0: needs 159 ms, lasts 100 ms"};
         QTest::newRow("127 units in 160 ms")
-            << Steps{{{255}, 160}, {{128}, 1000}} << 0.15 << 12 << "Ch0" << QStringList{ok};
+            << LoadedSteps{{{255}, 160}, {{128}, 1000}} << 0.15 << 12 << "Ch0" << QStringList{ok};
         QTest::newRow("exactly in time: 120 units in 150 ms")
-            << Steps{{{248}, 150}, {{128}, 1000}} << 0.15 << 12 << "Ch0" << QStringList{ok};
-        QTest::newRow("slower servo") << Steps{{{255}, 160}, {{128}, 1000}} << 0.30 << 12 << "Ch0"
-                                      << QStringList{"Step 0, Ch0: needs 318 ms, lasts 160 ms"};
+            << LoadedSteps{{{248}, 150}, {{128}, 1000}} << 0.15 << 12 << "Ch0" << QStringList{ok};
+        QTest::newRow("slower servo")
+            << LoadedSteps{{{255}, 160}, {{128}, 1000}} << 0.30 << 12 << "Ch0"
+            << QStringList{"Step 0, Ch0: needs 318 ms, lasts 160 ms"};
         // Step 1 starts where step 0 left the horn (128 + 80), 80 units from 128.
         QTest::newRow("from where the horn stands")
-            << Steps{{{255}, 100}, {{128}, 60}, {{128}, 1000}} << 0.15 << 12 << "Grip"
+            << LoadedSteps{{{255}, 100}, {{128}, 60}, {{128}, 1000}} << 0.15 << 12 << "Grip"
             << QStringList{"Step 0, Grip: needs 159 ms, lasts 100 ms",
                            "Step 1, Grip: needs 100 ms, lasts 60 ms"};
         QTest::newRow("step order, then channel order")
-            << Steps{{{128, 200, 60}, 40}, {{128}, 1000}} << 0.15 << 12 << "Ch0"
+            << LoadedSteps{{{128, 200, 60}, 40}, {{128}, 1000}} << 0.15 << 12 << "Ch0"
             << QStringList{"Step 0, Ch1: needs 90 ms, lasts 40 ms",
                            "Step 0, Ch2: needs 85 ms, lasts 40 ms"};
         QTest::newRow("a channel not shown is not listed")
-            << Steps{{{128, 200, 60}, 40}, {{128}, 1000}} << 0.15 << 2 << "Ch0"
+            << LoadedSteps{{{128, 200, 60}, 40}, {{128}, 1000}} << 0.15 << 2 << "Ch0"
             << QStringList{"Step 0, Ch1: needs 90 ms, lasts 40 ms"};
-        QTest::newRow("no steps") << Steps{} << 0.15 << 12 << "Ch0" << QStringList{"No steps"};
+        QTest::newRow("no steps") << LoadedSteps{} << 0.15 << 12 << "Ch0"
+                                  << QStringList{"No steps"};
     }
     void tooShortListing()
     {
-        QFETCH(Steps, steps);
+        QFETCH(LoadedSteps, steps);
         QFETCH(double, speed);
         QFETCH(int, channelCount);
         QFETCH(QString, label0);
@@ -365,7 +366,7 @@ private Q_SLOTS:
     void aDragChangesOnlyItsStep()
     {
         Rig rig;
-        Steps steps;
+        LoadedSteps steps;
         for (int k = 0; k < 40; ++k)
             steps.append({{k % 2 ? 250 : 10}, 100});
         rig.steps(steps);
@@ -385,11 +386,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("channel"); // -1: the duration
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("expected");
-        const std::array<QString, kChannels> fields{"1",   "2",  "3", "4",  "5",  "6",
-                                                    "7.5", "-8", "9", "10", "11", "12"};
+        // The angle read-outs' texts, as Add writes them.
+        std::array<QString, kChannels> fields;
+        const std::array<double, kChannels> angles{1, 2, 3, 4, 5, 6, 7.5, -8, 9, 10, 11, 12};
+        for (int c = 0; c < kChannels; ++c)
+            fields[c] = enteredAngleField(int(kCentre + 2 * angles[c]));
         const QString entered = enteredRow(fields, 300);
         QTest::newRow("entered row, a position")
-            << entered << 1 << 100 << QString(entered).replace("\t2\t", "\t-14\t");
+            << entered << 1 << 100 << QString(entered).replace("\t2 °\t", "\t-14 °\t");
         QTest::newRow("entered row, the duration")
             << entered << -1 << 440 << QString(entered).replace("300 ms", "440 ms");
         std::array<int, kChannels> positions;
@@ -402,15 +406,28 @@ private Q_SLOTS:
             << loaded + breakMarker() << -1 << 20
             << QString(loaded).replace("1000  ms", "20  ms") + breakMarker();
     }
+    // A drag's commit keeps the row's form: the list shows the dragged step
+    // as it showed it before, with only the dragged field changed.
     void rowTexts()
     {
         QFETCH(QString, row);
         QFETCH(int, channel);
         QFETCH(int, value);
         QFETCH(QString, expected);
-        const QString result =
-            channel < 0 ? rowWithDuration(row, value) : rowWithPosition(row, channel, value);
-        QCOMPARE(result, expected);
+        Rig rig;
+        rig.list.setRows({row});
+        rig.timeline.workChanged();
+        if (channel < 0) {
+            QVERIFY(rig.timeline.beginDurationDrag(0));
+            QCOMPARE(rig.timeline.dragDurationTo(value), value);
+        } else {
+            QVERIFY(rig.timeline.beginPointDrag(0, channel));
+            QCOMPARE(rig.timeline.dragPointTo(value), value);
+        }
+        rig.timeline.endDrag();
+        QCOMPARE(rig.list.rowText(0), expected);
+        const int field = channel < 0 ? kTimeRow : channel;
+        QCOMPARE(rig.d.edit.EditBuffer[0][field], value);
     }
 
     void changesAreTakenUpOnceAndAtOnce()

@@ -6,11 +6,12 @@
 #include "controllers/ChannelControls.h"
 #include "controllers/TimelineController.h"
 #include "controllers/TimelinePlayer.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "emulation/StepPlayer.h"
 #include "emulation/StepTimer.h"
 #include "link/BoardCommands.h"
 #include "support/ChannelFakes.h"
+#include "support/RowList.h"
 #include "support/StepRows.h"
 
 #include <QSignalSpy>
@@ -73,7 +74,7 @@ struct Rig {
     Declaration d;
     FakeChannelPanel view;
     RecordingChannelOutput output;
-    MemoryStepList list;
+    test::RowList list{d.store, d.edit};
     RecordingChanges changes;
     ChannelControls channels{d.edit, d.config, view, output};
     TimelineController timeline{d.store, d.edit, d.config, list, view, channels, changes};
@@ -89,7 +90,7 @@ struct Rig {
         LoadedSteps loaded;
         for (int k = 0; k < count; ++k)
             loaded << qMakePair(QList<int>{10 + k}, 100 * (k + 1));
-        loadSteps(d.edit, list, loaded);
+        loadSteps(list, loaded);
         timeline.workChanged();
     }
     // The steps that went out, told by channel 0's position.
@@ -265,7 +266,7 @@ private Q_SLOTS:
         rig.list.setSelectedIndex(2);
         rig.player.setLoop(false);
         rig.player.play();
-        loadSteps(rig.d.edit, rig.list, {{{10}, 100}, {{11}, 200}, {{12}, 300}});
+        loadSteps(rig.list, {{{10}, 100}, {{11}, 200}, {{12}, 300}});
         rig.timeline.workChanged();
         rig.player.tick(); // step 3 is gone
         QVERIFY(!rig.player.isPlaying());

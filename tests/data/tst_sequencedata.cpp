@@ -1,6 +1,7 @@
 #include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
+#include "support/RowList.h"
 
 #include <QTest>
 
@@ -77,7 +78,7 @@ private Q_SLOTS:
     void dataInitClearsOnlyTheStore()
     {
         Declaration d;
-        MemoryStepList list({rowOf(140, 100)});
+        test::RowList list(d.store, d.edit, {rowOf(140, 100)});
         d.store.StepCount[4] = 2;
         d.store.Sequences[4].position(3, 1) = 77;
         d.edit.EditBuffer[0][0] = 140;
@@ -111,16 +112,15 @@ private Q_SLOTS:
     {
         Declaration d;
         d.store.CurrentSequence = 2;
-        MemoryStepList list({rowOf(1, 20), rowOf(255, 40), rowOf(129, 32767)});
-        ListToBuffer(d.edit, list);
-        BufferToData(d.store, d.edit, list);
+        test::RowList list(d.store, d.edit, {rowOf(1, 20), rowOf(255, 40), rowOf(129, 32767)});
+        list.storeShownSequence();
         QCOMPARE(d.store.StepCount[2], std::int16_t(3));
         QCOMPARE(d.store.Sequences[2].position(7, 1), std::uint8_t(255));
         QCOMPARE(d.store.Sequences[2].StepTime[2], std::int16_t(32767));
 
-        MemoryStepList reloaded;
+        test::RowList reloaded{d.store, d.edit};
         d.edit.EditBuffer = {};
-        DataToBuffer(d.store, d.edit, reloaded);
+        reloaded.reloadShownSequence();
         QCOMPARE(reloaded.rows(), list.rows());
         QCOMPARE(reloaded.selectedIndex(), -1);
         QCOMPARE(d.edit.EditBuffer[0][0], 1);
@@ -130,22 +130,21 @@ private Q_SLOTS:
     void anEmptySequenceLoadsAsAnEmptyList()
     {
         Declaration d;
-        MemoryStepList list;
-        DataToBuffer(d.store, d.edit, list);
+        test::RowList list{d.store, d.edit};
+        list.reloadShownSequence();
         QCOMPARE(list.rowCount(), 0);
     }
 
     void shrinkingTheListShrinksTheStepCount()
     {
         Declaration d;
-        MemoryStepList list;
+        test::RowList list{d.store, d.edit};
         for (int i = 0; i < 5; ++i)
             list.appendRow(rowOf(100 + i, 20 * (i + 1)));
-        ListToBuffer(d.edit, list);
-        BufferToData(d.store, d.edit, list);
+        list.storeShownSequence();
         list.removeRow(4);
         list.removeRow(3);
-        BufferToData(d.store, d.edit, list);
+        list.storeShownSequence();
         QCOMPARE(d.store.StepCount[0], std::int16_t(3));
         QCOMPARE(d.store.FlashBytes, std::int16_t(42));
         // Steps past the list keep the buffer's leftovers, which nobody reads.
@@ -155,15 +154,15 @@ private Q_SLOTS:
     void resetBreakPointsClearsFlagsAndMarkers()
     {
         Declaration d;
-        MemoryStepList empty;
+        test::RowList empty{d.store, d.edit};
         d.edit.EditBuffer[200][kBreakRow] = 1;
-        ResetBreakPoints(d.edit, empty);
+        empty.clearBreakPoints();
         QCOMPARE(d.edit.EditBuffer[200][kBreakRow], 0);
         QCOMPARE(empty.rowCount(), 0);
 
-        MemoryStepList list({rowOf(128, 20) + breakMarker(), rowOf(130, 40)});
+        test::RowList list(d.store, d.edit, {rowOf(128, 20) + breakMarker(), rowOf(130, 40)});
         d.edit.EditBuffer[0][kBreakRow] = 1;
-        ResetBreakPoints(d.edit, list);
+        list.clearBreakPoints();
         QCOMPARE(list.rows(), QStringList({rowOf(128, 20), rowOf(130, 40)}));
         QCOMPARE(d.edit.EditBuffer[0][kBreakRow], 0);
     }
@@ -171,11 +170,10 @@ private Q_SLOTS:
     void listToBufferNeverWritesPastTheBuffer()
     {
         Declaration d;
-        MemoryStepList list;
+        test::RowList list{d.store, d.edit};
         for (int i = 0; i < 300; ++i)
             list.appendRow(rowOf(130, 20));
-        ListToBuffer(d.edit, list);
-        BufferToData(d.store, d.edit, list);
+        list.storeShownSequence();
         QCOMPARE(d.store.StepCount[0], std::int16_t(kSteps));
     }
 

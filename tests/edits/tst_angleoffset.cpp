@@ -3,12 +3,13 @@
 
 #include "data/NumberBox.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "edits/AngleOffset.h"
 #include "edits/Interpolation.h"
 #include "edits/InvertCopy.h"
 #include "support/EditRows.h"
 #include "support/FakeEditsWindow.h"
+#include "support/RowList.h"
 
 #include <QTest>
 
@@ -25,12 +26,12 @@ struct Fixture {
     {
         d.store.CurrentSequence = std::uint8_t(n);
         list.clear();
-        ResetBreakPoints(d.edit, list);
-        DataToBuffer(d.store, d.edit, list);
+        list.clearBreakPoints();
+        list.reloadShownSequence();
     }
 
     Declaration d;
-    MemoryStepList list;
+    test::RowList list{d.store, d.edit};
     FakeEditsWindow window;
     AngleOffset offset{d.store, d.edit, d.config, list, window};
 };
@@ -302,7 +303,6 @@ private Q_SLOTS:
             f.list.removeRow(0);
             f.list.insertRow(2, moved);
             f.list.setSelectedIndex(2);
-            ListToBuffer(f.d.edit, f.list);
         } else {
             f.window.copyTarget = QStringLiteral("9");
             InvertCopy(f.d.store, f.d.edit, f.d.config, f.list, f.window).copyClicked();

@@ -2,10 +2,11 @@
 // and the dialog's logic against an in-memory list and dialog.
 
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "edits/Interpolation.h"
 #include "support/EditRows.h"
 #include "support/FakeEditsWindow.h"
+#include "support/RowList.h"
 
 #include <QTest>
 
@@ -84,17 +85,16 @@ int independentEasedOffset(int current, int next, int j, int steps)
 
 struct Fixture {
     explicit Fixture(const QStringList &rows, int selected)
-        : list(rows)
-        , interpolation(d.store, d.edit, list, window)
+        : interpolation(d.store, d.edit, list, window)
     {
+        list.setRows(rows);
         list.setSelectedIndex(selected);
-        ListToBuffer(d.edit, list);
     }
     // Opens the dialog as the window does after the button opened it.
     void open() { interpolation.dialogLoaded(dialog); }
 
     Declaration d;
-    MemoryStepList list;
+    test::RowList list{d.store, d.edit};
     FakeEditsWindow window;
     FakeInterpolationDialog dialog;
     Interpolation interpolation;
@@ -183,9 +183,10 @@ private Q_SLOTS:
         QFETCH(int, steps);
         QFETCH(QStringList, angles);
         QFETCH(QList<int>, times);
-        QCOMPARE(interpolatedRows(exampleCurrentRow(current, stepTime), exampleNextRow(next, 300),
-                                  steps, curve),
-                 expectedRows(angles, times));
+        QCOMPARE(
+            test::rowsOf(interpolatedSteps(stepFromRow(exampleCurrentRow(current, stepTime)),
+                                           stepFromRow(exampleNextRow(next, 300)), steps, curve)),
+            expectedRows(angles, times));
     }
 
     // Every pair of offsets from a few starting points, for the counts up to

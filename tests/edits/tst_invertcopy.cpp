@@ -1,10 +1,11 @@
 // "Invert" and "Copy in" against an in-memory list and window.
 
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "edits/InvertCopy.h"
 #include "support/EditRows.h"
 #include "support/FakeEditsWindow.h"
+#include "support/RowList.h"
 
 #include <QTest>
 
@@ -29,12 +30,12 @@ struct Fixture {
     {
         d.store.CurrentSequence = std::uint8_t(n);
         list.clear();
-        ResetBreakPoints(d.edit, list);
-        DataToBuffer(d.store, d.edit, list);
+        list.clearBreakPoints();
+        list.reloadShownSequence();
     }
 
     Declaration d;
-    MemoryStepList list;
+    test::RowList list{d.store, d.edit};
     FakeEditsWindow window;
     InvertCopy edits{d.store, d.edit, d.config, list, window};
 };
@@ -59,7 +60,6 @@ private Q_SLOTS:
         for (const QString &row : rows)
             f.list.appendRow(row);
         f.list.setSelectedIndex(1);
-        ListToBuffer(f.d.edit, f.list);
         f.d.store.SequencesChanged = false;
 
         f.edits.invertClicked();
@@ -91,7 +91,6 @@ private Q_SLOTS:
     {
         Fixture f;
         f.list.appendRow(abcd().at(2));
-        ListToBuffer(f.d.edit, f.list);
         const auto buffer = f.d.edit.EditBuffer;
         f.edits.invertClicked();
         QCOMPARE(f.list.rows(), QStringList{abcd().at(2)});
@@ -181,7 +180,6 @@ private Q_SLOTS:
         f.d.config.SequenceName[7] = QStringLiteral("seven");
         f.load(3);
         f.list.appendRow(enteredRowOf(positionsFrom(200), 20)); // not yet stored
-        ListToBuffer(f.d.edit, f.list);
         f.list.setRowText(0, f.list.rowText(0) + breakMarker());
         f.d.edit.EditBuffer[0][kBreakRow] = 1;
         f.d.store.SequencesChanged = false;
@@ -208,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(f.window.reports[0].byteCaption, QStringLiteral("84 bytes"));
 
         const auto storedThree = f.d.store.Sequences[3];
-        BufferToData(f.d.store, f.d.edit, f.list);
+        f.list.storeShownSequence();
         QCOMPARE(f.d.store.StepCount[7], std::int16_t(3));
         for (int s = 0; s < 3; ++s) {
             for (int c = 0; c < kChannels; ++c)
@@ -226,7 +224,6 @@ private Q_SLOTS:
         f.load(5);
         f.list.appendRow(enteredRowOf(positionsFrom(61), 120));
         f.list.setRowText(1, f.list.rowText(1) + breakMarker());
-        ListToBuffer(f.d.edit, f.list);
         f.d.edit.EditBuffer[1][kBreakRow] = 1;
         f.window.copyTarget = QStringLiteral("5");
         f.edits.copyClicked();
@@ -261,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(int(f.d.store.CurrentSequence), target);
         QCOMPARE(f.window.copyTarget, typed);
         QCOMPARE(f.window.sequenceLabel, sequenceLabelText(target));
-        BufferToData(f.d.store, f.d.edit, f.list);
+        f.list.storeShownSequence();
         QCOMPARE(f.d.store.StepCount[target], std::int16_t(1));
         QCOMPARE(int(f.d.store.Sequences[target].position(4, 0)), 33);
         QCOMPARE(f.d.store.StepCount[from], std::int16_t(1));

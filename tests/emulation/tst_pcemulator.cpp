@@ -6,12 +6,13 @@
 #include "controllers/ChannelControls.h"
 #include "controllers/StepEditing.h"
 #include "data/RowText.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "emulation/PcEmulator.h"
 #include "emulation/PcEmulatorWindow.h"
 #include "emulation/StepTimer.h"
 #include "link/BoardCommands.h"
 #include "support/ChannelFakes.h"
+#include "support/RowList.h"
 
 #include <QTest>
 
@@ -28,7 +29,7 @@ int positionOf(int step, int channel)
 
 struct Rig : PcEmulatorWindow, BoardCommands, StepTimer {
     Declaration d;
-    MemoryStepList list;
+    test::RowList list{d.store, d.edit};
     test::FakeChannelPanel panel;
     test::RecordingChannelOutput board;
     ChannelControls channels{d.edit, d.config, panel, board};
@@ -376,16 +377,20 @@ private Q_SLOTS:
                  loadedRow({20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}, 100));
     }
 
+    // A step carries one break mark however often it is set, and resetting
+    // the break takes every marker off its row.
     void resettingABreakRemovesEveryMarkerOfTheRow()
     {
         Rig r;
         r.fill({100});
         const QString row = r.list.rowText(0);
-        r.list.setRowText(0, row + QStringLiteral("\tBREAK!\tBREAK!\tbreak!"));
-        r.d.edit.EditBuffer[0][kBreakRow] = 1;
+        r.list.setBreakMark(0, true);
+        r.list.setBreakMark(0, true);
+        QCOMPARE(r.list.rowText(0), row + breakMarker());
+        QCOMPARE(r.d.edit.EditBuffer[0][kBreakRow], 1);
         r.list.setSelectedIndex(0);
         r.emulator.CommandBrk();
-        QCOMPARE(r.list.rowText(0), row + QStringLiteral("\tbreak!"));
+        QCOMPARE(r.list.rowText(0), row);
         QCOMPARE(r.d.edit.EditBuffer[0][kBreakRow], 0);
     }
 

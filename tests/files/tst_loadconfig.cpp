@@ -2,6 +2,7 @@
 // configuration; the store is never touched.
 
 #include "support/FilesRig.h"
+#include "support/RowList.h"
 
 #include <QtTest>
 
@@ -70,7 +71,7 @@ void TestLoadConfig::bufferFileGivenToLoadConfig()
     Rig rig;
     rig.d.store.StepCount[9] = 2;
     rig.d.store.Sequences[9].position(3, 1) = 77;
-    rig.list.appendRow(QStringLiteral("kept"));
+    test::appendRow(rig.list, QStringLiteral("kept"));
     const Snapshot before(rig);
     rig.dialog.nextPath = saver.dialog.nextPath;
     rig.commands.loadConfig();

@@ -130,7 +130,6 @@ void TestSaveCommands::saveStoresTheEditedListFirst()
     Rig rig;
     rig.fillWork();
     rig.list.removeRow(0); // ahead of the store: 3 rows, a break on row 0
-    ListToBuffer(rig.d.edit, rig.list);
     const Snapshot before(rig);
 
     rig.commands.saveBuffer(); // cancelled

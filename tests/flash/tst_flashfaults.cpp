@@ -4,6 +4,7 @@
 // port ready for the next transfer.
 
 #include "support/FlashRig.h"
+#include "support/RowList.h"
 
 #include <QTest>
 
@@ -131,7 +132,7 @@ private Q_SLOTS:
         const Expected expected = expect(fault.kind, op);
 
         Declaration boardSide;
-        MemoryStepList boardList;
+        StepListModel boardList{boardSide.store, boardSide.edit};
         fillStore(boardSide, boardList, kBoardCounts);
         sim::BoardOptions options;
         options.flash = flashOfStore(boardSide);

@@ -3,6 +3,7 @@
 // window or the loss of the link end it as an abort with one message.
 
 #include "support/FlashRig.h"
+#include "support/RowList.h"
 
 #include <QTest>
 
@@ -168,7 +169,7 @@ private:
     static sim::BoardFlash flashOfStoreCounts(const QList<int> &counts)
     {
         Declaration d;
-        MemoryStepList list;
+        test::RowList list{d.store, d.edit};
         fillStore(d, list, counts);
         return flashOfStore(d);
     }

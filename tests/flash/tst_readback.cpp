@@ -56,7 +56,7 @@ void userWork(FlashRig &rig)
     fillStore(rig.d, rig.list, {4, 6});
     rig.d.store.CurrentSequence = 1;
     rig.list.clear();
-    DataToBuffer(rig.d.store, rig.d.edit, rig.list);
+    rig.list.reloadShownSequence();
     rig.list.setSelectedIndex(2);
     rig.d.store.SequencesChanged = false;
 }

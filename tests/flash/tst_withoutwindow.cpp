@@ -59,7 +59,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.board().flash(), flashOfStore(source));
 
         // Nothing of the store survives but what the board gives back.
-        ClearAll(rig.d.store, rig.d.edit, rig.list);
+        rig.list.clearAll();
         rig.ops.CommandRead();
 
         const QString copy = dir.filePath(QStringLiteral("copy.dat"));

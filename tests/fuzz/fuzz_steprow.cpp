@@ -3,7 +3,8 @@
 
 #include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
+#include "support/RowList.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,10 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
 
     static auto declaration = std::make_unique<Declaration>();
-    MemoryStepList list({row, row + breakMarker()});
-    ListToBuffer(declaration->edit, list);
-    BufferToData(declaration->store, declaration->edit, list);
-    ResetBreakPoints(declaration->edit, list);
+    test::RowList list(d.store, d.edit, {row, row + breakMarker()});
+    list.storeShownSequence();
+    list.clearBreakPoints();
     if (list.rowText(1) != withoutBreakMarker(row))
         std::abort();
     return 0;

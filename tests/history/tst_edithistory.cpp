@@ -3,8 +3,9 @@
 // since the board last had it.
 
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "history/EditHistory.h"
+#include "support/RowList.h"
 #include "support/StepRows.h"
 
 #include <QTest>
@@ -28,7 +29,7 @@ public:
 
 struct Rig {
     Declaration d;
-    MemoryStepList list;
+    test::RowList list{d.store, d.edit};
     FakeWorkView view;
     EditHistory history{d.store, d.edit, d.config, list, view};
 
@@ -37,7 +38,7 @@ struct Rig {
         test::fillSequence(d, 0, 4);
         test::fillSequence(d, 5, 3, 500);
         OffsetCalc(d.store);
-        DataToBuffer(d.store, d.edit, list);
+        list.reloadShownSequence();
     }
 
     // One announced change: a row appended to the list and the buffer.
@@ -89,7 +90,7 @@ private Q_SLOTS:
         const SequenceStore storeBefore = rig.d.store;
         {
             const ChangeScope change(rig.history, QStringLiteral("Clear All"));
-            ClearAll(rig.d.store, rig.d.edit, rig.list);
+            rig.list.clearAll();
             rig.d.config.ChannelLabel[3] = QStringLiteral("Wrist");
             rig.view.shown.captions = QStringList{QStringLiteral("Sequence N° 0"), "0 bytes"};
         }

@@ -4,10 +4,11 @@
 
 #include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "history/EditHistory.h"
 #include "recording/RecordEditing.h"
 #include "support/FakeEditsWindow.h"
+#include "support/RowList.h"
 #include "support/StepRows.h"
 
 #include <QTest>
@@ -64,7 +65,7 @@ const QString &jumpRow()
 struct Rig {
     Declaration d;
     test::FakeEditsWindow view;
-    MemoryStepList list;
+    test::RowList list{d.store, d.edit};
     FakeWorkView workView;
     EditHistory history{d.store, d.edit, d.config, list, workView};
     RecordEditing editing{d.store, d.edit, list, view, history};
@@ -75,7 +76,7 @@ struct Rig {
         if (elsewhere > 0)
             test::fillSequence(d, 3, elsewhere, 500);
         OffsetCalc(d.store);
-        DataToBuffer(d.store, d.edit, list);
+        list.reloadShownSequence();
         list.setSelectedIndex(selected);
         d.store.SequencesChanged = false;
     }

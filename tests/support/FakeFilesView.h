@@ -5,7 +5,7 @@
 
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "files/FilesView.h"
 #include "seams/Messenger.h"
 

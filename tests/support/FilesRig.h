@@ -5,7 +5,7 @@
 
 #include "data/RowText.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "files/FileCommands.h"
 #include "files/FileFormat.h"
 #include "support/FakeFilesView.h"
@@ -45,7 +45,7 @@ inline bool sameStore(const std::array<SequenceRecord, kSequences> &a,
 struct Rig {
     std::unique_ptr<Declaration> owned = std::make_unique<Declaration>();
     Declaration &d = *owned;
-    MemoryStepList list;
+    StepListModel list{d.store, d.edit};
     QStringList log;
     RecordingMessenger messenger;
     FakeFilesView view{messenger, log};
@@ -94,9 +94,8 @@ struct Rig {
         OffsetCalc(d.store);
 
         d.store.CurrentSequence = 2;
-        DataToBuffer(d.store, d.edit, list);
-        list.setRowText(1, list.rowText(1) + breakMarker());
-        d.edit.EditBuffer[1][kBreakRow] = 1;
+        list.reloadShownSequence();
+        list.setBreakMark(1, true);
         list.setSelectedIndex(3);
         d.store.SequencesChanged = false;
         view.sequenceCaption = sequenceLabelText(2);

@@ -62,7 +62,7 @@ bool FlashRig::start(bool openPort)
     return !openPort || fixture.openPort();
 }
 
-void fillStore(Declaration &d, StepList &list, const QList<int> &counts)
+void fillStore(Declaration &d, StepListModel &list, const QList<int> &counts)
 {
     DataInit(d.store);
     for (int i = 0; i < kSequences && i < counts.size(); ++i) {
@@ -76,9 +76,7 @@ void fillStore(Declaration &d, StepList &list, const QList<int> &counts)
     }
     OffsetCalc(d.store);
     d.store.CurrentSequence = 0;
-    list.clear();
-    ResetBreakPoints(d.edit, list);
-    DataToBuffer(d.store, d.edit, list);
+    list.reloadShownSequence();
 }
 
 sim::BoardFlash flashOfStore(const Declaration &d)
@@ -98,7 +96,7 @@ sim::BoardFlash flashOfStore(const Declaration &d)
     return sim::BoardFlash::fromSequences(sequences);
 }
 
-UserState::UserState(const Declaration &d, const StepList &list)
+UserState::UserState(const Declaration &d, const StepListModel &list)
     : stepCount(d.store.StepCount)
     , sequenceOffset(d.store.SequenceOffset)
     , flashBytes(d.store.FlashBytes)

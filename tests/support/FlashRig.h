@@ -8,7 +8,7 @@
 
 #include "data/Declaration.h"
 #include "data/SequenceData.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 #include "flash/FlashOperations.h"
 #include "flash/FlashView.h"
 #include "link/Link.h"
@@ -83,7 +83,7 @@ struct FlashRig {
     BoardFixture fixture;
     std::unique_ptr<Declaration> owned = std::make_unique<Declaration>();
     Declaration &d = *owned;
-    MemoryStepList list;
+    StepListModel list{d.store, d.edit};
     RecordingMessenger messenger;
     FakeFlashView view{messenger};
     Link link{fixture.port(), messenger};
@@ -95,14 +95,14 @@ struct FlashRig {
 // step list as a switch to it would load it. Positions stay within
 // 0x80..0xFE and durations within 64..126 units of 20 ms, so that no byte of
 // the image is a command of the board.
-void fillStore(Declaration &d, StepList &list, const QList<int> &counts);
+void fillStore(Declaration &d, StepListModel &list, const QList<int> &counts);
 
 // What the board's flash holds after the store has been programmed.
 sim::BoardFlash flashOfStore(const Declaration &d);
 
 // Everything a failed read or a refused command must leave as it was.
 struct UserState {
-    explicit UserState(const Declaration &d, const StepList &list);
+    explicit UserState(const Declaration &d, const StepListModel &list);
     std::array<std::int16_t, kSequences> stepCount;
     std::array<std::int16_t, kSequences> sequenceOffset;
     std::int16_t flashBytes;

@@ -1,7 +1,7 @@
 #include "support/StepRows.h"
 
 #include "data/RowText.h"
-#include "data/StepList.h"
+#include "data/StepListModel.h"
 
 #include <array>
 
@@ -18,7 +18,7 @@ void fillSequence(Declaration &d, int sequence, int rows, int firstMs)
     d.store.StepCount[sequence] = std::int16_t(rows);
 }
 
-QStringList rowIds(const StepList &list, int firstMs)
+QStringList rowIds(const StepListModel &list, int firstMs)
 {
     QStringList ids;
     for (int i = 0; i < list.rowCount(); ++i) {
@@ -43,20 +43,19 @@ QStringList expandIds(const QString &compact)
     return ids;
 }
 
-void loadSteps(EditState &edit, StepList &list, const LoadedSteps &steps)
+void loadSteps(StepListModel &list, const LoadedSteps &steps)
 {
-    list.clear();
-    for (int k = 0; k < int(steps.size()); ++k) {
-        std::array<int, kChannels> positions;
-        positions.fill(kCentre);
-        for (int c = 0; c < int(steps[k].first.size()); ++c)
-            positions[c] = steps[k].first[c];
-        for (int c = 0; c < kChannels; ++c)
-            edit.EditBuffer[k][c] = positions[c];
-        edit.EditBuffer[k][kTimeRow] = steps[k].second;
-        edit.EditBuffer[k][kBreakRow] = 0;
-        list.appendRow(loadedRow(positions, steps[k].second));
+    Steps loaded;
+    for (const auto &[positions, durationMs] : steps) {
+        Step step;
+        step.positions.fill(kCentre);
+        for (int c = 0; c < int(positions.size()); ++c)
+            step.positions[c] = std::uint8_t(positions[c]);
+        step.durationMs = durationMs;
+        loaded << step;
     }
+    list.clearBreakPoints();
+    list.setSteps(loaded);
 }
 
 } // namespace seq::test

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 namespace seq {
-class StepList;
+class StepListModel;
 }
 
 namespace seq::test {
@@ -25,7 +25,7 @@ void fillSequence(Declaration &d, int sequence, int rows, int firstMs = 100);
 
 // Identity of each row: "N" for a step of kNewStepMs, otherwise the number
 // of the prepared step (duration - firstMs).
-QStringList rowIds(const StepList &list, int firstMs = 100);
+QStringList rowIds(const StepListModel &list, int firstMs = 100);
 
 // "0-2,N,3" -> {"0", "1", "2", "N", "3"}
 QStringList expandIds(const QString &compact);
@@ -33,8 +33,8 @@ QStringList expandIds(const QString &compact);
 // Steps as the positions of the first channels (the others at the centre)
 // and a duration.
 using LoadedSteps = QList<QPair<QList<int>, int>>;
-// Empties `list` and writes `steps` into it and the edit buffer as a load
-// leaves them (no break marks).
-void loadSteps(EditState &edit, StepList &list, const LoadedSteps &steps);
+// Empties `list` and writes `steps` into it (and so the edit buffer) as a
+// load leaves them (no break marks).
+void loadSteps(StepListModel &list, const LoadedSteps &steps);
 
 } // namespace seq::test

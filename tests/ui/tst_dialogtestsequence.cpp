@@ -177,7 +177,7 @@ private Q_SLOTS:
 
         // A click on the main window does nothing while the dialog is open.
         QTest::mouseClick(test::ui(f.w).CommandAdd, Qt::LeftButton);
-        QCOMPARE(test::ui(f.w).ListSequence->count(), 0);
+        QCOMPARE(test::ui(f.w).ListSequence->model()->rowCount(), 0);
     }
 
     void closingGivesTheMainWindowBack_data()

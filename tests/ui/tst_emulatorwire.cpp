@@ -111,8 +111,12 @@ private Q_SLOTS:
         QCOMPARE(b.received(), written);
         QCOMPARE(b.selected(), pausedOn);
         QCOMPARE(test::Form1Access::timer(*b.w).interval(), b.stepTime(pausedOn));
-        QVERIFY(test::ui(*b.w).ListSequence->item(pausedOn)->text().endsWith(
-            QStringLiteral("\tBREAK!")));
+        QVERIFY(test::ui(*b.w)
+                    .ListSequence->model()
+                    ->index(pausedOn, 0)
+                    .data()
+                    .toString()
+                    .endsWith(QStringLiteral("\tBREAK!")));
     }
 
     void continueHoldsTheBreakRowOnceMoreThenRunsOn()
@@ -173,19 +177,21 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start(3, 100));
-        const QString before = test::ui(*b.w).ListSequence->item(1)->text();
+        const QString before = test::ui(*b.w).ListSequence->model()->index(1, 0).data().toString();
         b.setBreak(1);
-        QCOMPARE(test::ui(*b.w).ListSequence->item(1)->text(), before + QStringLiteral("\tBREAK!"));
+        QCOMPARE(test::ui(*b.w).ListSequence->model()->index(1, 0).data().toString(),
+                 before + QStringLiteral("\tBREAK!"));
         QCOMPARE(b.d.edit.EditBuffer[1][kBreakRow], 1);
         test::ui(*b.w).CommandBrk->click();
-        QCOMPARE(test::ui(*b.w).ListSequence->item(1)->text(), before);
+        QCOMPARE(test::ui(*b.w).ListSequence->model()->index(1, 0).data().toString(), before);
         QCOMPARE(b.d.edit.EditBuffer[1][kBreakRow], 0);
         b.setBreak(0);
         b.setBreak(2);
         test::ui(*b.w).CommandResBrk->click();
         QCOMPARE(b.d.edit.EditBuffer[0][kBreakRow], 0);
         QCOMPARE(b.d.edit.EditBuffer[2][kBreakRow], 0);
-        QVERIFY(!test::ui(*b.w).ListSequence->item(0)->text().contains(QStringLiteral("BREAK!")));
+        QVERIFY(!test::ui(*b.w).ListSequence->model()->index(0, 0).data().toString().contains(
+            QStringLiteral("BREAK!")));
         QVERIFY(b.board.board().receivedBytes().isEmpty());
     }
 

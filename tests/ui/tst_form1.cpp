@@ -27,7 +27,7 @@ private Q_SLOTS:
         QCOMPARE(test::ui(w).LabelStep->text(), QStringLiteral("Step N° ..."));
         QCOMPARE(test::ui(w).LabelByte->text(), QStringLiteral("0 bytes"));
         QCOMPARE(test::ui(w).CommandOffset->text(), QStringLiteral("OffSet Seq. 0"));
-        QCOMPARE(test::ui(w).ListSequence->count(), 0);
+        QCOMPARE(test::ui(w).ListSequence->model()->rowCount(), 0);
         for (int c = 0; c < kChannels; ++c) {
             QCOMPARE(test::ui(w).CWSlide1[c]->value(), 128);
             QCOMPARE(test::ui(w).CWSlide1[c]->axisMinimum(), 1);

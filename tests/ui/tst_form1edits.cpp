@@ -4,6 +4,7 @@
 #include "data/SequenceData.h"
 #include "support/EditRows.h"
 #include "support/RecordingSeams.h"
+#include "support/RowList.h"
 #include "support/ui/Form1Access.h"
 #include "ui/DialogInterp.h"
 #include "ui/Form1.h"
@@ -33,8 +34,7 @@ DialogInterp *openDialog(Form1 &w)
 void fillList(Form1 &w, int n, int ms, int selected)
 {
     for (int i = 0; i < n; ++i)
-        test::stepList(w).appendRow(enteredRowOf(positionsFrom(100 + 10 * i), ms));
-    ListToBuffer(test::Form1Access::declaration(w).edit, test::stepList(w));
+        test::appendRow(test::stepList(w), enteredRowOf(positionsFrom(100 + 10 * i), ms));
     test::stepList(w).setSelectedIndex(selected);
 }
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
 
         QVERIFY(!dialog->isVisible());
         QVERIFY(editingEnabled(w));
-        QCOMPARE(test::ui(w).ListSequence->count(), 5);
+        QCOMPARE(test::ui(w).ListSequence->model()->rowCount(), 5);
         QCOMPARE(test::stepList(w).selectedIndex(), 1);
         QCOMPARE(test::ui(w).LabelStep->text(), QStringLiteral("Step N° 1"));
         QCOMPARE(test::stepList(w).rowText(2), enteredRowOf(positionsFrom(113), 20));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         typeCount(dialog, QStringLiteral("5"));
         dialog->close(); // the close box
         QVERIFY(editingEnabled(w));
-        QCOMPARE(test::ui(w).ListSequence->count(), 4);
+        QCOMPARE(test::ui(w).ListSequence->model()->rowCount(), 4);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.findChildren<DialogInterp *>().isEmpty());
 
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         QVERIFY(!openDialog(w));
         QVERIFY(editingEnabled(w));
-        QCOMPARE(test::ui(w).ListSequence->count(), 4);
+        QCOMPARE(test::ui(w).ListSequence->model()->rowCount(), 4);
         QCOMPARE(test::stepList(w).selectedIndex(), 3);
     }
 
@@ -317,14 +317,14 @@ private Q_SLOTS:
     {
         Form1 &w = window();
         storeSequence(d_, 0, {{positionsFrom(100), 200}, {positionsFrom(140), 100}});
-        DataToBuffer(d_.store, d_.edit, test::stepList(w));
+        test::stepList(w).reloadShownSequence();
         test::stepList(w).setSelectedIndex(0);
         QTest::mouseClick(test::ui(w).CommandInterpolate, Qt::LeftButton);
         DialogInterp *dialog = openDialog(w);
         QVERIFY(dialog);
         typeCount(dialog, QStringLiteral("2"));
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-        QCOMPARE(test::ui(w).ListSequence->count(), 3);
+        QCOMPARE(test::ui(w).ListSequence->model()->rowCount(), 3);
 
         test::ui(w).TextChannelToUpdate->setText(QStringLiteral("4"));
         test::ui(w).TextAddAngle->setFocus();
@@ -335,7 +335,7 @@ private Q_SLOTS:
         QCOMPARE(test::ui(w).TextAddAngleDegree->text(),
                  QStringLiteral("5 °")); // validated on leaving
         QCOMPARE(d_.store.StepCount[0], std::int16_t(3));
-        QCOMPARE(test::ui(w).ListSequence->count(), 3);
+        QCOMPARE(test::ui(w).ListSequence->model()->rowCount(), 3);
         const QList<int> expected = {110, 130, 150};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(int(d_.store.Sequences[0].position(4, i)), expected[i]);
@@ -352,8 +352,8 @@ private Q_SLOTS:
         Form1 &w = window();
         fillList(w, 4, 20, 0);
         for (int i = 0; i < 4; ++i)
-            test::stepList(w).setRowText(i,
-                                         enteredRowOf(positionsFrom(100 + 10 * i), 20 * (i + 1)));
+            test::setRowText(test::stepList(w), i,
+                             enteredRowOf(positionsFrom(100 + 10 * i), 20 * (i + 1)));
         const QStringList rows = test::stepList(w).rows();
         QTest::mouseClick(test::ui(w).CommandInvert, Qt::LeftButton);
         QCOMPARE(test::stepList(w).rows(), (QStringList{rows[3], rows[2], rows[1], rows[0]}));
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(test::ui(w).CommandOffset->text(), QStringLiteral("OffSet Seq. 15"));
         QCOMPARE(test::ui(w).LabelOffset->text(), QStringLiteral("0 bytes"));
         QCOMPARE(test::ui(w).LabelByte->text(), QStringLiteral("28 bytes"));
-        QCOMPARE(test::ui(w).ListSequence->count(), 2);
+        QCOMPARE(test::ui(w).ListSequence->model()->rowCount(), 2);
     }
 
     // "+" after the copy stores the list into 7, the sequence it now
@@ -399,7 +399,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QTest::mouseClick(test::ui(w).CommandMoreSeq, Qt::LeftButton);
         QCOMPARE(int(d_.store.CurrentSequence), 3);
-        QCOMPARE(test::ui(w).ListSequence->count(), 2);
+        QCOMPARE(test::ui(w).ListSequence->model()->rowCount(), 2);
         QCOMPARE(test::ui(w).TextCopySequence->text(), QStringLiteral("3"));
 
         test::ui(w).TextCopySequence->clear();
@@ -407,7 +407,7 @@ private Q_SLOTS:
         QTest::mouseClick(test::ui(w).CommandCopy, Qt::LeftButton);
         QCOMPARE(int(d_.store.CurrentSequence), 7);
         QCOMPARE(test::ui(w).LabelSeq->text(), QStringLiteral("Sequence N° 7"));
-        QCOMPARE(test::ui(w).ListSequence->count(), 2);
+        QCOMPARE(test::ui(w).ListSequence->model()->rowCount(), 2);
         QTest::mouseClick(test::ui(w).CommandMoreSeq, Qt::LeftButton);
 
         QCOMPARE(int(d_.store.CurrentSequence), 8);

@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>

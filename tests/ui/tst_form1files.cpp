@@ -119,8 +119,8 @@ void TestForm1Files::loadBufferShowsTheLoadedWork()
     QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Data Loaded!"}}));
     QCOMPARE(win.d.store.CurrentSequence, std::uint8_t(0));
     QVERIFY(bool(win.d.store.SequencesChanged));
-    QCOMPARE(test::ui(win.w).ListSequence->count(), 2);
-    QVERIFY(test::ui(win.w).ListSequence->item(1)->text().startsWith(
+    QCOMPARE(test::ui(win.w).ListSequence->model()->rowCount(), 2);
+    QVERIFY(test::ui(win.w).ListSequence->model()->index(1, 0).data().toString().startsWith(
         QStringLiteral("36 \u00B0\t36 \u00B0\t")));
     QCOMPARE(test::ui(win.w).LabelSeq->text(), QStringLiteral("Sequence N\u00B0 0"));
     QCOMPARE(test::ui(win.w).LabelStep->text(), QStringLiteral("Step N\u00B0 ..."));
@@ -143,7 +143,7 @@ void TestForm1Files::failedLoadLeavesTheWindow()
     win.w.show();
     QTest::mouseClick(test::ui(win.w).CommandAdd, Qt::LeftButton);
     QTest::mouseClick(test::ui(win.w).CommandAdd, Qt::LeftButton);
-    const QString rows = test::ui(win.w).ListSequence->item(0)->text();
+    const QString rows = test::ui(win.w).ListSequence->model()->index(0, 0).data().toString();
     const QString step = test::ui(win.w).LabelStep->text();
     win.d.store.SequencesChanged = false;
     win.dialog.nextPath = path("missing.dat");
@@ -152,8 +152,8 @@ void TestForm1Files::failedLoadLeavesTheWindow()
              (QList<Message>{{"Load", QStringLiteral("Data Not Loaded!\n%1 cannot be read: %2")
                                           .arg(QDir::toNativeSeparators(path("missing.dat")),
                                                QString::fromLocal8Bit(strerror(ENOENT)))}}));
-    QCOMPARE(test::ui(win.w).ListSequence->count(), 2);
-    QCOMPARE(test::ui(win.w).ListSequence->item(0)->text(), rows);
+    QCOMPARE(test::ui(win.w).ListSequence->model()->rowCount(), 2);
+    QCOMPARE(test::ui(win.w).ListSequence->model()->index(0, 0).data().toString(), rows);
     QCOMPARE(test::ui(win.w).LabelStep->text(), step);
     QCOMPARE(win.d.store.StepCount[0], std::int16_t(2));
     QVERIFY(!win.d.store.SequencesChanged);
@@ -162,7 +162,7 @@ void TestForm1Files::failedLoadLeavesTheWindow()
     win.dialog.nextPath.clear(); // cancelled
     test::ui(win.w).LoadBuffer->trigger();
     QVERIFY(win.messenger.messages.isEmpty());
-    QCOMPARE(test::ui(win.w).ListSequence->count(), 2);
+    QCOMPARE(test::ui(win.w).ListSequence->model()->rowCount(), 2);
 }
 
 void TestForm1Files::loadConfigShowsLabelsAfterTheMessage()
@@ -181,7 +181,7 @@ void TestForm1Files::loadConfigShowsLabelsAfterTheMessage()
     QCOMPARE(win.messenger.messages, (QList<Message>{{"Load", "Configuration Loaded!"}}));
     QCOMPARE(labelWhileShown, QStringLiteral("Ch2"));
     QCOMPARE(test::ui(win.w).LabelChannels[2]->text(), QStringLiteral("Wrist, left"));
-    QCOMPARE(test::ui(win.w).ListSequence->count(), 1); // the store and the list stay
+    QCOMPARE(test::ui(win.w).ListSequence->model()->rowCount(), 1); // the store and the list stay
     QCOMPARE(win.d.store.StepCount[7], std::int16_t(0));
 }
 

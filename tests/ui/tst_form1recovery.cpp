@@ -13,7 +13,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,7 +36,7 @@ struct Window {
         w.setFileDialog(&dialog);
         w.setEndProgram([] {});
     }
-    int rows() const { return ui(w).ListSequence->count(); }
+    int rows() const { return ui(w).ListSequence->model()->rowCount(); }
     QString title() const { return w.windowTitle(); }
     RecoveryKeeper &keeper() { return *Form1Access::recovery(w); }
 };

@@ -17,7 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -43,7 +43,7 @@ QList<QWidget *> shownControls(Form1 &w)
         const bool control =
             qobject_cast<QAbstractButton *>(child) || qobject_cast<QLineEdit *>(child) ||
             qobject_cast<QComboBox *>(child) || qobject_cast<QAbstractSlider *>(child) ||
-            qobject_cast<QAbstractSpinBox *>(child) || qobject_cast<QListWidget *>(child);
+            qobject_cast<QAbstractSpinBox *>(child) || qobject_cast<QListView *>(child);
         if (control && child->isVisibleTo(ui(w).Client))
             controls << child;
     }
@@ -166,7 +166,7 @@ private Q_SLOTS:
         // More rows show: the last of 20 steps is in view without scrolling.
         for (int i = 0; i < 20; ++i)
             ui(w).CommandAdd->click();
-        QListWidget *list = ui(w).ListSequence;
+        QListView *list = ui(w).ListSequence;
         list->scrollToTop();
         const int rowsShown = list->viewport()->height() / list->sizeHintForRow(0);
         QVERIFY2(rowsShown >= 12, qPrintable(QString::number(rowsShown)));

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -134,9 +135,9 @@ private Q_SLOTS:
         }) << "Interpolate";
         QTest::newRow("move") << none << Action([](Form1 &w, FakeFileDialog &, const QString &) {
             ui(w).CheckShift->setChecked(true);
-            QListWidget *list = ui(w).ListSequence;
+            QListView *list = ui(w).ListSequence;
             const auto at = [list](int row) {
-                return list->visualItemRect(list->item(row)).center();
+                return list->visualRect(list->model()->index(row, 0)).center();
             };
             QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at(1));
             QTest::mouseMove(list->viewport(), at(4));
@@ -284,8 +285,8 @@ private Q_SLOTS:
         QTest::mouseClick(ui(w).CommandLessSeq, Qt::LeftButton);
         // A move onto the same row changes nothing.
         ui(w).CheckShift->setChecked(true);
-        QListWidget *list = ui(w).ListSequence;
-        const QPoint row = list->visualItemRect(list->item(2)).center();
+        QListView *list = ui(w).ListSequence;
+        const QPoint row = list->visualRect(list->model()->index(2, 0)).center();
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row);
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row);
         QVERIFY(!ui(w).EditUndo->isEnabled());

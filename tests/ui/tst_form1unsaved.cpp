@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -416,7 +416,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(orphan));
         RecoveryKeeper *keeper = Form1Access::recovery(win.w);
         if (answer == Answer::Restore) {
-            QCOMPARE(ui(win.w).ListSequence->count(), 4);
+            QCOMPARE(ui(win.w).ListSequence->model()->rowCount(), 4);
             QCOMPARE(Form1Access::declaration(win.w).config.ChannelLabel[0],
                      QStringLiteral("Left"));
             QCOMPARE(win.title(), titled("Untitled"));
@@ -425,7 +425,7 @@ private Q_SLOTS:
             // Its own copy holds the work at once.
             QVERIFY(QFile::exists(keeper->copyPath()));
         } else {
-            QCOMPARE(ui(win.w).ListSequence->count(), 0);
+            QCOMPARE(ui(win.w).ListSequence->model()->rowCount(), 0);
             QVERIFY(!win.w.isWindowModified());
             QVERIFY(!QFile::exists(keeper->copyPath()));
         }

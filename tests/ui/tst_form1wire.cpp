@@ -74,12 +74,12 @@ struct Bench {
     void loadSteps(int rows)
     {
         test::fillSequence(d, 0, rows);
-        DataToBuffer(d.store, d.edit, test::stepList(*w));
+        test::stepList(*w).reloadShownSequence();
     }
     QPoint rowPoint(int row)
     {
         return test::ui(*w)
-            .ListSequence->visualItemRect(test::ui(*w).ListSequence->item(row))
+            .ListSequence->visualRect(test::ui(*w).ListSequence->model()->index(row, 0))
             .center();
     }
 };

@@ -56,7 +56,7 @@ private Q_SLOTS:
             sequence.StepTime[k] = kStepMs;
         }
         d.store.StepCount[0] = kRows;
-        DataToBuffer(d.store, d.edit, test::stepList(w));
+        test::stepList(w).reloadShownSequence();
 
         const int entry = board.commPort();
         test::ui(w).ComboPort->setCurrentIndex(entry - 1);

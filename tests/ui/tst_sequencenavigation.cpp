@@ -6,6 +6,7 @@
 #include "data/RowText.h"
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
+#include "support/RowList.h"
 #include "support/StepRows.h"
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
@@ -32,7 +33,7 @@ struct Navigator {
         d.store.CurrentSequence = std::uint8_t(current);
         test::fillSequence(d, current, rows);
         OffsetCalc(d.store);
-        DataToBuffer(d.store, d.edit, test::stepList(w));
+        test::stepList(w).reloadShownSequence();
     }
 
     void show()
@@ -49,7 +50,7 @@ struct Navigator {
         if (row < 0)
             return QPoint(20, listArea()->height() - 5);
         return test::ui(w)
-            .ListSequence->visualItemRect(test::ui(w).ListSequence->item(row))
+            .ListSequence->visualRect(test::ui(w).ListSequence->model()->index(row, 0))
             .center();
     }
 
@@ -85,7 +86,7 @@ private Q_SLOTS:
         f.d.config.SequenceName[sequence] = QStringLiteral("Last");
         f.d.store.StepCount[3] = 2;
         OffsetCalc(f.d.store);
-        test::stepList(f.w).removeRow(0); // the list is ahead of the store
+        test::stepList(f.w).removeStep(0); // the list is ahead of the store
         test::stepList(f.w).setSelectedIndex(1);
         test::ui(f.w).TextCopySequence->setText(QStringLiteral("7"));
         test::ui(f.w).LabelStep->setText(QStringLiteral("Step N° 1"));
@@ -106,7 +107,7 @@ private Q_SLOTS:
         Navigator f(4, 5);
         test::fillSequence(f.d, 5, 2, 500);
         f.d.config.SequenceName[5] = QStringLiteral("Wave");
-        test::stepList(f.w).setRowText(2, test::stepList(f.w).rowText(2) + breakMarker());
+        test::setRowText(test::stepList(f.w), 2, test::stepList(f.w).rowText(2) + breakMarker());
         f.d.edit.EditBuffer[2][kBreakRow] = 1;
         test::stepList(f.w).setSelectedIndex(3);
         test::ui(f.w).CommandAdd->click(); // an entered row at 4, "Step N° 4"
@@ -186,7 +187,7 @@ private Q_SLOTS:
         Navigator f(0, 6);
         f.show();
         test::ui(f.w).CheckShift->setChecked(shift);
-        test::stepList(f.w).setRowText(1, test::stepList(f.w).rowText(1) + breakMarker());
+        test::setRowText(test::stepList(f.w), 1, test::stepList(f.w).rowText(1) + breakMarker());
         f.d.edit.EditBuffer[1][kBreakRow] = 1;
         f.d.store.SequencesChanged = false;
 
@@ -242,7 +243,7 @@ private Q_SLOTS:
         DefaultConfig(d.config);
         test::FakeChannelPanel view;
         test::RecordingChannelOutput output;
-        MemoryStepList list({QStringLiteral("a"), QStringLiteral("b")});
+        test::RowList list(d.store, d.edit, {QStringLiteral("a"), QStringLiteral("b")});
         list.setSelectedIndex(1);
         ChannelControls channels(d.edit, d.config, view, output);
         view.onSlider = [&](int c, int v) { channels.onSliderValueChanged(c, v); };

@@ -6,6 +6,7 @@
 #include "data/RowText.h"
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
+#include "support/RowList.h"
 #include "support/StepRows.h"
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
@@ -32,7 +33,7 @@ struct Editor {
         w.setMessenger(&messages);
         test::fillSequence(d, 0, rows);
         OffsetCalc(d.store);
-        DataToBuffer(d.store, d.edit, test::stepList(w));
+        test::stepList(w).reloadShownSequence();
         test::stepList(w).setSelectedIndex(selected);
         for (int c = 0; c < kChannels; ++c)
             test::ui(w).CWSlide1[c]->setValue(200 - c);
@@ -108,7 +109,8 @@ private Q_SLOTS:
         Editor f(rows, selected);
         // Breaks: the first step (flag and marker) and the last slot of the buffer.
         if (rows > 0) {
-            test::stepList(f.w).setRowText(0, test::stepList(f.w).rowText(0) + breakMarker());
+            test::setRowText(test::stepList(f.w), 0,
+                             test::stepList(f.w).rowText(0) + breakMarker());
             f.d.edit.EditBuffer[0][kBreakRow] = 1;
         }
         f.d.edit.EditBuffer[kSteps - 1][kBreakRow] = 1;
@@ -204,7 +206,7 @@ private Q_SLOTS:
     void clearSequenceEmptiesTheListButNotTheStore()
     {
         Editor f(3, 1);
-        test::stepList(f.w).setRowText(1, test::stepList(f.w).rowText(1) + breakMarker());
+        test::setRowText(test::stepList(f.w), 1, test::stepList(f.w).rowText(1) + breakMarker());
         f.d.edit.EditBuffer[1][kBreakRow] = 1;
         test::ui(f.w).LabelStep->setText(QStringLiteral("Step N° 1"));
         f.d.store.SequencesChanged = false;
@@ -315,7 +317,7 @@ private Q_SLOTS:
         d.config.ChannelCount = 3;
         test::FakeChannelPanel view;
         test::RecordingChannelOutput output;
-        MemoryStepList list;
+        test::RowList list{d.store, d.edit};
         ChannelControls channels(d.edit, d.config, view, output);
         view.onSlider = [&](int c, int v) { channels.onSliderValueChanged(c, v); };
         StepEditing editing(d.store, d.edit, list, view, channels);
@@ -334,7 +336,7 @@ private Q_SLOTS:
         DefaultConfig(d.config);
         test::FakeChannelPanel view;
         test::RecordingChannelOutput output;
-        MemoryStepList list({QStringLiteral("a"), QStringLiteral("b")});
+        test::RowList list(d.store, d.edit, {QStringLiteral("a"), QStringLiteral("b")});
         d.edit.EditBuffer[1][0] = 77;
         ChannelControls channels(d.edit, d.config, view, output);
         StepEditing editing(d.store, d.edit, list, view, channels);
@@ -350,7 +352,7 @@ private Q_SLOTS:
     void stepForwardWritesBeforeTheSelectionMoves()
     {
         struct SelectionAtWrite final : test::RecordingChannelOutput {
-            const StepList *list = nullptr;
+            const StepListModel *list = nullptr;
             QList<int> selected;
             void sendAllPositions(const std::array<std::uint8_t, kChannels> &positions,
                                   int channelCount) override
@@ -363,7 +365,8 @@ private Q_SLOTS:
         DefaultConfig(d.config);
         test::FakeChannelPanel view;
         SelectionAtWrite output;
-        MemoryStepList list({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        test::RowList list(d.store, d.edit,
+                           {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         output.list = &list;
         d.edit.EditBuffer[1][0] = 61;
         d.edit.EditBuffer[0][0] = 60;

@@ -6,6 +6,7 @@
 #include "data/RowText.h"
 #include "edits/StepClipboard.h"
 #include "support/RecordingSeams.h"
+#include "support/RowList.h"
 #include "support/StepRows.h"
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
@@ -38,7 +39,7 @@ struct Editor {
         test::fillSequence(d, 0, rows);
         test::fillSequence(d, 4, 2, 500);
         OffsetCalc(d.store);
-        DataToBuffer(d.store, d.edit, test::stepList(w));
+        test::stepList(w).reloadShownSequence();
         w.show();
         w.activateWindow();
         if (!QTest::qWaitForWindowActive(&w))
@@ -47,9 +48,9 @@ struct Editor {
         QGuiApplication::clipboard()->clear();
     }
 
-    StepListWidget *list() { return test::ui(w).ListSequence; }
+    StepListView *list() { return test::ui(w).ListSequence; }
     QWidget *area() { return list()->viewport(); }
-    QPoint rowPoint(int row) { return list()->visualItemRect(list()->item(row)).center(); }
+    QPoint rowPoint(int row) { return list()->visualRect(list()->model()->index(row, 0)).center(); }
     void click(int row, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::mouseClick(area(), Qt::LeftButton, modifiers, rowPoint(row));
@@ -308,7 +309,7 @@ private Q_SLOTS:
     void theGutterLeavesTheRowTextsAlone()
     {
         Editor e(12);
-        test::stepList(e.w).setRowText(3, test::stepList(e.w).rowText(3) + breakMarker());
+        test::setRowText(test::stepList(e.w), 3, test::stepList(e.w).rowText(3) + breakMarker());
         e.click(2);
         e.click(4, Qt::ShiftModifier);
         QStringList loaded;
@@ -320,7 +321,7 @@ private Q_SLOTS:
                           (s == 3 ? breakMarker() : QString());
         }
         QCOMPARE(test::stepList(e.w).rows(), loaded);
-        QCOMPARE(e.list()->item(0)->text(), loaded[0]);
+        QCOMPARE(e.list()->model()->index(0, 0).data().toString(), loaded[0]);
 
         // The rows start right of the gutter, whose numbers are painted.
         QWidget *gutter = e.list()->findChild<QWidget *>("ListSequenceGutter");

@@ -301,13 +301,12 @@ private Q_SLOTS:
         QVERIFY(beat.write(path));
         Form1 &w = work_.open();
         Declaration &d = Form1Access::declaration(w);
-        loadSteps(d.edit, stepList(w),
-                  {{{128, 128}, 200},
-                   {{200, 90}, 500},
-                   {{60, 170}, 500},
-                   {{200, 90}, 500},
-                   {{60, 170}, 500},
-                   {{128, 128}, 300}});
+        loadSteps(stepList(w), {{{128, 128}, 200},
+                                {{200, 90}, 500},
+                                {{60, 170}, 500},
+                                {{200, 90}, 500},
+                                {{60, 170}, 500},
+                                {{128, 128}, 300}});
         d.config.ChannelCount = 2;
         d.config.ChannelLabel[0] = QStringLiteral("Jaw");
         d.config.ChannelLabel[1] = QStringLiteral("Head");

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -61,11 +62,11 @@ bool showsTheWork(Form1 &w)
     return true;
 }
 
-QStringList listed(QListWidget *list)
+QStringList listed(const QAbstractItemView *list)
 {
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        texts << list->model()->index(i, 0).data().toString();
     return texts;
 }
 
@@ -150,9 +151,9 @@ private Q_SLOTS:
         }) << true;
         QTest::newRow("move") << Action([](Form1 &w, FakeFileDialog &, const QString &) {
             ui(w).CheckShift->setChecked(true);
-            QListWidget *list = ui(w).ListSequence;
+            QListView *list = ui(w).ListSequence;
             const auto at = [list](int row) {
-                return list->visualItemRect(list->item(row)).center();
+                return list->visualRect(list->model()->index(row, 0)).center();
             };
             QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at(1));
             QTest::mouseMove(list->viewport(), at(4));
@@ -249,7 +250,7 @@ private Q_SLOTS:
         // Step 2 turns channel 0 from 20 + 2 to 255 in 102 ms.
         d.store.Sequences[0].position(0, 2) = 255;
         stepList(w).clear();
-        DataToBuffer(d.store, d.edit, stepList(w));
+        stepList(w).reloadShownSequence();
         TimelineWindow &t = Form1Access::timelineWindow(w);
         QTRY_VERIFY(t.tooShortList()->count() > 0);
         const QString first = t.tooShortList()->item(0)->text();
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(first.endsWith(", lasts 102 ms"));
         QListWidget *list = t.tooShortList();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(0)).center());
+                          list->visualRect(list->model()->index(0, 0)).center());
         QCOMPARE(stepList(w).selectedIndex(), 2);
 
         // A slower servo: more steps are too short, at once.
@@ -385,14 +386,13 @@ private Q_SLOTS:
     {
         Form1 &w = window();
         Declaration &d = Form1Access::declaration(w);
-        loadSteps(d.edit, stepList(w),
-                  {{{128, 128, 128, 128}, 400},
-                   {{200, 90, 150, 128}, 300},
-                   {{40, 60, 170, 100}, 100},
-                   {{40, 60, 170, 100}, 500},
-                   {{255, 170, 128, 160}, 120},
-                   {{255, 128, 90, 160}, 600},
-                   {{128, 128, 128, 128}, 400}});
+        loadSteps(stepList(w), {{{128, 128, 128, 128}, 400},
+                                {{200, 90, 150, 128}, 300},
+                                {{40, 60, 170, 100}, 100},
+                                {{40, 60, 170, 100}, 500},
+                                {{255, 170, 128, 160}, 120},
+                                {{255, 128, 90, 160}, 600},
+                                {{128, 128, 128, 128}, 400}});
         d.config.ChannelCount = 4;
         for (const auto &[c, label] :
              {std::pair{0, "Base"}, {1, "Shoulder"}, {2, "Elbow"}, {3, "Grip"}})

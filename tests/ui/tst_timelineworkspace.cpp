@@ -18,6 +18,7 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -41,7 +42,7 @@ void evenSteps(Form1 &w, int count, int ms)
     LoadedSteps steps;
     for (int k = 0; k < count; ++k)
         steps << qMakePair(QList<int>{40 + k * 4}, ms);
-    loadSteps(Form1Access::declaration(w).edit, stepList(w), steps);
+    loadSteps(stepList(w), steps);
 }
 
 } // namespace
@@ -205,8 +206,7 @@ private Q_SLOTS:
     {
         Form1 &w = work_.open();
         // Channel 1 turns 72 units in 160 ms: 90 ms at 0.15 s / 60 degrees.
-        loadSteps(Form1Access::declaration(w).edit, stepList(w),
-                  {{{128, 200}, 160}, {{128, 128}, 1000}});
+        loadSteps(stepList(w), {{{128, 200}, 160}, {{128, 128}, 1000}});
         TimelineController &timeline = Form1Access::timeline(w);
         TimelineWindow &t = activeTimeline(w);
         TimelineSpeedTable *table = t.speedTable();

@@ -19,7 +19,7 @@ Form1 &EditingWindow::open()
     w->setMessenger(&messages);
     w->setFileDialog(&files);
     OffsetCalc(d->store);
-    DataToBuffer(d->store, d->edit, stepList(*w));
+    stepList(*w).reloadShownSequence();
     stepList(*w).setSelectedIndex(1);
     w->show();
     w->activateWindow();

@@ -72,7 +72,7 @@ struct EmulatorBench {
         w->ConfigRefresh();
         rows_ = rows;
         fillSequence(d, 0, rows, firstMs);
-        DataToBuffer(d.store, d.edit, test::stepList(*w));
+        test::stepList(*w).reloadShownSequence();
         if (pick) {
             const int entry = board.commPort();
             test::ui(*w).ComboPort->setCurrentIndex(entry - 1);
