@@ -3,6 +3,7 @@
 
 #include "link/PortMap.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -172,6 +173,12 @@ void fillPlayedSequence(Declaration &d, int rows, int stepMs)
         d.store.Sequences[0].StepTime[k] = std::int16_t(stepMs);
     }
     d.store.StepCount[0] = std::int16_t(rows);
+}
+
+int shownRows(const Form1 &w)
+{
+    const auto *list = w.findChild<const QAbstractItemView *>(QStringLiteral("ListSequence"));
+    return list && list->model() ? list->model()->rowCount() : -1;
 }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)

@@ -63,6 +63,10 @@ void fillStore(Declaration &d, int total);
 // Sequence 0 becomes `rows` steps of `stepMs` each, every one distinct.
 void fillPlayedSequence(Declaration &d, int rows, int stepMs);
 
+// The rows the main window's step list ("ListSequence") shows, as its view
+// counts them; -1 when the window has no such list.
+int shownRows(const Form1 &w);
+
 // Runs the event loop, as the program's own does (no sleeping in between),
 // until `done` holds; false after `timeoutMs`.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs);

@@ -84,9 +84,9 @@ PasteFigures pasteRuns(int runs, int expectedRows, const QString &expected)
         if (run == 0)
             figures.rssGrowth = rssMiB() - rssBefore;
         figures.asExpected =
-            figures.asExpected && test::stepList(w).rowCount() == expectedRows &&
+            figures.asExpected && shownRows(w) == expectedRows &&
             messages.texts == (expected.isEmpty() ? QStringList() : QStringList{expected});
-        if (test::stepList(w).rowCount() > 0)
+        if (shownRows(w) > 0)
             ui.EditUndo->trigger();
     }
     return figures;
@@ -155,7 +155,7 @@ int main(int argc, char **argv)
             const qint64 start = nowNs();
             ui.EditUndo->trigger();
             undo << double(nowNs() - start) / 1e6;
-            if (d.store.StepCount[0] != kSteps || test::stepList(w).rowCount() != kSteps) {
+            if (d.store.StepCount[0] != kSteps || shownRows(w) != kSteps) {
                 std::fprintf(stderr, "the undo did not put the store back\n");
                 return 1;
             }
