@@ -130,7 +130,7 @@ BoardSession::BoardSession(Console &console, int timeoutMs)
     connect(&watchdog_, &MonotonicTimer::timeout, this, &BoardSession::onTimeout);
     connect(&interrupts_, &InterruptWatch::interrupted, this, [this] {
         if (ops_.isBusy())
-            ops_.Command1(); // "Abort"
+            ops_.abort(); // "Abort"
     });
 }
 
@@ -239,7 +239,7 @@ void BoardSession::onTimeout()
     if (!ops_.isBusy())
         return;
     timedOut_ = true;
-    ops_.Command1(); // "Abort"
+    ops_.abort(); // "Abort"
 }
 
 // "Error!" while an erase still waits for its acknowledge: the board refused
@@ -251,7 +251,7 @@ void BoardSession::onEcho(const QString &text)
         eraseRefused_)
         return;
     eraseRefused_ = true;
-    ops_.Command1(); // "Abort"
+    ops_.abort(); // "Abort"
 }
 
 int BoardSession::exitStatus(bool succeeded) const

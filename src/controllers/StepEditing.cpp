@@ -94,7 +94,7 @@ void StepEditing::CommandClearAll()
     view_.setStepLabel(stepLabelCleared());
 }
 
-void StepEditing::CommandUp()
+void StepEditing::nextStep()
 {
     const int rows = list_.rowCount();
     if (rows == 0)
@@ -107,7 +107,7 @@ void StepEditing::CommandUp()
     list_.setSelectedIndex(next);
 }
 
-void StepEditing::CommandDwn()
+void StepEditing::previousStep()
 {
     const int selected = list_.selectedIndex();
     if (selected == 0)

@@ -28,13 +28,13 @@ public:
     void CommandReplace();  // "Replace": the selected step by one from the panel
     void CommandClear();    // "Clear Sequence": empties the list only
     void CommandClearAll(); // "Clear All": the list and the whole store
-    void CommandUp();       // "--->": selects and sends the next step, wrapping
-    void CommandDwn();      // "<---": selects and sends the previous step, wrapping
+    void previousStep();    // "<---": selects and sends the previous step, wrapping
     void CommandUpdate();   // "Reset": all twelve sliders to the centre
 
-    // The steps as the PC emulator plays them: "--->", and the channel
-    // panel's ShowStep and SendStep.
-    void nextStep() override { CommandUp(); }
+    // "--->": selects and sends the next step, wrapping; the PC emulator
+    // plays the steps with it, and with the channel panel's ShowStep and
+    // SendStep.
+    void nextStep() override;
     void ShowStep(int step) override;
     void SendStep(int step) override;
 

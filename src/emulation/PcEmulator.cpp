@@ -69,7 +69,7 @@ void PcEmulator::CWButtonEmuPCValueChanged(bool on)
     player_.ShowStep(step);
 }
 
-void PcEmulator::HiTimer1Tick()
+void PcEmulator::onTimerTick()
 {
     player_.nextStep();
     if (!window_.emulatorToggle())

@@ -23,7 +23,7 @@ class PcEmulator {
 public:
     enum class State { Idle, Running, Paused };
 
-    // `timer` is HiTimer1, `player` plays the steps, `board` guards the port,
+    // `timer` is emulatorTimer, `player` plays the steps, `board` guards the port,
     // `window` holds the toggle.
     PcEmulator(EditState &edit, StepListModel &list, StepPlayer &player, BoardCommands &board,
                StepTimer &timer, PcEmulatorWindow &window);
@@ -34,8 +34,8 @@ public:
     // on is refused with "No Connection Available!" and switching off only
     // ends the run.
     void CWButtonEmuPCValueChanged(bool on);
-    // Tick of HiTimer1.
-    void HiTimer1Tick();
+    // A tick of the emulator's timer ("HiTimer1").
+    void onTimerTick();
     // "Continue": holds the selected row for its time once more, then runs on.
     void CommandContinue();
     // "Repeat": back to the nearest breakpoint before the selected row (row 0

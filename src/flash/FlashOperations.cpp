@@ -78,7 +78,7 @@ void FlashOperations::shutdown()
         flags_.AbortRequested = true;
 }
 
-void FlashOperations::Command1()
+void FlashOperations::abort()
 {
     flags_.AbortRequested = true;
     view_.setAbortEnabled(false);

@@ -52,7 +52,7 @@ public:
     void CommandFlash(); // "Program  Seq."
     void CommandRead();  // "Read Seq."
     void CommandErase(); // "Erease"
-    void Command1();     // "Abort": AbortRequested, and the button disables itself
+    void abort();        // "Abort": AbortRequested, and the button disables itself
 
     // The window closes or the program quits: a waiting operation ends as an
     // abort without further messages, and no operation starts any more.

@@ -126,9 +126,9 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     setToolTips();
     ui_.ListSequence->setSteps(&stepList_);
     // The emulator's timer, which the flash transfers also stop.
-    HiTimer1 = new HiTimer(this);
-    HiTimer1->setObjectName(QStringLiteral("HiTimer1"));
-    HiTimer1->setInterval(20); // the start-up interval; every run sets its own
+    emulatorTimer = new HiTimer(this);
+    emulatorTimer->setObjectName(QStringLiteral("HiTimer1"));
+    emulatorTimer->setInterval(20); // the start-up interval; every run sets its own
 
     setupHistory(); // first: the others announce their changes to it
     setupLink();
@@ -243,12 +243,12 @@ void Form1::buildChannelPanel()
         ui_.CWSlide1[c]->setObjectName(QStringLiteral("CWSlide1_%1").arg(c));
         ui_.CWSlide1[c]->setCaption(decl_.config.ChannelLabel[c]);
 
-        ui_.Text1[c + kChannels] =
+        ui_.channelBoxes[c + kChannels] =
             textBox(ui_.FrameMan, QStringLiteral("Text1_%1").arg(c + kChannels),
                     QStringLiteral("0") + degreeSuffix(), {x, 300, 38, 20});
-        makeLocked(ui_.Text1[c + kChannels]);
-        ui_.Text1[c] = textBox(ui_.FrameMan, QStringLiteral("Text1_%1").arg(c), QStringLiteral("0"),
-                               {x, 324, 38, 20});
+        makeLocked(ui_.angleBox(c));
+        ui_.channelBoxes[c] = textBox(ui_.FrameMan, QStringLiteral("Text1_%1").arg(c),
+                                      QStringLiteral("0"), {x, 324, 38, 20});
     }
 
     ui_.CommandUpdate =
@@ -288,9 +288,9 @@ void Form1::buildBufferEditing()
                                     QStringLiteral("Interpolate"), {8, row(6), 97, 24});
     ui_.CommandInvert =
         button(ui_.FrameBuffEdit, "CommandInvert", QStringLiteral("Invert"), {8, row(7), 97, 24});
-    ui_.CommandDwn =
+    ui_.previousStepButton =
         button(ui_.FrameBuffEdit, "CommandDwn", QStringLiteral("<---"), {8, row(8), 47, 24});
-    ui_.CommandUp =
+    ui_.nextStepButton =
         button(ui_.FrameBuffEdit, "CommandUp", QStringLiteral("--->"), {58, row(8), 47, 24});
 }
 
@@ -343,8 +343,9 @@ void Form1::buildFlashPanel()
         button(ui_.FrameFlash, "CommandFlash", QStringLiteral("Program  Seq."), {8, 20, 100, 28});
     ui_.CommandRead =
         button(ui_.FrameFlash, "CommandRead", QStringLiteral("Read Seq."), {114, 20, 100, 28});
-    ui_.Command1 = button(ui_.FrameFlash, "Command1", QStringLiteral("Abort"), {220, 20, 100, 28});
-    ui_.Command1->setEnabled(false);
+    ui_.abortButton =
+        button(ui_.FrameFlash, "Command1", QStringLiteral("Abort"), {220, 20, 100, 28});
+    ui_.abortButton->setEnabled(false);
     ui_.CommandErase =
         button(ui_.FrameFlash, "CommandErase", QStringLiteral("Erease"), {8, 56, 100, 28});
     ui_.ProgressBarFlash = place(new CWProgressBar(ui_.FrameFlash), 114, 60, 206, 20);
@@ -419,8 +420,8 @@ void Form1::setAccessibleNames()
     for (int c = 0; c < kChannels; ++c) {
         ui_.CWSlide1[c]->setAccessibleName(QStringLiteral("Channel %1 position").arg(c));
         ui_.CWSlide1[c]->slider()->setAccessibleName(QStringLiteral("Channel %1 position").arg(c));
-        ui_.Text1[c]->setAccessibleName(QStringLiteral("Channel %1 offset").arg(c));
-        ui_.Text1[c + kChannels]->setAccessibleName(QStringLiteral("Channel %1 angle").arg(c));
+        ui_.channelBoxes[c]->setAccessibleName(QStringLiteral("Channel %1 offset").arg(c));
+        ui_.angleBox(c)->setAccessibleName(QStringLiteral("Channel %1 angle").arg(c));
     }
     ui_.CWNumEditTimeStep->setAccessibleName(QStringLiteral("Step duration"));
     ui_.ListSequence->setAccessibleName(QStringLiteral("Step list"));
@@ -435,8 +436,8 @@ void Form1::setAccessibleNames()
     ui_.CWButtonEmuPC->setAccessibleName(QStringLiteral("PC Emu"));
     ui_.CommandLessSeq->setAccessibleName(QStringLiteral("Previous sequence"));
     ui_.CommandMoreSeq->setAccessibleName(QStringLiteral("Next sequence"));
-    ui_.CommandDwn->setAccessibleName(QStringLiteral("Previous step"));
-    ui_.CommandUp->setAccessibleName(QStringLiteral("Next step"));
+    ui_.previousStepButton->setAccessibleName(QStringLiteral("Previous step"));
+    ui_.nextStepButton->setAccessibleName(QStringLiteral("Next step"));
 }
 
 void Form1::startUp()
@@ -462,8 +463,8 @@ void Form1::ConfigRefresh()
         ui_.CWSlide1[c]->setCaption(decl_.config.ChannelLabel[c]);
         const bool shown = c < decl_.config.ChannelCount;
         ui_.CWSlide1[c]->setVisible(shown);
-        ui_.Text1[c]->setVisible(shown);
-        ui_.Text1[c + kChannels]->setVisible(shown);
+        ui_.channelBoxes[c]->setVisible(shown);
+        ui_.angleBox(c)->setVisible(shown);
     }
     ui_.LabelSequenceName->setText(decl_.config.SequenceName[decl_.store.CurrentSequence]);
     if (timelineController)

@@ -240,10 +240,10 @@ private:
     std::unique_ptr<FlashOperations> flashOperations;
     QSettings *flashSettings = nullptr; // where "Verify After Programming" is kept
     // --- emulation ---
-    // The PC sequence emulator (FramePCEmu, its timer HiTimer1) and the
+    // The PC sequence emulator (FramePCEmu, its timer "HiTimer1") and the
     // board's sequence player (menu "Sequences Emulator", DialogTestSequence,
     // which is set while the dialog is open).
-    HiTimer *HiTimer1 = nullptr;
+    HiTimer *emulatorTimer = nullptr;
     std::unique_ptr<QObject> emulationView;
     std::unique_ptr<PcEmulator> pcEmulator;
     std::unique_ptr<SequenceEmulation> sequenceEmulation;

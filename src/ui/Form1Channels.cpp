@@ -32,8 +32,8 @@ void Form1::setupChannels()
 {
     // The widest read-outs: "-63.5 °" and "-127".
     for (int c = 0; c < kChannels; ++c) {
-        fitFont(ui_.Text1[c + kChannels], QStringLiteral("-63.5") + degreeSuffix());
-        fitFont(ui_.Text1[c], QStringLiteral("-127"));
+        fitFont(ui_.angleBox(c), QStringLiteral("-63.5") + degreeSuffix());
+        fitFont(ui_.channelBoxes[c], QStringLiteral("-127"));
     }
 
     auto view = std::make_unique<Form1ChannelsView>(*this, ui_);
@@ -52,9 +52,9 @@ void Form1::setupChannels()
         connect(ui_.CWSlide1[c], &CWSlide::valueChanged, context,
                 [channels](int index, int value) { channels->onSliderValueChanged(index, value); });
     for (int k = 0; k < 2 * kChannels; ++k) {
-        ui_.Text1[k]->setKeyFilter(
+        ui_.channelBoxes[k]->setKeyFilter(
             [channels, k](int key) { return channels->onBoxKeyPress(k, key); });
-        connect(ui_.Text1[k], &TextBox::focusLost, context,
+        connect(ui_.channelBoxes[k], &TextBox::focusLost, context,
                 [channels, k] { channels->onBoxFocusLost(k); });
     }
 
@@ -67,8 +67,8 @@ void Form1::setupChannels()
     onClick(ui_.CommandReplace, [editing] { editing->CommandReplace(); });
     onClick(ui_.CommandClear, [editing] { editing->CommandClear(); });
     onClick(ui_.CommandClearAll, [editing] { editing->CommandClearAll(); });
-    onClick(ui_.CommandUp, [editing] { editing->CommandUp(); });
-    onClick(ui_.CommandDwn, [editing] { editing->CommandDwn(); });
+    onClick(ui_.nextStepButton, [editing] { editing->nextStep(); });
+    onClick(ui_.previousStepButton, [editing] { editing->previousStep(); });
     onClick(ui_.CommandUpdate, [editing] { editing->CommandUpdate(); });
 
     SequenceNavigation *navigation = sequenceNavigation.get();

@@ -21,13 +21,13 @@ void Form1ChannelsView::setSliderValue(int channel, int value)
 
 QString Form1ChannelsView::boxText(int box) const
 {
-    return box >= 0 && box < 2 * kChannels ? ui_.Text1[box]->text() : QString();
+    return box >= 0 && box < 2 * kChannels ? ui_.channelBoxes[box]->text() : QString();
 }
 
 void Form1ChannelsView::setBoxText(int box, const QString &text)
 {
     if (box >= 0 && box < 2 * kChannels)
-        ui_.Text1[box]->setText(text);
+        ui_.channelBoxes[box]->setText(text);
 }
 
 int Form1ChannelsView::stepDuration() const

@@ -69,8 +69,11 @@ struct Form1Controls {
     QLabel *LabelSequenceName = nullptr;
     QLabel *LabelStep = nullptr;
     std::array<CWSlide *, kChannels> CWSlide1{};
-    std::array<TextBox *, 2 * kChannels> Text1{}; // 0..11 offsets, 12..23 angles
-    QPushButton *CommandUpdate = nullptr;         // "Reset"
+    // The "Text1" boxes: 0..11 the channels' offsets, 12..23 their angles.
+    std::array<TextBox *, 2 * kChannels> channelBoxes{};
+    TextBox *offsetBox(int channel) const { return channelBoxes[std::size_t(channel)]; }
+    TextBox *angleBox(int channel) const { return channelBoxes[std::size_t(channel + kChannels)]; }
+    QPushButton *CommandUpdate = nullptr; // "Reset"
     QLabel *LabelStepDuration = nullptr;
     CWNumEdit *CWNumEditTimeStep = nullptr;
 
@@ -85,8 +88,8 @@ struct Form1Controls {
     QPushButton *CommandClearAll = nullptr;
     QPushButton *CommandInterpolate = nullptr;
     QPushButton *CommandInvert = nullptr;
-    QPushButton *CommandDwn = nullptr; // "<---"
-    QPushButton *CommandUp = nullptr;  // "--->"
+    QPushButton *previousStepButton = nullptr; // "CommandDwn", "<---"
+    QPushButton *nextStepButton = nullptr;     // "CommandUp", "--->"
 
     // ---- PC sequence emulator ----------------------------------------------
     QGroupBox *FramePCEmu = nullptr;
@@ -107,7 +110,7 @@ struct Form1Controls {
     QGroupBox *FrameFlash = nullptr;
     QPushButton *CommandFlash = nullptr; // "Program  Seq."
     QPushButton *CommandRead = nullptr;  // "Read Seq."
-    QPushButton *Command1 = nullptr;     // "Abort"
+    QPushButton *abortButton = nullptr;  // "Command1", "Abort"
     QPushButton *CommandErase = nullptr; // "Erease"
     CWProgressBar *ProgressBarFlash = nullptr;
 

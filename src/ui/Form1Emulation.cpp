@@ -11,15 +11,15 @@ void Form1::setupEmulation()
     auto view = std::make_unique<Form1EmulationView>(*this, ui_, dialogTestSequence);
     Form1EmulationView *context = view.get();
     pcEmulator = std::make_unique<PcEmulator>(decl_.edit, stepList_, *stepEditing, *pcControl,
-                                              *HiTimer1, *view);
+                                              *emulatorTimer, *view);
     sequenceEmulation = std::make_unique<SequenceEmulation>(decl_.store, decl_.config, *pcControl,
-                                                            *HiTimer1, *view);
+                                                            *emulatorTimer, *view);
     emulationView = std::move(view);
 
     PcEmulator *emulator = pcEmulator.get();
     connect(ui_.CWButtonEmuPC, &CWButton::valueChanged, context,
             [emulator](bool on) { emulator->CWButtonEmuPCValueChanged(on); });
-    connect(HiTimer1, &HiTimer::tick, context, [emulator] { emulator->HiTimer1Tick(); });
+    connect(emulatorTimer, &HiTimer::tick, context, [emulator] { emulator->onTimerTick(); });
     const auto onClick = [context](QPushButton *button, auto handler) {
         connect(button, &QPushButton::clicked, context, handler);
     };

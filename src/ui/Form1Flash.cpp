@@ -20,7 +20,7 @@ const QString kVerifyKey = QStringLiteral("flash/verifyAfterProgramming");
 // The window as programming, reading back and erasing see it.
 class Form1FlashAdapter final : public FlashView {
 public:
-    // `timer` is HiTimer1, `port` MSComm1.
+    // `timer` is emulatorTimer, `port` MSComm1.
     Form1FlashAdapter(Form1 &window, Form1Controls &controls, HiTimer &timer, const MsComm &port)
         : w_(window)
         , ui_(controls)
@@ -34,7 +34,7 @@ public:
     void setProgressVisible(bool visible) override { ui_.ProgressBarFlash->setVisible(visible); }
     void setProgressValue(int value) override { ui_.ProgressBarFlash->setProgress(value); }
     void setProgressMaximum(int maximum) override { ui_.ProgressBarFlash->setAxisMaximum(maximum); }
-    void setAbortEnabled(bool enabled) override { ui_.Command1->setEnabled(enabled); }
+    void setAbortEnabled(bool enabled) override { ui_.abortButton->setEnabled(enabled); }
     void inform(const QString &title, const QString &text) override { w_.inform(title, text); }
 
     void stopLiveActivity() override
@@ -98,7 +98,7 @@ private:
 
 void Form1::setupFlash()
 {
-    flashView = std::make_unique<Form1FlashAdapter>(*this, ui_, *HiTimer1, *MSComm1);
+    flashView = std::make_unique<Form1FlashAdapter>(*this, ui_, *emulatorTimer, *MSComm1);
     flashOperations =
         std::make_unique<FlashOperations>(decl_.store, decl_.edit, decl_.flags, decl_.transfer,
                                           stepList_, *link, *flashView, *history);
@@ -107,7 +107,7 @@ void Form1::setupFlash()
     connect(ui_.CommandFlash, &QPushButton::clicked, this, [flash] { flash->CommandFlash(); });
     connect(ui_.CommandRead, &QPushButton::clicked, this, [flash] { flash->CommandRead(); });
     connect(ui_.CommandErase, &QPushButton::clicked, this, [flash] { flash->CommandErase(); });
-    connect(ui_.Command1, &QPushButton::clicked, this, [flash] { flash->Command1(); });
+    connect(ui_.abortButton, &QPushButton::clicked, this, [flash] { flash->abort(); });
 
     // Off until the user turns it on: then every programming is read back.
     connect(ui_.VerifyAfterProgramming, &QAction::toggled, this, [this, flash](bool on) {

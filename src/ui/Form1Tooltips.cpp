@@ -53,9 +53,9 @@ void Form1::setToolTips()
     for (int c = 0; c < kChannels; ++c) {
         ui_.CWSlide1[c]->setToolTip(
             tr("Position of channel %1; a connected board's servo follows it").arg(c));
-        ui_.Text1[c]->setToolTip(
+        ui_.channelBoxes[c]->setToolTip(
             tr("Offset of channel %1 from the centre, in half degrees; Enter takes it").arg(c));
-        ui_.Text1[c + kChannels]->setToolTip(tr("Angle of channel %1 in degrees").arg(c));
+        ui_.angleBox(c)->setToolTip(tr("Angle of channel %1 in degrees").arg(c));
     }
     ui_.CommandUpdate->setToolTip(tr("Centre every channel (0\u00B0) and send it to the board"));
     ui_.CWNumEditTimeStep->setToolTip(
@@ -75,9 +75,9 @@ void Form1::setToolTips()
     ui_.CommandInterpolate->setToolTip(
         tr("Insert steps that move evenly from one step to another"));
     ui_.CommandInvert->setToolTip(tr("Reverse the order of the steps of this sequence"));
-    ui_.CommandDwn->setToolTip(
+    ui_.previousStepButton->setToolTip(
         tr("Previous step: select it and send it to the board (the first goes to the last)"));
-    ui_.CommandUp->setToolTip(
+    ui_.nextStepButton->setToolTip(
         tr("Next step: select it and send it to the board (the last goes to the first)"));
 
     // PC sequence emulator.
@@ -99,7 +99,7 @@ void Form1::setToolTips()
     ui_.CommandFlash->setToolTip(tr("Erase the board's flash and write all 16 sequences into it"));
     ui_.CommandRead->setToolTip(
         tr("Read all sequences back from the board's flash, replacing those here"));
-    ui_.Command1->setToolTip(tr("Stop the erase, programming or read that is running"));
+    ui_.abortButton->setToolTip(tr("Stop the erase, programming or read that is running"));
     ui_.CommandErase->setToolTip(tr("Erase the board's flash: every stored sequence"));
     ui_.ProgressBarFlash->setToolTip(tr("Bytes of the flash image sent or received"));
 

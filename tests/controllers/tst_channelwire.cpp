@@ -152,11 +152,11 @@ private Q_SLOTS:
         QVERIFY(rig.start());
         rig.twoSteps();
         rig.list.setSelectedIndex(1);
-        rig.editing.CommandUp(); // wraps to row 0
+        rig.editing.nextStep(); // wraps to row 0
         QVERIFY(rig.board.waitForReceived(2 * kChannels));
         QCOMPARE(rig.received(), positionBytes(rig.stepPositions(0, kChannels)));
         rig.board.board().clearHistory();
-        rig.editing.CommandDwn(); // wraps to row 1
+        rig.editing.previousStep(); // wraps to row 1
         QVERIFY(rig.board.waitForReceived(2 * kChannels));
         QCOMPARE(rig.received(), positionBytes(rig.stepPositions(1, kChannels)));
     }

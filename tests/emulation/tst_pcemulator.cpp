@@ -82,7 +82,7 @@ struct Rig : PcEmulatorWindow, BoardCommands, StepTimer {
     void tick()
     {
         QVERIFY2(timerOn, "the timer ticked while disabled");
-        emulator.HiTimer1Tick();
+        emulator.onTimerTick();
     }
 
     // The writes so far: "S3" for the one-write message of step 3, "P3" for

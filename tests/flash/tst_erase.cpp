@@ -108,7 +108,7 @@ private Q_SLOTS:
                 return;
             checked = true;
             QVERIFY(rig.view.abortEnabled);
-            rig.ops.Command1();
+            rig.ops.abort();
             QVERIFY(!rig.view.abortEnabled);
             QVERIFY(rig.d.flags.AbortRequested);
         });

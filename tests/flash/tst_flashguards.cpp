@@ -106,7 +106,7 @@ private Q_SLOTS:
                 rig.ops.CommandErase();
                 QCOMPARE(rig.view.log, log);
                 QCOMPARE(rig.messenger.messages.size(), messagesAtStuck);
-                rig.ops.Command1();
+                rig.ops.abort();
                 break;
             }
             case Ending::Shutdown:

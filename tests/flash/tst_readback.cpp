@@ -304,7 +304,7 @@ private Q_SLOTS:
             if (m.text != kCorrupted)
                 return;
             QVERIFY(rig.view.abortEnabled);
-            rig.ops.Command1();
+            rig.ops.abort();
             QVERIFY(!rig.view.abortEnabled);
             QVERIFY(rig.d.flags.AbortRequested);
             checked = true;

@@ -146,7 +146,7 @@ private Q_SLOTS:
                              if (!aborted && rig.d.flags.FlashReading &&
                                  bytes.contains(char(CmdRead))) {
                                  aborted = true;
-                                 rig.ops.Command1();
+                                 rig.ops.abort();
                              }
                          });
 

@@ -121,7 +121,7 @@ AbortDriver::AbortDriver(FlashOperations &ops, const FakeFlashView &view,
     connect(&poll_, &QTimer::timeout, this, [this, &ops, &view, when = std::move(when)] {
         if (!pressed && ops.isBusy() && view.abortEnabled && when()) {
             pressed = true;
-            ops.Command1();
+            ops.abort();
         }
     });
     poll_.start();
@@ -130,7 +130,7 @@ AbortDriver::AbortDriver(FlashOperations &ops, const FakeFlashView &view,
     connect(&giveUp_, &QTimer::timeout, this, [this, &ops] {
         if (ops.isBusy()) {
             hung = true;
-            ops.Command1();
+            ops.abort();
         }
     });
     giveUp_.start();

@@ -104,15 +104,15 @@ private Q_SLOTS:
         QFETCH(QString, angle);
 
         Window f;
-        f.type(test::ui(f.w).Text1[box], keys);
+        f.type(test::ui(f.w).channelBoxes[box], keys);
         if (enter)
-            QTest::keyClick(test::ui(f.w).Text1[box], Qt::Key_Return);
+            QTest::keyClick(test::ui(f.w).channelBoxes[box], Qt::Key_Return);
         else
-            QTest::mouseClick(test::ui(f.w).Text1[box == 0 ? 1 : 0], Qt::LeftButton);
+            QTest::mouseClick(test::ui(f.w).channelBoxes[box == 0 ? 1 : 0], Qt::LeftButton);
 
-        QCOMPARE(test::ui(f.w).Text1[box]->text(), shown);
+        QCOMPARE(test::ui(f.w).channelBoxes[box]->text(), shown);
         QCOMPARE(test::ui(f.w).CWSlide1[box]->value(), slider);
-        QCOMPARE(test::ui(f.w).Text1[box + kChannels]->text(), angle);
+        QCOMPARE(test::ui(f.w).channelBoxes[box + kChannels]->text(), angle);
         QVERIFY(f.messages.messages.isEmpty());
         for (int c = 0; c < kChannels; ++c) {
             if (c != box)
@@ -144,33 +144,33 @@ private Q_SLOTS:
         Window f;
         f.d.config.ConstraintMax[4] = 50;
         f.d.config.ConstraintMin[4] = -20;
-        f.type(test::ui(f.w).Text1[4], keys);
-        QTest::keyClick(test::ui(f.w).Text1[4], Qt::Key_Enter);
-        QCOMPARE(test::ui(f.w).Text1[4]->text(), shown);
+        f.type(test::ui(f.w).channelBoxes[4], keys);
+        QTest::keyClick(test::ui(f.w).channelBoxes[4], Qt::Key_Enter);
+        QCOMPARE(test::ui(f.w).channelBoxes[4]->text(), shown);
         QCOMPARE(test::ui(f.w).CWSlide1[4]->value(), slider);
     }
 
     void angleBoxesTakeNoKey()
     {
         Window f;
-        TextBox *angle = test::ui(f.w).Text1[kChannels + 2];
+        TextBox *angle = test::ui(f.w).angleBox(2);
         angle->setFocus();
         QTest::keyClicks(angle, QStringLiteral("12-a"));
         QTest::keyClick(angle, Qt::Key_Backspace);
         QTest::keyClick(angle, Qt::Key_Return);
-        QTest::mouseClick(test::ui(f.w).Text1[0], Qt::LeftButton); // and lose the focus
+        QTest::mouseClick(test::ui(f.w).channelBoxes[0], Qt::LeftButton); // and lose the focus
         QCOMPARE(angle->text(), QStringLiteral("0 °"));
         QCOMPARE(test::ui(f.w).CWSlide1[2]->value(), 128);
-        QCOMPARE(test::ui(f.w).Text1[2]->text(), QStringLiteral("0"));
+        QCOMPARE(test::ui(f.w).channelBoxes[2]->text(), QStringLiteral("0"));
     }
 
     void backspaceEditsAnOffsetBox()
     {
         Window f;
-        f.type(test::ui(f.w).Text1[0], QStringLiteral("125"));
-        QTest::keyClick(test::ui(f.w).Text1[0], Qt::Key_Backspace);
-        QTest::keyClick(test::ui(f.w).Text1[0], Qt::Key_Return);
-        QCOMPARE(test::ui(f.w).Text1[0]->text(), QStringLiteral("12"));
+        f.type(test::ui(f.w).channelBoxes[0], QStringLiteral("125"));
+        QTest::keyClick(test::ui(f.w).channelBoxes[0], Qt::Key_Backspace);
+        QTest::keyClick(test::ui(f.w).channelBoxes[0], Qt::Key_Return);
+        QCOMPARE(test::ui(f.w).channelBoxes[0]->text(), QStringLiteral("12"));
         QCOMPARE(test::ui(f.w).CWSlide1[0]->value(), 140);
     }
 
@@ -197,8 +197,8 @@ private Q_SLOTS:
         QFETCH(QString, angle);
         Window f;
         test::ui(f.w).CWSlide1[6]->setValue(value);
-        QCOMPARE(test::ui(f.w).Text1[6]->text(), offset);
-        QCOMPARE(test::ui(f.w).Text1[6 + kChannels]->text(), angle);
+        QCOMPARE(test::ui(f.w).channelBoxes[6]->text(), offset);
+        QCOMPARE(test::ui(f.w).channelBoxes[6 + kChannels]->text(), angle);
     }
 
     void userMoveOfASliderRewritesItsBoxes()
@@ -207,8 +207,8 @@ private Q_SLOTS:
         test::ui(f.w).CWSlide1[2]->slider()->setFocus();
         QTest::keyClick(test::ui(f.w).CWSlide1[2]->slider(), Qt::Key_Up);
         QCOMPARE(test::ui(f.w).CWSlide1[2]->value(), 129);
-        QCOMPARE(test::ui(f.w).Text1[2]->text(), QStringLiteral("1"));
-        QCOMPARE(test::ui(f.w).Text1[14]->text(), QStringLiteral("0.5 °"));
+        QCOMPARE(test::ui(f.w).channelBoxes[2]->text(), QStringLiteral("1"));
+        QCOMPARE(test::ui(f.w).channelBoxes[14]->text(), QStringLiteral("0.5 °"));
     }
 
     void showStepSetsAllTwelveSlidersTheDurationAndTheLabel()
@@ -220,9 +220,9 @@ private Q_SLOTS:
         test::Form1Access::channelControls(f.w).ShowStep(2);
         for (int c = 0; c < kChannels; ++c) {
             QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 100 + 3 * c);
-            QCOMPARE(test::ui(f.w).Text1[c]->text(), QString::number(100 + 3 * c - 128));
+            QCOMPARE(test::ui(f.w).channelBoxes[c]->text(), QString::number(100 + 3 * c - 128));
         }
-        QCOMPARE(test::ui(f.w).Text1[11 + kChannels]->text(),
+        QCOMPARE(test::ui(f.w).channelBoxes[11 + kChannels]->text(),
                  QStringLiteral("2.5 °")); // hidden channel
         QCOMPARE(test::ui(f.w).CWNumEditTimeStep->value(), 340);
         QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° 2"));
@@ -235,7 +235,7 @@ private Q_SLOTS:
         test::Form1Access::channelControls(f.w).SendStep(5);
         for (int c = 0; c < kChannels; ++c) {
             QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 128);
-            QCOMPARE(test::ui(f.w).Text1[c]->text(), QStringLiteral("0"));
+            QCOMPARE(test::ui(f.w).channelBoxes[c]->text(), QStringLiteral("0"));
         }
         QCOMPARE(test::ui(f.w).CWNumEditTimeStep->value(), 60);
         QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° 5"));

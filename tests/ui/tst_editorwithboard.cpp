@@ -104,7 +104,7 @@ private Q_SLOTS:
         QVERIFY2(boardSays("position ch 3 = 60"), qPrintable(m_out));
         // The board logs the position before it prints the bytes it took.
         QVERIFY2(boardSays("in   0b 3c"), qPrintable(m_out));
-        QCOMPARE(test::ui(window).Text1[3]->text(), QString("-68"));
+        QCOMPARE(test::ui(window).channelBoxes[3]->text(), QString("-68"));
 
         test::ui(window).CWButtonMainOnOff->click();
         QVERIFY2(boardSays("PC control on"), qPrintable(m_out));

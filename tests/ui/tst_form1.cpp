@@ -33,16 +33,16 @@ private Q_SLOTS:
             QCOMPARE(test::ui(w).CWSlide1[c]->axisMinimum(), 1);
             QCOMPARE(test::ui(w).CWSlide1[c]->axisMaximum(), 255);
             QCOMPARE(test::ui(w).CWSlide1[c]->caption(), QStringLiteral("Ch%1").arg(c));
-            QCOMPARE(test::ui(w).Text1[c]->text(), QStringLiteral("0"));
-            QCOMPARE(test::ui(w).Text1[c + 12]->text(), QStringLiteral("0 °"));
-            QVERIFY(test::ui(w).Text1[c + 12]->isReadOnly());
+            QCOMPARE(test::ui(w).channelBoxes[c]->text(), QStringLiteral("0"));
+            QCOMPARE(test::ui(w).channelBoxes[c + 12]->text(), QStringLiteral("0 °"));
+            QVERIFY(test::ui(w).channelBoxes[c + 12]->isReadOnly());
             QCOMPARE(test::ui(w).LabelChannels[c]->text(), QStringLiteral("Ch%1").arg(c));
         }
         QVERIFY(test::ui(w).FrameFlash->isHidden());
         QVERIFY(test::ui(w).FrameSer->isHidden());
         QVERIFY(test::ui(w).FrameInfo->isHidden());
         QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
-        QVERIFY(!test::ui(w).Command1->isEnabled());
+        QVERIFY(!test::ui(w).abortButton->isEnabled());
         QVERIFY(test::ui(w).CommandStart->isHidden());
         QVERIFY(test::ui(w).CommandStop->isHidden());
         QVERIFY(!test::ui(w).CWButtonMainOnOff->value());
@@ -238,8 +238,8 @@ private Q_SLOTS:
         for (int c = 0; c < kChannels; ++c) {
             const bool shown = c < channels;
             QCOMPARE(test::ui(w).CWSlide1[c]->isVisible(), shown);
-            QCOMPARE(test::ui(w).Text1[c]->isVisible(), shown);
-            QCOMPARE(test::ui(w).Text1[c + 12]->isVisible(), shown);
+            QCOMPARE(test::ui(w).channelBoxes[c]->isVisible(), shown);
+            QCOMPARE(test::ui(w).channelBoxes[c + 12]->isVisible(), shown);
             QVERIFY(test::ui(w).LabelChannels[c]->isVisible());
         }
         QCOMPARE(test::ui(w).LabelChannels[2]->text(), QStringLiteral("wrist"));
@@ -306,8 +306,8 @@ private Q_SLOTS:
         d.config.ChannelLabel[3] = QStringLiteral("elbow");
         w.ConfigRefresh();
         QCOMPARE(test::ui(w).CWSlide1[3]->accessibleName(), QStringLiteral("Channel 3 position"));
-        QCOMPARE(test::ui(w).Text1[3]->accessibleName(), QStringLiteral("Channel 3 offset"));
-        QCOMPARE(test::ui(w).Text1[15]->accessibleName(), QStringLiteral("Channel 3 angle"));
+        QCOMPARE(test::ui(w).channelBoxes[3]->accessibleName(), QStringLiteral("Channel 3 offset"));
+        QCOMPARE(test::ui(w).channelBoxes[15]->accessibleName(), QStringLiteral("Channel 3 angle"));
         QCOMPARE(test::ui(w).CWNumEditTimeStep->accessibleName(), QStringLiteral("Step duration"));
         QCOMPARE(test::ui(w).ListSequence->accessibleName(), QStringLiteral("Step list"));
         QCOMPARE(test::ui(w).TextCopySequence->accessibleName(),

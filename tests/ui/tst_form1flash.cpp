@@ -115,7 +115,7 @@ private Q_SLOTS:
                          test::ui(w).ProgressBarFlash, [&] {
                              barMoved = barMoved || (!test::ui(w).ProgressBarFlash->isHidden() &&
                                                      test::ui(w).ProgressBarFlash->value() > 0 &&
-                                                     test::ui(w).Command1->isEnabled());
+                                                     test::ui(w).abortButton->isEnabled());
                          });
 
         test::ui(w).CommandFlash->click();
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(barMoved);
         QCOMPARE(test::ui(w).ProgressBarFlash->maximum(), 42 * 14 - 1);
         QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
-        QVERIFY(!test::ui(w).Command1->isEnabled());
+        QVERIFY(!test::ui(w).abortButton->isEnabled());
         QVERIFY(!win.d->store.SequencesChanged);
         QCOMPARE(test::ui(w).LabelByte->text(), QString("588 bytes"));
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(test::ui(w).LabelByte->text(), QString("588 bytes"));
         QVERIFY(win.d->store.SequencesChanged);
         QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
-        QVERIFY(!test::ui(w).Command1->isEnabled());
+        QVERIFY(!test::ui(w).abortButton->isEnabled());
     }
 
     // A read is one undo step; undo and redo mark the work as changed unless
@@ -230,7 +230,7 @@ private Q_SLOTS:
         for (const auto &m : win.messenger.messages)
             QCOMPARE(m.title, QString("Program"));
         QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
-        QVERIFY(!test::ui(w).Command1->isEnabled());
+        QVERIFY(!test::ui(w).abortButton->isEnabled());
         QVERIFY(test::ui(w).CommandFlash->isEnabled());
         QCOMPARE(bool(win.d->store.SequencesChanged), verify && resetAfter != 0);
         // The wire: the exchange, then CmdRead when verifying.
@@ -365,11 +365,11 @@ private Q_SLOTS:
             QVERIFY(test::ui(w).CommandAdd->isEnabled());
             QVERIFY(test::ui(w).ListSequence->isEnabled());
             QVERIFY(test::ui(w).FrameBuffEdit->isEnabled());
-            QVERIFY(test::ui(w).Command1->isEnabled());
+            QVERIFY(test::ui(w).abortButton->isEnabled());
             checked = true;
             if (ending == Ending::Abort) {
-                test::ui(w).Command1->click();
-                QVERIFY(!test::ui(w).Command1->isEnabled());
+                test::ui(w).abortButton->click();
+                QVERIFY(!test::ui(w).abortButton->isEnabled());
             } else if (ending == Ending::LinkLost) {
                 win.board().vanish();
             }
@@ -384,7 +384,7 @@ private Q_SLOTS:
             const bool expected = !selector || ending == Ending::LinkLost;
             QVERIFY2(enabled(control) == expected, qPrintable(control->objectName()));
         }
-        QVERIFY(!test::ui(w).Command1->isEnabled());
+        QVERIFY(!test::ui(w).abortButton->isEnabled());
         QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
         const QStringList texts = win.messenger.texts();
         if (ending == Ending::Abort)

@@ -117,7 +117,7 @@ private Q_SLOTS:
         // The layout is taller than the room: it scrolls.
         QVERIFY(ui(w).ClientArea->verticalScrollBar()->isVisible());
         QCOMPARE(ui(w).Client->minimumSize(), QSize(848, 692));
-        QVERIFY(shownControls(w).contains(ui(w).CommandUp)); // the bottom row
+        QVERIFY(shownControls(w).contains(ui(w).nextStepButton)); // the bottom row
         QVERIFY(shownControls(w).contains(ui(w).CommandErase));
         QCOMPARE(unreachable(w), QStringList());
         QVERIFY(inside(w.rect(), w.menuBar()->geometry()));

@@ -277,8 +277,8 @@ private Q_SLOTS:
     {
         Form1 &w = window();
         ui(w).CWSlide1[3]->setValue(200);
-        typeInto(ui(w).Text1[4], "30");
-        QTest::keyClick(ui(w).Text1[4], Qt::Key_Return);
+        typeInto(ui(w).channelBoxes[4], "30");
+        QTest::keyClick(ui(w).channelBoxes[4], Qt::Key_Return);
         QTest::mouseClick(ui(w).CommandUpdate, Qt::LeftButton);
         QTest::mouseClick(ui(w).CommandBrk, Qt::LeftButton);
         QTest::mouseClick(ui(w).CommandMoreSeq, Qt::LeftButton);

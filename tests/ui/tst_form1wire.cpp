@@ -131,7 +131,7 @@ private Q_SLOTS:
     {
         Bench b;
         QVERIFY(b.start());
-        TextBox *box = test::ui(*b.w).Text1[0];
+        TextBox *box = test::ui(*b.w).channelBoxes[0];
         box->setFocus();
         box->clear();
         QTest::keyClicks(box, QStringLiteral("200"));
@@ -175,8 +175,8 @@ private Q_SLOTS:
         }
 
         QCOMPARE(test::ui(*b.w).CWSlide1[channel]->value(), expected);
-        QCOMPARE(test::ui(*b.w).Text1[channel]->text(), QString::number(expected - 128));
-        QCOMPARE(test::ui(*b.w).Text1[channel + kChannels]->text(),
+        QCOMPARE(test::ui(*b.w).channelBoxes[channel]->text(), QString::number(expected - 128));
+        QCOMPARE(test::ui(*b.w).channelBoxes[channel + kChannels]->text(),
                  halfUnitsText(expected - 128) + degreeSuffix());
         QTRY_COMPARE(b.board.board().position(channel), expected);
         QVERIFY(b.received().endsWith(bytes({channelCode(channel), expected})));
@@ -189,11 +189,11 @@ private Q_SLOTS:
         b.d.config.ChannelCount = 4;
         b.w->ConfigRefresh();
         b.loadSteps(3);
-        test::ui(*b.w).CommandUp->click(); // no selection: row 0
+        test::ui(*b.w).nextStepButton->click(); // no selection: row 0
         QVERIFY(b.board.waitForReceived(8));
         QCOMPARE(b.received(), b.stepBytes(0, 4));
         b.board.board().clearHistory();
-        test::ui(*b.w).CommandDwn->click(); // from row 0: the last row
+        test::ui(*b.w).previousStepButton->click(); // from row 0: the last row
         QVERIFY(b.board.waitForReceived(8));
         QCOMPARE(b.received(), b.stepBytes(2, 4));
         QCOMPARE(test::ui(*b.w).LabelStep->text(), QStringLiteral("Step N° 2"));
@@ -237,11 +237,12 @@ private Q_SLOTS:
         test::ui(*b.w).CWSlide1[6]->setValue(131);
         test::ui(*b.w).CommandUpdate->click();
         test::ui(*b.w).CWSlide1[6]->setValue(131);
-        test::ui(*b.w).CommandUp->click();
+        test::ui(*b.w).nextStepButton->click();
         QTest::mouseDClick(test::ui(*b.w).ListSequence->viewport(), Qt::LeftButton, {},
                            b.rowPoint(1));
         QCOMPARE(test::ui(*b.w).CWSlide1[6]->value(), b.d.edit.EditBuffer[1][6]);
-        QCOMPARE(test::ui(*b.w).Text1[6]->text(), QString::number(b.d.edit.EditBuffer[1][6] - 128));
+        QCOMPARE(test::ui(*b.w).channelBoxes[6]->text(),
+                 QString::number(b.d.edit.EditBuffer[1][6] - 128));
         QVERIFY(b.messages.messages.isEmpty());
 
         // Anything sent before would arrive ahead of this.

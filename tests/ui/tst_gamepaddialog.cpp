@@ -154,7 +154,7 @@ private Q_SLOTS:
 
         pad.setAxis(GamepadAxis::LeftX, 32767); // channel 0 to 255
         QTRY_COMPARE_WITH_TIMEOUT(test::ui(w).CWSlide1[0]->value(), 255, kWaitMs);
-        QCOMPARE(test::ui(w).Text1[kChannels]->text(), QStringLiteral("63.5 \u00B0"));
+        QCOMPARE(test::ui(w).channelBoxes[kChannels]->text(), QStringLiteral("63.5 \u00B0"));
         QTRY_COMPARE_WITH_TIMEOUT(bench.board.board().positions()[0], std::uint8_t(255), kWaitMs);
 
         // Channel 1 narrowed to 100 .. 150: the stick pushed up stops at 150.

@@ -73,7 +73,7 @@ QList<TextBox *> numberBoxes(Form1 &w, DialogConfig &dialog)
 {
     QList<TextBox *> boxes;
     for (int c = 0; c < kChannels; ++c)
-        boxes << test::ui(w).Text1[c] << dialog.TextConstrains_Up[c]
+        boxes << test::ui(w).channelBoxes[c] << dialog.TextConstrains_Up[c]
               << dialog.TextConstrains_Down[c];
     boxes << test::ui(w).TextCopySequence << test::ui(w).TextChannelToUpdate
           << test::ui(w).TextAddAngle << dialog.TextChannelNum;
@@ -175,7 +175,7 @@ private Q_SLOTS:
         Declaration d;
         Form1 w(d);
         test::ui(w).CWSlide1[2]->setValue(178);
-        TextBox *offset = test::ui(w).Text1[2];
+        TextBox *offset = test::ui(w).channelBoxes[2];
         QCOMPARE(offset->text(), QStringLiteral("50"));
         offset->selectAll();
         putIn(offset, QStringLiteral("Ctrl+V"), QStringLiteral("abc"));

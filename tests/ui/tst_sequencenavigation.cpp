@@ -220,7 +220,7 @@ private Q_SLOTS:
         for (int c = 0; c < kChannels; ++c) {
             const int position = f.d.store.Sequences[0].position(c, 3);
             QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), position);
-            QCOMPARE(test::ui(f.w).Text1[c]->text(), QString::number(position - 128));
+            QCOMPARE(test::ui(f.w).channelBoxes[c]->text(), QString::number(position - 128));
         }
         QCOMPARE(test::ui(f.w).CWNumEditTimeStep->value(), 103);
         QCOMPARE(test::ui(f.w).LabelStep->text(), QStringLiteral("Step N° 3"));

@@ -303,8 +303,8 @@ private Q_SLOTS:
 
         for (int c = 0; c < kChannels; ++c) {
             QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 128);
-            QCOMPARE(test::ui(f.w).Text1[c]->text(), QStringLiteral("0"));
-            QCOMPARE(test::ui(f.w).Text1[c + kChannels]->text(), QStringLiteral("0 °"));
+            QCOMPARE(test::ui(f.w).channelBoxes[c]->text(), QStringLiteral("0"));
+            QCOMPARE(test::ui(f.w).angleBox(c)->text(), QStringLiteral("0 °"));
         }
         QCOMPARE(test::stepList(f.w).rows(), rowsBefore);
         QCOMPARE(test::stepList(f.w).selectedIndex(), 1);
@@ -341,8 +341,8 @@ private Q_SLOTS:
         ChannelControls channels(d.edit, d.config, view, output);
         StepEditing editing(d.store, d.edit, list, view, channels);
 
-        editing.CommandUp();  // no selection: row 0
-        editing.CommandDwn(); // row 0: the last row
+        editing.nextStep();     // no selection: row 0
+        editing.previousStep(); // row 0: the last row
         QCOMPARE(output.order, (QStringList{QStringLiteral("step"), QStringLiteral("step")}));
         QCOMPARE(int(output.steps[1].positions[0]), 77);
         QVERIFY(output.positions.isEmpty());
@@ -374,9 +374,9 @@ private Q_SLOTS:
         StepEditing editing(d.store, d.edit, list, view, channels);
         list.setSelectedIndex(0);
 
-        editing.CommandUp();
+        editing.nextStep();
         list.setSelectedIndex(2);
-        editing.CommandUp(); // wraps to row 0
+        editing.nextStep(); // wraps to row 0
 
         QCOMPARE(output.selected, (QList<int>{0, 2}));
         QCOMPARE(int(output.steps[0].positions[0]), 61);

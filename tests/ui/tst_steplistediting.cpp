@@ -198,7 +198,7 @@ private Q_SLOTS:
         Editor e;
         e.click(1);
         const QStringList rows = test::stepList(e.w).rows();
-        TextBox *offset = test::ui(e.w).Text1[3];
+        TextBox *offset = test::ui(e.w).channelBoxes[3];
         offset->setFocus();
         offset->selectAll();
         QGuiApplication::clipboard()->setText("12");
@@ -300,7 +300,7 @@ private Q_SLOTS:
     {
         Editor e;
         e.click(4);
-        test::ui(e.w).Text1[0]->setFocus();
+        test::ui(e.w).channelBoxes[0]->setFocus();
         test::ui(e.w).EditDuplicate->trigger();
         QCOMPARE(e.ids(), expandIds("0-4,4,5"));
     }

@@ -92,7 +92,7 @@ struct EmulatorBench {
     void tick()
     {
         QVERIFY2(test::Form1Access::timer(*w).enabled(), "a tick while the timer is disabled");
-        test::Form1Access::pcEmulator(*w).HiTimer1Tick();
+        test::Form1Access::pcEmulator(*w).onTimerTick();
         QTRY_VERIFY_WITH_TIMEOUT(lineIdle(), kWaitMs);
     }
     bool lineIdle() const

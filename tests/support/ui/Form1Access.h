@@ -17,7 +17,7 @@ struct Form1Access {
     static Declaration &declaration(Form1 &w) { return w.decl_; }
     static MsComm &port(Form1 &w) { return *w.MSComm1; }
     static Link &link(Form1 &w) { return *w.link; }
-    static HiTimer &timer(Form1 &w) { return *w.HiTimer1; }
+    static HiTimer &timer(Form1 &w) { return *w.emulatorTimer; }
     static ChannelControls &channelControls(Form1 &w) { return *w.channelControls; }
     static PcEmulator &pcEmulator(Form1 &w) { return *w.pcEmulator; }
     static SequenceEmulation &sequenceEmulation(Form1 &w) { return *w.sequenceEmulation; }
