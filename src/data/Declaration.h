@@ -113,9 +113,9 @@ struct LinkFlags {
     Flag16 ReplyDone;
     Flag16 AbortRequested;
     std::int32_t ReadByteCount = 0;
-    // A read's header announced more than the flash holds ("Overflow!"), and
-    // nothing has been shown in Echo since: an abort then keeps the bytes
-    // that have arrived.
+    // The header of the read announced more than the flash holds
+    // ("Overflow!"), and the receive handler has shown nothing in Echo since:
+    // an abort then keeps the bytes that have arrived.
     bool ReadOverflow = false;
 };
 

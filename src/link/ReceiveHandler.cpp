@@ -83,6 +83,7 @@ void ReceiveHandler::takeRead()
 
     ReadStaging &staging = transfer_.readStaging;
     staging = ReadStaging{};
+    flags_.ReadOverflow = false;
     const std::optional<FlashHeader> header = ReadHeader(headerBytes);
     if (!header) {
         failRead();

@@ -12,8 +12,9 @@
 //   into TransferBuffer. The store itself is not touched: the read operation
 //   commits the staging once the read has succeeded. A header that announces
 //   more than the flash holds shows "Overflow!" and sets
-//   LinkFlags::ReadOverflow, which the next report in Echo clears: while it
-//   is set, an abort of the image wait keeps the bytes that have arrived;
+//   LinkFlags::ReadOverflow, which the next header or report in Echo clears:
+//   while it is set, an abort of the image wait keeps the bytes that have
+//   arrived;
 // - nothing waits: all bytes waiting are taken at once and the last one is
 //   shown in decimal in Echo.
 //
