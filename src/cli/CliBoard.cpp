@@ -13,15 +13,11 @@ namespace seq::cli {
 
 namespace {
 
-const QString kDataLoaded = QStringLiteral("Data Loaded!");
-const QString kConfigurationLoaded = QStringLiteral("Configuration Loaded!");
-const QString kDataSaved = QStringLiteral("Data Saved!");
-
-bool isNumber(const QString &text)
+// The outcomes after which a transfer's progress bar ends as done.
+bool closesProgress(FlashOutcome::Kind kind)
 {
-    bool ok = false;
-    text.toInt(&ok);
-    return ok;
+    using Kind = FlashOutcome::Kind;
+    return kind == Kind::Programmed || kind == Kind::Read || kind == Kind::Verified;
 }
 
 } // namespace
@@ -34,23 +30,23 @@ ConsoleView::ConsoleView(Console &console, Progress &progress)
 {
 }
 
-bool ConsoleView::isSuccess(const QString &text)
+void ConsoleView::clearEcho()
 {
-    return text == flashtext::erased() || text == flashtext::programmed() ||
-           text == flashtext::verified() || text == flashtext::read() || text == kDataLoaded ||
-           text == kConfigurationLoaded || text == kDataSaved;
+    echo_.reset();
 }
 
-void ConsoleView::setEchoText(const QString &text)
+void ConsoleView::showEcho(const EchoReport &echo)
 {
-    const bool changed = text != echo_;
-    echo_ = text;
+    const bool changed = echo != echo_;
+    echo_ = echo;
     if (onEcho)
-        onEcho(text);
+        onEcho(echo);
     // The last byte of an unexpected answer is shown as a number; "Error!"
     // (a wrong acknowledge) and "Overflow!" are worth a note.
-    if (!changed || text.isEmpty() || isNumber(text))
+    if (!changed || echo.kind == EchoReport::Kind::Byte ||
+        echo.kind == EchoReport::Kind::WaitingBytes)
         return;
+    const QString text = linktext::echoText(echo);
     progress_.close(false);
     console_.note(QStringLiteral("Echo: %1").arg(text));
     console_.event(QStringLiteral("echo"), {{QStringLiteral("text"), text}});
@@ -84,12 +80,28 @@ void ConsoleView::setProgressMaximum(int maximum)
     progress_.setMaximum(maximum);
 }
 
+void ConsoleView::report(const FlashOutcome &outcome)
+{
+    tell(programTitle(), flashtext::message(outcome), outcome.succeeded(),
+         closesProgress(outcome.kind));
+}
+
+void ConsoleView::report(const LinkReport &report)
+{
+    tell(programTitle(), linktext::message(report), false);
+}
+
 void ConsoleView::inform(const QString &title, const QString &text)
 {
+    tell(title, text, false);
+}
+
+void ConsoleView::tell(const QString &title, const QString &text, bool succeeded,
+                       bool closesProgress)
+{
     messages_ << text;
-    progress_.close(text == flashtext::programmed() || text == flashtext::read() ||
-                    text == flashtext::verified());
-    console_.message(title, text, !isSuccess(text));
+    progress_.close(closesProgress);
+    console_.message(title, text, !succeeded);
 }
 
 bool GivenPath::showSave()
@@ -113,7 +125,7 @@ BoardSession::BoardSession(Console &console, int timeoutMs)
     , d_(std::make_unique<Declaration>())
     , list_(d_->store, d_->edit)
     , view_(console, progress_)
-    , files_(d_->store, d_->edit, d_->config, d_->counters, list_, view_, view_, dialog_)
+    , files_(d_->store, d_->edit, d_->config, d_->counters, list_, view_, view_.files(), dialog_)
     , link_(port_, view_)
     , ops_(d_->store, d_->edit, d_->flags, d_->transfer, list_, link_, view_)
 {
@@ -126,7 +138,7 @@ BoardSession::BoardSession(Console &console, int timeoutMs)
     connect(&port_, &MsComm::OnComm, this, heard);
     handler_ = std::make_unique<ReceiveHandler>(d_->flags, d_->transfer, port_, view_);
     view_.onBytesArrived = heard;
-    view_.onEcho = [this](const QString &text) { onEcho(text); };
+    view_.onEcho = [this](const EchoReport &echo) { onEcho(echo); };
     connect(&watchdog_, &MonotonicTimer::timeout, this, &BoardSession::onTimeout);
     connect(&interrupts_, &InterruptWatch::interrupted, this, [this] {
         if (ops_.isBusy())
@@ -158,43 +170,40 @@ bool BoardSession::open(const QString &port)
     return false;
 }
 
-bool BoardSession::told(qsizetype from, const QString &text) const
+namespace {
+
+// Whether a load succeeded; the reader's fault is told in the command line's
+// words when the file was opened but refused.
+bool loaded(const FileOutcome &outcome, const QString &path, Console &console)
 {
-    return view_.messages().indexOf(text, from) >= 0;
+    const files::Fault fault = outcome.failure.fault;
+    if (fault != files::Fault::None && fault != files::Fault::CannotOpen)
+        console.failure(QStringLiteral("%1: %2").arg(path, outcome.failure.describe()));
+    return outcome.succeeded();
 }
+
+} // namespace
 
 bool BoardSession::loadBuffer(const QString &path)
 {
-    const qsizetype from = view_.messages().size();
     dialog_.path = path;
-    files_.loadBuffer();
-    const files::ReadFailure &failure = files_.lastFailure();
-    if (failure.fault != files::Fault::None && failure.fault != files::Fault::CannotOpen)
-        console_.failure(QStringLiteral("%1: %2").arg(path, failure.describe()));
-    return told(from, kDataLoaded);
+    return loaded(files_.loadBuffer(), path, console_);
 }
 
 bool BoardSession::loadConfig(const QString &path)
 {
-    const qsizetype from = view_.messages().size();
     dialog_.path = path;
-    files_.loadConfig();
-    const files::ReadFailure &failure = files_.lastFailure();
-    if (failure.fault != files::Fault::None && failure.fault != files::Fault::CannotOpen)
-        console_.failure(QStringLiteral("%1: %2").arg(path, failure.describe()));
-    return told(from, kConfigurationLoaded);
+    return loaded(files_.loadConfig(), path, console_);
 }
 
 bool BoardSession::saveBuffer(const QString &path)
 {
-    const qsizetype from = view_.messages().size();
     dialog_.path = path;
-    files_.saveBuffer();
-    return told(from, kDataSaved);
+    return files_.saveBuffer().succeeded();
 }
 
-bool BoardSession::transfer(void (FlashOperations::*operation)(), const QString &name,
-                            const QString &success)
+bool BoardSession::transfer(FlashOutcome (FlashOperations::*operation)(), const QString &name,
+                            FlashOutcome::Kind success)
 {
     if (signalNumber() != 0)
         return false;
@@ -205,12 +214,12 @@ bool BoardSession::transfer(void (FlashOperations::*operation)(), const QString 
     eraseRefused_ = false;
     view_.verifying = false;
     restartWatchdog();
-    (ops_.*operation)();
+    const FlashOutcome outcome = (ops_.*operation)();
     watchdog_.stop();
     // A lost link ends the waits at once and is told from the event loop,
     // as the window tells it once the click has returned.
     QCoreApplication::processEvents();
-    const bool succeeded = told(from, success);
+    const bool succeeded = outcome.kind == success;
     progress_.close(succeeded);
     // A wait that ended early during the read-back ended the verification.
     const QString stage = view_.verifying ? QStringLiteral("verification") : name;
@@ -244,11 +253,11 @@ void BoardSession::onTimeout()
 
 // "Error!" while an erase still waits for its acknowledge: the board refused
 // the erase, or answered something else. Its flash cannot be counted on.
-void BoardSession::onEcho(const QString &text)
+void BoardSession::onEcho(const EchoReport &echo)
 {
     const LinkFlags &flags = d_->flags;
-    if (text != linktext::echoError() || !flags.FlashErasing || flags.ReplyDone || !ops_.isBusy() ||
-        eraseRefused_)
+    if (echo.kind != EchoReport::Kind::Error || !flags.FlashErasing || flags.ReplyDone ||
+        !ops_.isBusy() || eraseRefused_)
         return;
     eraseRefused_ = true;
     ops_.abort(); // "Abort"

@@ -36,23 +36,27 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace seq::cli {
 
 // The views of the window on the console: messages are written as they come
 // (success on standard output, anything else on standard error), the
-// progress bar is Progress, and Echo is kept, since it carries the
-// "Overflow!" state of a read.
+// progress bar is Progress, and what Echo would show is noted when it
+// changes. As a Messenger it is the link's and the port's: their messages
+// tell what went wrong. The file commands tell through files().
 class ConsoleView final : public FlashView, public LinkView, public Messenger, public FilesView {
 public:
     ConsoleView(Console &console, Progress &progress);
 
-    QString echoText() const override { return echo_; }
-    void setEchoText(const QString &text) override;
+    void clearEcho() override;
+    void showEcho(const EchoReport &echo) override;
     void setProgressVisible(bool visible) override;
     void setProgressValue(int value) override;
     void setProgressMaximum(int maximum) override;
     void setAbortEnabled(bool) override {}
+    void report(const FlashOutcome &outcome) override;
+    void report(const LinkReport &report) override;
     void inform(const QString &title, const QString &text) override;
     void stopLiveActivity() override {}
     void setTransferBusy(bool) override {}
@@ -72,16 +76,41 @@ public:
     bool progressCountsArrivals = false;
     // The flash is being read back after programming (since verifyStarted()).
     bool verifying = false;
-    // Raised for every new text of Echo.
-    std::function<void(const QString &)> onEcho;
+    // Raised for everything the board's bytes leave in Echo.
+    std::function<void(const EchoReport &)> onEcho;
 
-    // The messages that say an operation went well.
-    static bool isSuccess(const QString &text);
+    // The messenger of the file commands: what they inform of went well,
+    // what they warn of did not.
+    Messenger &files() { return files_; }
 
 private:
+    class FileMessages final : public Messenger {
+    public:
+        explicit FileMessages(ConsoleView &view)
+            : view_(view)
+        {
+        }
+        void inform(const QString &title, const QString &text) override
+        {
+            view_.tell(title, text, true);
+        }
+        void warn(const QString &title, const QString &text) override
+        {
+            view_.tell(title, text, false);
+        }
+
+    private:
+        ConsoleView &view_;
+    };
+
+    // Writes a message; `closesProgress`: the progress bar ends as done.
+    void tell(const QString &title, const QString &text, bool succeeded,
+              bool closesProgress = false);
+
     Console &console_;
     Progress &progress_;
-    QString echo_;
+    FileMessages files_{*this};
+    std::optional<EchoReport> echo_; // what Echo shows, nothing while it is empty
     QStringList messages_;
     int value_ = 0;
 };
@@ -115,9 +144,9 @@ public:
     bool saveBuffer(const QString &path);
 
     // Runs one flash operation, its progress named `name`, with the watchdog
-    // and Ctrl+C armed. True when it ended with the message `success`.
-    bool transfer(void (FlashOperations::*operation)(), const QString &name,
-                  const QString &success);
+    // and Ctrl+C armed. True when it ended with the outcome `success`.
+    bool transfer(FlashOutcome (FlashOperations::*operation)(), const QString &name,
+                  FlashOutcome::Kind success);
 
     // The exit status of a command that ran: 0 when it succeeded, 128 + the
     // signal when it was interrupted, 1 otherwise.
@@ -133,9 +162,8 @@ public:
     StepListModel &list() { return list_; }
 
 private:
-    bool told(qsizetype from, const QString &text) const;
     void onTimeout();
-    void onEcho(const QString &text);
+    void onEcho(const EchoReport &echo);
     // Arms the watchdog for the whole timeout from now.
     void restartWatchdog();
 

@@ -3,7 +3,6 @@
 #include "cli/CliBoard.h"
 #include "cli/CliCommand.h"
 #include "cli/CliFiles.h"
-#include "flash/FlashTexts.h"
 
 namespace seq::cli {
 
@@ -40,9 +39,10 @@ int runProgram(const QStringList &arguments)
     BoardSession board(console, command.timeoutMs());
     const bool verify = !command.isSet(QStringLiteral("no-verify"));
     board.setVerifyAfterProgramming(verify);
-    const bool ok = board.loadBuffer(command.arguments()[0]) && board.open(portOf(command)) &&
-                    board.transfer(&FlashOperations::CommandFlash, QStringLiteral("program"),
-                                   verify ? flashtext::verified() : flashtext::programmed());
+    const bool ok =
+        board.loadBuffer(command.arguments()[0]) && board.open(portOf(command)) &&
+        board.transfer(&FlashOperations::CommandFlash, QStringLiteral("program"),
+                       verify ? FlashOutcome::Kind::Verified : FlashOutcome::Kind::Programmed);
     return board.exitStatus(ok);
 }
 
@@ -69,11 +69,11 @@ int runRead(const QStringList &arguments)
     BoardSession board(console, command.timeoutMs());
     const QString config = command.value(QStringLiteral("config"));
     // OUT is tried before the transfer, not found unwritable after it.
-    const bool ok =
-        canSave(command.arguments()[0], QStringLiteral("Data"), console) &&
-        (config.isEmpty() || board.loadConfig(config)) && board.open(portOf(command)) &&
-        board.transfer(&FlashOperations::CommandRead, QStringLiteral("read"), flashtext::read()) &&
-        board.saveBuffer(command.arguments()[0]);
+    const bool ok = canSave(command.arguments()[0], QStringLiteral("Data"), console) &&
+                    (config.isEmpty() || board.loadConfig(config)) && board.open(portOf(command)) &&
+                    board.transfer(&FlashOperations::CommandRead, QStringLiteral("read"),
+                                   FlashOutcome::Kind::Read) &&
+                    board.saveBuffer(command.arguments()[0]);
     return board.exitStatus(ok);
 }
 
@@ -89,9 +89,9 @@ int runErase(const QStringList &arguments)
 
     Console console(command.mode());
     BoardSession board(console, command.timeoutMs());
-    const bool ok =
-        board.open(portOf(command)) && board.transfer(&FlashOperations::CommandErase,
-                                                      QStringLiteral("erase"), flashtext::erased());
+    const bool ok = board.open(portOf(command)) &&
+                    board.transfer(&FlashOperations::CommandErase, QStringLiteral("erase"),
+                                   FlashOutcome::Kind::Erased);
     return board.exitStatus(ok);
 }
 

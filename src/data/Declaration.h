@@ -113,6 +113,10 @@ struct LinkFlags {
     Flag16 ReplyDone;
     Flag16 AbortRequested;
     std::int32_t ReadByteCount = 0;
+    // The header of the read announced more than the flash holds
+    // ("Overflow!"), and the receive handler has shown nothing in Echo since:
+    // an abort then keeps the bytes that have arrived.
+    bool ReadOverflow = false;
 };
 
 // The flash image on its way to or from the board, record by record, and

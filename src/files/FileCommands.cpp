@@ -59,7 +59,7 @@ QString FileCommands::loadConfigFilter()
     return QStringLiteral("Data Files (*.cfg) |*.cfg");
 }
 
-void FileCommands::saveBuffer()
+FileOutcome FileCommands::saveBuffer()
 {
     advance(counters_.SaveBufferCounter);
     // The file holds the sequence being edited as the list shows it now.
@@ -78,31 +78,32 @@ void FileCommands::saveBuffer()
                          ? QDir(locations_->lastFolder()).filePath(usualName)
                          : offeredForSave(FileLocations::Kind::Buffer, usualName);
     if (!chooseSaveFile(current_ ? current_->buffer : QString()))
-        return;
-    writeBuffer(s.fileName);
+        return {FileOutcome::Kind::Cancelled, FileOutcome::Subject::Data};
+    return writeBuffer(s.fileName);
 }
 
 bool FileCommands::saveBufferTo(const QString &path)
 {
     list_.clearBreakPoints();
     view_.showOffsetReport(list_.storeShownSequence());
-    return writeBuffer(path);
+    return writeBuffer(path).succeeded();
 }
 
-bool FileCommands::writeBuffer(const QString &path)
+FileOutcome FileCommands::writeBuffer(const QString &path)
 {
     QString problem;
-    if (!write(path, files::writeBufferFile(*files::BufferData::from(config_, store_), &problem),
-               problem, filetext::dataNotSaved(), FileLocations::Kind::Buffer))
-        return false;
+    const FileOutcome written =
+        write(path, files::writeBufferFile(*files::BufferData::from(config_, store_), &problem),
+              problem, FileOutcome::Subject::Data, FileLocations::Kind::Buffer);
+    if (!written.succeeded())
+        return written;
     changes_.workInFile(path);
     if (companion_) {
         const QString reason = companion_->bufferSaved(path);
         if (!reason.isEmpty())
             messenger_.inform(filetext::saveTitle(), reason);
     }
-    messenger_.inform(filetext::saveTitle(), filetext::dataSaved());
-    return true;
+    return tell(written);
 }
 
 bool FileCommands::chooseSaveFile(const QString &current)
@@ -129,9 +130,10 @@ void FileCommands::rememberCurrent(FileLocations::Kind kind, const QString &path
 
 template <typename Data>
 std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<int> filterIndex,
-                                         FileLocations::Kind kind, const QString &what,
+                                         FileLocations::Kind kind, FileOutcome &outcome,
                                          files::ReadResult<Data> (*read)(QByteArrayView bytes))
 {
+    outcome.kind = FileOutcome::Kind::Cancelled;
     FileDialogSettings &s = dialog_.settings();
     s.cancelError = true;
     s.filter = filter;
@@ -142,7 +144,7 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
     if (!dialog_.showOpen())
         return nullptr;
 
-    std::unique_ptr<Data> data = readChecked(s.fileName, what, read);
+    std::unique_ptr<Data> data = readChecked(s.fileName, outcome, read);
     if (!data)
         return nullptr;
     if (locations_)
@@ -153,15 +155,17 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
 
 template <typename Data>
 std::unique_ptr<Data>
-FileCommands::readChecked(const QString &path, const QString &what,
+FileCommands::readChecked(const QString &path, FileOutcome &outcome,
                           files::ReadResult<Data> (*read)(QByteArrayView bytes))
 {
-    const QString notLoaded = filetext::notLoaded(what);
     QString reason;
     const std::optional<files::FileBytes> file = files::readFileBytes(path, reason);
     if (!file) {
         lastFailure_ = {files::Fault::CannotOpen, 0, reason};
-        messenger_.warn(filetext::loadTitle(), notLoaded + QLatin1Char('\n') + reason);
+        outcome.kind = FileOutcome::Kind::NotLoaded;
+        outcome.reason = reason;
+        outcome.failure = lastFailure_;
+        tell(outcome);
         return nullptr;
     }
     files::ReadResult<Data> result = read(file->bytes);
@@ -170,26 +174,30 @@ FileCommands::readChecked(const QString &path, const QString &what,
         if (file->cut)
             lastFailure_ = {files::Fault::TooLarge, 0,
                             filetext::fileTooLarge(files::kMaxFileBytes)};
-        messenger_.warn(filetext::loadTitle(), filetext::formatError(notLoaded));
+        outcome.kind = FileOutcome::Kind::FormatError;
+        outcome.failure = lastFailure_;
+        tell(outcome);
         return nullptr;
     }
     lastFailure_ = {};
+    outcome.kind = FileOutcome::Kind::Loaded;
     return std::move(result.data);
 }
 
-void FileCommands::loadBuffer()
+FileOutcome FileCommands::loadBuffer()
 {
-    const std::unique_ptr<files::BufferData> data = load(
-        bufferFilter(), 1, FileLocations::Kind::Buffer, filetext::data(), &files::readBufferFile);
+    FileOutcome outcome{FileOutcome::Kind::Cancelled, FileOutcome::Subject::Data};
+    const std::unique_ptr<files::BufferData> data =
+        load(bufferFilter(), 1, FileLocations::Kind::Buffer, outcome, &files::readBufferFile);
     if (!data)
-        return;
+        return outcome;
 
     // The file is good: the old work gives way to it.
     applyBuffer(*data, QStringLiteral("Load Buffer"), dialog_.settings().fileName);
     changes_.workInFile(dialog_.settings().fileName);
     if (companion_)
         companion_->bufferLoaded(dialog_.settings().fileName);
-    messenger_.inform(filetext::loadTitle(), filetext::dataLoaded());
+    return tell(outcome);
 }
 
 void FileCommands::restoreBuffer(const files::BufferData &data, const QString &workFile)
@@ -212,7 +220,7 @@ void FileCommands::applyBuffer(const files::BufferData &data, const QString &wha
     view_.ConfigRefresh();
 }
 
-void FileCommands::saveConfig()
+FileOutcome FileCommands::saveConfig()
 {
     advance(counters_.SaveConfigCounter);
 
@@ -223,30 +231,32 @@ void FileCommands::saveConfig()
     s.fileName = offeredForSave(FileLocations::Kind::Configuration,
                                 filetext::configurationFileName(counters_.SaveConfigCounter));
     if (!chooseSaveFile(current_ ? current_->configuration : QString()))
-        return;
+        return {FileOutcome::Kind::Cancelled, FileOutcome::Subject::Configuration};
 
     QString problem;
-    if (!write(s.fileName, files::writeConfigFile(files::ConfigData::from(config_), &problem),
-               problem, filetext::configurationNotSaved(), FileLocations::Kind::Configuration))
-        return;
-    messenger_.inform(filetext::saveTitle(), filetext::configurationSaved());
+    const FileOutcome written =
+        write(s.fileName, files::writeConfigFile(files::ConfigData::from(config_), &problem),
+              problem, FileOutcome::Subject::Configuration, FileLocations::Kind::Configuration);
+    return written.succeeded() ? tell(written) : written;
 }
 
-void FileCommands::loadConfig()
+FileOutcome FileCommands::loadConfig()
 {
+    FileOutcome outcome{FileOutcome::Kind::Cancelled, FileOutcome::Subject::Configuration};
     const std::unique_ptr<files::ConfigData> data =
-        load(loadConfigFilter(), std::nullopt, FileLocations::Kind::Configuration,
-             filetext::configuration(), &files::readConfigFile);
+        load(loadConfigFilter(), std::nullopt, FileLocations::Kind::Configuration, outcome,
+             &files::readConfigFile);
     if (!data)
-        return;
+        return outcome;
 
     {
         const ChangeScope change(changes_, QStringLiteral("Load Configuration"));
         data->applyTo(config_);
     }
     // The user closes the message before the window shows the new labels.
-    messenger_.inform(filetext::loadTitle(), filetext::configurationLoaded());
+    tell(outcome);
     view_.ConfigRefresh();
+    return outcome;
 }
 
 void FileCommands::setSaveFileMaker(SaveFileMaker maker)
@@ -259,8 +269,18 @@ QString FileCommands::offeredForSave(FileLocations::Kind kind, const QString &de
     return locations_ ? locations_->offeredForSave(kind, defaultName) : defaultName;
 }
 
-bool FileCommands::write(const QString &path, const std::optional<QByteArray> &bytes,
-                         const QString &problem, const QString &notSaved, FileLocations::Kind kind)
+FileOutcome FileCommands::tell(const FileOutcome &outcome)
+{
+    if (outcome.failed())
+        messenger_.warn(filetext::title(outcome), filetext::message(outcome));
+    else if (outcome.succeeded())
+        messenger_.inform(filetext::title(outcome), filetext::message(outcome));
+    return outcome;
+}
+
+FileOutcome FileCommands::write(const QString &path, const std::optional<QByteArray> &bytes,
+                                const QString &problem, FileOutcome::Subject subject,
+                                FileLocations::Kind kind)
 {
     QString reason = problem;
     if (bytes) {
@@ -271,11 +291,10 @@ bool FileCommands::write(const QString &path, const std::optional<QByteArray> &b
             if (locations_)
                 locations_->remember(kind, path);
             rememberCurrent(kind, path);
-            return true;
+            return {FileOutcome::Kind::Saved, subject};
         }
     }
-    messenger_.warn(filetext::saveTitle(), notSaved + QLatin1Char('\n') + reason);
-    return false;
+    return tell({FileOutcome::Kind::NotSaved, subject, reason});
 }
 
 } // namespace seq

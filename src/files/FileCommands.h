@@ -21,12 +21,16 @@
 // A save dialog's answer that names an existing file other than the current
 // one (CurrentFiles) asks before the file is replaced; "No" shows the dialog
 // again. Failures are told with the warning icon (Messenger::warn).
+//
+// Each command returns how it ended (FileOutcome) and tells it through the
+// messenger in the words of filetext::message.
 
 #include "data/Declaration.h"
 #include "data/WorkChanges.h"
 #include "files/FileAccess.h"
 #include "files/FileFormat.h"
 #include "files/FileLocations.h"
+#include "files/FileOutcome.h"
 
 #include <QString>
 
@@ -69,13 +73,13 @@ public:
                  FileDialog &dialog, WorkChanges &changes = noWorkChanges(),
                  FileLocations *locations = nullptr);
 
-    void saveBuffer();
+    FileOutcome saveBuffer();
     // Writes the work to the buffer file at `path` as "Save Buffer" does,
     // without the dialog. Returns whether it was written.
     bool saveBufferTo(const QString &path);
-    void loadBuffer();
-    void saveConfig();
-    void loadConfig();
+    FileOutcome loadBuffer();
+    FileOutcome saveConfig();
+    FileOutcome loadConfig();
     // Replaces the work with `data` as "Load Buffer" does, as the undo step
     // "Restore", and leaves it unsaved: it comes from a recovery copy, not
     // from the user's file. The work belongs to `workFile` (empty: to none),
@@ -103,34 +107,37 @@ public:
 
 private:
     // Writes `bytes` (nothing when the writer refused the data, for the reason
-    // in `problem`) to the chosen file; on failure reports `notSaved` and the
-    // reason.
-    bool write(const QString &path, const std::optional<QByteArray> &bytes, const QString &problem,
-               const QString &notSaved, FileLocations::Kind kind);
+    // in `problem`) to the chosen file; on failure tells why. Saved or NotSaved.
+    FileOutcome write(const QString &path, const std::optional<QByteArray> &bytes,
+                      const QString &problem, FileOutcome::Subject subject,
+                      FileLocations::Kind kind);
+    // Tells `outcome` through the messenger (a failure as a warning) and returns it.
+    FileOutcome tell(const FileOutcome &outcome);
     // Shows the save dialog until it names a file that may be written: a new
     // one, the current one, or one the user agrees to replace. False when the
     // user cancelled.
     bool chooseSaveFile(const QString &current);
-    bool writeBuffer(const QString &path);
+    FileOutcome writeBuffer(const QString &path);
     void rememberCurrent(FileLocations::Kind kind, const QString &path);
     QString offeredForSave(FileLocations::Kind kind, const QString &defaultName) const;
-    // Reads the chosen file; when it cannot be read reports `notLoaded` and the reason.
     // The part both loads share: the open dialog with `filter` (and
     // `filterIndex`, when given), the file read and checked by `read`. On
-    // success returns what was read; otherwise the user has been told why
-    // ("<what> Not Loaded!" and the reason, or "Format Error! <what> Not
-    // Loaded!") and nothing is returned.
+    // success returns what was read; otherwise nothing is returned and
+    // `outcome` says why (the user has been told: "<what> Not Loaded!" and
+    // the reason, or "Format Error! <what> Not Loaded!"), or that the dialog
+    // was cancelled.
     template <typename Data>
     std::unique_ptr<Data> load(const QString &filter, std::optional<int> filterIndex,
-                               FileLocations::Kind kind, const QString &what,
+                               FileLocations::Kind kind, FileOutcome &outcome,
                                files::ReadResult<Data> (*read)(QByteArrayView bytes));
 
     // Replaces the work with `data`, as one change named `what`; the new
     // work belongs to `workFile`.
     void applyBuffer(const files::BufferData &data, const QString &what, const QString &workFile);
-    // Reads and checks the file at `path`; reports what went wrong as a load does.
+    // Reads and checks the file at `path`; tells what went wrong as a load
+    // does, in `outcome`.
     template <typename Data>
-    std::unique_ptr<Data> readChecked(const QString &path, const QString &what,
+    std::unique_ptr<Data> readChecked(const QString &path, FileOutcome &outcome,
                                       files::ReadResult<Data> (*read)(QByteArrayView bytes));
 
     SequenceStore &store_;

@@ -1,7 +1,9 @@
 #pragma once
 
-// Texts that saving and loading files show the user, and the names the save
-// dialogs offer.
+// Texts that saving and loading files show the user, the message of each
+// outcome, and the names the save dialogs offer.
+
+#include "files/FileOutcome.h"
 
 #include <QString>
 
@@ -80,6 +82,37 @@ inline QString sequencesFileName(int counter)
 inline QString configurationFileName(int counter)
 {
     return QStringLiteral("Configuration %1").arg(counter);
+}
+
+// The title of the message that tells `outcome`: "Save" or "Load".
+inline QString title(const FileOutcome &outcome)
+{
+    using Kind = FileOutcome::Kind;
+    return outcome.kind == Kind::Saved || outcome.kind == Kind::NotSaved ? saveTitle()
+                                                                         : loadTitle();
+}
+
+// The message that tells `outcome` (empty for a cancelled command).
+inline QString message(const FileOutcome &outcome)
+{
+    using Kind = FileOutcome::Kind;
+    const bool isData = outcome.subject == FileOutcome::Subject::Data;
+    switch (outcome.kind) {
+    case Kind::Saved:
+        return isData ? dataSaved() : configurationSaved();
+    case Kind::Loaded:
+        return isData ? dataLoaded() : configurationLoaded();
+    case Kind::NotSaved:
+        return (isData ? dataNotSaved() : configurationNotSaved()) + QLatin1Char('\n') +
+               outcome.reason;
+    case Kind::NotLoaded:
+        return notLoaded(isData ? data() : configuration()) + QLatin1Char('\n') + outcome.reason;
+    case Kind::FormatError:
+        return formatError(notLoaded(isData ? data() : configuration()));
+    case Kind::Cancelled:
+        break;
+    }
+    return QString();
 }
 
 } // namespace seq::filetext

@@ -2,14 +2,12 @@
 
 #include "data/SequenceData.h"
 #include "data/StepListModel.h"
-#include "flash/FlashTexts.h"
 #include "flash/FlashView.h"
 #include "flash/ImageVerification.h"
 #include "flash/ReadConversion.h"
 #include "link/Commands.h"
 #include "link/EventWait.h"
 #include "link/Link.h"
-#include "link/LinkTexts.h"
 #include "link/PortSetup.h"
 
 #include <algorithm>
@@ -18,6 +16,8 @@
 namespace seq {
 
 namespace {
+
+using Kind = FlashOutcome::Kind;
 
 // The board acknowledges every 256th image byte.
 constexpr int kBlockBytes = 256;
@@ -95,10 +95,17 @@ bool FlashOperations::quiet() const
     return closing_ || !link_.PortOpen();
 }
 
-void FlashOperations::inform(const QString &text)
+FlashOutcome FlashOperations::tell(const FlashOutcome &outcome)
 {
-    if (!closing_)
-        view_.inform(programTitle(), text);
+    if (!closing_ && outcome.told())
+        view_.report(outcome);
+    return outcome;
+}
+
+void FlashOperations::clearEcho()
+{
+    flags_.ReadOverflow = false;
+    view_.clearEcho();
 }
 
 // Waits until the receive handler sets ReplyDone. "Abort", the loss of the
@@ -117,16 +124,15 @@ FlashOperations::WaitEnd FlashOperations::awaitReply()
 
 // ---- Erase ---------------------------------------------------------------
 
-void FlashOperations::CommandErase()
+FlashOutcome FlashOperations::CommandErase()
 {
-    if (mayStart())
-        erase();
+    return mayStart() ? erase() : FlashOutcome{Kind::NotStarted};
 }
 
-FlashOperations::EraseEnd FlashOperations::erase()
+FlashOutcome FlashOperations::erase()
 {
     if (!link_.requirePort())
-        return EraseEnd::NoPort;
+        return {Kind::NoPort};
     BusyScope busy(*this);
     stopLiveActivity();
     flags_.FlashErasing = true;
@@ -142,41 +148,37 @@ FlashOperations::EraseEnd FlashOperations::erase()
     if (end == WaitEnd::Reply) {
         flags_.ReplyDone = false;
         flags_.FlashErasing = false;
-        inform(flashtext::erased());
-        return EraseEnd::Erased;
+        return tell({Kind::Erased});
     }
     flags_.FlashErasing = false;
     flags_.AbortRequested = false;
     view_.setProgressVisible(false);
-    if (end == WaitEnd::Abort)
-        inform(flashtext::aborted());
-    return EraseEnd::Aborted;
+    return tell({end == WaitEnd::Abort ? Kind::Aborted : Kind::Ended});
 }
 
 // ---- Program -------------------------------------------------------------
 
-void FlashOperations::CommandFlash()
+FlashOutcome FlashOperations::CommandFlash()
 {
     if (!mayStart())
-        return;
+        return {Kind::NotStarted};
     const OffsetReport report = list_.storeShownSequence();
     view_.setByteLabel(report.byteCaption);
     if (report.tooLarge) {
         // The board cannot hold it: nothing is sent.
-        inform(outOfMemoryMessage());
-        return;
+        return tell({Kind::TooLarge});
     }
     if (!link_.requirePort())
-        return;
+        return {Kind::NoPort};
 
     BusyScope busy(*this);
     stopLiveActivity();
     flags_.FlashProgramming = true;
-    view_.setEchoText(QString());
-    if (erase() != EraseEnd::Erased) {
+    clearEcho();
+    if (const FlashOutcome erased = erase(); erased.kind != Kind::Erased) {
         // The erase has told the user why; an abort there ends the programming.
         endProgramming();
-        return;
+        return erased;
     }
 
     flags_.AbortRequested = false;
@@ -192,17 +194,16 @@ void FlashOperations::CommandFlash()
     // sets the flag again and keeps it set.
     changedBeforeImage_ = bool(store_.SequencesChanged);
     store_.SequencesChanged = false;
-    if (!sendImage())
-        return;
+    if (const std::optional<FlashOutcome> stopped = sendImage())
+        return *stopped;
 
     flags_.FlashProgramming = false;
     changedBeforeImage_.reset();
     changes_.imageProgrammed();
     view_.setAbortEnabled(false);
     view_.setProgressVisible(false);
-    inform(flashtext::programmed());
-    if (programmed_)
-        verifyImage();
+    const FlashOutcome programmed = tell({Kind::Programmed});
+    return programmed_ ? verifyImage() : programmed;
 }
 
 // Record j of TransferBuffer is the j-th step of the image: all steps of
@@ -217,18 +218,16 @@ void FlashOperations::stageImage()
     }
 }
 
-// Sends CmdProgram, the header and the image. False when the transfer ended
-// early; the programming has then been ended and the user told why.
-bool FlashOperations::sendImage()
+// Sends CmdProgram, the header and the image. How the transfer ended when it
+// ended early; the programming has then been ended and the user told why.
+std::optional<FlashOutcome> FlashOperations::sendImage()
 {
-    const auto stop = [this](const QString &message) {
+    const auto stop = [this](const FlashOutcome &outcome) {
         endProgramming();
-        if (!message.isEmpty())
-            inform(message);
-        return false;
+        return std::optional<FlashOutcome>(tell(outcome));
     };
     if (!link_.PortOpen())
-        return stop(QString());
+        return stop({Kind::Ended});
 
     link_.sendByte(CmdProgram);
     for (const char byte : ProgramHeader(headerOfStore(store_)))
@@ -238,9 +237,9 @@ bool FlashOperations::sendImage()
     case WaitEnd::Reply:
         break;
     case WaitEnd::Abort:
-        return stop(flashtext::aborted());
+        return stop({Kind::Aborted});
     case WaitEnd::Quiet:
-        return stop(QString());
+        return stop({Kind::Ended});
     }
     flags_.ReplyDone = false;
 
@@ -251,7 +250,7 @@ bool FlashOperations::sendImage()
     QByteArray block;
     for (int start = 0; start < bytes; start += kBlockBytes) {
         if (!link_.PortOpen())
-            return stop(QString());
+            return stop({Kind::Ended});
         const int end = std::min(bytes, start + kBlockBytes);
         block.resize(end - start);
         for (int k = start; k < end; ++k)
@@ -265,15 +264,15 @@ bool FlashOperations::sendImage()
             case WaitEnd::Reply:
                 break;
             case WaitEnd::Abort:
-                return stop(flashtext::abortedAt(end - 1));
+                return stop({Kind::Aborted, end - 1});
             case WaitEnd::Quiet:
-                return stop(QString());
+                return stop({Kind::Ended});
             }
         }
     }
     if (!link_.PortOpen())
-        return stop(QString());
-    return true;
+        return stop({Kind::Ended});
+    return std::nullopt;
 }
 
 void FlashOperations::endProgramming()
@@ -290,74 +289,76 @@ void FlashOperations::endProgramming()
 
 // Reads the flash back into the read staging and TransferBuffer (the store
 // stays as it is) and compares it with the image just programmed.
-void FlashOperations::verifyImage()
+FlashOutcome FlashOperations::verifyImage()
 {
     const std::unique_ptr<ProgrammedImage> image = std::move(programmed_);
     if (quiet())
-        return;
+        return {Kind::Ended};
     view_.verifyStarted();
-    const bool read = takeRead(false);
+    const bool read = takeRead() == WaitEnd::Reply;
     view_.setProgressVisible(false);
     if (quiet())
-        return;
-    std::optional<QString> failure;
+        return {Kind::Ended};
+    std::optional<FlashOutcome> failure;
     if (!read || !transfer_.readStaging.headerValid) {
-        failure = flashtext::verifyUnread();
+        failure = FlashOutcome{Kind::VerifyUnread};
     } else if (const auto difference =
                    firstDifference(*image, transfer_.readStaging, transfer_.TransferBuffer)) {
-        failure = verifyFailedText(*difference);
+        failure = FlashOutcome{Kind::VerifyDiffers, -1, *difference};
     }
     if (failure) {
         // The board holds none of the work for certain.
         store_.SequencesChanged = true;
         changes_.boardErased();
-        inform(*failure);
-        return;
+        return tell(*failure);
     }
-    inform(flashtext::verified());
+    return tell({Kind::Verified});
 }
 
 // ---- Read ----------------------------------------------------------------
 
-void FlashOperations::CommandRead()
+FlashOutcome FlashOperations::CommandRead()
 {
     if (!mayStart())
-        return;
+        return {Kind::NotStarted};
     // With no port nothing changes, not even the store.
     if (!link_.requirePort())
-        return;
+        return {Kind::NoPort};
 
     BusyScope busy(*this);
-    view_.setEchoText(QString());
+    clearEcho();
     stopLiveActivity();
-    if (!takeRead())
-        return;
+    switch (takeRead()) {
+    case WaitEnd::Reply:
+        break;
+    case WaitEnd::Abort:
+        return tell({Kind::ReadingError});
+    case WaitEnd::Quiet:
+        return {Kind::Ended};
+    }
 
     if (flags_.ReadByteCount < kBytesPerStep) {
         // The store stays, but the board no longer holds what it holds.
         store_.SequencesChanged = true;
         view_.setProgressVisible(false);
-        inform(flashtext::nothingToRead());
-        return;
+        return tell({Kind::NothingToRead});
     }
     const auto sequences = std::make_unique<std::array<SequenceRecord, kSequences>>();
     if (!convertRead(*sequences)) {
         view_.setProgressVisible(false);
-        inform(flashtext::readingError());
-        return;
+        return tell({Kind::ReadingError});
     }
     commitRead(*sequences);
     changes_.workReadFromBoard();
     view_.setProgressVisible(false);
-    inform(flashtext::read());
+    return tell({Kind::Read});
 }
 
 // Sends CmdRead and waits while the receive handler takes the header into
-// the read staging and the image into TransferBuffer. True when there is
+// the read staging and the image into TransferBuffer. Reply when there is
 // something to convert: the read ended, or was aborted after an overflow
-// with the bytes that had arrived kept. An abort is told as "Reading Error!"
-// when `tellFailure`.
-bool FlashOperations::takeRead(bool tellFailure)
+// with the bytes that had arrived kept; otherwise how the wait ended.
+FlashOperations::WaitEnd FlashOperations::takeRead()
 {
     setBlockReceive(link_.port(), kHeaderBytes);
 
@@ -377,20 +378,17 @@ bool FlashOperations::takeRead(bool tellFailure)
         flags_.FlashReading = false;
         flags_.AbortRequested = false;
         view_.setProgressVisible(false);
-        const bool keepArrived =
-            end == WaitEnd::Abort && view_.echoText() == linktext::echoOverflow();
+        const bool keepArrived = end == WaitEnd::Abort && flags_.ReadOverflow;
         if (!keepArrived) {
             view_.setAbortEnabled(false);
             setSingleByteReceive(link_.port());
-            if (end == WaitEnd::Abort && tellFailure)
-                inform(flashtext::readingError());
-            return false;
+            return end;
         }
     }
     flags_.FlashReading = false;
     view_.setAbortEnabled(false);
     setSingleByteReceive(link_.port());
-    return true;
+    return WaitEnd::Reply;
 }
 
 // Converts the staged records into sixteen sequences in image order.

@@ -29,6 +29,7 @@
 
 #include "data/Declaration.h"
 #include "data/WorkChanges.h"
+#include "flash/FlashOutcome.h"
 
 #include <memory>
 #include <optional>
@@ -49,10 +50,13 @@ public:
     FlashOperations(const FlashOperations &) = delete;
     FlashOperations &operator=(const FlashOperations &) = delete;
 
-    void CommandFlash(); // "Program  Seq."
-    void CommandRead();  // "Read Seq."
-    void CommandErase(); // "Erease"
-    void abort();        // "Abort": AbortRequested, and the button disables itself
+    // Each tells the view of every outcome worth a message as it comes and
+    // returns the last: the erase stage's or the image's when programming
+    // ends there, the verification's when it ran.
+    FlashOutcome CommandFlash(); // "Program  Seq."
+    FlashOutcome CommandRead();  // "Read Seq."
+    FlashOutcome CommandErase(); // "Erease"
+    void abort();                // "Abort": AbortRequested, and the button disables itself
 
     // The window closes or the program quits: a waiting operation ends as an
     // abort without further messages, and no operation starts any more.
@@ -71,22 +75,24 @@ private:
         Abort, // "Abort" was pressed
         Quiet, // the link was lost or the window closes: nothing more to say
     };
-    enum class EraseEnd { Erased, NoPort, Aborted };
     class BusyScope;
 
     bool mayStart() const;
     void stopLiveActivity();
     WaitEnd awaitReply();
     bool quiet() const;
-    void inform(const QString &text);
+    // Hands `outcome` to the view unless the window closes or it is not
+    // told, and returns it.
+    FlashOutcome tell(const FlashOutcome &outcome);
+    void clearEcho();
 
-    EraseEnd erase();
+    FlashOutcome erase();
     void stageImage();
-    bool sendImage();
+    std::optional<FlashOutcome> sendImage();
     void endProgramming();
-    void verifyImage();
+    FlashOutcome verifyImage();
 
-    bool takeRead(bool tellFailure = true);
+    WaitEnd takeRead();
     bool convertRead(std::array<SequenceRecord, kSequences> &sequences) const;
     void commitRead(const std::array<SequenceRecord, kSequences> &sequences);
 

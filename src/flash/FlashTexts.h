@@ -1,7 +1,11 @@
 #pragma once
 
-// Texts that programming, reading back and erasing the flash show the user.
-// All of them appear in message boxes titled "Program".
+// Texts that programming, reading back and erasing the flash show the user,
+// and the message of each outcome. All of them appear in message boxes titled
+// "Program".
+
+#include "data/SequenceData.h"
+#include "flash/FlashOutcome.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -49,6 +53,39 @@ inline QString verifyUnread()
 {
     return QCoreApplication::translate(
         "FlashTexts", "Verify Failed! The board's flash could not be read back to compare it.");
+}
+
+// The message that tells `outcome` (empty for one that is not told).
+inline QString message(const FlashOutcome &outcome)
+{
+    using Kind = FlashOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::TooLarge:
+        return outOfMemoryMessage();
+    case Kind::Erased:
+        return erased();
+    case Kind::Programmed:
+        return programmed();
+    case Kind::Verified:
+        return verified();
+    case Kind::VerifyUnread:
+        return verifyUnread();
+    case Kind::VerifyDiffers:
+        return outcome.difference ? verifyFailedText(*outcome.difference) : verifyUnread();
+    case Kind::Read:
+        return read();
+    case Kind::NothingToRead:
+        return nothingToRead();
+    case Kind::ReadingError:
+        return readingError();
+    case Kind::Aborted:
+        return outcome.lastByteSent >= 0 ? abortedAt(outcome.lastByteSent) : aborted();
+    case Kind::NotStarted:
+    case Kind::NoPort:
+    case Kind::Ended:
+        break;
+    }
+    return QString();
 }
 
 } // namespace seq::flashtext

@@ -3,7 +3,10 @@
 // What programming, reading back and erasing the flash need of a window: the
 // debug box Echo, the progress bar, the "Abort" button, message boxes, the
 // controls that must rest while a transfer waits, the live activity to stop,
-// and the labels a read-back changes.
+// and the labels a read-back changes. The operations hand over outcomes; the
+// window makes the texts.
+
+#include "flash/FlashOutcome.h"
 
 #include <QString>
 
@@ -13,9 +16,8 @@ class FlashView {
 public:
     virtual ~FlashView() = default;
 
-    // Echo. Besides being a report it carries the "Overflow!" state of a read.
-    virtual QString echoText() const = 0;
-    virtual void setEchoText(const QString &text) = 0;
+    // Empties Echo.
+    virtual void clearEcho() = 0;
 
     // ProgressBarFlash.
     virtual void setProgressVisible(bool visible) = 0;
@@ -25,8 +27,9 @@ public:
     // Command1, "Abort".
     virtual void setAbortEnabled(bool enabled) = 0;
 
-    // A message box with the information icon and one OK button.
-    virtual void inform(const QString &title, const QString &text) = 0;
+    // A message box titled "Program" with the information icon and one OK
+    // button, telling `outcome` (one that is told(): flashtext::message).
+    virtual void report(const FlashOutcome &outcome) = 0;
 
     // Switches the PC emulator toggle off, disables the emulator's timer and
     // switches the PC-control toggle off (each toggle raising its own event).

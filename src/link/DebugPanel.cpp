@@ -9,14 +9,14 @@ void showInBufferCount(MsComm &port, LinkView &view)
 {
     if (!port.PortOpen())
         return;
-    view.setEchoText(QString::number(port.InBufferCount()));
+    view.showEcho({EchoReport::Kind::WaitingBytes, port.InBufferCount()});
 }
 
 void clearEcho(MsComm &port, LinkView &view)
 {
     if (!port.PortOpen())
         return;
-    view.setEchoText(QString());
+    view.clearEcho();
     port.setInBufferCount(0);
 }
 

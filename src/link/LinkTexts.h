@@ -3,6 +3,8 @@
 // Texts the controller link shows the user: the messages of the link and
 // of picking a port, and the reasons the port gives when it cannot open.
 
+#include "link/LinkReports.h"
+
 #include <QString>
 
 namespace seq::linktext {
@@ -29,6 +31,33 @@ inline QString connectionLost(const QString &reason)
 {
     const QString what = QStringLiteral("Connection lost: the device was disconnected");
     return reason.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, reason);
+}
+
+// What Echo shows for `echo`.
+inline QString echoText(const EchoReport &echo)
+{
+    switch (echo.kind) {
+    case EchoReport::Kind::Byte:
+    case EchoReport::Kind::WaitingBytes:
+        return QString::number(echo.value);
+    case EchoReport::Kind::Overflow:
+        return echoOverflow();
+    case EchoReport::Kind::Error:
+        break;
+    }
+    return echoError();
+}
+
+// The message (titled "Program") that tells `report`.
+inline QString message(const LinkReport &report)
+{
+    switch (report.kind) {
+    case LinkReport::Kind::FlashCorrupted:
+        return flashCorrupted();
+    case LinkReport::Kind::ConnectionLost:
+        break;
+    }
+    return connectionLost(report.reason);
 }
 
 // Picking an entry that opens nothing.

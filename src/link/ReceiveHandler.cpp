@@ -3,7 +3,6 @@
 
 #include "link/Commands.h"
 #include "link/EventWait.h"
-#include "link/LinkTexts.h"
 #include "link/LinkView.h"
 #include "link/MsComm.h"
 
@@ -62,7 +61,7 @@ void ReceiveHandler::takeUnexpected()
     const QByteArray bytes = port_.Input();
     port_.setInputLen(1);
     if (!bytes.isEmpty())
-        view_.setEchoText(QString::number(std::uint8_t(bytes.back())));
+        showEcho({EchoReport::Kind::Byte, std::uint8_t(bytes.back())});
 }
 
 void ReceiveHandler::takeAcknowledge()
@@ -73,7 +72,7 @@ void ReceiveHandler::takeAcknowledge()
     if (std::uint8_t(bytes[0]) == ReplyAck)
         flags_.ReplyDone = true;
     else
-        view_.setEchoText(linktext::echoError());
+        showEcho({EchoReport::Kind::Error});
 }
 
 void ReceiveHandler::takeRead()
@@ -84,6 +83,7 @@ void ReceiveHandler::takeRead()
 
     ReadStaging &staging = transfer_.readStaging;
     staging = ReadStaging{};
+    flags_.ReadOverflow = false;
     const std::optional<FlashHeader> header = ReadHeader(headerBytes);
     if (!header) {
         failRead();
@@ -95,7 +95,7 @@ void ReceiveHandler::takeRead()
     view_.setProgressMaximum(flags_.ReadByteCount - 1);
     if (flags_.ReadByteCount > kFlashCapacity) {
         flags_.ReadByteCount = kFlashCapacity;
-        view_.setEchoText(linktext::echoOverflow());
+        showEcho({EchoReport::Kind::Overflow});
     }
 
     // Fields are taken in order; one that does not fit 16 signed bits stops
@@ -136,7 +136,7 @@ void ReceiveHandler::takeRead()
 }
 
 // Waits until ReadByteCount image bytes wait. Returns false when the read
-// ends without them: the user aborted (unless "Overflow!" is shown, which
+// ends without them: the user aborted (unless the read overflowed, which
 // keeps what has arrived) or the port was lost.
 bool ReceiveHandler::waitForImage()
 {
@@ -148,7 +148,7 @@ bool ReceiveHandler::waitForImage()
         const int waiting = port_.InBufferCount();
         view_.setProgressValue(waiting);
         if (flags_.AbortRequested) {
-            if (view_.echoText() != linktext::echoOverflow())
+            if (!flags_.ReadOverflow)
                 return false;
             flags_.ReadByteCount = waiting;
             return true;
@@ -160,15 +160,22 @@ bool ReceiveHandler::waitForImage()
 
 void ReceiveHandler::failRead()
 {
-    view_.inform(programTitle(), linktext::flashCorrupted());
-    view_.setEchoText(linktext::echoError());
+    view_.report({LinkReport::Kind::FlashCorrupted, {}});
+    showEcho({EchoReport::Kind::Error});
+}
+
+// Echo shows the newest report only: the overflow state lasts until the next.
+void ReceiveHandler::showEcho(const EchoReport &echo)
+{
+    flags_.ReadOverflow = echo.kind == EchoReport::Kind::Overflow;
+    view_.showEcho(echo);
 }
 
 void ReceiveHandler::linkLost(const QString &reason)
 {
     if (flags_.FlashErasing || flags_.FlashProgramming || flags_.FlashReading)
         flags_.AbortRequested = true;
-    view_.inform(programTitle(), linktext::connectionLost(reason));
+    view_.report({LinkReport::Kind::ConnectionLost, reason});
 }
 
 } // namespace seq

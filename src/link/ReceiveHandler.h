@@ -5,22 +5,27 @@
 // FlashErasing, FlashProgramming, FlashReading:
 //
 // - an erase or a programming exchange waits: 0xFF sets ReplyDone, any other
-//   byte shows "Error!" in Echo;
+//   byte shows "Error!" in Echo (EchoReport::Kind::Error);
 // - a read waits: the 66-byte header goes into TransferState::readStaging, then
 //   the handler waits (receive events off, yielding to the event loop, the
 //   progress bar following the buffer count) for the image and copies it
 //   into TransferBuffer. The store itself is not touched: the read operation
-//   commits the staging once the read has succeeded;
+//   commits the staging once the read has succeeded. A header that announces
+//   more than the flash holds shows "Overflow!" and sets
+//   LinkFlags::ReadOverflow, which the next header or report in Echo clears:
+//   while it is set, an abort of the image wait keeps the bytes that have
+//   arrived;
 // - nothing waits: all bytes waiting are taken at once and the last one is
 //   shown in decimal in Echo.
 //
-// It also reports the loss of the port, once: "Connection lost: the device
-// was disconnected (<the system's reason>)". AbortRequested is then set when
+// It also reports the loss of the port, once (LinkReport::Kind::ConnectionLost,
+// with the system's reason). AbortRequested is then set when
 // a transfer runs (FlashErasing, FlashProgramming or FlashReading set) so
 // that every wait ends through its abort path. The handler's own data wait
 // ends at once when the port is no longer open.
 
 #include "data/Declaration.h"
+#include "link/LinkReports.h"
 
 #include <QObject>
 
@@ -53,6 +58,7 @@ private:
     void takeRead();
     bool waitForImage();
     void failRead();
+    void showEcho(const EchoReport &echo);
 
     LinkFlags &flags_;
     TransferState &transfer_;

@@ -55,7 +55,6 @@ public:
     {
         Q_UNUSED(title);
         Q_UNUSED(text);
-        succeeded_ = true;
     }
     void warn(const QString &title, const QString &text) override { boxes_.warn(title, text); }
     Answer ask(const QString &title, const QString &text, const QList<Answer> &buttons,
@@ -63,11 +62,9 @@ public:
     {
         return boxes_.ask(title, text, buttons, escape);
     }
-    bool succeeded() const { return succeeded_; }
 
 private:
     Messenger &boxes_;
-    bool succeeded_ = false;
 };
 
 // Takes files dragged over the window and hands a dropped one on.
@@ -211,11 +208,9 @@ void Form1::saveWork()
     StatusMessenger status(*messenger_);
     const QString path = history->filePath();
     FileCommands commands = fileCommands(status, *fileDialog_);
-    if (path.isEmpty())
-        commands.saveBuffer();
-    else
-        commands.saveBufferTo(path);
-    if (status.succeeded())
+    const bool saved =
+        path.isEmpty() ? commands.saveBuffer().succeeded() : commands.saveBufferTo(path);
+    if (saved)
         statusBar()->showMessage(tr("Saved %1").arg(shownName(history->filePath())));
 }
 
@@ -260,11 +255,8 @@ void Form1::loadGivenFile(const QString &path, bool configuration, const QString
     GivenFile given(fileDialog_->settings(), absolute);
     StatusMessenger status(*messenger_);
     FileCommands commands = fileCommands(status, given);
-    if (configuration)
-        commands.loadConfig();
-    else
-        commands.loadBuffer();
-    if (!status.succeeded())
+    const FileOutcome outcome = configuration ? commands.loadConfig() : commands.loadBuffer();
+    if (!outcome.succeeded())
         return;
     statusBar()->showMessage(configuration
                                  ? tr("Configuration loaded from %1").arg(shownName(absolute))

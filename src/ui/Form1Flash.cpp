@@ -1,5 +1,7 @@
 #include "ui/Form1.h"
 
+#include "flash/FlashTexts.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,13 +31,15 @@ public:
     {
     }
 
-    QString echoText() const override { return ui_.Echo->text(); }
-    void setEchoText(const QString &text) override { ui_.Echo->setText(text); }
+    void clearEcho() override { ui_.Echo->setText(QString()); }
     void setProgressVisible(bool visible) override { ui_.ProgressBarFlash->setVisible(visible); }
     void setProgressValue(int value) override { ui_.ProgressBarFlash->setProgress(value); }
     void setProgressMaximum(int maximum) override { ui_.ProgressBarFlash->setAxisMaximum(maximum); }
     void setAbortEnabled(bool enabled) override { ui_.abortButton->setEnabled(enabled); }
-    void inform(const QString &title, const QString &text) override { w_.inform(title, text); }
+    void report(const FlashOutcome &outcome) override
+    {
+        w_.inform(programTitle(), flashtext::message(outcome));
+    }
 
     void stopLiveActivity() override
     {

@@ -27,12 +27,16 @@ public:
     {
     }
 
-    QString echoText() const override { return ui_.Echo->text(); }
-    void setEchoText(const QString &text) override { ui_.Echo->setText(text); }
+    void showEcho(const EchoReport &echo) override { ui_.Echo->setText(linktext::echoText(echo)); }
+    void clearEcho() override { ui_.Echo->setText(QString()); }
     void setProgressValue(int value) override { ui_.ProgressBarFlash->setProgress(value); }
     void setProgressMaximum(int maximum) override { ui_.ProgressBarFlash->setAxisMaximum(maximum); }
     // Goes through the window's current messenger (tests replace it).
     void inform(const QString &title, const QString &text) override { w_.inform(title, text); }
+    void report(const LinkReport &report) override
+    {
+        w_.inform(programTitle(), linktext::message(report));
+    }
 
     void setMainToggle(bool on) override { ui_.CWButtonMainOnOff->setValue(on); }
     void setMainToggleSilently(bool on) override { ui_.CWButtonMainOnOff->setValueSilently(on); }

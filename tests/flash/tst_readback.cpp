@@ -10,6 +10,7 @@
 
 #include "data/RowText.h"
 #include "link/Commands.h"
+#include "link/DebugPanel.h"
 #include "link/MsComm.h"
 
 using namespace seq;
@@ -174,6 +175,44 @@ private Q_SLOTS:
         QCOMPARE(rig.list.rowCount(), 3);
         QVERIFY(!rig.d.flags.AbortRequested);
         checkPortIsBackToSingleBytes(rig);
+    }
+
+    // The overflow is the link's state, not the text of Echo: "InBuff"
+    // showing the waiting bytes in Echo meanwhile does not lose it, and the
+    // abort still completes the read with what arrived.
+    void overflowOutlastsInBuff()
+    {
+        sim::BoardOptions options;
+        options.flash = rawFlash(70, {3, 2}, records(5));
+        options.fault = {sim::Fault::ReadOverflow, 30000};
+        FlashRig rig(options);
+        QVERIFY(rig.start());
+        userWork(rig);
+        bool overflowShown = false;
+        AbortDriver driver(rig.ops, rig.view, [&] {
+            if (rig.view.progressValues.isEmpty() || rig.view.progressValues.last() != 70)
+                return false;
+            overflowShown = rig.d.flags.ReadOverflow;
+            showInBufferCount(rig.port(), rig.view); // "InBuff"
+            return true;
+        });
+
+        const FlashOutcome outcome = rig.ops.CommandRead();
+
+        QVERIFY(driver.pressed);
+        QVERIFY(overflowShown);
+        QCOMPARE(rig.view.echo, QString("70"));
+        QCOMPARE(outcome, FlashOutcome{FlashOutcome::Kind::Read});
+        QCOMPARE(rig.messenger.texts(), QStringList{"Data Flash Read!"});
+        QCOMPARE(rig.d.store.StepCount[0], 3);
+        QCOMPARE(rig.d.store.StepCount[1], 2);
+        checkPortIsBackToSingleBytes(rig);
+
+        // The next transfer starts with Echo empty, and with it the overflow.
+        QCOMPARE(rig.ops.CommandErase(), FlashOutcome{FlashOutcome::Kind::Erased});
+        QVERIFY(rig.d.flags.ReadOverflow);
+        rig.ops.CommandFlash();
+        QVERIFY(!rig.d.flags.ReadOverflow);
     }
 
     void failedReadLeavesTheStore_data()

@@ -56,14 +56,14 @@ void check(bool condition, const char *what)
 
 class RecordingView final : public LinkView {
 public:
-    QString echoText() const override { return echo; }
-    void setEchoText(const QString &text) override { echo = text; }
+    void showEcho(const EchoReport &report) override { echo = linktext::echoText(report); }
+    void clearEcho() override { echo.clear(); }
     void setProgressValue(int value) override { progress = value; }
     void setProgressMaximum(int maximum) override { progressMaximum = maximum; }
-    void inform(const QString &, const QString &text) override
+    void report(const LinkReport &report) override
     {
         ++messages;
-        lastMessage = text;
+        lastMessage = linktext::message(report);
     }
 
     QString echo;

@@ -299,6 +299,49 @@ private Q_SLOTS:
         QVERIFY(d->flags.AbortRequested); // left for the read operation's abort path
     }
 
+    void overflowFlagFollowsEcho_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("firstSteps"); // the step count of sequence 0
+        QTest::addColumn<QStringList>("echo");
+        QTest::addColumn<bool>("overflow");
+        QTest::addColumn<bool>("keptWhatArrived"); // an abort of the image wait ends the read
+        QTest::newRow("more than the flash")
+            << 40000 << 3 << QStringList{"Overflow!"} << true << true;
+        // The header is refused after the overflow was shown: Echo says
+        // "Error!", and the overflow is over with it.
+        QTest::newRow("more than the flash, then a field too large")
+            << 40000 << 0x8000 << QStringList{"Overflow!", "Error!"} << false << false;
+        QTest::newRow("within the flash") << 280 << 3 << QStringList{} << false << false;
+    }
+
+    // LinkFlags::ReadOverflow holds from a header announcing more than the
+    // flash holds until the next report in Echo.
+    void overflowFlagFollowsEcho()
+    {
+        QFETCH(int, total);
+        QFETCH(int, firstSteps);
+        QFETCH(QStringList, echo);
+        QFETCH(bool, overflow);
+        QFETCH(bool, keptWhatArrived);
+        d->flags.ReadOverflow = true; // left from before: each header decides anew
+        startRead();
+        bool overflowWhileWaiting = false;
+        view->onProgress = [&](int waiting) {
+            if (waiting < 10)
+                return;
+            overflowWhileWaiting = d->flags.ReadOverflow;
+            d->flags.AbortRequested = true;
+        };
+        fx->pty().send(header(total, {firstSteps}) + image(10));
+        QTRY_COMPARE_WITH_TIMEOUT(view->progressMaximum, total - 1, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(d->flags.AbortRequested || !echo.isEmpty(), kWaitMs);
+        QCOMPARE(view->echoHistory, echo);
+        QCOMPARE(d->flags.ReadOverflow, overflow);
+        QCOMPARE(overflowWhileWaiting, overflow);
+        QCOMPARE(bool(d->flags.ReplyDone), keptWhatArrived);
+    }
+
     void abortWithoutOverflowKeepsNothing()
     {
         fillStore();

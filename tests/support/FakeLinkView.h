@@ -3,6 +3,8 @@
 // A LinkView for tests: Echo and the progress bar are plain values, messages
 // are recorded, and tests can act when the progress bar moves.
 
+#include "data/SequenceData.h"
+#include "link/LinkTexts.h"
 #include "link/LinkView.h"
 #include "support/RecordingSeams.h"
 
@@ -14,8 +16,13 @@ namespace seq::test {
 
 class FakeLinkView : public LinkView {
 public:
-    QString echoText() const override { return echo; }
-    void setEchoText(const QString &text) override
+    void showEcho(const EchoReport &report) override
+    {
+        echoReports << report;
+        setEchoText(linktext::echoText(report));
+    }
+    void clearEcho() override { setEchoText(QString()); }
+    void setEchoText(const QString &text)
     {
         echo = text;
         echoHistory << text;
@@ -27,13 +34,16 @@ public:
             onProgress(value);
     }
     void setProgressMaximum(int maximum) override { progressMaximum = maximum; }
-    void inform(const QString &title, const QString &text) override
+    void report(const LinkReport &report) override
     {
-        messenger.inform(title, text);
+        reports << report;
+        messenger.inform(programTitle(), linktext::message(report));
     }
 
     QString echo;
     QStringList echoHistory;
+    QList<EchoReport> echoReports;
+    QList<LinkReport> reports;
     int progressValue = 0;
     int progressMaximum = 1;
     RecordingMessenger messenger;

@@ -10,8 +10,10 @@
 #include "data/SequenceData.h"
 #include "data/StepListModel.h"
 #include "flash/FlashOperations.h"
+#include "flash/FlashTexts.h"
 #include "flash/FlashView.h"
 #include "link/Link.h"
+#include "link/LinkTexts.h"
 #include "link/LinkView.h"
 #include "link/ReceiveHandler.h"
 #include "support/BoardFixture.h"
@@ -27,7 +29,8 @@
 namespace seq::test {
 
 // The window as programming, reading and the receive handler see it. Every
-// call is logged.
+// call is logged; outcomes and reports are kept and told to the messenger in
+// the window's words.
 class FakeFlashView : public FlashView, public LinkView {
 public:
     explicit FakeFlashView(Messenger &messenger)
@@ -35,15 +38,25 @@ public:
     {
     }
 
-    QString echoText() const override { return echo; }
-    void setEchoText(const QString &text) override;
+    void clearEcho() override { setEchoText(QString()); }
+    void showEcho(const EchoReport &report) override
+    {
+        echoReports << report;
+        setEchoText(linktext::echoText(report));
+    }
+    void setEchoText(const QString &text);
     void setProgressVisible(bool visible) override;
     void setProgressValue(int value) override;
     void setProgressMaximum(int maximum) override { progressMaximum = maximum; }
     void setAbortEnabled(bool enabled) override;
-    void inform(const QString &title, const QString &text) override
+    void report(const FlashOutcome &outcome) override
     {
-        messenger_.inform(title, text);
+        outcomes << outcome;
+        messenger_.inform(programTitle(), flashtext::message(outcome));
+    }
+    void report(const LinkReport &report) override
+    {
+        messenger_.inform(programTitle(), linktext::message(report));
     }
     void stopLiveActivity() override;
     void setTransferBusy(bool busy) override;
@@ -53,6 +66,8 @@ public:
 
     QString echo;
     QStringList echoHistory;
+    QList<EchoReport> echoReports; // what the receive handler showed, oldest first
+    QList<FlashOutcome> outcomes;  // every outcome told, oldest first
     bool progressVisible = false;
     QList<int> progressValues; // every value set
     int progressMaximum = 1;
