@@ -37,8 +37,8 @@ FileCommands::FileCommands(SequenceStore &store, EditState &edit, Configuration 
     , counters_(counters)
     , list_(list)
     , view_(view)
-    , messenger_(messenger)
-    , dialog_(dialog)
+    , messenger_(&messenger)
+    , dialog_(&dialog)
     , changes_(changes)
     , locations_(locations)
 {
@@ -66,7 +66,7 @@ FileOutcome FileCommands::saveBuffer()
     list_.clearBreakPoints();
     view_.showOffsetReport(list_.storeShownSequence());
 
-    FileDialogSettings &s = dialog_.settings();
+    FileDialogSettings &s = dialog_->settings();
     s.cancelError = true;
     s.filter = bufferFilter();
     s.filterIndex = 1;
@@ -101,7 +101,7 @@ FileOutcome FileCommands::writeBuffer(const QString &path)
     if (companion_) {
         const QString reason = companion_->bufferSaved(path);
         if (!reason.isEmpty())
-            messenger_.inform(filetext::saveTitle(), reason);
+            messenger_->inform(filetext::saveTitle(), reason);
     }
     return tell(written);
 }
@@ -109,14 +109,14 @@ FileOutcome FileCommands::writeBuffer(const QString &path)
 bool FileCommands::chooseSaveFile(const QString &current)
 {
     for (;;) {
-        if (!dialog_.showSave())
+        if (!dialog_->showSave())
             return false;
-        const QFileInfo chosen(dialog_.settings().fileName);
+        const QFileInfo chosen(dialog_->settings().fileName);
         if (!chosen.exists() || (!current.isEmpty() && chosen == QFileInfo(current)))
             return true;
         const Answer answer =
-            messenger_.ask(filetext::saveTitle(), filetext::replaceQuestion(chosen.fileName()),
-                           {Answer::Yes, Answer::No}, Answer::No);
+            messenger_->ask(filetext::saveTitle(), filetext::replaceQuestion(chosen.fileName()),
+                            {Answer::Yes, Answer::No}, Answer::No);
         if (answer == Answer::Yes)
             return true;
     }
@@ -134,14 +134,14 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
                                          files::ReadResult<Data> (*read)(QByteArrayView bytes))
 {
     outcome.kind = FileOutcome::Kind::Cancelled;
-    FileDialogSettings &s = dialog_.settings();
+    FileDialogSettings &s = dialog_->settings();
     s.cancelError = true;
     s.filter = filter;
     if (filterIndex)
         s.filterIndex = *filterIndex;
     s.fileName = locations_ ? locations_->offeredForOpen(kind) : QString();
     s.flags = 4;
-    if (!dialog_.showOpen())
+    if (!dialog_->showOpen())
         return nullptr;
 
     std::unique_ptr<Data> data = readChecked(s.fileName, outcome, read);
@@ -193,10 +193,10 @@ FileOutcome FileCommands::loadBuffer()
         return outcome;
 
     // The file is good: the old work gives way to it.
-    applyBuffer(*data, QStringLiteral("Load Buffer"), dialog_.settings().fileName);
-    changes_.workInFile(dialog_.settings().fileName);
+    applyBuffer(*data, QStringLiteral("Load Buffer"), dialog_->settings().fileName);
+    changes_.workInFile(dialog_->settings().fileName);
     if (companion_)
-        companion_->bufferLoaded(dialog_.settings().fileName);
+        companion_->bufferLoaded(dialog_->settings().fileName);
     return tell(outcome);
 }
 
@@ -224,7 +224,7 @@ FileOutcome FileCommands::saveConfig()
 {
     advance(counters_.SaveConfigCounter);
 
-    FileDialogSettings &s = dialog_.settings();
+    FileDialogSettings &s = dialog_->settings();
     s.cancelError = true;
     s.filter = saveConfigFilter();
     s.defaultExt = QStringLiteral("cfg");
@@ -272,9 +272,9 @@ QString FileCommands::offeredForSave(FileLocations::Kind kind, const QString &de
 FileOutcome FileCommands::tell(const FileOutcome &outcome)
 {
     if (outcome.failed())
-        messenger_.warn(filetext::title(outcome), filetext::message(outcome));
+        messenger_->warn(filetext::title(outcome), filetext::message(outcome));
     else if (outcome.succeeded())
-        messenger_.inform(filetext::title(outcome), filetext::message(outcome));
+        messenger_->inform(filetext::title(outcome), filetext::message(outcome));
     return outcome;
 }
 

@@ -72,6 +72,8 @@ public:
                  FileCounters &counters, StepListModel &list, FilesView &view, Messenger &messenger,
                  FileDialog &dialog, WorkChanges &changes = noWorkChanges(),
                  FileLocations *locations = nullptr);
+    FileCommands(const FileCommands &) = delete;
+    FileCommands &operator=(const FileCommands &) = delete;
 
     FileOutcome saveBuffer();
     // Writes the work to the buffer file at `path` as "Save Buffer" does,
@@ -99,6 +101,15 @@ public:
 
     // What goes along with the buffer file (none by default; not owned).
     void setCompanion(BufferCompanion *companion) { companion_ = companion; }
+    // The seams the next commands tell and ask through, and where the
+    // dialogs' folders are kept (nullptr: nowhere). A window that routes one
+    // command through other seams sets them before each command.
+    void useSeams(Messenger &messenger, FileDialog &dialog)
+    {
+        messenger_ = &messenger;
+        dialog_ = &dialog;
+    }
+    void setLocations(FileLocations *locations) { locations_ = locations; }
 
     // Filters of the file dialog, as "Description|pattern|..." lists.
     static QString bufferFilter();
@@ -146,8 +157,8 @@ private:
     FileCounters &counters_;
     StepListModel &list_;
     FilesView &view_;
-    Messenger &messenger_;
-    FileDialog &dialog_;
+    Messenger *messenger_;
+    FileDialog *dialog_;
     WorkChanges &changes_;
     FileLocations *locations_;
     files::ReadFailure lastFailure_;

@@ -98,7 +98,6 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , decl_(declaration)
-    , stepList_(decl_.store, decl_.edit)
     , defaultMessenger_(std::make_unique<MessageBoxMessenger>(this))
     , defaultFileDialog_(std::make_unique<QtFileDialog>(this))
 {
@@ -124,13 +123,14 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     buildOutside();
     setAccessibleNames();
     setToolTips();
-    ui_.ListSequence->setSteps(&stepList_);
     // The emulator's timer, which the flash transfers also stop.
     emulatorTimer = new HiTimer(this);
     emulatorTimer->setObjectName(QStringLiteral("HiTimer1"));
     emulatorTimer->setInterval(20); // the start-up interval; every run sets its own
 
-    setupHistory(); // first: the others announce their changes to it
+    buildSession(); // first: everything below works with its parts
+    ui_.ListSequence->setSteps(&steps());
+    setupHistory();
     setupLink();
     setupDisconnect();
     setupChannels();
@@ -154,6 +154,22 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
 }
 
 Form1::~Form1() = default;
+
+void Form1::buildSession()
+{
+    makeHistoryView();
+    makeLinkView();
+    makeFlashView();
+    makeFilesView();
+    session_ = std::make_unique<WorkSession>(
+        decl_, SessionViews{*linkView, *linkMessenger, *flashView, *filesView, *messenger_,
+                            *fileDialog_, historyView.get()});
+    history = session_->history();
+    MSComm1 = &session_->port();
+    link = &session_->link();
+    receiveHandler = &session_->receiveHandler();
+    flashOperations = &session_->flash();
+}
 
 void Form1::setMessenger(Messenger *messenger)
 {
@@ -449,7 +465,7 @@ void Form1::startUp()
     decl_.flags.AbortRequested = false;
     decl_.flags.FlashErasing = false;
     decl_.config.ChannelCount = kChannels;
-    stepList_.clearBreakPoints();
+    steps().clearBreakPoints();
     DataInit(decl_.store);
     DefaultConfig(decl_.config);
     ConfigRefresh();

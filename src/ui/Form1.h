@@ -46,6 +46,7 @@
 #include "seams/Clipboard.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
+#include "session/WorkSession.h"
 #include "ui/DialogConfig.h"
 #include "ui/DialogTestSequence.h"
 #include "ui/Form1Controls.h"
@@ -136,6 +137,13 @@ private:
     void startUp();
 
     // One per subsystem, each in its own source file.
+    // The views the session's parts talk to, made before the session (in
+    // Form1History, Form1Link, Form1Flash and Form1Files), then the session.
+    void makeHistoryView();
+    void makeLinkView();
+    void makeFlashView();
+    void makeFilesView();
+    void buildSession();
     void setupHistory();
     void setupLink();
     void setupChannels();
@@ -165,8 +173,11 @@ private:
     void showFileInTitle(const QString &path);
     void restoreRecoveryCopies(const QString &folder);
 
-    FileCommands fileCommands(); // over the seams installed now
-    FileCommands fileCommands(Messenger &messenger, FileDialog &dialog);
+    // The session's file commands, routed through the seams installed now
+    // or through the given ones, for the command about to run.
+    FileCommands &fileCommands();
+    FileCommands &fileCommands(Messenger &messenger, FileDialog &dialog);
+    StepListModel &steps() { return session_->steps(); }
 
     // ---- File menu (Form1FileMenu.cpp) ---------------------------------------
     // Asks whether to save unsaved work before other work replaces it; true
@@ -186,7 +197,6 @@ private:
 
     Declaration &decl_;
     Form1Controls ui_;
-    StepListModel stepList_;
     Messenger *messenger_;
     FileDialog *fileDialog_;
     std::unique_ptr<Messenger> defaultMessenger_;
@@ -199,10 +209,19 @@ private:
     std::unique_ptr<audio::AudioTrack> audioTrack;
     std::unique_ptr<Messenger> audioMessenger; // the installed messenger, whichever it is
     std::unique_ptr<AudioTrackController> audioTrackController;
-    // --- history ---
-    // Undo and redo of every change of the work ("Edit" menu).
+    // --- the session's views ---
+    // What the session's parts show and tell through; they outlive it.
     std::unique_ptr<WorkView> historyView;
-    std::unique_ptr<EditHistory> history;
+    std::unique_ptr<LinkView> linkView;     // Echo, progress bar and messages for the link
+    Messenger *linkMessenger = nullptr;     // the link view, as the port's guards tell
+    PcControlView *pcControlView = nullptr; // the link view, as PC control shows
+    std::unique_ptr<FlashView> flashView;
+    std::unique_ptr<FilesView> filesView;
+    // --- the session ---
+    // The working parts, built once (WorkSession); the names below are
+    // the window's handles on them.
+    std::unique_ptr<WorkSession> session_;
+    EditHistory *history = nullptr; // undo and redo of every change ("Edit" menu)
     // --- unsaved work ---
     // The dialogs' last folder and files; the undo index at which the user
     // agreed to end without saving. (The recovery copy belongs to the
@@ -214,10 +233,9 @@ private:
     CurrentFiles currentFiles;
     std::unique_ptr<QObject> dropTarget;
     // --- link ---
-    std::unique_ptr<MsComm> MSComm1;    // the serial port
-    std::unique_ptr<LinkView> linkView; // Echo, progress bar and messages for the link
-    std::unique_ptr<Link> link;         // port guards and senders
-    std::unique_ptr<ReceiveHandler> receiveHandler;
+    MsComm *MSComm1 = nullptr; // the serial port
+    Link *link = nullptr;      // port guards and senders
+    ReceiveHandler *receiveHandler = nullptr;
     std::unique_ptr<PcControl> pcControl; // CommandStart/CommandStop, Reset, Quit, close
     std::function<void()> endProgram;
     // --- channels ---
@@ -236,8 +254,7 @@ private:
     std::unique_ptr<QObject> listEditingContext; // goes before what it connects to
     // --- flash ---
     // Program, read back, erase and abort.
-    std::unique_ptr<FlashView> flashView;
-    std::unique_ptr<FlashOperations> flashOperations;
+    FlashOperations *flashOperations = nullptr;
     QSettings *flashSettings = nullptr; // where "Verify After Programming" is kept
     // --- emulation ---
     // The PC sequence emulator (FramePCEmu, its timer "HiTimer1") and the
@@ -260,7 +277,6 @@ private:
     std::unique_ptr<QObject> editsView; // goes before the controllers it connects to
     // --- files ---
     // The four file commands and the configuration dialog.
-    std::unique_ptr<FilesView> filesView;
     std::unique_ptr<ConfigDialogHost> configDialogHost;
     // The configuration dialog from its load until it is opened again (or the
     // window closes); it is loaded while dialogConfig->isLoaded().

@@ -41,10 +41,10 @@ void Form1::setupChannels()
     channelOutput = std::make_unique<LinkChannelOutput>(*link); // made by setupLink
     channelControls =
         std::make_unique<ChannelControls>(decl_.edit, decl_.config, *view, *channelOutput);
-    stepEditing = std::make_unique<StepEditing>(decl_.store, decl_.edit, stepList_, *view,
+    stepEditing = std::make_unique<StepEditing>(decl_.store, decl_.edit, steps(), *view,
                                                 *channelControls, *history);
     sequenceNavigation = std::make_unique<SequenceNavigation>(
-        decl_.store, decl_.edit, decl_.config, stepList_, *view, *channelControls, *history);
+        decl_.store, decl_.edit, decl_.config, steps(), *view, *channelControls, *history);
     channelPanelView = std::move(view);
 
     ChannelControls *channels = channelControls.get();

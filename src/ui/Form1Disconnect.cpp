@@ -28,7 +28,7 @@ void Form1::setupDisconnect()
     // Enabled while a port is open: after a pick, not after a lost device.
     const auto follow = [this] { ui_.Disconnect->setEnabled(MSComm1->PortOpen()); };
     connect(ui_.ComboPort, &QComboBox::activated, this, follow);
-    connect(MSComm1.get(), &MsComm::linkLost, this, follow);
+    connect(MSComm1, &MsComm::linkLost, this, follow);
 
     connect(ui_.Disconnect, &QAction::triggered, this, [this] {
         if (!MSComm1->PortOpen())

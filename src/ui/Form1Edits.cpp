@@ -152,13 +152,13 @@ void Form1::setupEdits()
     auto view = std::make_unique<Form1EditsWindow>(*this, ui_);
     Form1EditsWindow *context = view.get();
     interpolation =
-        std::make_unique<Interpolation>(decl_.store, decl_.edit, stepList_, *view, *history);
-    angleOffset = std::make_unique<AngleOffset>(decl_.store, decl_.edit, decl_.config, stepList_,
+        std::make_unique<Interpolation>(decl_.store, decl_.edit, steps(), *view, *history);
+    angleOffset = std::make_unique<AngleOffset>(decl_.store, decl_.edit, decl_.config, steps(),
                                                 *view, *history);
-    invertCopy = std::make_unique<InvertCopy>(decl_.store, decl_.edit, decl_.config, stepList_,
-                                              *view, *history);
+    invertCopy = std::make_unique<InvertCopy>(decl_.store, decl_.edit, decl_.config, steps(), *view,
+                                              *history);
     recordEditing =
-        std::make_unique<RecordEditing>(decl_.store, decl_.edit, stepList_, *view, *history);
+        std::make_unique<RecordEditing>(decl_.store, decl_.edit, steps(), *view, *history);
     liveRecording = std::make_unique<LiveRecording>(*link, *recordEditing);
     editsView = std::move(view);
 

@@ -10,7 +10,7 @@ void Form1::setupEmulation()
 {
     auto view = std::make_unique<Form1EmulationView>(*this, ui_, dialogTestSequence);
     Form1EmulationView *context = view.get();
-    pcEmulator = std::make_unique<PcEmulator>(decl_.edit, stepList_, *stepEditing, *pcControl,
+    pcEmulator = std::make_unique<PcEmulator>(decl_.edit, steps(), *stepEditing, *pcControl,
                                               *emulatorTimer, *view);
     sequenceEmulation = std::make_unique<SequenceEmulation>(decl_.store, decl_.config, *pcControl,
                                                             *emulatorTimer, *view);

@@ -207,7 +207,7 @@ void Form1::saveWork()
 {
     StatusMessenger status(*messenger_);
     const QString path = history->filePath();
-    FileCommands commands = fileCommands(status, *fileDialog_);
+    FileCommands &commands = fileCommands(status, *fileDialog_);
     const bool saved =
         path.isEmpty() ? commands.saveBuffer().succeeded() : commands.saveBufferTo(path);
     if (saved)
@@ -254,7 +254,7 @@ void Form1::loadGivenFile(const QString &path, bool configuration, const QString
     const QString absolute = QFileInfo(path).absoluteFilePath();
     GivenFile given(fileDialog_->settings(), absolute);
     StatusMessenger status(*messenger_);
-    FileCommands commands = fileCommands(status, given);
+    FileCommands &commands = fileCommands(status, given);
     const FileOutcome outcome = configuration ? commands.loadConfig() : commands.loadBuffer();
     if (!outcome.succeeded())
         return;

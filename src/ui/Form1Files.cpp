@@ -65,9 +65,13 @@ private:
 
 } // namespace
 
-void Form1::setupFiles()
+void Form1::makeFilesView()
 {
     filesView = std::make_unique<Form1FilesView>(*this, ui_);
+}
+
+void Form1::setupFiles()
+{
     configDialogHost = std::make_unique<Form1ConfigDialogHost>(*this, ui_);
 
     connect(ui_.SaveBuffer, &QAction::triggered, this, [this] { fileCommands().saveBuffer(); });
@@ -77,17 +81,18 @@ void Form1::setupFiles()
     connect(ui_.Configuration, &QAction::triggered, this, [this] { openDialogConfig(); });
 }
 
-FileCommands Form1::fileCommands()
+FileCommands &Form1::fileCommands()
 {
     return fileCommands(*messenger_, *fileDialog_);
 }
 
-FileCommands Form1::fileCommands(Messenger &messenger, FileDialog &dialog)
+FileCommands &Form1::fileCommands(Messenger &messenger, FileDialog &dialog)
 {
     // The work's file follows the history (an undo can bring an older one back).
     currentFiles.buffer = history->filePath();
-    FileCommands commands(decl_.store, decl_.edit, decl_.config, decl_.counters, stepList_,
-                          *filesView, messenger, dialog, *history, fileLocations.get());
+    FileCommands &commands = session_->files();
+    commands.useSeams(messenger, dialog);
+    commands.setLocations(fileLocations.get());
     commands.setCurrentFiles(&currentFiles);
     commands.setCompanion(audioTrackController.get());
     return commands;

@@ -22,8 +22,9 @@ const QString kVerifyKey = QStringLiteral("flash/verifyAfterProgramming");
 // The window as programming, reading back and erasing see it.
 class Form1FlashAdapter final : public FlashView {
 public:
-    // `timer` is emulatorTimer, `port` MSComm1.
-    Form1FlashAdapter(Form1 &window, Form1Controls &controls, HiTimer &timer, const MsComm &port)
+    // `timer` is emulatorTimer; `port` is the window's pointer to the
+    // session's port, read when the view is used.
+    Form1FlashAdapter(Form1 &window, Form1Controls &controls, HiTimer &timer, MsComm *const &port)
         : w_(window)
         , ui_(controls)
         , timer_(timer)
@@ -72,7 +73,7 @@ public:
         restedActions_.clear();
         // The pick of a port is final while one is open (the link may have
         // been lost meanwhile).
-        ui_.ComboPort->setEnabled(!port_.PortOpen());
+        ui_.ComboPort->setEnabled(!port_->PortOpen());
     }
 
     void showClearAll() override
@@ -93,20 +94,21 @@ private:
     Form1 &w_;
     Form1Controls &ui_;
     HiTimer &timer_;
-    const MsComm &port_;
+    MsComm *const &port_;
     std::vector<std::pair<QWidget *, bool>> rested_;
     std::vector<std::pair<QAction *, bool>> restedActions_;
 };
 
 } // namespace
 
+void Form1::makeFlashView()
+{
+    flashView = std::make_unique<Form1FlashAdapter>(*this, ui_, *emulatorTimer, MSComm1);
+}
+
 void Form1::setupFlash()
 {
-    flashView = std::make_unique<Form1FlashAdapter>(*this, ui_, *emulatorTimer, *MSComm1);
-    flashOperations =
-        std::make_unique<FlashOperations>(decl_.store, decl_.edit, decl_.flags, decl_.transfer,
-                                          stepList_, *link, *flashView, *history);
-    FlashOperations *flash = flashOperations.get();
+    FlashOperations *flash = flashOperations;
 
     connect(ui_.CommandFlash, &QPushButton::clicked, this, [flash] { flash->CommandFlash(); });
     connect(ui_.CommandRead, &QPushButton::clicked, this, [flash] { flash->CommandRead(); });

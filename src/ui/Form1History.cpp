@@ -72,11 +72,13 @@ void showKeysInToolTip(QAction *action)
 
 } // namespace
 
-void Form1::setupHistory()
+void Form1::makeHistoryView()
 {
     historyView = std::make_unique<Form1HistoryView>(*this, ui_);
-    history = std::make_unique<EditHistory>(decl_.store, decl_.edit, decl_.config, stepList_,
-                                            *historyView);
+}
+
+void Form1::setupHistory()
+{
 
     QUndoStack &stack = history->stack();
     ui_.EditUndo = stack.createUndoAction(ui_.MenuEdit, QStringLiteral("Undo"));

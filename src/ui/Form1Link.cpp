@@ -55,15 +55,17 @@ private:
 
 } // namespace
 
-void Form1::setupLink()
+void Form1::makeLinkView()
 {
     auto *adapter = new Form1LinkAdapter(*this, ui_, endProgram);
     linkView.reset(adapter);
-    MSComm1 = std::make_unique<MsComm>();
-    link = std::make_unique<Link>(*MSComm1, *adapter);
-    receiveHandler =
-        std::make_unique<ReceiveHandler>(decl_.flags, decl_.transfer, *MSComm1, *adapter);
-    pcControl = std::make_unique<PcControl>(decl_.flags, *link, *adapter);
+    linkMessenger = adapter;
+    pcControlView = adapter;
+}
+
+void Form1::setupLink()
+{
+    pcControl = std::make_unique<PcControl>(decl_.flags, *link, *pcControlView);
     endProgram = [] { QCoreApplication::exit(0); };
 
     // Port selection. A port that cannot be opened is reported and another
@@ -80,7 +82,7 @@ void Form1::setupLink()
         }
         tooltips->refresh();
     });
-    connect(MSComm1.get(), &MsComm::linkLost, this, [this, tooltips] {
+    connect(MSComm1, &MsComm::linkLost, this, [this, tooltips] {
         ui_.ComboPort->setCurrentIndex(-1);
         ui_.ComboPort->setEnabled(true);
         tooltips->refresh();

@@ -34,11 +34,11 @@ void Form1::openTimeline()
 {
     if (!timelineController) {
         timelineController =
-            std::make_unique<TimelineController>(decl_.store, decl_.edit, decl_.config, stepList_,
+            std::make_unique<TimelineController>(decl_.store, decl_.edit, decl_.config, steps(),
                                                  *channelPanelView, *channelControls, *history);
         TimelineController *timeline = timelineController.get();
         const auto changed = [timeline] { timeline->workChanged(); };
-        StepListModel *rows = &stepList_;
+        StepListModel *rows = &steps();
         connect(rows, &QAbstractItemModel::rowsInserted, timeline, changed);
         connect(rows, &QAbstractItemModel::rowsRemoved, timeline, changed);
         connect(rows, &QAbstractItemModel::rowsMoved, timeline, changed);
@@ -46,8 +46,8 @@ void Form1::openTimeline()
         connect(rows, &QAbstractItemModel::modelReset, timeline, changed);
         connect(rows, &QAbstractItemModel::layoutChanged, timeline, changed);
         connect(&history->stack(), &QUndoStack::indexChanged, timeline, changed);
-        connect(history.get(), &EditHistory::workRestored, timeline, changed);
-        QItemSelectionModel *selection = stepList_.selectionModel();
+        connect(history, &EditHistory::workRestored, timeline, changed);
+        QItemSelectionModel *selection = steps().selectionModel();
         const auto moved = [timeline] { timeline->selectionChanged(); };
         connect(selection, &QItemSelectionModel::selectionChanged, timeline, moved);
         connect(selection, &QItemSelectionModel::currentChanged, timeline, moved);

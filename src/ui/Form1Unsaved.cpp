@@ -32,7 +32,7 @@ void Form1::setupUnsaved()
     // The history keeps the recovery copy in step with the stack itself.
     connect(&stack, &QUndoStack::cleanChanged, this,
             [this](bool clean) { setWindowModified(!clean); });
-    connect(history.get(), &EditHistory::filePathChanged, this, &Form1::showFileInTitle);
+    connect(history, &EditHistory::filePathChanged, this, &Form1::showFileInTitle);
 
     // The end of the desktop session asks as "Quit" does, when it may.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
@@ -98,7 +98,7 @@ void Form1::keepRecoveryCopies(const QString &folder)
     RecoveryKeeper &recovery =
         history->keepRecoveryCopies(folder, [this]() -> std::optional<QByteArray> {
             // The shown sequence as the list holds it, as a save writes it.
-            const SequenceStore store = stepList_.storeWithShownSequence();
+            const SequenceStore store = steps().storeWithShownSequence();
             return recovery::writeCopy(*files::BufferData::from(decl_.config, store),
                                        history->filePath());
         });

@@ -79,7 +79,7 @@ private Q_SLOTS:
             << "src/data/Up.h:1: includes \"link/Link.h\": data is on floor 1, link on 2";
         QTest::newRow("relative include upwards")
             << QStringList{"src/link/Up.cpp", "#include \"../ui/Window.cpp\"\n"}
-            << "src/link/Up.cpp:1: includes \"../ui/Window.cpp\": link is on floor 2, ui on 5";
+            << "src/link/Up.cpp:1: includes \"../ui/Window.cpp\": link is on floor 2, ui on 6";
         QTest::newRow("include beside, then climbing")
             << QStringList{"src/timing/Up.h", "#include \"./../data/Store.h\"\n"}
             << "timing is on floor 0, data on 1";

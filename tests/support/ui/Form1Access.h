@@ -12,8 +12,8 @@ namespace seq::test {
 struct Form1Access {
     static Form1Controls &controls(Form1 &w) { return w.ui_; }
     static const Form1Controls &controls(const Form1 &w) { return w.ui_; }
-    static StepListModel &stepList(Form1 &w) { return w.stepList_; }
-    static const StepListModel &stepList(const Form1 &w) { return w.stepList_; }
+    static StepListModel &stepList(Form1 &w) { return w.steps(); }
+    static const StepListModel &stepList(const Form1 &w) { return w.session_->steps(); }
     static Declaration &declaration(Form1 &w) { return w.decl_; }
     static MsComm &port(Form1 &w) { return *w.MSComm1; }
     static Link &link(Form1 &w) { return *w.link; }
