@@ -123,50 +123,44 @@ BoardSession::BoardSession(Console &console, int timeoutMs)
     , timeoutMs_(timeoutMs)
     , progress_(console, Progress::standardErrorIsTerminal())
     , d_(std::make_unique<Declaration>())
-    , list_(d_->store, d_->edit)
     , view_(console, progress_)
-    , files_(d_->store, d_->edit, d_->config, d_->counters, list_, view_, view_.files(), dialog_)
-    , link_(port_, view_)
-    , ops_(d_->store, d_->edit, d_->flags, d_->transfer, list_, link_, view_)
+    , session_(*d_, SessionViews{view_, view_, view_, view_, view_.files(), dialog_})
 {
     const auto heard = [this] {
         if (watchdog_.isActive())
             restartWatchdog();
     };
-    // Connected before the receive handler, so that the watchdog hears of
-    // the bytes before the handler's own waits run nested in its event.
-    connect(&port_, &MsComm::OnComm, this, heard);
-    handler_ = std::make_unique<ReceiveHandler>(d_->flags, d_->transfer, port_, view_);
+    // The session relays the port's bytes before its receive handler takes
+    // them, so that the watchdog hears of them before the handler's own
+    // waits run nested in the port's event.
+    connect(&session_, &WorkSession::portHeard, this, heard);
     view_.onBytesArrived = heard;
     view_.onEcho = [this](const EchoReport &echo) { onEcho(echo); };
     connect(&watchdog_, &MonotonicTimer::timeout, this, &BoardSession::onTimeout);
     connect(&interrupts_, &InterruptWatch::interrupted, this, [this] {
-        if (ops_.isBusy())
-            ops_.abort(); // "Abort"
+        if (session_.flash().isBusy())
+            session_.flash().abort(); // "Abort"
     });
 }
 
-BoardSession::~BoardSession()
-{
-    ops_.shutdown();
-}
+BoardSession::~BoardSession() = default;
 
 bool BoardSession::open(const QString &port)
 {
     if (const int entry = entryNumber(port)) {
-        const PortPick pick = pickPort(port_, entry);
+        const PortPick pick = pickPort(session_.port(), entry);
         if (!pick.opened)
             view_.inform(programTitle(), pick.failure);
         return pick.opened;
     }
-    port_.setDeviceResolver([port](int) { return port; });
-    port_.setCommPort(1);
-    if (PortInit(port_))
+    session_.port().setDeviceResolver([port](int) { return port; });
+    session_.port().setCommPort(1);
+    if (PortInit(session_.port()))
         return true;
     view_.inform(programTitle(),
-                 port_.heldByAnother()
+                 session_.port().heldByAnother()
                      ? linktext::portInUse(port)
-                     : QStringLiteral("Cannot open %1: %2").arg(port, port_.lastError()));
+                     : QStringLiteral("Cannot open %1: %2").arg(port, session_.port().lastError()));
     return false;
 }
 
@@ -187,19 +181,19 @@ bool loaded(const FileOutcome &outcome, const QString &path, Console &console)
 bool BoardSession::loadBuffer(const QString &path)
 {
     dialog_.path = path;
-    return loaded(files_.loadBuffer(), path, console_);
+    return loaded(session_.files().loadBuffer(), path, console_);
 }
 
 bool BoardSession::loadConfig(const QString &path)
 {
     dialog_.path = path;
-    return loaded(files_.loadConfig(), path, console_);
+    return loaded(session_.files().loadConfig(), path, console_);
 }
 
 bool BoardSession::saveBuffer(const QString &path)
 {
     dialog_.path = path;
-    return files_.saveBuffer().succeeded();
+    return session_.files().saveBuffer().succeeded();
 }
 
 bool BoardSession::transfer(FlashOutcome (FlashOperations::*operation)(), const QString &name,
@@ -214,7 +208,7 @@ bool BoardSession::transfer(FlashOutcome (FlashOperations::*operation)(), const 
     eraseRefused_ = false;
     view_.verifying = false;
     restartWatchdog();
-    const FlashOutcome outcome = (ops_.*operation)();
+    const FlashOutcome outcome = (session_.flash().*operation)();
     watchdog_.stop();
     // A lost link ends the waits at once and is told from the event loop,
     // as the window tells it once the click has returned.
@@ -245,10 +239,10 @@ void BoardSession::restartWatchdog()
 
 void BoardSession::onTimeout()
 {
-    if (!ops_.isBusy())
+    if (!session_.flash().isBusy())
         return;
     timedOut_ = true;
-    ops_.abort(); // "Abort"
+    session_.flash().abort(); // "Abort"
 }
 
 // "Error!" while an erase still waits for its acknowledge: the board refused
@@ -257,10 +251,10 @@ void BoardSession::onEcho(const EchoReport &echo)
 {
     const LinkFlags &flags = d_->flags;
     if (echo.kind != EchoReport::Kind::Error || !flags.FlashErasing || flags.ReplyDone ||
-        !ops_.isBusy() || eraseRefused_)
+        !session_.flash().isBusy() || eraseRefused_)
         return;
     eraseRefused_ = true;
-    ops_.abort(); // "Abort"
+    session_.flash().abort(); // "Abort"
 }
 
 int BoardSession::exitStatus(bool succeeded) const

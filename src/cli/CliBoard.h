@@ -29,6 +29,7 @@
 #include "link/ReceiveHandler.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
+#include "session/WorkSession.h"
 #include "timing/MonotonicTimer.h"
 
 #include <QObject>
@@ -139,7 +140,7 @@ public:
     // (the user told why) when it did not succeed.
     bool loadBuffer(const QString &path);
     // Whether programming reads the flash back and compares it.
-    void setVerifyAfterProgramming(bool on) { ops_.setVerifyAfterProgramming(on); }
+    void setVerifyAfterProgramming(bool on) { session_.flash().setVerifyAfterProgramming(on); }
     bool loadConfig(const QString &path);
     bool saveBuffer(const QString &path);
 
@@ -155,11 +156,11 @@ public:
     int signalNumber() const { return interrupts_.signalNumber(); }
 
     Declaration &state() { return *d_; }
-    Link &link() { return link_; }
-    MsComm &port() { return port_; }
+    Link &link() { return session_.link(); }
+    MsComm &port() { return session_.port(); }
     Console &console() { return console_; }
     ConsoleView &view() { return view_; }
-    StepListModel &list() { return list_; }
+    StepListModel &list() { return session_.steps(); }
 
 private:
     void onTimeout();
@@ -171,17 +172,13 @@ private:
     int timeoutMs_;
     Progress progress_;
     std::unique_ptr<Declaration> d_;
-    StepListModel list_;
     ConsoleView view_;
     GivenPath dialog_;
-    FileCommands files_;
-    MsComm port_;
+    // The working parts, as the window has them, without an edit history.
+    WorkSession session_;
     // Fires on the monotonic clock, never before the timeout has passed: a
     // coarse timer may end a wait up to 5 % early.
     MonotonicTimer watchdog_;
-    Link link_;
-    std::unique_ptr<ReceiveHandler> handler_;
-    FlashOperations ops_;
     InterruptWatch interrupts_;
     bool timedOut_ = false;
     bool eraseRefused_ = false; // the board answered the erase with an error
