@@ -14,7 +14,6 @@
 #include "controllers/ChannelControls.h"
 #include "controllers/ChannelPanelView.h"
 #include "controllers/TimelineController.h"
-#include "data/RowText.h"
 #include "data/SequenceData.h"
 #include "data/StepListModel.h"
 #include "ui/TimelinePlot.h"
@@ -73,16 +72,16 @@ void measure(const QString &name, int (*position)(int, int), int runs, int batch
 {
     Declaration d;
     DefaultConfig(d.config);
-    MemoryStepList list;
+    StepListModel list(d.store, d.edit);
+    Steps steps;
     for (int k = 0; k < kSteps; ++k) {
-        std::array<int, kChannels> positions{};
-        for (int c = 0; c < kChannels; ++c) {
-            positions[c] = position(k, c);
-            d.edit.EditBuffer[k][c] = positions[c];
-        }
-        d.edit.EditBuffer[k][kTimeRow] = 20 * (1 + (k * 7) % 15);
-        list.appendRow(loadedRow(positions, d.edit.EditBuffer[k][kTimeRow]));
+        Step step;
+        for (int c = 0; c < kChannels; ++c)
+            step.positions[c] = std::uint8_t(position(k, c));
+        step.durationMs = 20 * (1 + (k * 7) % 15);
+        steps << step;
     }
+    list.setSteps(steps); // the edit buffer follows
     list.setSelectedIndex(100);
     NoPanel panel;
     NoOutput output;

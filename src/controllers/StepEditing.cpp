@@ -8,10 +8,9 @@
 
 namespace seq {
 
-StepEditing::StepEditing(SequenceStore &store, EditState &edit, StepListModel &list,
-                         ChannelPanelView &view, ChannelControls &channels, WorkChanges &changes)
+StepEditing::StepEditing(SequenceStore &store, StepListModel &list, ChannelPanelView &view,
+                         ChannelControls &channels, WorkChanges &changes)
     : store_(store)
-    , edit_(edit)
     , list_(list)
     , view_(view)
     , channels_(channels)

@@ -20,7 +20,7 @@ class StepListModel;
 
 class StepEditing : public StepPlayer {
 public:
-    StepEditing(SequenceStore &store, EditState &edit, StepListModel &list, ChannelPanelView &view,
+    StepEditing(SequenceStore &store, StepListModel &list, ChannelPanelView &view,
                 ChannelControls &channels, WorkChanges &changes = noWorkChanges());
 
     void CommandAdd();      // "Add": a step from the panel after the selected one
@@ -44,7 +44,6 @@ private:
     void showStepAndOffsetLabels();
 
     SequenceStore &store_;
-    EditState &edit_;
     StepListModel &list_;
     ChannelPanelView &view_;
     ChannelControls &channels_;

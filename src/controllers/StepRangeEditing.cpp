@@ -31,11 +31,10 @@ Step pastedStep(const ClipboardStep &step)
 
 } // namespace
 
-StepRangeEditing::StepRangeEditing(SequenceStore &store, EditState &edit, StepListModel &list,
+StepRangeEditing::StepRangeEditing(SequenceStore &store, StepListModel &list,
                                    ChannelPanelView &view, Clipboard &clipboard,
                                    WorkChanges &changes)
     : store_(store)
-    , edit_(edit)
     , list_(list)
     , view_(view)
     , clipboard_(clipboard)

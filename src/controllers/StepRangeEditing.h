@@ -41,9 +41,8 @@ struct StepRange;
 
 class StepRangeEditing {
 public:
-    StepRangeEditing(SequenceStore &store, EditState &edit, StepListModel &list,
-                     ChannelPanelView &view, Clipboard &clipboard,
-                     WorkChanges &changes = noWorkChanges());
+    StepRangeEditing(SequenceStore &store, StepListModel &list, ChannelPanelView &view,
+                     Clipboard &clipboard, WorkChanges &changes = noWorkChanges());
 
     void cut();
     void copy();
@@ -68,7 +67,6 @@ private:
     void store();
 
     SequenceStore &store_;
-    EditState &edit_;
     StepListModel &list_;
     ChannelPanelView &view_;
     Clipboard &clipboard_;

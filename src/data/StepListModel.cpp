@@ -43,6 +43,8 @@ QVariant StepListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return seq::rowText(steps_.at(index.row()));
+    if (role == BreakMarkRole)
+        return steps_.at(index.row()).breakMark;
     return {};
 }
 

@@ -39,6 +39,10 @@ struct StepRange {
 class StepListModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    // Beside the row's text (the display role): whether the step carries the
+    // break mark, which its row ends with.
+    static constexpr int BreakMarkRole = Qt::UserRole + 1;
+
     StepListModel(SequenceStore &store, EditState &edit, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

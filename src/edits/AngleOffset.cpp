@@ -9,10 +9,9 @@
 
 namespace seq {
 
-AngleOffset::AngleOffset(SequenceStore &store, EditState &edit, const Configuration &config,
-                         StepListModel &list, EditsWindow &window, WorkChanges &changes)
+AngleOffset::AngleOffset(SequenceStore &store, const Configuration &config, StepListModel &list,
+                         EditsWindow &window, WorkChanges &changes)
     : store_(store)
-    , edit_(edit)
     , config_(config)
     , list_(list)
     , window_(window)

@@ -18,8 +18,8 @@ inline constexpr int kOffsetPositionMax = 255;
 
 class AngleOffset {
 public:
-    AngleOffset(SequenceStore &store, EditState &edit, const Configuration &config,
-                StepListModel &list, EditsWindow &window, WorkChanges &changes = noWorkChanges());
+    AngleOffset(SequenceStore &store, const Configuration &config, StepListModel &list,
+                EditsWindow &window, WorkChanges &changes = noWorkChanges());
 
     // Key filters: true lets the key reach the box. Enter validates the box
     // and is dropped.
@@ -41,7 +41,6 @@ private:
     int limitChannel() const;
 
     SequenceStore &store_;
-    EditState &edit_;
     const Configuration &config_;
     StepListModel &list_;
     EditsWindow &window_;

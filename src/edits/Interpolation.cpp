@@ -120,10 +120,9 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount)
     return options;
 }
 
-Interpolation::Interpolation(SequenceStore &store, EditState &edit, StepListModel &list,
-                             EditsWindow &window, WorkChanges &changes)
+Interpolation::Interpolation(SequenceStore &store, StepListModel &list, EditsWindow &window,
+                             WorkChanges &changes)
     : store_(store)
-    , edit_(edit)
     , list_(list)
     , window_(window)
     , changes_(changes)

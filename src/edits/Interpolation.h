@@ -55,7 +55,7 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount);
 
 class Interpolation {
 public:
-    Interpolation(SequenceStore &store, EditState &edit, StepListModel &list, EditsWindow &window,
+    Interpolation(SequenceStore &store, StepListModel &list, EditsWindow &window,
                   WorkChanges &changes = noWorkChanges());
 
     // Click of "Interpolate": marks the sequences changed and, with at least
@@ -71,7 +71,6 @@ public:
 
 private:
     SequenceStore &store_;
-    EditState &edit_;
     StepListModel &list_;
     EditsWindow &window_;
     WorkChanges &changes_;

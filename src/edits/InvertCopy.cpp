@@ -13,10 +13,9 @@ int copyTargetSequence(const QString &text)
     return std::clamp(numberBoxValue(text), 0, kSequences - 1);
 }
 
-InvertCopy::InvertCopy(SequenceStore &store, EditState &edit, const Configuration &config,
-                       StepListModel &list, EditsWindow &window, WorkChanges &changes)
+InvertCopy::InvertCopy(SequenceStore &store, const Configuration &config, StepListModel &list,
+                       EditsWindow &window, WorkChanges &changes)
     : store_(store)
-    , edit_(edit)
     , config_(config)
     , list_(list)
     , window_(window)

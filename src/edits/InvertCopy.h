@@ -19,8 +19,8 @@ int copyTargetSequence(const QString &text);
 
 class InvertCopy {
 public:
-    InvertCopy(SequenceStore &store, EditState &edit, const Configuration &config,
-               StepListModel &list, EditsWindow &window, WorkChanges &changes = noWorkChanges());
+    InvertCopy(SequenceStore &store, const Configuration &config, StepListModel &list,
+               EditsWindow &window, WorkChanges &changes = noWorkChanges());
 
     // Click of "Invert".
     void invertClicked();
@@ -35,7 +35,6 @@ public:
 
 private:
     SequenceStore &store_;
-    EditState &edit_;
     const Configuration &config_;
     StepListModel &list_;
     EditsWindow &window_;

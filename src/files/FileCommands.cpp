@@ -27,12 +27,10 @@ void advance(std::int16_t &counter)
 
 } // namespace
 
-FileCommands::FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
-                           FileCounters &counters, StepListModel &list, FilesView &view,
-                           Messenger &messenger, FileDialog &dialog, WorkChanges &changes,
-                           FileLocations *locations)
+FileCommands::FileCommands(SequenceStore &store, Configuration &config, FileCounters &counters,
+                           StepListModel &list, FilesView &view, Messenger &messenger,
+                           FileDialog &dialog, WorkChanges &changes, FileLocations *locations)
     : store_(store)
-    , edit_(edit)
     , config_(config)
     , counters_(counters)
     , list_(list)

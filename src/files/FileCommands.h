@@ -68,10 +68,9 @@ struct CurrentFiles {
 
 class FileCommands {
 public:
-    FileCommands(SequenceStore &store, EditState &edit, Configuration &config,
-                 FileCounters &counters, StepListModel &list, FilesView &view, Messenger &messenger,
-                 FileDialog &dialog, WorkChanges &changes = noWorkChanges(),
-                 FileLocations *locations = nullptr);
+    FileCommands(SequenceStore &store, Configuration &config, FileCounters &counters,
+                 StepListModel &list, FilesView &view, Messenger &messenger, FileDialog &dialog,
+                 WorkChanges &changes = noWorkChanges(), FileLocations *locations = nullptr);
     FileCommands(const FileCommands &) = delete;
     FileCommands &operator=(const FileCommands &) = delete;
 
@@ -152,7 +151,6 @@ private:
                                       files::ReadResult<Data> (*read)(QByteArrayView bytes));
 
     SequenceStore &store_;
-    EditState &edit_;
     Configuration &config_;
     FileCounters &counters_;
     StepListModel &list_;

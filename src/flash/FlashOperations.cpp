@@ -48,11 +48,10 @@ private:
     FlashOperations &o_;
 };
 
-FlashOperations::FlashOperations(SequenceStore &store, EditState &edit, LinkFlags &flags,
-                                 TransferState &transfer, StepListModel &list, Link &link,
-                                 FlashView &view, WorkChanges &changes)
+FlashOperations::FlashOperations(SequenceStore &store, LinkFlags &flags, TransferState &transfer,
+                                 StepListModel &list, Link &link, FlashView &view,
+                                 WorkChanges &changes)
     : store_(store)
-    , edit_(edit)
     , flags_(flags)
     , transfer_(transfer)
     , list_(list)

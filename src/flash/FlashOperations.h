@@ -43,8 +43,8 @@ struct ProgrammedImage;
 
 class FlashOperations {
 public:
-    FlashOperations(SequenceStore &store, EditState &edit, LinkFlags &flags,
-                    TransferState &transfer, StepListModel &list, Link &link, FlashView &view,
+    FlashOperations(SequenceStore &store, LinkFlags &flags, TransferState &transfer,
+                    StepListModel &list, Link &link, FlashView &view,
                     WorkChanges &changes = noWorkChanges());
     ~FlashOperations();
     FlashOperations(const FlashOperations &) = delete;
@@ -97,7 +97,6 @@ private:
     void commitRead(const std::array<SequenceRecord, kSequences> &sequences);
 
     SequenceStore &store_;
-    EditState &edit_;
     LinkFlags &flags_;
     TransferState &transfer_;
     StepListModel &list_;

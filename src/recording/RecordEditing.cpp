@@ -12,10 +12,9 @@
 
 namespace seq {
 
-RecordEditing::RecordEditing(SequenceStore &store, EditState &edit, StepListModel &list,
-                             EditsWindow &view, WorkChanges &changes)
+RecordEditing::RecordEditing(SequenceStore &store, StepListModel &list, EditsWindow &view,
+                             WorkChanges &changes)
     : store_(store)
-    , edit_(edit)
     , list_(list)
     , view_(view)
     , changes_(changes)

@@ -24,7 +24,7 @@ class StepListModel;
 
 class RecordEditing {
 public:
-    RecordEditing(SequenceStore &store, EditState &edit, StepListModel &list, EditsWindow &view,
+    RecordEditing(SequenceStore &store, StepListModel &list, EditsWindow &view,
                   WorkChanges &changes = noWorkChanges());
 
     // Steps that could still be added to the edited sequence.
@@ -39,7 +39,6 @@ private:
     void insert(const std::vector<ReducedStep> &steps);
 
     SequenceStore &store_;
-    EditState &edit_;
     StepListModel &list_;
     EditsWindow &view_;
     WorkChanges &changes_;

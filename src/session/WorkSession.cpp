@@ -17,11 +17,11 @@ WorkSession::WorkSession(Declaration &state, const SessionViews &views, QObject 
     connect(&port_, &MsComm::OnComm, this, &WorkSession::portHeard);
     receiveHandler_ =
         std::make_unique<ReceiveHandler>(state.flags, state.transfer, port_, views.link);
-    flash_ = std::make_unique<FlashOperations>(state.store, state.edit, state.flags, state.transfer,
-                                               steps_, link_, views.flash, changes);
-    files_ = std::make_unique<FileCommands>(state.store, state.edit, state.config, state.counters,
-                                            steps_, views.files, views.fileMessenger,
-                                            views.fileDialog, changes);
+    flash_ = std::make_unique<FlashOperations>(state.store, state.flags, state.transfer, steps_,
+                                               link_, views.flash, changes);
+    files_ =
+        std::make_unique<FileCommands>(state.store, state.config, state.counters, steps_,
+                                       views.files, views.fileMessenger, views.fileDialog, changes);
 }
 
 WorkSession::~WorkSession()

@@ -41,8 +41,8 @@ void Form1::setupChannels()
     channelOutput = std::make_unique<LinkChannelOutput>(*link); // made by setupLink
     channelControls =
         std::make_unique<ChannelControls>(decl_.edit, decl_.config, *view, *channelOutput);
-    stepEditing = std::make_unique<StepEditing>(decl_.store, decl_.edit, steps(), *view,
-                                                *channelControls, *history);
+    stepEditing =
+        std::make_unique<StepEditing>(decl_.store, steps(), *view, *channelControls, *history);
     sequenceNavigation = std::make_unique<SequenceNavigation>(
         decl_.store, decl_.edit, decl_.config, steps(), *view, *channelControls, *history);
     channelPanelView = std::move(view);

@@ -16,8 +16,8 @@ namespace seq {
 void Form1::setupListEditing()
 {
     clipboard = std::make_unique<QtClipboard>();
-    stepRangeEditing = std::make_unique<StepRangeEditing>(decl_.store, decl_.edit, steps(),
-                                                          *channelPanelView, *clipboard, *history);
+    stepRangeEditing = std::make_unique<StepRangeEditing>(decl_.store, steps(), *channelPanelView,
+                                                          *clipboard, *history);
     listEditingContext = std::make_unique<QObject>();
     QObject *context = listEditingContext.get();
     StepRangeEditing *editing = stepRangeEditing.get();

@@ -1,5 +1,7 @@
 #include "ui/Widgets.h"
 
+#include "data/StepListModel.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QValidator>
@@ -166,13 +168,17 @@ void TabStopDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                                         option.widget);
 
     const bool selected = option.state & QStyle::State_Selected;
+    // A marked step's row ends with its break marker, painted in red.
+    const bool marked = index.data(StepListModel::BreakMarkRole).toBool();
+    const QList<Field> fields =
+        layoutFields(index.data(Qt::DisplayRole).toString(), option.fontMetrics);
     painter->save();
-    for (const Field &field :
-         layoutFields(index.data(Qt::DisplayRole).toString(), option.fontMetrics)) {
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        const Field &field = fields.at(k);
         QRect cell = option.rect.adjusted(field.left, 0, 0, 0);
         if (field.width >= 0)
             cell.setWidth(field.width);
-        const bool marker = field.text == QLatin1String("BREAK!");
+        const bool marker = marked && k == fields.size() - 1;
         painter->setPen(
             marker ? QColor(200, 0, 0)
                    : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));

@@ -44,7 +44,7 @@ struct Rig {
     LinkChannelOutput output{link};
     test::RowList list{d.store, d.edit};
     ChannelControls channels{d.edit, d.config, view, output};
-    StepEditing editing{d.store, d.edit, list, view, channels};
+    StepEditing editing{d.store, list, view, channels};
     SequenceNavigation navigation{d.store, d.edit, d.config, list, view, channels};
 
     Rig()

@@ -43,7 +43,7 @@ struct Rig {
     test::RowList list{d.store, d.edit};
     test::MemoryClipboard clipboard;
     RecordingChanges changes;
-    StepRangeEditing editing{d.store, d.edit, list, view, clipboard, changes};
+    StepRangeEditing editing{d.store, list, view, clipboard, changes};
 
     explicit Rig(int rows, int first = -1, int last = -1, int current = -1)
     {

@@ -33,7 +33,7 @@ struct Fixture {
     Declaration d;
     test::RowList list{d.store, d.edit};
     FakeEditsWindow window;
-    AngleOffset offset{d.store, d.edit, d.config, list, window};
+    AngleOffset offset{d.store, d.config, list, window};
 };
 
 } // namespace
@@ -290,13 +290,13 @@ private Q_SLOTS:
         if (edit == QLatin1String("interpolation")) {
             f.list.setSelectedIndex(0);
             FakeInterpolationDialog dialog;
-            Interpolation interpolation(f.d.store, f.d.edit, f.list, f.window);
+            Interpolation interpolation(f.d.store, f.list, f.window);
             interpolation.dialogLoaded(dialog);
             dialog.setCount(2);
             interpolation.okClicked(dialog);
             QVERIFY(dialog.closed);
         } else if (edit == QLatin1String("invert")) {
-            InvertCopy(f.d.store, f.d.edit, f.d.config, f.list, f.window).invertClicked();
+            InvertCopy(f.d.store, f.d.config, f.list, f.window).invertClicked();
         } else if (edit == QLatin1String("drag")) {
             // Row 0 dragged below row 2.
             const QString moved = f.list.rowText(0);
@@ -305,7 +305,7 @@ private Q_SLOTS:
             f.list.setSelectedIndex(2);
         } else {
             f.window.copyTarget = QStringLiteral("9");
-            InvertCopy(f.d.store, f.d.edit, f.d.config, f.list, f.window).copyClicked();
+            InvertCopy(f.d.store, f.d.config, f.list, f.window).copyClicked();
             QCOMPARE(f.d.store.CurrentSequence, std::uint8_t(9));
         }
         rows = f.list.rows();

@@ -85,7 +85,7 @@ int independentEasedOffset(int current, int next, int j, int steps)
 
 struct Fixture {
     explicit Fixture(const QStringList &rows, int selected)
-        : interpolation(d.store, d.edit, list, window)
+        : interpolation(d.store, list, window)
     {
         list.setRows(rows);
         list.setSelectedIndex(selected);

@@ -37,7 +37,7 @@ struct Fixture {
     Declaration d;
     test::RowList list{d.store, d.edit};
     FakeEditsWindow window;
-    InvertCopy edits{d.store, d.edit, d.config, list, window};
+    InvertCopy edits{d.store, d.config, list, window};
 };
 
 QList<int> bufferTimes(const Declaration &d, int steps)

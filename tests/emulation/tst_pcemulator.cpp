@@ -33,7 +33,7 @@ struct Rig : PcEmulatorWindow, BoardCommands, StepTimer {
     test::FakeChannelPanel panel;
     test::RecordingChannelOutput board;
     ChannelControls channels{d.edit, d.config, panel, board};
-    StepEditing editing{d.store, d.edit, list, panel, channels};
+    StepEditing editing{d.store, list, panel, channels};
     PcEmulator emulator{d.edit, list, editing, *this, *this, *this};
 
     bool portOpen = true;

@@ -34,8 +34,8 @@ private Q_SLOTS:
         QStringList log;
         FakeFilesView filesView{rig.messenger, log};
         FakeFileDialog dialog;
-        FileCommands files{rig.d.store, rig.d.edit, rig.d.config,  rig.d.counters,
-                           rig.list,    filesView,  rig.messenger, dialog};
+        FileCommands files{rig.d.store, rig.d.config,  rig.d.counters, rig.list,
+                           filesView,   rig.messenger, dialog};
 
         // A file of three sequences, written by the program's own writer.
         Declaration source;

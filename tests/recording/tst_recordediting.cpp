@@ -68,7 +68,7 @@ struct Rig {
     test::RowList list{d.store, d.edit};
     FakeWorkView workView;
     EditHistory history{d.store, d.edit, d.config, list, workView};
-    RecordEditing editing{d.store, d.edit, list, view, history};
+    RecordEditing editing{d.store, list, view, history};
 
     explicit Rig(int rows, int selected, int elsewhere = 0)
     {

@@ -50,7 +50,7 @@ struct Rig {
     RecordingMessenger messenger;
     FakeFilesView view{messenger, log};
     FakeFileDialog dialog;
-    FileCommands commands{d.store, d.edit, d.config, d.counters, list, view, messenger, dialog};
+    FileCommands commands{d.store, d.config, d.counters, list, view, messenger, dialog};
 
     Rig()
     {

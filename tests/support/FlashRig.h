@@ -103,7 +103,7 @@ struct FlashRig {
     FakeFlashView view{messenger};
     Link link{fixture.port(), messenger};
     ReceiveHandler handler{d.flags, d.transfer, fixture.port(), view};
-    FlashOperations ops{d.store, d.edit, d.flags, d.transfer, list, link, view};
+    FlashOperations ops{d.store, d.flags, d.transfer, list, link, view};
 };
 
 // The store with counts[i] steps in sequence i, sequence 0 loaded into the

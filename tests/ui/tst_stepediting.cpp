@@ -320,7 +320,7 @@ private Q_SLOTS:
         test::RowList list{d.store, d.edit};
         ChannelControls channels(d.edit, d.config, view, output);
         view.onSlider = [&](int c, int v) { channels.onSliderValueChanged(c, v); };
-        StepEditing editing(d.store, d.edit, list, view, channels);
+        StepEditing editing(d.store, list, view, channels);
 
         editing.CommandUpdate();
 
@@ -339,7 +339,7 @@ private Q_SLOTS:
         test::RowList list(d.store, d.edit, {QStringLiteral("a"), QStringLiteral("b")});
         d.edit.EditBuffer[1][0] = 77;
         ChannelControls channels(d.edit, d.config, view, output);
-        StepEditing editing(d.store, d.edit, list, view, channels);
+        StepEditing editing(d.store, list, view, channels);
 
         editing.nextStep();     // no selection: row 0
         editing.previousStep(); // row 0: the last row
@@ -371,7 +371,7 @@ private Q_SLOTS:
         d.edit.EditBuffer[1][0] = 61;
         d.edit.EditBuffer[0][0] = 60;
         ChannelControls channels(d.edit, d.config, view, output);
-        StepEditing editing(d.store, d.edit, list, view, channels);
+        StepEditing editing(d.store, list, view, channels);
         list.setSelectedIndex(0);
 
         editing.nextStep();
