@@ -81,7 +81,7 @@ void Form1::openTimeline()
             std::array<std::uint8_t, kChannels> positions{};
             for (int c = 0; c < kChannels; ++c)
                 positions[std::size_t(c)] = std::uint8_t(ui_.CWSlide1[std::size_t(c)]->value());
-            liveRecording->start(positions);
+            liveRecording->start(positions, decl_.config.ChannelCount);
             timelineWindow->showRecordNote(!pcControl->PortOpen());
         });
         connect(timelineWindow.get(), &TimelineWindow::recordingStopped, this,
