@@ -15,6 +15,7 @@ constexpr qint64 kUnitNs = 20'000'000;
 constexpr int kUnitMs = 20;
 constexpr double kLoosestTolerance = 128.0; // degrees: wider than any two positions
 constexpr int kCandidates = 7;
+constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max();
 
 qint64 toleranceTicks(double degrees, ServoSpeed speed)
 {
@@ -81,25 +82,80 @@ private:
             ReducedStep step;
             step.units = units;
             bool fits = true;
-            for (int c = 0; c < kChannels && (fits || units == 1); ++c) {
+            for (int c = 0; c < kChannels && fits; ++c) {
                 if (ref_.still(c)) {
                     step.positions[c] = ref_.start()[c];
                     continue;
                 }
-                int target = fittingTarget(c, unit, units);
-                if (target < 0) {
-                    fits = false;
-                    // The shortest step and nothing keeps within the
-                    // tolerance (the line is too slow for the move): the
-                    // position that strays least.
-                    if (units == 1)
-                        target = closestTarget(c, unit);
-                }
+                const int target = fittingTarget(c, unit, units);
+                fits = target >= 0;
                 step.positions[c] = std::uint8_t(std::max(target, 0));
             }
-            if (fits || units == 1)
+            if (fits)
                 return step;
+            if (units == 1)
+                return beyondTheTolerance(unit);
         }
+    }
+
+    // Even one unit from `unit` keeps some channel beyond the tolerance (the
+    // line is too slow for the move): such a channel takes the position that
+    // strays least, and the step runs as long as it strays no further while
+    // the others keep within the tolerance.
+    ReducedStep beyondTheTolerance(int unit)
+    {
+        std::array<int, kChannels> target{};
+        std::array<qint64, kChannels> allowed{};
+        for (int c = 0; c < kChannels; ++c) {
+            target[c] = ref_.still(c) ? ref_.start()[c] : fittingTarget(c, unit, 1);
+            allowed[c] = 0;
+            if (target[c] < 0) {
+                target[c] = closestTarget(c, unit);
+                allowed[c] = worst(c, unit, 1, target[c], kNoLimit);
+            }
+        }
+        const auto holds = [&](int units, ReducedStep &step) {
+            step.units = units;
+            for (int c = 0; c < kChannels; ++c) {
+                int position = target[c];
+                if (ref_.still(c)) {
+                    // stands where it started
+                } else if (allowed[c] > 0) {
+                    if (worst(c, unit, units, position, allowed[c]) > allowed[c])
+                        return false;
+                } else if ((position = fittingTarget(c, unit, units)) < 0) {
+                    return false;
+                }
+                step.positions[c] = std::uint8_t(position);
+            }
+            return true;
+        };
+        ReducedStep best;
+        holds(1, best); // true by the choice of the positions
+        const int limit = std::min(ref_.units() - unit, kMaxStepUnits);
+        int good = 1;
+        int bad = limit + 1;
+        while (good < limit) {
+            const int next = std::min(2 * good, limit);
+            ReducedStep step;
+            if (!holds(next, step)) {
+                bad = next;
+                break;
+            }
+            good = next;
+            best = step;
+        }
+        while (bad - good > 1) {
+            const int mid = good + (bad - good) / 2;
+            ReducedStep step;
+            if (holds(mid, step)) {
+                good = mid;
+                best = step;
+            } else {
+                bad = mid;
+            }
+        }
+        return best;
     }
 
     // The longest run of units (at most `limit`) that channel `c` can follow
@@ -205,7 +261,7 @@ private:
         std::array<int, kCandidates> tried{};
         const int count = candidates(c, unit, units, tried);
         for (int i = 0; i < count; ++i) {
-            if (worst(c, unit, units, tried[i], true) <= 0)
+            if (worst(c, unit, units, tried[i], 0) <= 0)
                 return tried[i];
         }
         return -1;
@@ -217,9 +273,9 @@ private:
         std::array<int, kCandidates> tried{};
         const int count = candidates(c, unit, 1, tried);
         int best = tried[0];
-        qint64 least = worst(c, unit, 1, best, false);
+        qint64 least = worst(c, unit, 1, best, kNoLimit);
         for (int i = 1; i < count; ++i) {
-            const qint64 w = worst(c, unit, 1, tried[i], false);
+            const qint64 w = worst(c, unit, 1, tried[i], kNoLimit);
             if (w < least) {
                 least = w;
                 best = tried[i];
@@ -229,9 +285,9 @@ private:
     }
 
     // How far beyond the tolerance channel `c` strays at worst with `target`
-    // for `units` units from `unit` (0 or less: it stays within); with
-    // `firstOnly`, the first excess found.
-    qint64 worst(int c, int unit, int units, int target, bool firstOnly) const
+    // for `units` units from `unit` (0 or less: it stays within); once it is
+    // more than `enough`, that excess.
+    qint64 worst(int c, int unit, int units, int target, qint64 enough) const
     {
         ChannelEnvelope servo = servos_[c];
         const int dueMs = unit * kUnitMs;
@@ -241,7 +297,7 @@ private:
         for (int ms = dueMs + 1; ms <= lastMs; ++ms) {
             servo.advance(ms - 1);
             const qint64 off = beyond(servo, ref_.at(c, ms), tolerance_);
-            if (off > 0 && firstOnly)
+            if (off > enough)
                 return off;
             most = std::max(most, off);
         }

@@ -6,14 +6,14 @@
 // A played step is written at its time on the 20-ms grid of the run as one
 // message: channel 0's code and position first, then channel 1's, and so on
 // for the channels the board is configured with, one byte every byteNs (1.146
-// ms at 9600 baud 8N2). A message that finds the line still busy with the one
-// before waits for it. A recorded position, in contrast, went out alone when
-// it was written and reached the board one message (two bytes) later, so the
-// recording is taken as acted on two bytes after each of its boundaries;
-// against that, channel c of a played step comes 2c bytes later, plus the wait
-// for the line. On top of that a step may leave the PC and reach the board up
-// to latenessNs late (the PC's timer, the driver, the device): the servo then
-// turns towards the new position at some moment within a window.
+// ms at 9600 baud 8N2), so channel c's position is on the board 2c + 2 bytes
+// after the step's time. That much every played step is late on the channel,
+// always; each channel is therefore held to the recording as late as that.
+// What varies is the rest: a message that finds the line still busy with the
+// one before waits for it (more than eight channels in one 20-ms step), and a
+// step may leave the PC and reach the board up to latenessNs late (the PC's
+// timer, the driver, the device). The servo then turns towards the new
+// position at some moment within a window.
 //
 // LineTiming follows the messages and gives each step's window per channel, in
 // whole milliseconds of the recording (widened to them); ChannelEnvelope
@@ -31,8 +31,10 @@
 namespace seq {
 
 // How late, at most, a played step is allowed to reach the board beyond the
-// line's own time. A machine under heavy load can exceed it; the reduction
-// then cannot promise its tolerance.
+// line's own time: the emulator's timer on a quiet machine. A machine under
+// heavy load can exceed it; the reduction then cannot promise its tolerance.
+// A wider allowance costs steps and makes a jump unfollowable at a tolerance
+// below a fifth of a degree for each millisecond allowed.
 inline constexpr qint64 kReplayLatenessNs = 2'000'000;
 
 struct ReplayLine {

@@ -139,6 +139,33 @@ private Q_SLOTS:
         QCOMPARE(recorder.stop().writes.size(), std::size_t(0));
     }
 
+    // The recording names the line its steps will be played on: the port's
+    // 9600 baud 8N2 and the board's channels, with the allowance for late
+    // steps; a count out of range is kept to the board's.
+    void namesTheLineItsStepsArePlayedOn_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("three") << 3 << 3;
+        QTest::newRow("twelve") << 12 << 12;
+        QTest::newRow("none") << 0 << 1;
+        QTest::newRow("too many") << 40 << kChannels;
+    }
+    void namesTheLineItsStepsArePlayedOn()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, kept);
+        startBoard();
+        MotionRecorder recorder(*link);
+        recorder.start(centred(), channels);
+        QVERIFY(link->sendPosition(2, 90));
+        const RecordedPath path = recorder.stop();
+        QCOMPARE(path.line.byteNs, sim::kByteTimeNs);
+        QCOMPARE(path.line.channels, kept);
+        QCOMPARE(path.line.latenessNs, kReplayLatenessNs);
+        QCOMPARE(path.writes.size(), std::size_t(1));
+    }
+
     // A port that is not open sends nothing, so nothing is recorded.
     void closedPortRecordsNothing()
     {
