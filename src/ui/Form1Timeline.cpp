@@ -86,6 +86,17 @@ void Form1::openTimeline()
         });
         connect(timelineWindow.get(), &TimelineWindow::recordingStopped, this,
                 [this] { liveRecording->stop(timelineWindow->recordingTolerance()); });
+        // The PC emulator's steps drive the very channels a move is performed
+        // on and would land in the recording: one waits for the other.
+        timelineWindow->setRecordRefusal([this] {
+            return pcEmulator->state() == PcEmulator::State::Idle
+                       ? QString()
+                       : tr("The PC emulator is playing: switch \"PC Emu\" off to record");
+        });
+        connect(ui_.CWButtonEmuPC, &CWButton::valueChanged, timelineWindow.get(), [this](bool on) {
+            if (!on)
+                timelineWindow->showRecordNote(false);
+        });
     }
     timelineWindow->show();
     timelineWindow->raise();
