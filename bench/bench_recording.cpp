@@ -353,20 +353,30 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = runsOption(QCoreApplication::arguments(), 11);
 
-    const RecordedPath minute = threeChannelMove(60);
-    QList<double> reduceMs;
-    std::size_t steps = 0;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        const Reduction result = PathReduction::reduce(minute, kDefaultRecordingTolerance);
-        reduceMs << double(timer.nsecsElapsed()) / 1e6;
-        steps = result.steps.size();
+    // The minute on no line, and on the board's line as the recorder gives it
+    // (three channels at 9600 baud, steps allowed kReplayLatenessNs late).
+    RecordedPath minute = threeChannelMove(60);
+    for (const bool onLine : {false, true}) {
+        if (onLine)
+            minute.line = ReplayLine::serial(sim::kByteTimeNs, kLiveChannels);
+        QList<double> reduceMs;
+        std::size_t steps = 0;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            const Reduction result = PathReduction::reduce(minute, kDefaultRecordingTolerance);
+            reduceMs << double(timer.nsecsElapsed()) / 1e6;
+            steps = result.steps.size();
+        }
+        heading(
+            QStringLiteral("Reducing a 60-s recording on three channels (%1 positions) at 1 "
+                           "°, %2")
+                .arg(minute.writes.size())
+                .arg(onLine ? QStringLiteral("on the board's line") : QStringLiteral("no line")));
+        report(QStringLiteral("reduction"), reduceMs, QStringLiteral("ms"),
+               QStringLiteral("< 50 ms"));
+        note(QStringLiteral("%1 steps").arg(steps));
     }
-    heading(QStringLiteral("Reducing a 60-s recording on three channels (%1 positions) at 1 °")
-                .arg(minute.writes.size()));
-    report(QStringLiteral("reduction"), reduceMs, QStringLiteral("ms"), QStringLiteral("< 50 ms"));
-    note(QStringLiteral("%1 steps").arg(steps));
 
     const RecordedPath move = threeChannelMove(20);
     const ReferenceMotion reference(move);

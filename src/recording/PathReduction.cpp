@@ -55,8 +55,7 @@ public:
             for (int c = 0; c < kChannels; ++c) {
                 ChannelEnvelope &servo = servos_[c];
                 servo.arrive(line_.window(dueMs, c), step.positions[c]);
-                for (int ms = dueMs; ms < endMs; ++ms)
-                    servo.advance(ms);
+                servo.advance(dueMs, endMs);
                 servo.settle(endMs);
             }
             line_.sent(dueMs);
@@ -294,9 +293,20 @@ private:
         servo.arrive(line_.window(dueMs, c), target);
         const int lastMs = span(c, unit, units).lastMs;
         qint64 most = std::numeric_limits<qint64>::min();
-        for (int ms = dueMs + 1; ms <= lastMs; ++ms) {
+        int ms = dueMs + 1;
+        for (; ms <= lastMs && !servo.settled(); ++ms) {
             servo.advance(ms - 1);
             const qint64 off = beyond(servo, ref_.at(c, ms), tolerance_);
+            if (off > enough)
+                return off;
+            most = std::max(most, off);
+        }
+        // Every step has surely arrived: one servo, heading for `target`.
+        qint64 ticks = servo.lowest();
+        const qint64 goal = qint64(target) * tpu_;
+        for (; ms <= lastMs; ++ms) {
+            ticks = servoTowards(ticks, goal);
+            const qint64 off = std::llabs(ticks - ref_.at(c, ms)) - tolerance_;
             if (off > enough)
                 return off;
             most = std::max(most, off);

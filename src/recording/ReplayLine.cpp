@@ -78,13 +78,7 @@ void LineTiming::sent(int dueMs)
     busyLate_ = s.latestNs + messageNs_;
 }
 
-qint64 servoTowards(qint64 ticks, qint64 target)
-{
-    constexpr qint64 perMs = ServoSpeed::kTicksPerMs;
-    if (ticks < target)
-        return std::min(ticks + perMs, target);
-    return std::max(ticks - perMs, target);
-}
+static_assert(ServoSpeed::kTicksPerMs == 120000, "servoTowards turns 120000 ticks a ms");
 
 ChannelEnvelope::ChannelEnvelope(qint64 ticks, int position, qint64 ticksPerUnit)
     : tpu_(ticksPerUnit)
@@ -96,16 +90,24 @@ ChannelEnvelope::ChannelEnvelope(qint64 ticks, int position, qint64 ticksPerUnit
 
 void ChannelEnvelope::arrive(ChannelWindow window, int position)
 {
-    pending_.push_back({window, position});
+    if (count_ == kMostPending) {
+        // Never so many on a line of this kind; the oldest counts as there.
+        base_ = pending_[0].position;
+        std::copy(pending_.begin() + 1, pending_.end(), pending_.begin());
+        --count_;
+    }
+    pending_[std::size_t(count_++)] = {window, position};
 }
 
 void ChannelEnvelope::advance(int ms)
 {
+    settle(ms);
     int lowest = base_;
     int highest = base_;
     // Positions arrive in order: one that may not have arrived yet holds
     // back every later one.
-    for (const Pending &p : pending_) {
+    for (int i = 0; i < count_; ++i) {
+        const Pending &p = pending_[std::size_t(i)];
         if (ms >= p.window.byMs) {
             lowest = highest = p.position;
         } else if (ms >= p.window.fromMs) {
@@ -119,12 +121,28 @@ void ChannelEnvelope::advance(int ms)
     high_ = servoTowards(high_, qint64(highest) * tpu_);
 }
 
+void ChannelEnvelope::advance(int fromMs, int toMs)
+{
+    int ms = fromMs;
+    for (; ms < toMs && !settled(); ++ms)
+        advance(ms);
+    if (ms >= toMs)
+        return;
+    // One servo from here on: it turns the whole time left at most.
+    const qint64 goal = qint64(base_) * tpu_;
+    const qint64 reach = qint64(toMs - ms) * ServoSpeed::kTicksPerMs;
+    low_ = high_ = low_ < goal ? std::min(low_ + reach, goal) : std::max(low_ - reach, goal);
+}
+
 void ChannelEnvelope::settle(int ms)
 {
-    std::size_t done = 0;
-    while (done < pending_.size() && pending_[done].window.byMs <= ms)
-        base_ = pending_[done++].position;
-    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(done));
+    int done = 0;
+    while (done < count_ && pending_[std::size_t(done)].window.byMs <= ms)
+        base_ = pending_[std::size_t(done++)].position;
+    if (done == 0)
+        return;
+    std::copy(pending_.begin() + done, pending_.begin() + count_, pending_.begin());
+    count_ -= done;
 }
 
 } // namespace seq

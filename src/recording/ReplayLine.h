@@ -26,7 +26,8 @@
 
 #include <QtGlobal>
 
-#include <vector>
+#include <algorithm>
+#include <array>
 
 namespace seq {
 
@@ -96,9 +97,13 @@ public:
     void arrive(ChannelWindow window, int position);
     // The millisecond that begins at `ms` passes.
     void advance(int ms);
+    // The milliseconds that begin at `fromMs` .. `toMs` - 1 pass.
+    void advance(int fromMs, int toMs);
     // Forgets what has surely arrived by `ms`.
     void settle(int ms);
 
+    // Every position has surely arrived and the two servos are one.
+    bool settled() const { return count_ == 0 && low_ == high_; }
     qint64 lowest() const { return low_; }
     qint64 highest() const { return high_; }
 
@@ -110,11 +115,22 @@ private:
     qint64 tpu_ = 1;
     qint64 low_ = 0;
     qint64 high_ = 0;
+    // A window spans the allowance and the wait for one message, so a few
+    // steps at most may be on their way at once.
+    static constexpr int kMostPending = 8;
     int base_ = kCentre; // the position surely in force
-    std::vector<Pending> pending_;
+    std::array<Pending, kMostPending> pending_{};
+    int count_ = 0;
 };
 
-// One millisecond of a servo turning from `ticks` towards `target` ticks.
-qint64 servoTowards(qint64 ticks, qint64 target);
+// One millisecond of a servo turning from `ticks` towards `target` ticks
+// (ServoSpeed::kTicksPerMs a millisecond).
+inline qint64 servoTowards(qint64 ticks, qint64 target)
+{
+    constexpr qint64 perMs = 120000;
+    if (ticks < target)
+        return std::min(ticks + perMs, target);
+    return std::max(ticks - perMs, target);
+}
 
 } // namespace seq
