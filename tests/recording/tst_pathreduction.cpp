@@ -79,6 +79,36 @@ QList<double> servoTrack(int fromPosition, const QList<QPair<int, int>> &targets
     return track;
 }
 
+// Random moves over `lengthMs` on every `spacing`-th of the first four
+// such channels: mostly small ones, as a hand drags, now and then a jump.
+QList<Write> handMoves(QRandomGenerator &random, int lengthMs, int spacing)
+{
+    QList<Write> writes;
+    std::array<int, kChannels> at;
+    at.fill(kCentre);
+    for (int ms = 0; ms < lengthMs; ms += 1 + random.bounded(15)) {
+        const int channel = random.bounded(4) * spacing;
+        const int by = random.bounded(20) == 0 ? random.bounded(-80, 81) : random.bounded(-3, 4);
+        at[channel] = std::clamp(at[channel] + by, 1, 255);
+        writes.append({ms, channel, at[channel]});
+    }
+    return writes;
+}
+
+// Where channel `c`'s servo stands each millisecond of `playMs` playing the
+// recording with each write at its nearest 20-ms boundary.
+QList<double> recordedTrack(const RecordedPath &recorded, int c, int playMs)
+{
+    QList<QPair<int, int>> fromRecording;
+    for (const RecordedWrite &w : recorded.writes) {
+        if (w.channel != c)
+            continue;
+        const qint64 ms = (w.timeNs - recorded.startNs) / kMs;
+        fromRecording.append({std::min(int((ms + 10) / 20) * 20, playMs - 20), w.position});
+    }
+    return servoTrack(kCentre, fromRecording, playMs);
+}
+
 // The board's line at 9600 baud 8N2 with `channels` channels, steps
 // allowed `lateMs` late.
 ReplayLine boardLine(int channels, int lateMs)
@@ -232,18 +262,7 @@ private Q_SLOTS:
         QRandomGenerator random(seed);
 
         const int lengthMs = 2000 + random.bounded(3000);
-        QList<Write> writes;
-        std::array<int, kChannels> at;
-        at.fill(kCentre);
-        for (int ms = 0; ms < lengthMs; ms += 1 + random.bounded(15)) {
-            const int channel = random.bounded(4) * 3; // channels 0, 3, 6, 9
-            // Mostly small moves, as a hand drags; now and then a jump.
-            const int by =
-                random.bounded(20) == 0 ? random.bounded(-80, 81) : random.bounded(-3, 4);
-            at[channel] = std::clamp(at[channel] + by, 1, 255);
-            writes.append({ms, channel, at[channel]});
-        }
-        const RecordedPath recorded = path(lengthMs, writes);
+        const RecordedPath recorded = path(lengthMs, handMoves(random, lengthMs, 3)); // 0, 3, 6, 9
         const Reduction result = PathReduction::reduce(recorded, tolerance);
 
         int total = 0;
@@ -257,21 +276,13 @@ private Q_SLOTS:
         const int playMs = total * 20;
         double worst = 0;
         for (int c = 0; c < kChannels; ++c) {
-            QList<QPair<int, int>> fromRecording;
-            for (const RecordedWrite &w : recorded.writes) {
-                if (w.channel != c)
-                    continue;
-                const qint64 ms = (w.timeNs - recorded.startNs) / kMs;
-                const int boundary = std::min(int((ms + 10) / 20) * 20, playMs - 20);
-                fromRecording.append({boundary, w.position});
-            }
             QList<QPair<int, int>> fromSteps;
             int startMs = 0;
             for (const ReducedStep &s : result.steps) {
                 fromSteps.append({startMs, s.positions[c]});
                 startMs += s.durationMs();
             }
-            const QList<double> wanted = servoTrack(kCentre, fromRecording, playMs);
+            const QList<double> wanted = recordedTrack(recorded, c, playMs);
             const QList<double> played = servoTrack(kCentre, fromSteps, playMs);
             for (int ms = 0; ms <= playMs; ++ms)
                 worst = std::max(worst, std::abs(played[ms] - wanted[ms]) * kDegreesPerUnit);
@@ -305,17 +316,7 @@ private Q_SLOTS:
         QRandomGenerator random(seed);
 
         const int lengthMs = 2000 + random.bounded(2000);
-        QList<Write> writes;
-        std::array<int, kChannels> at;
-        at.fill(kCentre);
-        for (int ms = 0; ms < lengthMs; ms += 1 + random.bounded(15)) {
-            const int channel = random.bounded(4) * 2; // channels 0, 2, 4, 6
-            const int by =
-                random.bounded(20) == 0 ? random.bounded(-80, 81) : random.bounded(-3, 4);
-            at[channel] = std::clamp(at[channel] + by, 1, 255);
-            writes.append({ms, channel, at[channel]});
-        }
-        RecordedPath recorded = path(lengthMs, writes);
+        RecordedPath recorded = path(lengthMs, handMoves(random, lengthMs, 2)); // 0, 2, 4, 6
         const int lateMs = 2;
         recorded.line = boardLine(8, lateMs);
         const Reduction result = PathReduction::reduce(recorded, tolerance);
@@ -344,15 +345,7 @@ private Q_SLOTS:
             }
             double worst = 0;
             for (int c = 0; c < 8; ++c) {
-                QList<QPair<int, int>> fromRecording;
-                for (const RecordedWrite &w : recorded.writes) {
-                    if (w.channel != c)
-                        continue;
-                    const qint64 ms = (w.timeNs - recorded.startNs) / kMs;
-                    fromRecording.append(
-                        {std::min(int((ms + 10) / 20) * 20, playMs - 20), w.position});
-                }
-                const QList<double> wanted = servoTrack(kCentre, fromRecording, playMs);
+                const QList<double> wanted = recordedTrack(recorded, c, playMs);
                 ServoMotion servo(kCentre);
                 double servoMs = 0;
                 qsizetype next = 0;
