@@ -6,7 +6,7 @@
 #include "link/Link.h"
 #include "recording/MotionRecorder.h"
 #include "support/BoardFixture.h"
-#include "support/RecordingSeams.h"
+#include "support/LinkOnBoard.h"
 #include "support/WireStream.h"
 #include "timing/MonotonicTimer.h"
 
@@ -33,24 +33,20 @@ class TestMotionRecorder : public QObject {
     Q_OBJECT
 
 #ifdef SERVO_HAVE_BOARD_SIM
-    std::unique_ptr<test::BoardFixture> fixture;
-    std::unique_ptr<test::RecordingMessenger> messenger;
-    std::unique_ptr<Link> link;
+    std::unique_ptr<test::LinkOnBoard> rig;
+    test::BoardFixture *fixture = nullptr;
+    Link *link = nullptr;
 
     void startBoard()
     {
-        sim::BoardOptions options;
-        options.paced = true;
-        fixture = std::make_unique<test::BoardFixture>(options);
-        QVERIFY(fixture->start());
-        QVERIFY(fixture->openPort());
-        messenger = std::make_unique<test::RecordingMessenger>();
-        link = std::make_unique<Link>(fixture->port(), *messenger);
+        rig = std::make_unique<test::LinkOnBoard>();
+        QVERIFY(rig->start(true)); // paced, as a real line carries the positions
+        fixture = &rig->fixture();
+        link = &rig->link();
     }
     void waitForLine()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(link->positions().waiting(), 0, kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(fixture->port().bytesInFlight(), 0, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rig->lineDrained(), kWaitMs);
     }
 #endif
 
@@ -58,9 +54,7 @@ private Q_SLOTS:
     void cleanup()
     {
 #ifdef SERVO_HAVE_BOARD_SIM
-        link.reset();
-        messenger.reset();
-        fixture.reset();
+        rig.reset(); // the pointers into it are set anew by startBoard
 #endif
     }
 
