@@ -11,9 +11,10 @@
 // listens; its steps, played back by the PC emulator, are compared at the
 // board with the recording.
 //
-//   bench_recording [--runs N] [--no-live]
+//   bench_recording [--runs N] [--no-live] [--lateness MS]
 
 #include "BenchSupport.h"
+#include "emulation/HiTimer.h"
 #include "gamepad/GamepadInput.h"
 #include "recording/MotionRecorder.h"
 #include "recording/PathReduction.h"
@@ -26,8 +27,10 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 
 using namespace seq;
@@ -137,7 +140,7 @@ std::optional<RecordedPath> performLive(WindowOnBoard &rig, int seconds)
         start[c] = std::uint8_t(test::ui(w).CWSlide1[c]->value());
 
     MotionRecorder recorder(test::Form1Access::link(w));
-    recorder.start(start);
+    recorder.start(start, kLiveChannels);
     QElapsedTimer clock;
     clock.start();
     QTimer hand;
@@ -149,14 +152,14 @@ std::optional<RecordedPath> performLive(WindowOnBoard &rig, int seconds)
     return recorder.stop();
 }
 
-// Plays `steps` with the PC emulator to the board and follows the board's
-// servos (ServoMotion) against the reference from the start of row 1, each
-// channel's time counted from the arrival of its first position: the largest
-// deviation in degrees, -1 when the run did not complete.
+// A replay of `steps` by the PC emulator to the board, as it happened: when
+// each row was due on the emulator's schedule, when each position left the
+// PC (the link's writes) and when each arrived at the board.
 struct Replay {
-    double deviation = -1; // degrees
-    double earliestMs = 0; // a step's first position at the board against its schedule
-    double latestMs = 0;
+    bool complete = false;
+    QList<qint64> dueNs;                                       // rows 1.. on the run's schedule
+    QList<RecordedWrite> writes;                               // as the link wrote them
+    std::array<QList<QPair<qint64, int>>, kChannels> arrivals; // (ns, position) per channel
 };
 
 Replay replay(WindowOnBoard &rig, const ReferenceMotion &reference,
@@ -185,60 +188,161 @@ Replay replay(WindowOnBoard &rig, const ReferenceMotion &reference,
     idle(400);
     rig.clearHistory();
 
+    HiTimer &timer = test::Form1Access::timer(w);
+    const QMetaObject::Connection ticks =
+        QObject::connect(&timer, &HiTimer::tick, [&] { result.dueNs.append(timer.lastDueNs()); });
+    MotionRecorder writes(test::Form1Access::link(w));
+    writes.start(reference.start());
+
     const qsizetype wanted = qsizetype(steps.size() - 1) * 2 * kLiveChannels;
     test::ui(w).CWButtonEmuPC->click();
-    const bool arrived =
+    result.complete =
         waitUntil([&] { return rig.received() >= wanted; }, reference.units() * 20 + 10'000);
     test::ui(w).CWButtonEmuPC->click();
-    if (!arrived)
+    QObject::disconnect(ticks);
+    result.writes = QList<RecordedWrite>(writes.path().writes.begin(), writes.path().writes.end());
+    writes.stop();
+    if (!result.complete)
         return result;
     const QByteArray bytes =
         rig.onBoard([](sim::BoardSimulator &board) { return board.receivedBytes(); });
     const QList<qint64> times =
         rig.onBoard([](sim::BoardSimulator &board) { return board.receiveTimesNs(); });
-
-    std::array<QList<QPair<qint64, int>>, kChannels> arrivals; // (ns, position)
     for (qsizetype i = 0; i + 1 < wanted && i + 1 < bytes.size(); i += 2) {
         const int code = std::uint8_t(bytes[i]);
         const int channel = code >= 8 && code < 16 ? code - 8 : code - 32;
-        if (channel < 0 || channel >= kChannels)
+        if (channel < 0 || channel >= kChannels) {
+            result.complete = false;
             return result;
-        arrivals[channel].append({times[i + 1], std::uint8_t(bytes[i + 1])});
+        }
+        result.arrivals[channel].append({times[i + 1], std::uint8_t(bytes[i + 1])});
     }
-    // Each row's first position (channel 0) against the schedule of the run.
-    qint64 dueMs = 0;
-    for (qsizetype k = 0; k < arrivals[0].size() && k + 1 < qsizetype(steps.size()); ++k) {
-        const double off =
-            double(arrivals[0][k].first - arrivals[0][0].first) / 1e6 - double(dueMs);
-        result.earliestMs = std::min(result.earliestMs, off);
-        result.latestMs = std::max(result.latestMs, off);
-        dueMs += steps[std::size_t(k) + 1].durationMs();
-    }
+    return result;
+}
+
+using Arrivals = std::array<QList<QPair<qint64, int>>, kChannels>;
+
+// The board's servos (ServoMotion, to the tick at the arrival of each
+// position) against the reference from row 1 on, the largest deviation in
+// degrees. Reference millisecond `firstMs` (row 1's start) is, for channel c,
+// row 1's time on the run's schedule and `shiftNs(c)`; before that, row 0 is
+// taken as played on time.
+double deviationAtBoard(const ReferenceMotion &reference, const std::vector<ReducedStep> &steps,
+                        const Arrivals &arrivals, qint64 rowOneDueNs,
+                        const std::function<qint64(int)> &shiftNs)
+{
     const double ticksPerUnit = double(reference.speed().ticksPerUnit());
+    const int firstMs = steps[0].durationMs();
     double worst = 0;
-    for (int c = 0; c < kChannels; ++c) {
-        if (arrivals[c].isEmpty())
-            continue;
-        // Row 0 as the board would have played it, then the run from row 1.
-        const int firstMs = steps[0].durationMs();
+    for (int c = 0; c < kLiveChannels; ++c) {
         ServoMotion servo(reference.start()[c], reference.speed());
         servo.setTarget(steps[0].positions[c]);
         servo.advanceMs(firstMs);
-        const qint64 t0 = arrivals[c].first().first - qint64(firstMs) * 1'000'000;
+        const qint64 originNs = rowOneDueNs + shiftNs(c);
+        qint64 servoNs = originNs;
         qsizetype next = 0;
         for (int ms = firstMs; ms <= reference.units() * 20; ++ms) {
-            // Positions that arrived in the millisecond before this one.
-            while (next < arrivals[c].size() &&
-                   arrivals[c][next].first - t0 < qint64(ms) * 1'000'000)
+            const qint64 atNs = originNs + qint64(ms - firstMs) * kMs;
+            while (next < arrivals[c].size() && arrivals[c][next].first <= atNs) {
+                const qint64 arrival = std::max(arrivals[c][next].first, servoNs);
+                servo.advance(double(arrival - servoNs) / 1e9);
+                servoNs = arrival;
                 servo.setTarget(arrivals[c][next++].second);
+            }
+            servo.advance(double(atNs - servoNs) / 1e9);
+            servoNs = atNs;
             const double off =
                 std::abs(servo.position() - double(reference.at(c, ms)) / ticksPerUnit);
             worst = std::max(worst, off * kDegreesPerUnit);
-            servo.advanceMs(1);
         }
     }
-    result.deviation = worst;
-    return result;
+    return worst;
+}
+
+// Every row's positions arriving `delayNs(row, channel)` after the row was due.
+Arrivals arrivalsAfterDue(const Replay &run, const std::vector<ReducedStep> &steps,
+                          const std::function<qint64(qsizetype, int)> &delayNs)
+{
+    Arrivals arrivals;
+    for (qsizetype k = 0; k < run.dueNs.size() && k + 1 < qsizetype(steps.size()); ++k) {
+        for (int c = 0; c < kLiveChannels; ++c)
+            arrivals[c].append(
+                {run.dueNs[k] + delayNs(k, c), steps[std::size_t(k) + 1].positions[c]});
+    }
+    return arrivals;
+}
+
+QString spread(QList<double> values)
+{
+    if (values.isEmpty())
+        return QStringLiteral("-");
+    std::sort(values.begin(), values.end());
+    return QStringLiteral("%1 / %2 / %3 ms (median / p99 / max)")
+        .arg(median(values), 0, 'f', 2)
+        .arg(percentile(values, 99), 0, 'f', 2)
+        .arg(values.last(), 0, 'f', 2);
+}
+
+// The line's time for channel c's position in a played row: 2c + 2 bytes.
+qint64 lineNs(int c)
+{
+    return (2 * c + 2) * sim::kByteTimeNs;
+}
+
+// What the replay's deviation at the board is made of: the rows' lateness on
+// the PC, the time to the board beyond the line, the line's order, and the
+// deviation with each of them. Returns the deviation as measured.
+double reportReplay(const Replay &run, const ReferenceMotion &reference, const Reduction &result)
+{
+    const std::vector<ReducedStep> &steps = result.steps;
+    const qint64 rowOneNs = run.dueNs.first();
+    const auto writeLateNs = [&](qsizetype k) {
+        const qsizetype i = k * kLiveChannels;
+        return i < run.writes.size() ? run.writes[i].timeNs - run.dueNs[k] : 0;
+    };
+    QList<double> late;
+    for (qsizetype k = 0; k < run.dueNs.size(); ++k)
+        late << double(writeLateNs(k)) / 1e6;
+    note(QStringLiteral("rows written after their time on the emulator's schedule: %1")
+             .arg(spread(late)));
+    // A row travels as one message, so every channel's position comes as
+    // late beyond the line as channel 0's.
+    QList<double> beyond;
+    QList<double> total;
+    for (qsizetype k = 0; k < run.arrivals[0].size() && k < run.dueNs.size() &&
+                          k * kLiveChannels < run.writes.size();
+         ++k) {
+        const qint64 arrival = run.arrivals[0][k].first;
+        beyond << double(arrival - run.writes[k * kLiveChannels].timeNs - lineNs(0)) / 1e6;
+        total << double(arrival - run.dueNs[k] - lineNs(0)) / 1e6;
+    }
+    note(QStringLiteral("rows at the board later than written and the line's time: %1")
+             .arg(spread(beyond)));
+    note(QStringLiteral("rows at the board later than their time and the line's time: %1")
+             .arg(spread(total)));
+    const auto perChannel = [](int c) { return lineNs(c); };
+    const auto lone = [](int) { return lineNs(0); };
+    const auto onTime = [&](qsizetype, int c) { return lineNs(c); };
+    const auto writtenLate = [&](qsizetype k, int c) { return writeLateNs(k) + lineNs(c); };
+    const double measured = deviationAtBoard(reference, steps, run.arrivals, rowOneNs, perChannel);
+    note(QStringLiteral("largest deviation, each channel against the recording as late as the "
+                        "line makes it (2c + 2 bytes):"));
+    note(QStringLiteral("  the rows on time: %1 °")
+             .arg(deviationAtBoard(reference, steps, arrivalsAfterDue(run, steps, onTime), rowOneNs,
+                                   perChannel)));
+    note(QStringLiteral("  the rows as late as the emulator wrote them: %1 °")
+             .arg(deviationAtBoard(reference, steps, arrivalsAfterDue(run, steps, writtenLate),
+                                   rowOneNs, perChannel)));
+    note(QStringLiteral("  as they reached the board: %1 ° (the reduction's own: %2 °)")
+             .arg(measured)
+             .arg(result.largestDeviation));
+    note(QStringLiteral("every channel against the recording as late as a lone position (2 "
+                        "bytes), the line's order counted: %1 ° as they reached the board, %2 ° "
+                        "with the rows on time")
+             .arg(deviationAtBoard(reference, steps, run.arrivals, rowOneNs, lone))
+             .arg(deviationAtBoard(reference, steps, arrivalsAfterDue(run, steps, onTime), rowOneNs,
+                                   lone)));
+    return measured;
 }
 
 } // namespace
@@ -249,20 +353,30 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = runsOption(QCoreApplication::arguments(), 11);
 
-    const RecordedPath minute = threeChannelMove(60);
-    QList<double> reduceMs;
-    std::size_t steps = 0;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        const Reduction result = PathReduction::reduce(minute, kDefaultRecordingTolerance);
-        reduceMs << double(timer.nsecsElapsed()) / 1e6;
-        steps = result.steps.size();
+    // The minute on no line, and on the board's line as the recorder gives it
+    // (three channels at 9600 baud, steps allowed kReplayLatenessNs late).
+    RecordedPath minute = threeChannelMove(60);
+    for (const bool onLine : {false, true}) {
+        if (onLine)
+            minute.line = ReplayLine::serial(sim::kByteTimeNs, kLiveChannels);
+        QList<double> reduceMs;
+        std::size_t steps = 0;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            const Reduction result = PathReduction::reduce(minute, kDefaultRecordingTolerance);
+            reduceMs << double(timer.nsecsElapsed()) / 1e6;
+            steps = result.steps.size();
+        }
+        heading(
+            QStringLiteral("Reducing a 60-s recording on three channels (%1 positions) at 1 "
+                           "°, %2")
+                .arg(minute.writes.size())
+                .arg(onLine ? QStringLiteral("on the board's line") : QStringLiteral("no line")));
+        report(QStringLiteral("reduction"), reduceMs, QStringLiteral("ms"),
+               QStringLiteral("< 50 ms"));
+        note(QStringLiteral("%1 steps").arg(steps));
     }
-    heading(QStringLiteral("Reducing a 60-s recording on three channels (%1 positions) at 1 °")
-                .arg(minute.writes.size()));
-    report(QStringLiteral("reduction"), reduceMs, QStringLiteral("ms"), QStringLiteral("< 50 ms"));
-    note(QStringLiteral("%1 steps").arg(steps));
 
     const RecordedPath move = threeChannelMove(20);
     const ReferenceMotion reference(move);
@@ -291,20 +405,32 @@ int main(int argc, char **argv)
                 .arg(live->writes.size()));
     printTable(liveReference);
 
-    const std::optional<double> fitting = PathReduction::tightestFitting(liveReference, kSteps);
-    if (!fitting)
-        return 1;
-    const Reduction result = PathReduction::reduce(liveReference, *fitting);
-    const Replay replayed = replay(rig, liveReference, result.steps);
-    heading(QStringLiteral("Its steps played back by the PC emulator, at the board"));
-    note(QStringLiteral("%1 steps at %2 °, the tightest tolerance whose steps fit one sequence")
-             .arg(result.steps.size())
-             .arg(*fitting));
-    note(QStringLiteral("largest deviation at the board: %1 ° (reduction: %2 °)")
-             .arg(replayed.deviation)
-             .arg(result.largestDeviation));
-    note(QStringLiteral("rows at the board against the run's schedule: %1 .. %2 ms")
-             .arg(replayed.earliestMs, 0, 'f', 2)
-             .arg(replayed.latestMs, 0, 'f', 2));
-    return replayed.deviation >= 0 ? 0 : 1;
+    // Its steps played back by the PC emulator: with the allowance for late
+    // rows the recorder gave the line, then with the one asked for.
+    const int widenedMs =
+        countOption(QCoreApplication::arguments(), QStringLiteral("--lateness"), 6);
+    bool done = true;
+    for (const qint64 allowanceNs : {live->line.latenessNs, qint64(widenedMs) * kMs}) {
+        RecordedPath path = *live;
+        path.line.latenessNs = allowanceNs;
+        const ReferenceMotion reference(path);
+        const std::optional<double> fitting = PathReduction::tightestFitting(reference, kSteps);
+        if (!fitting)
+            return 1;
+        const Reduction result = PathReduction::reduce(reference, *fitting);
+        const Replay replayed = replay(rig, reference, result.steps);
+        heading(QStringLiteral("Its steps played back by the PC emulator, at the board, rows "
+                               "allowed %1 ms late")
+                    .arg(double(allowanceNs) / 1e6));
+        note(QStringLiteral("%1 steps at %2 °, the tightest tolerance whose steps fit one sequence")
+                 .arg(result.steps.size())
+                 .arg(*fitting));
+        if (!replayed.complete || replayed.dueNs.isEmpty()) {
+            std::fprintf(stderr, "bench_recording: the replay did not complete\n");
+            done = false;
+            continue;
+        }
+        reportReplay(replayed, reference, result);
+    }
+    return done ? 0 : 1;
 }

@@ -10,9 +10,9 @@ LiveRecording::LiveRecording(Link &link, RecordEditing &editing)
 {
 }
 
-void LiveRecording::start(const std::array<std::uint8_t, kChannels> &positions)
+void LiveRecording::start(const std::array<std::uint8_t, kChannels> &positions, int channels)
 {
-    recorder_.start(positions);
+    recorder_.start(positions, channels);
 }
 
 bool LiveRecording::stop(double toleranceDegrees)

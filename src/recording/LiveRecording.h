@@ -17,8 +17,9 @@ class LiveRecording {
 public:
     LiveRecording(Link &link, RecordEditing &editing);
 
-    // Begins recording from the positions the channels show now.
-    void start(const std::array<std::uint8_t, kChannels> &positions);
+    // Begins recording from the positions the channels show now, on a board
+    // of `channels` channels.
+    void start(const std::array<std::uint8_t, kChannels> &positions, int channels = kChannels);
     // Ends the recording and puts its steps into the sequence. True when
     // steps went in; false when nothing was recorded or the steps did not
     // fit (the user is told so, and nothing has changed).

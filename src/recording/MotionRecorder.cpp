@@ -1,6 +1,7 @@
 #include "recording/MotionRecorder.h"
 
 #include "link/Link.h"
+#include "link/MsComm.h"
 #include "timing/MonotonicTimer.h"
 
 namespace seq {
@@ -24,10 +25,11 @@ MotionRecorder::~MotionRecorder()
         link_.setPositionListener(nullptr);
 }
 
-void MotionRecorder::start(const std::array<std::uint8_t, kChannels> &start)
+void MotionRecorder::start(const std::array<std::uint8_t, kChannels> &start, int channels)
 {
     path_ = RecordedPath();
     path_.start = start;
+    path_.line = ReplayLine::serial(link_.port().characterTimeNs(), channels);
     path_.writes.reserve(kReserved);
     path_.startNs = MonotonicTimer::nowNs();
     path_.endNs = path_.startNs;

@@ -22,8 +22,9 @@ public:
     MotionRecorder &operator=(const MotionRecorder &) = delete;
 
     // Begins a recording from the channels at `start` (what the sliders
-    // show), dropping one that was not stopped.
-    void start(const std::array<std::uint8_t, kChannels> &start);
+    // show), dropping one that was not stopped. Its steps will be played on
+    // the port's line to a board of `channels` channels (RecordedPath::line).
+    void start(const std::array<std::uint8_t, kChannels> &start, int channels = kChannels);
     // Ends the recording and hands it over; an empty path when none ran.
     RecordedPath stop();
     bool isRecording() const { return recording_; }

@@ -20,6 +20,17 @@
 // at its start always stays within the tolerance, so a reduction always
 // succeeds, and no step is longer than a duration can be (32760 ms).
 //
+// When the recording names the line its steps will be played on
+// (RecordedPath::line, see ReplayLine.h), each channel is held to the
+// recording as late as the line always makes it, and the steps must keep
+// within the tolerance whenever, within the line's windows, they reach the
+// servos: a step's servo is followed as the lowest and highest it can be, and
+// a step is checked until the next one may still be missing. The positions
+// tried then also lead towards where the reference is going. A move the line
+// cannot follow closely enough (a jump, when the window is wider than the
+// tolerance allows at the servo's speed) gets the one-unit step that strays
+// least; the result's largestDeviation then says by how much.
+//
 // A result with more steps than there is room for is refused
 // (PathReduction::refusal): its message names the room and the tightest
 // tolerance whose steps would fit.
@@ -66,9 +77,12 @@ public:
     bool still(int channel) const { return still_[channel]; }
     const std::array<std::uint8_t, kChannels> &start() const { return start_; }
     ServoSpeed speed() const { return speed_; }
+    // The line the steps will be played back on (the recording's).
+    const ReplayLine &line() const { return line_; }
 
 private:
     ServoSpeed speed_;
+    ReplayLine line_;
     int units_ = 1;
     std::array<std::uint8_t, kChannels> start_{};
     std::array<std::vector<qint64>, kChannels> samples_;
@@ -78,7 +92,9 @@ private:
 
 struct Reduction {
     std::vector<ReducedStep> steps;
-    double largestDeviation = 0; // degrees, over every channel and millisecond
+    // Degrees, over every channel and millisecond; on a line, at worst over
+    // the moments within its windows.
+    double largestDeviation = 0;
 };
 
 class PathReduction {

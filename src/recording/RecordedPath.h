@@ -5,6 +5,7 @@
 // on the monotonic clock (MonotonicTimer::nowNs), in the order written.
 
 #include "data/Declaration.h"
+#include "recording/ReplayLine.h"
 
 #include <QtGlobal>
 
@@ -28,6 +29,9 @@ struct RecordedPath {
     qint64 startNs = 0;
     qint64 endNs = 0;
     std::vector<RecordedWrite> writes; // times within startNs .. endNs, in order
+    // The line its steps will be played back on; none (the default) takes
+    // every step as reaching the board whole at its start.
+    ReplayLine line;
 
     qint64 durationNs() const { return endNs - startNs; }
 };

@@ -1,8 +1,11 @@
 #include "ui/Form1.h"
+
+#include "recording/LiveRecording.h"
 #include "ui/Form1EmulationView.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace seq {
 
@@ -17,8 +20,17 @@ void Form1::setupEmulation()
     emulationView = std::move(view);
 
     PcEmulator *emulator = pcEmulator.get();
-    connect(ui_.CWButtonEmuPC, &CWButton::valueChanged, context,
-            [emulator](bool on) { emulator->CWButtonEmuPCValueChanged(on); });
+    connect(ui_.CWButtonEmuPC, &CWButton::valueChanged, context, [this, emulator](bool on) {
+        // A move being recorded: the emulator's steps would drive its
+        // channels and land in the recording, so the run waits for it.
+        if (on && liveRecording && liveRecording->isRecording()) {
+            ui_.CWButtonEmuPC->setValueSilently(false);
+            statusBar()->showMessage(
+                tr("Recording a move: switch Record off before the PC emulator plays"));
+            return;
+        }
+        emulator->CWButtonEmuPCValueChanged(on);
+    });
     connect(emulatorTimer, &HiTimer::tick, context, [emulator] { emulator->onTimerTick(); });
     const auto onClick = [context](QPushButton *button, auto handler) {
         connect(button, &QPushButton::clicked, context, handler);

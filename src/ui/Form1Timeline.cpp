@@ -81,11 +81,22 @@ void Form1::openTimeline()
             std::array<std::uint8_t, kChannels> positions{};
             for (int c = 0; c < kChannels; ++c)
                 positions[std::size_t(c)] = std::uint8_t(ui_.CWSlide1[std::size_t(c)]->value());
-            liveRecording->start(positions);
+            liveRecording->start(positions, decl_.config.ChannelCount);
             timelineWindow->showRecordNote(!pcControl->PortOpen());
         });
         connect(timelineWindow.get(), &TimelineWindow::recordingStopped, this,
                 [this] { liveRecording->stop(timelineWindow->recordingTolerance()); });
+        // The PC emulator's steps drive the very channels a move is performed
+        // on and would land in the recording: one waits for the other.
+        timelineWindow->setRecordRefusal([this] {
+            return pcEmulator->state() == PcEmulator::State::Idle
+                       ? QString()
+                       : tr("The PC emulator is playing: switch \"PC Emu\" off to record");
+        });
+        connect(ui_.CWButtonEmuPC, &CWButton::valueChanged, timelineWindow.get(), [this](bool on) {
+            if (!on)
+                timelineWindow->showRecordNote(false);
+        });
     }
     timelineWindow->show();
     timelineWindow->raise();

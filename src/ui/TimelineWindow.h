@@ -57,9 +57,13 @@ public:
     QLabel *playNote() const { return playNote_; }
     QPushButton *recordButton() const { return record_; }
     QDoubleSpinBox *toleranceBox() const { return tolerance_; }
-    // "No port open: ..." while a recording has no board to send to.
+    // "No port open: ..." while a recording has no board to send to, or why
+    // Record was refused.
     QLabel *recordNote() const { return recordNote_; }
     void showRecordNote(bool shown);
+    // Asked as Record goes on: a text refuses the recording (Record stays
+    // off and the note says why); an empty one lets it begin.
+    void setRecordRefusal(std::function<QString()> refusal) { recordRefusal_ = std::move(refusal); }
     // How far, in degrees, the steps made from a recording may stray from it.
     double recordingTolerance() const;
     QToolButton *zoomInButton() const { return zoomIn_; }
@@ -140,6 +144,7 @@ private:
     QStringList shownTexts_;
     bool geometryRestored_ = false;
     std::function<QString()> pictureTitle_;
+    std::function<QString()> recordRefusal_;
 };
 
 // Where a window of `size` (its frame) goes beside an editor whose frame is

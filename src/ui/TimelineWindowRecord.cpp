@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 
 namespace seq {
 
@@ -59,7 +60,7 @@ QLayout *TimelineWindow::buildRecordBar()
         programSettings().setValue(timelineRecordingToleranceKey(), value);
     });
 
-    recordNote_ = new QLabel(tr("No port open: nothing is sent, so nothing is recorded"), this);
+    recordNote_ = new QLabel(this);
     recordNote_->setObjectName(QStringLiteral("TimelineRecordNote"));
     recordNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     recordNote_->hide();
@@ -78,6 +79,16 @@ QLayout *TimelineWindow::buildRecordBar()
 
 void TimelineWindow::recordToggled(bool on)
 {
+    if (on && recordRefusal_) {
+        const QString refused = recordRefusal_();
+        if (!refused.isEmpty()) {
+            const QSignalBlocker quiet(record_);
+            record_->setChecked(false);
+            recordNote_->setText(refused);
+            recordNote_->show();
+            return;
+        }
+    }
     // The play's steps would drive the channels the move is performed on,
     // and land in the recording: it waits until the recording has ended.
     // With a sound loaded, the sound and the cursor run meanwhile, sending
@@ -99,6 +110,7 @@ void TimelineWindow::recordToggled(bool on)
 
 void TimelineWindow::showRecordNote(bool shown)
 {
+    recordNote_->setText(tr("No port open: nothing is sent, so nothing is recorded"));
     recordNote_->setVisible(shown && record_->isChecked());
 }
 

@@ -6,6 +6,7 @@
 #include "link/Link.h"
 #include "link/MsComm.h"
 #include "support/BoardFixture.h"
+#include "support/LinkOnBoard.h"
 #include "support/PtyPort.h"
 #include "support/RecordingSeams.h"
 #include "support/WireStream.h"
@@ -35,26 +36,24 @@ class TestPositionOutput : public QObject {
 
 private:
 #ifdef SERVO_HAVE_BOARD_SIM
-    std::unique_ptr<seq::test::BoardFixture> fixture;
-    std::unique_ptr<RecordingMessenger> messenger;
-    std::unique_ptr<Link> link;
+    std::unique_ptr<seq::test::LinkOnBoard> rig;
+    seq::test::BoardFixture *fixture = nullptr;
+    RecordingMessenger *messenger = nullptr;
+    Link *link = nullptr;
 
     void startBoard(bool paced)
     {
-        sim::BoardOptions options;
-        options.paced = paced;
-        fixture = std::make_unique<seq::test::BoardFixture>(options);
-        QVERIFY(fixture->start());
-        QVERIFY(fixture->openPort());
-        messenger = std::make_unique<RecordingMessenger>();
-        link = std::make_unique<Link>(fixture->port(), *messenger);
+        rig = std::make_unique<seq::test::LinkOnBoard>();
+        QVERIFY(rig->start(paced));
+        fixture = &rig->fixture();
+        messenger = &rig->messenger();
+        link = &rig->link();
     }
 
     void waitForBoard(const Positions &expected)
     {
         QTRY_VERIFY_WITH_TIMEOUT(fixture->board().positions() == expected, kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(link->positions().waiting(), 0, kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(fixture->port().bytesInFlight(), 0, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rig->lineDrained(), kWaitMs);
     }
 #endif
 
@@ -62,9 +61,7 @@ private Q_SLOTS:
     void cleanup()
     {
 #ifdef SERVO_HAVE_BOARD_SIM
-        link.reset();
-        messenger.reset();
-        fixture.reset();
+        rig.reset(); // the pointers into it are set anew by startBoard
 #endif
     }
 

@@ -6,7 +6,7 @@
 #include "link/Link.h"
 #include "recording/MotionRecorder.h"
 #include "support/BoardFixture.h"
-#include "support/RecordingSeams.h"
+#include "support/LinkOnBoard.h"
 #include "support/WireStream.h"
 #include "timing/MonotonicTimer.h"
 
@@ -33,24 +33,20 @@ class TestMotionRecorder : public QObject {
     Q_OBJECT
 
 #ifdef SERVO_HAVE_BOARD_SIM
-    std::unique_ptr<test::BoardFixture> fixture;
-    std::unique_ptr<test::RecordingMessenger> messenger;
-    std::unique_ptr<Link> link;
+    std::unique_ptr<test::LinkOnBoard> rig;
+    test::BoardFixture *fixture = nullptr;
+    Link *link = nullptr;
 
     void startBoard()
     {
-        sim::BoardOptions options;
-        options.paced = true;
-        fixture = std::make_unique<test::BoardFixture>(options);
-        QVERIFY(fixture->start());
-        QVERIFY(fixture->openPort());
-        messenger = std::make_unique<test::RecordingMessenger>();
-        link = std::make_unique<Link>(fixture->port(), *messenger);
+        rig = std::make_unique<test::LinkOnBoard>();
+        QVERIFY(rig->start(true)); // paced, as a real line carries the positions
+        fixture = &rig->fixture();
+        link = &rig->link();
     }
     void waitForLine()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(link->positions().waiting(), 0, kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(fixture->port().bytesInFlight(), 0, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rig->lineDrained(), kWaitMs);
     }
 #endif
 
@@ -58,9 +54,7 @@ private Q_SLOTS:
     void cleanup()
     {
 #ifdef SERVO_HAVE_BOARD_SIM
-        link.reset();
-        messenger.reset();
-        fixture.reset();
+        rig.reset(); // the pointers into it are set anew by startBoard
 #endif
     }
 
@@ -137,6 +131,33 @@ private Q_SLOTS:
         QCOMPARE(second.writes[0].channel, 4);
         QCOMPARE(second.writes[0].position, std::uint8_t(42));
         QCOMPARE(recorder.stop().writes.size(), std::size_t(0));
+    }
+
+    // The recording names the line its steps will be played on: the port's
+    // 9600 baud 8N2 and the board's channels, with the allowance for late
+    // steps; a count out of range is kept to the board's.
+    void namesTheLineItsStepsArePlayedOn_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("three") << 3 << 3;
+        QTest::newRow("twelve") << 12 << 12;
+        QTest::newRow("none") << 0 << 1;
+        QTest::newRow("too many") << 40 << kChannels;
+    }
+    void namesTheLineItsStepsArePlayedOn()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, kept);
+        startBoard();
+        MotionRecorder recorder(*link);
+        recorder.start(centred(), channels);
+        QVERIFY(link->sendPosition(2, 90));
+        const RecordedPath path = recorder.stop();
+        QCOMPARE(path.line.byteNs, sim::kByteTimeNs);
+        QCOMPARE(path.line.channels, kept);
+        QCOMPARE(path.line.latenessNs, kReplayLatenessNs);
+        QCOMPARE(path.writes.size(), std::size_t(1));
     }
 
     // A port that is not open sends nothing, so nothing is recorded.

@@ -12,11 +12,14 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <functional>
+
 using namespace seq;
 
 namespace {
 
 constexpr qint64 kMs = 1'000'000;
+constexpr qint64 kByteNs = 11 * 1'000'000'000LL / 9600; // 9600 baud 8N2
 
 struct Write {
     int ms;
@@ -74,6 +77,47 @@ QList<double> servoTrack(int fromPosition, const QList<QPair<int, int>> &targets
         track << servo.position();
     }
     return track;
+}
+
+// Random moves over `lengthMs` on every `spacing`-th of the first four
+// such channels: mostly small ones, as a hand drags, now and then a jump.
+QList<Write> handMoves(QRandomGenerator &random, int lengthMs, int spacing)
+{
+    QList<Write> writes;
+    std::array<int, kChannels> at;
+    at.fill(kCentre);
+    for (int ms = 0; ms < lengthMs; ms += 1 + random.bounded(15)) {
+        const int channel = random.bounded(4) * spacing;
+        const int by = random.bounded(20) == 0 ? random.bounded(-80, 81) : random.bounded(-3, 4);
+        at[channel] = std::clamp(at[channel] + by, 1, 255);
+        writes.append({ms, channel, at[channel]});
+    }
+    return writes;
+}
+
+// Where channel `c`'s servo stands each millisecond of `playMs` playing the
+// recording with each write at its nearest 20-ms boundary.
+QList<double> recordedTrack(const RecordedPath &recorded, int c, int playMs)
+{
+    QList<QPair<int, int>> fromRecording;
+    for (const RecordedWrite &w : recorded.writes) {
+        if (w.channel != c)
+            continue;
+        const qint64 ms = (w.timeNs - recorded.startNs) / kMs;
+        fromRecording.append({std::min(int((ms + 10) / 20) * 20, playMs - 20), w.position});
+    }
+    return servoTrack(kCentre, fromRecording, playMs);
+}
+
+// The board's line at 9600 baud 8N2 with `channels` channels, steps
+// allowed `lateMs` late.
+ReplayLine boardLine(int channels, int lateMs)
+{
+    ReplayLine line;
+    line.byteNs = kByteNs;
+    line.channels = channels;
+    line.latenessNs = lateMs * kMs;
+    return line;
 }
 
 } // namespace
@@ -135,6 +179,67 @@ private Q_SLOTS:
         QCOMPARE(result.largestDeviation, PathReduction::deviation(reference, result.steps));
     }
 
+    // The same kind of paths on the board's line, steps allowed 2 ms late
+    // (the servo turns 0.8 units a millisecond).
+    void handWorkedPathsOnTheLine_data()
+    {
+        QTest::addColumn<int>("lengthMs");
+        QTest::addColumn<QList<Write>>("writes");
+        QTest::addColumn<double>("tolerance");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<double>("deviation");
+
+        // The step reaches the servo up to 2 ms late: it lags the jump by
+        // 1.6 units (0.8 degrees) at worst.
+        QTest::newRow("one jump, held")
+            << 200 << QList<Write>{{40, 0, 200}} << 1.0 << 3 << "40:; 160: 0=200" << 0.8;
+        // Channel 11 is held to the recording as late as its place in the
+        // message makes it (24 bytes), so it fares as channel 0 does.
+        QTest::newRow("one jump on channel 11 of twelve")
+            << 200 << QList<Write>{{40, 11, 200}} << 1.0 << 12 << "40:; 160: 11=200" << 0.8;
+        // 6 units at half a degree: the hold leads by one unit, so that
+        // the late servo is 0.6 units behind, the early one 1 ahead.
+        QTest::newRow("a small jump at half a degree")
+            << 200 << QList<Write>{{40, 0, 134}} << 0.5 << 3 << "40: 0=129; 160: 0=134" << 0.5;
+        // 0.2 degrees cannot be kept with 2 ms to spare: the unit before the
+        // jump leads by one, which strays least (1 unit ahead at 41 ms).
+        QTest::newRow("a jump beyond the tolerance")
+            << 200 << QList<Write>{{40, 0, 200}} << 0.2 << 3 << "20:; 20: 0=129; 160: 0=200" << 0.5;
+        // The first step ends a unit earlier than without the line: held on,
+        // it would be late for the stairs' step at 500 ms.
+        QTest::newRow("slow stairs at 1 degree")
+            << 900 << slowStairs() << 1.0 << 3 << "480: 0=130; 420: 0=134" << 1.0;
+        // Eight channels (18.3 ms a message) fit a 20-ms step ...
+        QTest::newRow("two jumps a unit apart, eight channels")
+            << 200 << QList<Write>{{40, 0, 200}, {60, 1, 60}} << 1.0 << 8
+            << "40:; 20: 0=200; 140: 0=200 1=60" << 0.8;
+        // ... twelve (27.5 ms) do not: the second message waits 7.5 ms for
+        // the first, so channel 1 leads by 4 units and strays by as much on
+        // either side.
+        QTest::newRow("two jumps a unit apart, twelve channels")
+            << 200 << QList<Write>{{40, 0, 200}, {60, 1, 60}} << 1.0 << 12
+            << "40:; 20: 0=200 1=124; 140: 0=200 1=60" << 2.0;
+    }
+
+    void handWorkedPathsOnTheLine()
+    {
+        QFETCH(int, lengthMs);
+        QFETCH(QList<Write>, writes);
+        QFETCH(double, tolerance);
+        QFETCH(int, channels);
+        QFETCH(QString, steps);
+        QFETCH(double, deviation);
+
+        RecordedPath recorded = path(lengthMs, writes);
+        recorded.line = boardLine(channels, 2);
+        const ReferenceMotion reference(recorded);
+        const Reduction result = PathReduction::reduce(reference, tolerance);
+        QCOMPARE(describe(result.steps), steps);
+        QCOMPARE(result.largestDeviation, deviation);
+        QCOMPARE(result.largestDeviation, PathReduction::deviation(reference, result.steps));
+    }
+
     // Random moves of several channels: the steps, played on ServoMotion from
     // the recording's start, stay within the tolerance of the recording
     // played on ServoMotion with each write at its nearest 20-ms boundary;
@@ -157,18 +262,7 @@ private Q_SLOTS:
         QRandomGenerator random(seed);
 
         const int lengthMs = 2000 + random.bounded(3000);
-        QList<Write> writes;
-        std::array<int, kChannels> at;
-        at.fill(kCentre);
-        for (int ms = 0; ms < lengthMs; ms += 1 + random.bounded(15)) {
-            const int channel = random.bounded(4) * 3; // channels 0, 3, 6, 9
-            // Mostly small moves, as a hand drags; now and then a jump.
-            const int by =
-                random.bounded(20) == 0 ? random.bounded(-80, 81) : random.bounded(-3, 4);
-            at[channel] = std::clamp(at[channel] + by, 1, 255);
-            writes.append({ms, channel, at[channel]});
-        }
-        const RecordedPath recorded = path(lengthMs, writes);
+        const RecordedPath recorded = path(lengthMs, handMoves(random, lengthMs, 3)); // 0, 3, 6, 9
         const Reduction result = PathReduction::reduce(recorded, tolerance);
 
         int total = 0;
@@ -182,27 +276,95 @@ private Q_SLOTS:
         const int playMs = total * 20;
         double worst = 0;
         for (int c = 0; c < kChannels; ++c) {
-            QList<QPair<int, int>> fromRecording;
-            for (const RecordedWrite &w : recorded.writes) {
-                if (w.channel != c)
-                    continue;
-                const qint64 ms = (w.timeNs - recorded.startNs) / kMs;
-                const int boundary = std::min(int((ms + 10) / 20) * 20, playMs - 20);
-                fromRecording.append({boundary, w.position});
-            }
             QList<QPair<int, int>> fromSteps;
             int startMs = 0;
             for (const ReducedStep &s : result.steps) {
                 fromSteps.append({startMs, s.positions[c]});
                 startMs += s.durationMs();
             }
-            const QList<double> wanted = servoTrack(kCentre, fromRecording, playMs);
+            const QList<double> wanted = recordedTrack(recorded, c, playMs);
             const QList<double> played = servoTrack(kCentre, fromSteps, playMs);
             for (int ms = 0; ms <= playMs; ++ms)
                 worst = std::max(worst, std::abs(played[ms] - wanted[ms]) * kDegreesPerUnit);
         }
         QVERIFY2(worst <= tolerance + 1e-9, qPrintable(QString::number(worst)));
         QCOMPARE(result.largestDeviation, worst);
+    }
+
+    // Random moves on an eight-channel board's line, steps allowed 2 ms
+    // late: the steps, replayed through a model of the line (each step's
+    // message leaving at its time or up to 2 ms later, after the one before,
+    // each channel's position taken at the moment it arrives, its place in
+    // the message taken off), never stray further from the recording than
+    // the reduction says, whatever the lateness of each step; at 1 degree and
+    // more that is within the tolerance. The servo turns 0.8 degrees in 2 ms,
+    // so even the jumps can be followed there.
+    void stepsOnTheLineStayWithinTheTolerance_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<double>("tolerance");
+        for (quint32 seed = 1; seed <= 5; ++seed) {
+            for (const double tolerance : {0.5, 1.0, 3.0})
+                QTest::addRow("seed %u at %g degrees", seed, tolerance) << seed << tolerance;
+        }
+    }
+
+    void stepsOnTheLineStayWithinTheTolerance()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(double, tolerance);
+        QRandomGenerator random(seed);
+
+        const int lengthMs = 2000 + random.bounded(2000);
+        RecordedPath recorded = path(lengthMs, handMoves(random, lengthMs, 2)); // 0, 2, 4, 6
+        const int lateMs = 2;
+        recorded.line = boardLine(8, lateMs);
+        const Reduction result = PathReduction::reduce(recorded, tolerance);
+        if (tolerance >= 1.0)
+            QVERIFY2(result.largestDeviation <= tolerance,
+                     qPrintable(QString::number(result.largestDeviation)));
+
+        const int playMs = (lengthMs + 19) / 20 * 20;
+        const double messageMs = 2 * 8 * double(kByteNs) / 1e6;
+        // How late each step leaves: on time, all late, by turns, at random.
+        const std::function<double(int)> lateness[] = {
+            [](int) { return 0.0; },
+            [&](int) { return double(lateMs); },
+            [&](int k) { return k % 2 == 0 ? 0.0 : double(lateMs); },
+            [&](int) { return random.bounded(double(lateMs)); },
+        };
+        for (const auto &late : lateness) {
+            // When each step's message leaves (in ms of the recording).
+            QList<double> leaves;
+            double lineFree = 0;
+            int dueMs = 0;
+            for (std::size_t k = 0; k < result.steps.size(); ++k) {
+                leaves << std::max(dueMs + late(int(k)), lineFree);
+                lineFree = leaves.last() + messageMs;
+                dueMs += result.steps[k].durationMs();
+            }
+            double worst = 0;
+            for (int c = 0; c < 8; ++c) {
+                const QList<double> wanted = recordedTrack(recorded, c, playMs);
+                ServoMotion servo(kCentre);
+                double servoMs = 0;
+                qsizetype next = 0;
+                for (int ms = 0; ms <= playMs; ++ms) {
+                    while (next < leaves.size() && leaves[next] <= ms) {
+                        servo.advance((leaves[next] - servoMs) / 1000);
+                        servoMs = leaves[next];
+                        servo.setTarget(result.steps[std::size_t(next++)].positions[c]);
+                    }
+                    servo.advance((ms - servoMs) / 1000);
+                    servoMs = ms;
+                    worst =
+                        std::max(worst, std::abs(servo.position() - wanted[ms]) * kDegreesPerUnit);
+                }
+            }
+            // A tick of ServoMotion is far below a thousandth of a degree.
+            QVERIFY2(worst <= result.largestDeviation + 1e-3,
+                     qPrintable(QStringLiteral("%1 > %2").arg(worst).arg(result.largestDeviation)));
+        }
     }
 
     // A looser tolerance never needs more steps.

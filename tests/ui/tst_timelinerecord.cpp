@@ -18,6 +18,8 @@
 #ifdef SERVO_HAVE_BOARD_SIM
 
 #include "controllers/AudioTrackController.h"
+#include "emulation/HiTimer.h"
+#include "emulation/PcEmulator.h"
 #include "files/SettingsFile.h"
 #include "support/ClickTrack.h"
 #include "ui/TimelineAudio.h"
@@ -33,6 +35,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -339,6 +342,92 @@ private Q_SLOTS:
         QCOMPARE(rows(w), before);
         QCOMPARE(Form1Access::history(w).stack().count(), undoSteps);
         QVERIFY(!b.d.store.SequencesChanged);
+        QVERIFY(b.messages.messages.isEmpty());
+    }
+
+    // While the PC emulator plays (running, or paused at a break), Record
+    // is refused: it stays off, the note says why, the run goes on and
+    // nothing is recorded; with the emulator off Record works again.
+    void recordWaitsForThePcEmulator_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("running, Record clicked") << false << false;
+        QTest::newRow("running, R") << false << true;
+        QTest::newRow("paused at a break") << true << false;
+    }
+    void recordWaitsForThePcEmulator()
+    {
+        QFETCH(bool, paused);
+        QFETCH(bool, byKey);
+        Bench b;
+        QVERIFY(b.start(3, 100));
+        Form1 &w = *b.w;
+        if (paused)
+            b.setBreak(1);
+        b.select(0);
+        TimelineWindow &t = activeTimeline(w);
+        const QStringList before = rows(w);
+        const int undoSteps = Form1Access::history(w).stack().count();
+        const PcEmulator::State state =
+            paused ? PcEmulator::State::Paused : PcEmulator::State::Running;
+
+        ui(w).CWButtonEmuPC->click();
+        QTRY_COMPARE_WITH_TIMEOUT(Form1Access::pcEmulator(w).state(), state, kWaitMs);
+        if (byKey)
+            QTest::keyClick(t.plot(), Qt::Key_R);
+        else
+            t.recordButton()->click();
+        QTRY_VERIFY(t.recordNote()->isVisible()); // a key clicks with a short delay
+        QCOMPARE(t.recordNote()->text(),
+                 QStringLiteral("The PC emulator is playing: switch \"PC Emu\" off to record"));
+        QVERIFY(!t.recordButton()->isChecked());
+        QCOMPARE(Form1Access::pcEmulator(w).state(), state);
+        QVERIFY(moveSlider(b, 2, 70)); // a hand meanwhile: not recorded
+
+        ui(w).CWButtonEmuPC->click();
+        QCOMPARE(Form1Access::pcEmulator(w).state(), PcEmulator::State::Idle);
+        QVERIFY(!t.recordNote()->isVisible());
+        QCOMPARE(rows(w), before);
+        QCOMPARE(Form1Access::history(w).stack().count(), undoSteps);
+
+        t.recordButton()->click();
+        QVERIFY(t.recordButton()->isChecked());
+        QVERIFY(!t.recordNote()->isVisible());
+        t.recordButton()->click();
+        QVERIFY(b.messages.messages.isEmpty());
+    }
+
+    // While Record is on, "PC Emu" is refused: it stays off, the status line
+    // says why, and no step goes to the board; once Record is off it runs.
+    void thePcEmulatorWaitsForTheRecording()
+    {
+        Bench b;
+        QVERIFY(b.start(3, 100));
+        Form1 &w = *b.w;
+        b.select(0);
+        TimelineWindow &t = activeTimeline(w);
+        t.recordButton()->click();
+        QVERIFY(t.recordButton()->isChecked());
+        QVERIFY(b.lineIdle());
+        b.board.board().clearHistory();
+
+        ui(w).CWButtonEmuPC->click();
+        QVERIFY(!ui(w).CWButtonEmuPC->value());
+        QCOMPARE(Form1Access::pcEmulator(w).state(), PcEmulator::State::Idle);
+        QVERIFY(!Form1Access::timer(w).enabled());
+        QCOMPARE(w.statusBar()->currentMessage(),
+                 QStringLiteral("Recording a move: switch Record off before the PC emulator "
+                                "plays"));
+        QTest::qWait(300); // three of the rows' times
+        QVERIFY(b.board.board().receivedBytes().isEmpty());
+        QVERIFY(t.recordButton()->isChecked());
+
+        t.recordButton()->click();
+        ui(w).CWButtonEmuPC->click();
+        QCOMPARE(Form1Access::pcEmulator(w).state(), PcEmulator::State::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(anyStepReceived(b), kWaitMs);
+        ui(w).CWButtonEmuPC->click();
         QVERIFY(b.messages.messages.isEmpty());
     }
 
