@@ -22,6 +22,8 @@ namespace {
 
 // How often the play position is redrawn on the track while playing.
 constexpr int kPlayFrameMs = 33;
+// A frame that would fall this close before the next step is left out.
+constexpr double kQuietBeforeStepMs = 12.0;
 
 } // namespace
 
@@ -82,6 +84,7 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
             return playback_.positionMs();
         return std::nullopt;
     });
+    player_.setSoundPending([this] { return playback_.msToStart(); });
     connect(&player_, &TimelinePlayer::playingChanged, this, &TimelineAudio::playingChanged);
     connect(&player_, &TimelinePlayer::stepPlayed, this, &TimelineAudio::stepPlayed);
     playFrames_.setInterval(kPlayFrameMs);
@@ -94,6 +97,7 @@ TimelineAudio::~TimelineAudio()
 {
     timeline_.setMarkerSnap(nullptr, 0);
     player_.setClock({});
+    player_.setSoundPending({});
 }
 
 void TimelineAudio::soundChanged()
@@ -198,6 +202,9 @@ void TimelineAudio::startSound(int step)
 void TimelineAudio::showPlayPosition()
 {
     AudioTrackView &view = panel_->view();
+    // No paint just before a step is due: the step's time comes first.
+    if (player_.isPlaying() && player_.msToNextStep() < kQuietBeforeStepMs)
+        return;
     if (player_.isPlaying())
         view.setPlayPosition(player_.cursorMs());
     else

@@ -1,0 +1,218 @@
+// The whole chain of "Play" with a sound, end to end: a three-minute show
+// whose steps fall on the clicks of its click track plays from the timeline
+// window of the real main window, the sound through a real sound server and
+// the steps over a pseudo-terminal (the real QSerialPort) to the virtual
+// board. What the server played is recorded from its sink's monitor and what
+// the board received is stamped on the same monotonic clock; each step's
+// bytes must reach the board within 10 ms of its click being heard, and that
+// difference must not drift by more than 5 ms from the show's start to its end.
+//
+// It plays three minutes of clicks, so it runs only against a private server
+// (scripts/test starts one with a null sink, see scripts/pulse-null-sink, and
+// names it in SERVO_TEST_SOUND_SERVER): never through the user's speakers, and
+// no other test's sound in the recording.
+
+#include "support/BoardFixture.h"
+
+#include <QTest>
+
+#ifdef SERVO_HAVE_BOARD_SIM
+
+#include "controllers/AudioTrackController.h"
+#include "controllers/TimelinePlayer.h"
+#include "data/SequenceData.h"
+#include "support/ClickTrack.h"
+#include "support/MonitorRecorder.h"
+#include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
+#include "support/WireStream.h"
+#include "ui/Form1.h"
+#include "ui/TimelineAudio.h"
+#include "ui/TimelineWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace seq;
+
+namespace {
+
+// Step k lasts kDurationsMs[k % 5]: no two neighbouring gaps alike, so a
+// step paired with the wrong click would be off by 200 ms or more.
+constexpr std::array<int, 5> kDurationsMs{600, 800, 1000, 1200, 1400};
+constexpr int kShowSteps = 180; // 36 rounds of 5 s: three minutes
+constexpr double kStepToleranceMs = 10.0;
+constexpr double kDriftToleranceMs = 5.0;
+// The first and the last ten steps tell the drift.
+constexpr int kDriftSteps = 10;
+
+QByteArray soundServer()
+{
+    return qgetenv("SERVO_TEST_SOUND_SERVER");
+}
+
+double medianOf(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0.0 : values[values.size() / 2];
+}
+
+// When the first byte of each step of the show reached the board (ns; 0 for
+// a step that never came).
+QList<qint64> stepArrivals(const sim::BoardSimulator &board)
+{
+    const QByteArray bytes = board.receivedBytes();
+    const QList<qint64> &stamps = board.receiveTimesNs();
+    QList<qint64> arrivals(kShowSteps, 0);
+    for (qsizetype i = 0; i + 1 < bytes.size();) {
+        const int channel = test::channelOfCode(std::uint8_t(bytes[i]));
+        if (channel < 0) {
+            ++i;
+            continue;
+        }
+        const int step = test::stepOfTagged(channel, std::uint8_t(bytes[i + 1]), kShowSteps);
+        if (step >= 0 && arrivals[step] == 0)
+            arrivals[step] = stamps[i];
+        i += 2;
+    }
+    return arrivals;
+}
+
+} // namespace
+
+class TestSoundSync : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void stepsMeetTheirClicksOverAThreeMinuteShow()
+    {
+        if (soundServer().isEmpty())
+            QSKIP("no private sound server: SERVO_TEST_SOUND_SERVER is not set (scripts/test "
+                  "starts one with scripts/pulse-null-sink)");
+        const QString unavailable = test::MonitorRecorder::unavailableReason();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("cannot record the sound server's output: ") +
+                             unavailable));
+
+        // The click track: a click at the start of every step.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        test::ClickTrack clicks;
+        clicks.onsetsMs.clear();
+        qint64 at = 0;
+        for (int k = 0; k < kShowSteps; ++k) {
+            clicks.onsetsMs << at;
+            at += kDurationsMs[size_t(k) % kDurationsMs.size()];
+        }
+        clicks.lengthMs = at + 1000;
+        const QString song = folder.filePath(QStringLiteral("clicks.wav"));
+        QVERIFY(clicks.write(song));
+
+        test::BoardFixture board;
+        QVERIFY(board.start());
+        Declaration d;
+        Form1 w(d);
+        test::RecordingMessenger messages;
+        w.setMessenger(&messages);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        SequenceRecord &sequence = d.store.Sequences[0];
+        for (int k = 0; k < kShowSteps; ++k) {
+            const auto positions = test::taggedStep(k);
+            for (int c = 0; c < kChannels; ++c)
+                sequence.position(c, k) = positions[size_t(c)];
+            sequence.StepTime[k] = std::int16_t(kDurationsMs[size_t(k) % kDurationsMs.size()]);
+        }
+        d.store.StepCount[0] = kShowSteps;
+        DataToBuffer(d.store, d.edit, test::stepList(w));
+        test::stepList(w).setSelectedIndex(0);
+
+        AudioTrackController &audio = test::Form1Access::audio(w);
+        QSignalSpy decoded(&audio, &AudioTrackController::decodeFinished);
+        audio.loadAudio(song);
+        QVERIFY(decoded.wait(60'000));
+        QVERIFY(decoded.at(0).at(0).toBool());
+
+        const int entry = board.commPort();
+        test::ui(w).ComboPort->setCurrentIndex(entry - 1);
+        Q_EMIT test::ui(w).ComboPort->activated(entry - 1);
+        QVERIFY(test::Form1Access::port(w).PortOpen());
+
+        test::MonitorRecorder heard;
+        QVERIFY2(heard.start(), qPrintable(heard.errorString()));
+        QTest::qWait(500); // the recorder settles before the first click
+        board.board().clearHistory();
+
+        TimelineWindow &t = test::Form1Access::timelineWindow(w);
+        TimelinePlayer &player = test::Form1Access::timelinePlayer(w);
+        t.loopButton()->setChecked(false);
+        t.playButton()->click();
+        QVERIFY(player.isPlaying());
+        QVERIFY2(t.audio()->playback().hasOutput(), "the sound does not play through the server");
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), int(at) + 30'000);
+        QTest::qWait(300); // the last click reaches the recorder
+        heard.stop();
+        QVERIFY(messages.messages.isEmpty());
+
+        // Each step with the click heard nearest to it.
+        const QList<qint64> onsets = heard.onsetsNs();
+        const QList<qint64> arrivals = stepArrivals(board.board());
+        QList<double> errors;
+        QStringList off;
+        for (int k = 0; k < kShowSteps; ++k) {
+            QVERIFY2(arrivals[k] != 0, qPrintable(QStringLiteral("step %1 never came").arg(k)));
+            double nearest = 1e9;
+            for (const qint64 onset : onsets) {
+                const double error = double(arrivals[k] - onset) / 1e6;
+                if (std::abs(error) < std::abs(nearest))
+                    nearest = error;
+            }
+            errors << nearest;
+            if (std::abs(nearest) > kStepToleranceMs)
+                off << QStringLiteral("%1: %2 ms").arg(k).arg(nearest, 0, 'f', 1);
+        }
+        const double drift =
+            medianOf(errors.mid(kShowSteps - kDriftSteps)) - medianOf(errors.mid(0, kDriftSteps));
+        const auto [least, most] = std::minmax_element(errors.cbegin(), errors.cend());
+        qInfo("board minus heard over %d steps (%lld clicks heard): median %.1f ms, %.1f .. "
+              "%.1f ms; drift %.1f ms",
+              int(errors.size()), qlonglong(onsets.size()), medianOf(errors), *least, *most, drift);
+        QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("steps more than %1 ms off their "
+                                                          "clicks: ")
+                                               .arg(kStepToleranceMs) +
+                                           off.join(QStringLiteral(", "))));
+        QVERIFY2(std::abs(drift) <= kDriftToleranceMs,
+                 qPrintable(QStringLiteral("drift %1 ms").arg(drift)));
+    }
+};
+
+#else
+
+class TestSoundSync : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void needsTheVirtualBoard() { QSKIP("the virtual board is not part of this build"); }
+};
+
+#endif
+
+// The private server is named before Qt's audio connects to any.
+int main(int argc, char **argv)
+{
+    const QByteArray server = qgetenv("SERVO_TEST_SOUND_SERVER");
+    if (!server.isEmpty())
+        qputenv("PULSE_SERVER", server);
+    QApplication app(argc, argv);
+    TestSoundSync test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_soundsync.moc"
