@@ -89,7 +89,7 @@ public:
     // While a sound plays, the player's own timer wakes this much before a
     // step is due and the step waits out the rest on the monotonic clock: a
     // busy machine wakes a thread late by several ms, the step goes on time.
-    static constexpr double kWakeEarlyMs = 10.0;
+    static constexpr double kWakeEarlyMs = 20.0;
     // Whether the first step waits for the sound.
     bool waitsForSound() const { return waiting_; }
 

@@ -75,6 +75,7 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
     connect(&plot_, &TimelinePlot::viewChanged, this, &TimelineAudio::align);
     connect(&timeline_, &TimelineController::timelineChanged, this, &TimelineAudio::align);
     connect(&timeline_, &TimelineController::stepPreviewed, this, &TimelineAudio::align);
+    connect(&timeline_, &TimelineController::cursorsChanged, this, &TimelineAudio::scrubbed);
     plot_.installEventFilter(this);
     panel_->view().installEventFilter(this);
 
@@ -209,6 +210,18 @@ void TimelineAudio::showPlayPosition()
         view.setPlayPosition(player_.cursorMs());
     else
         view.setPlayPosition(std::nullopt);
+}
+
+void TimelineAudio::scrubbed()
+{
+    const std::optional<double> at = timeline_.scrubTime();
+    if (at == lastScrubMs_)
+        return;
+    lastScrubMs_ = at;
+    const audio::AudioTrackState &state = audio_.track().state();
+    if (!at || !state.hasSound() || player_.isPlaying())
+        return;
+    grains_.play(audio::grainAt(*state.audio(), state.offsetMs, *at), state.audio()->sampleRate);
 }
 
 // The window's side of it: the track goes under the plot, above the zoom bar.

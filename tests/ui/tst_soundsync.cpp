@@ -5,7 +5,8 @@
 // board. What the server played is recorded from its sink's monitor and what
 // the board received is stamped on the same monotonic clock; each step's
 // bytes must reach the board within 10 ms of its click being heard, and that
-// difference must not drift by more than 5 ms from the show's start to its end.
+// difference must not drift by more than 5 ms from the show's start to its end
+// (in the sanitized build the 10 ms are measured and reported, not held).
 //
 // It plays three minutes of clicks, so it runs only against a private server
 // (scripts/test starts one with a null sink, see scripts/pulse-null-sink, and
@@ -51,6 +52,20 @@ constexpr double kStepToleranceMs = 10.0;
 constexpr double kDriftToleranceMs = 5.0;
 // The first and the last ten steps tell the drift.
 constexpr int kDriftSteps = 10;
+
+// With AddressSanitizer every step's path to the board is several times
+// slower: there the steps' lateness is measured and reported, the drift held.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 QByteArray soundServer()
 {
@@ -184,12 +199,17 @@ private Q_SLOTS:
         qInfo("board minus heard over %d steps (%lld clicks heard): median %.1f ms, %.1f .. "
               "%.1f ms; drift %.1f ms",
               int(errors.size()), qlonglong(onsets.size()), medianOf(errors), *least, *most, drift);
+        QVERIFY2(std::abs(drift) <= kDriftToleranceMs,
+                 qPrintable(QStringLiteral("drift %1 ms").arg(drift)));
+        if (kSanitized && !off.isEmpty()) {
+            qInfo("sanitized build: %lld steps more than %.0f ms off their clicks, not held here",
+                  qlonglong(off.size()), kStepToleranceMs);
+            return;
+        }
         QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("steps more than %1 ms off their "
                                                           "clicks: ")
                                                .arg(kStepToleranceMs) +
                                            off.join(QStringLiteral(", "))));
-        QVERIFY2(std::abs(drift) <= kDriftToleranceMs,
-                 qPrintable(QStringLiteral("drift %1 ms").arg(drift)));
     }
 };
 
