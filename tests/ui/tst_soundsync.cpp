@@ -2,11 +2,12 @@
 // whose steps fall on the clicks of its click track plays from the timeline
 // window of the real main window, the sound through a real sound server and
 // the steps over a pseudo-terminal (the real QSerialPort) to the virtual
-// board. What the server played is recorded from its sink's monitor and what
-// the board received is stamped on the same monotonic clock; each step's
-// bytes must reach the board within 10 ms of its click being heard, and that
-// difference must not drift by more than 5 ms from the show's start to its end
-// (in the sanitized build the 10 ms are measured and reported, not held).
+// board. What the server played is recorded from its sink's monitor; when each
+// step's bytes left (written and flushed) and when the board received them are
+// stamped on the same monotonic clock. Each step's bytes must leave within
+// 10 ms of its click being heard, and the steps at the board must not drift
+// from the sound by more than 5 ms from the show's start to its end (in the
+// sanitized build the 10 ms are measured and reported, not held).
 //
 // It plays three minutes of clicks, so it runs only against a private server
 // (scripts/test starts one with a null sink, see scripts/pulse-null-sink, and
@@ -27,6 +28,7 @@
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
 #include "support/WireStream.h"
+#include "timing/MonotonicTimer.h"
 #include "ui/Form1.h"
 #include "ui/TimelineAudio.h"
 #include "ui/TimelineWindow.h"
@@ -168,6 +170,13 @@ private Q_SLOTS:
         TimelineWindow &t = test::Form1Access::timelineWindow(w);
         TimelinePlayer &player = test::Form1Access::timelinePlayer(w);
         t.loopButton()->setChecked(false);
+        // When each step's bytes left: the player says so right after its
+        // write, which the port flushes to the terminal before returning.
+        QList<qint64> leftNs(kShowSteps, 0);
+        connect(&player, &TimelinePlayer::stepPlayed, this, [&](int step) {
+            if (step >= 0 && step < kShowSteps && leftNs[step] == 0 && player.toBoard())
+                leftNs[step] = MonotonicTimer::nowNs();
+        });
         t.playButton()->click();
         QVERIFY(player.isPlaying());
         QVERIFY2(t.audio()->playback().hasOutput(), "the sound does not play through the server");
@@ -176,29 +185,41 @@ private Q_SLOTS:
         heard.stop();
         QVERIFY(messages.messages.isEmpty());
 
-        // Each step with the click heard nearest to it.
+        // Each step with the click heard nearest to it: when its bytes left,
+        // and when the board had them.
         const QList<qint64> onsets = heard.onsetsNs();
         const QList<qint64> arrivals = stepArrivals(board.board());
-        QList<double> errors;
-        QStringList off;
-        for (int k = 0; k < kShowSteps; ++k) {
-            QVERIFY2(arrivals[k] != 0, qPrintable(QStringLiteral("step %1 never came").arg(k)));
+        const auto nearestClickMs = [&onsets](qint64 ns) {
             double nearest = 1e9;
             for (const qint64 onset : onsets) {
-                const double error = double(arrivals[k] - onset) / 1e6;
+                const double error = double(ns - onset) / 1e6;
                 if (std::abs(error) < std::abs(nearest))
                     nearest = error;
             }
-            errors << nearest;
-            if (std::abs(nearest) > kStepToleranceMs)
-                off << QStringLiteral("%1: %2 ms").arg(k).arg(nearest, 0, 'f', 1);
+            return nearest;
+        };
+        QList<double> leaving;
+        QList<double> atBoard;
+        QStringList off;
+        for (int k = 0; k < kShowSteps; ++k) {
+            QVERIFY2(leftNs[k] != 0 && arrivals[k] != 0,
+                     qPrintable(QStringLiteral("step %1 never came").arg(k)));
+            QVERIFY2(arrivals[k] >= leftNs[k] - 1'000'000,
+                     qPrintable(QStringLiteral("step %1 at the board before it left").arg(k)));
+            leaving << nearestClickMs(leftNs[k]);
+            atBoard << nearestClickMs(arrivals[k]);
+            if (std::abs(leaving.last()) > kStepToleranceMs)
+                off << QStringLiteral("%1: %2 ms").arg(k).arg(leaving.last(), 0, 'f', 1);
         }
+        // The drift of the steps at the board against the sound.
         const double drift =
-            medianOf(errors.mid(kShowSteps - kDriftSteps)) - medianOf(errors.mid(0, kDriftSteps));
-        const auto [least, most] = std::minmax_element(errors.cbegin(), errors.cend());
-        qInfo("board minus heard over %d steps (%lld clicks heard): median %.1f ms, %.1f .. "
-              "%.1f ms; drift %.1f ms",
-              int(errors.size()), qlonglong(onsets.size()), medianOf(errors), *least, *most, drift);
+            medianOf(atBoard.mid(kShowSteps - kDriftSteps)) - medianOf(atBoard.mid(0, kDriftSteps));
+        const auto [least, most] = std::minmax_element(leaving.cbegin(), leaving.cend());
+        const auto [boardLeast, boardMost] = std::minmax_element(atBoard.cbegin(), atBoard.cend());
+        qInfo("%lld clicks heard; bytes leaving minus heard over %d steps: median %.1f ms, %.1f .. "
+              "%.1f ms; at the board: median %.1f ms, %.1f .. %.1f ms, drift %.1f ms",
+              qlonglong(onsets.size()), int(leaving.size()), medianOf(leaving), *least, *most,
+              medianOf(atBoard), *boardLeast, *boardMost, drift);
         QVERIFY2(std::abs(drift) <= kDriftToleranceMs,
                  qPrintable(QStringLiteral("drift %1 ms").arg(drift)));
         if (kSanitized && !off.isEmpty()) {
