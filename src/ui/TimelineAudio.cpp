@@ -221,6 +221,7 @@ void TimelineAudio::scrubbed()
     const audio::AudioTrackState &state = audio_.track().state();
     if (!at || !state.hasSound() || player_.isPlaying())
         return;
+    lastGrainMs_ = at;
     grains_.play(audio::grainAt(*state.audio(), state.offsetMs, *at), state.audio()->sampleRate);
 }
 

@@ -55,6 +55,9 @@ public:
     audio::AudioPlayback &playback() { return playback_; }
     // Plays the grain under the cursor while the strip is scrubbed.
     audio::GrainPlayer &grains() { return grains_; }
+    // Where the last grain was cut from (nothing before the first), whether
+    // or not an output played it.
+    std::optional<double> lastGrainMs() const { return lastGrainMs_; }
 
     // How near (px) a dragged edge must come to a marker to snap to it.
     static constexpr int kMarkerSnapPx = 6;
@@ -92,6 +95,7 @@ private:
     audio::AudioPlayback playback_;
     audio::GrainPlayer grains_;
     std::optional<double> lastScrubMs_;
+    std::optional<double> lastGrainMs_;
     QTimer playFrames_;
     int lastStep_ = -1;
 };
