@@ -1,8 +1,8 @@
 // The playback clock against what the audio output really plays: a click
 // track (a click every second) plays through the system's output while the
-// output's monitor is recorded (`parec`, PulseAudio's recorder, on
-// @DEFAULT_MONITOR@, a few ms of latency); each click heard is stamped on the
-// monotonic clock when its block of samples arrives. The player's clock is
+// output's monitor is recorded (tests/support/MonitorRecorder: `parec` on
+// @DEFAULT_MONITOR@, a few ms of latency, in a thread of its own); each click
+// heard is stamped on the monotonic clock when its block of samples arrives. The player's clock is
 // read every ms; for each click the bench finds the moment the clock passed
 // the click's place and compares it with the moment the click was heard.
 //
@@ -20,23 +20,16 @@
 
 #include "audio/AudioPlayback.h"
 #include "audio/DecodedAudio.h"
+#include "support/MonitorRecorder.h"
 
 #include <QCoreApplication>
 #include <QMediaDevices>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cmath>
 
 using namespace seq;
 using namespace seq::bench;
-
-namespace {
-
-constexpr int kRate = 48000;
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -49,8 +42,8 @@ int main(int argc, char **argv)
         note(QStringLiteral("no audio output on this machine: left out"));
         return 0;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()) {
-        note(QStringLiteral("parec (pulseaudio-utils) is not installed: left out"));
+    if (const QString why = test::MonitorRecorder::unavailableReason(); !why.isEmpty()) {
+        note(why + QStringLiteral(": left out"));
         return 0;
     }
 
@@ -62,30 +55,10 @@ int main(int argc, char **argv)
         for (int i = 0; i < sound->sampleRate / 100; ++i)
             sound->samples[size_t(s * sound->sampleRate + i)] = (i / 24) % 2 ? 0.8f : -0.8f;
 
-    // Heard clicks, on the monotonic clock.
-    QList<double> heardMs;
-    QProcess recorder;
-    qint64 recorded = 0;
-    qint64 lastOnset = -kRate;
-    QObject::connect(&recorder, &QProcess::readyReadStandardOutput, [&] {
-        const double arrivedMs = double(nowNs()) / 1e6;
-        const QByteArray block = recorder.readAllStandardOutput();
-        const qsizetype count = block.size() / qsizetype(sizeof(float));
-        const auto *samples = reinterpret_cast<const float *>(block.constData());
-        for (qsizetype i = 0; i < count; ++i) {
-            if (std::abs(samples[i]) > 0.3f && recorded + i - lastOnset > kRate / 2) {
-                lastOnset = recorded + i;
-                heardMs << arrivedMs - double(count - i) * 1000.0 / kRate;
-            }
-        }
-        recorded += count;
-    });
-    recorder.start(QStringLiteral("parec"),
-                   {QStringLiteral("--device=@DEFAULT_MONITOR@"),
-                    QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
-                    QStringLiteral("--channels=1"), QStringLiteral("--raw"),
-                    QStringLiteral("--latency-msec=5")});
-    if (!recorder.waitForStarted(5000)) {
+    // Heard clicks, on the monotonic clock (a click every second: half a
+    // second of quiet before each).
+    test::MonitorRecorder recorder(0.3, 500);
+    if (!recorder.start()) {
         note(QStringLiteral("parec did not start: left out"));
         return 0;
     }
@@ -113,8 +86,10 @@ int main(int argc, char **argv)
     app.exec();
     const bool throughSink = player.hasOutput();
     player.stop();
-    recorder.kill();
-    recorder.waitForFinished();
+    recorder.stop();
+    QList<double> heardMs;
+    for (const qint64 onsetNs : recorder.onsetsNs())
+        heardMs << double(onsetNs) / 1e6;
 
     note(QStringLiteral("output: %1")
              .arg(throughSink ? QStringLiteral("the audio sink") : QStringLiteral("none")));

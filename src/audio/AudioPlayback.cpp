@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace seq::audio {
 
@@ -45,9 +46,19 @@ private:
     qint64 frame_;
 };
 
+namespace {
+
+// How often the output's position is read while it plays.
+constexpr int kReadingMs = 5;
+
+} // namespace
+
 AudioPlayback::AudioPlayback(QObject *parent)
     : QObject(parent)
 {
+    readings_.setTimerType(Qt::PreciseTimer);
+    readings_.setInterval(kReadingMs);
+    connect(&readings_, &QTimer::timeout, this, [this] { positionMs(); });
 }
 
 AudioPlayback::~AudioPlayback()
@@ -87,12 +98,14 @@ void AudioPlayback::start(qint64 timelineMs)
         fallBack();
         return;
     }
-    const double firstFrame = double(timelineMs - offsetMs_) * format.sampleRate() / 1000.0;
+    const double firstFrame =
+        double(timelineMs - offsetMs_ - kLeadInMs) * format.sampleRate() / 1000.0;
     feed_ = std::make_unique<AudioFeed>(audio_, qint64(firstFrame));
     feed_->open(QIODevice::ReadOnly);
     sink_ = new QAudioSink(device, format, this);
     sink_->start(feed_.get());
     clock_.start(double(timelineMs), MonotonicTimer::nowNs());
+    readings_.start();
     // An underrun is the output waiting for data, which comes: only an output
     // that cannot play at all gives way to the monotonic clock.
     const auto failed = [this] {
@@ -114,6 +127,7 @@ void AudioPlayback::start(qint64 timelineMs)
 
 void AudioPlayback::fallBack()
 {
+    readings_.stop();
     if (sink_) {
         sink_->disconnect(this);
         sink_->stop();
@@ -134,6 +148,7 @@ void AudioPlayback::stop()
         return;
     stoppedAtMs_ = positionMs();
     playing_ = false;
+    readings_.stop();
     if (sink_) {
         sink_->disconnect(this);
         sink_->stop();
@@ -143,13 +158,28 @@ void AudioPlayback::stop()
     feed_.reset();
 }
 
+std::optional<double> AudioPlayback::msToStart() const
+{
+    if (!playing_ || !sink_)
+        return std::nullopt;
+    positionMs(); // a fresh reading
+    if (clock_.outputStarted())
+        return std::nullopt;
+    // Within the last part of the lead-in the output plays what is heard:
+    // its buffer is shorter than what comes before.
+    const double leftMs = kLeadInMs - double(sink_->processedUSecs()) / 1000.0;
+    if (leftMs < kLeadInMs - kLeadInBufferMs)
+        return std::max(0.0, leftMs);
+    return std::numeric_limits<double>::infinity();
+}
+
 double AudioPlayback::positionMs() const
 {
     if (!playing_)
         return stoppedAtMs_;
     if (sink_) {
         const qint64 now = MonotonicTimer::nowNs();
-        clock_.feed(now, double(sink_->processedUSecs()) / 1000.0);
+        clock_.feed(now, double(sink_->processedUSecs()) / 1000.0 - kLeadInMs);
         return clock_.positionMs(now);
     }
     return double(startMs_) + double(MonotonicTimer::nowNs() - startNs_) / 1e6;

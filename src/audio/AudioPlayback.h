@@ -9,6 +9,13 @@
 // second one beside it. Without an output device, or when the output fails,
 // it says once "No audio output: playing without sound" and counts on the
 // monotonic clock instead, so the servos and the picture still play.
+//
+// The output's position is read every few ms while it plays and smoothed by
+// a PlaybackClock. An output that starts reports progress before anything is
+// heard (a sound server takes in its buffer at once, then may take over a
+// second to begin), so the sound is fed with kLeadInMs of silence before its
+// start, more than such a buffer holds: the clock starts only once the output
+// has played past that silence, when what it reports is what is heard.
 
 #include "audio/DecodedAudio.h"
 #include "audio/PlaybackClock.h"
@@ -16,6 +23,7 @@
 #include <QAudioDevice>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -29,6 +37,12 @@ class AudioFeed;
 class AudioPlayback : public QObject {
     Q_OBJECT
 public:
+    // The silence played before the start; longer than the output's buffer.
+    static constexpr int kLeadInMs = 250;
+    // The most an output takes in before it plays (Qt's sink buffer: 145 ms
+    // on PulseAudio), with a margin.
+    static constexpr int kLeadInBufferMs = 200;
+
     explicit AudioPlayback(QObject *parent = nullptr);
     ~AudioPlayback() override;
 
@@ -48,6 +62,11 @@ public:
     bool isPlaying() const { return playing_; }
     // Whether the clock is the audio output's (false: the monotonic clock).
     bool hasOutput() const { return sink_ != nullptr; }
+    // While the output has been started but what it plays is not heard yet
+    // (a sound server may take from a few ms to over a second to begin): how
+    // long until the start is heard, in ms, or infinity while that is not
+    // known; nothing once it is heard (or with no output).
+    std::optional<double> msToStart() const;
 
     // Where the show is on the timeline, in ms; while stopped, where it stopped.
     double positionMs() const;
@@ -69,8 +88,11 @@ private:
     qint64 startMs_ = 0;
     qint64 startNs_ = 0;
     double stoppedAtMs_ = 0;
-    // Fed with the output's position whenever the position is read.
+    // Fed with the output's position whenever the position is read, and
+    // every few ms by readings_ while the output plays, so that its rate is
+    // steered by fresh readings however seldom the position is asked for.
     mutable PlaybackClock clock_;
+    QTimer readings_;
 };
 
 } // namespace seq::audio

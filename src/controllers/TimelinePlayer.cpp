@@ -13,6 +13,17 @@ namespace seq {
 
 namespace {
 
+// Waits `ms` (at most a wake-up's margin and a little) on the monotonic clock.
+void spinFor(double ms)
+{
+    const double waitMs = std::min(ms, TimelinePlayer::kWakeEarlyMs + 2.0);
+    if (waitMs <= 0)
+        return;
+    const qint64 untilNs = MonotonicTimer::nowNs() + qint64(waitMs * 1e6);
+    while (MonotonicTimer::nowNs() < untilNs) {
+    }
+}
+
 StepTimer &timerOrOwn(StepTimer *timer, std::unique_ptr<HiTimer> &own)
 {
     if (timer)
@@ -60,9 +71,18 @@ void TimelinePlayer::start(bool sends)
     const int selected = timeline_.selectedStep();
     const int first = selected >= 0 && selected < model.stepCount() ? selected : 0;
     sends_ = sends;
-    playStep(first);
-    timer_.setEnabled(true);
+    // Playing from here on: a sound starts with the play on playingChanged.
+    step_ = first;
+    stepBeganNs_ = MonotonicTimer::nowNs();
     Q_EMIT playingChanged(true);
+    if (!isPlaying())
+        return; // stopped by a listener
+    waiting_ = soundPending_ && soundPending_().has_value();
+    if (waiting_)
+        timer_.setInterval(kPendingPollMs);
+    else
+        playStep(first);
+    timer_.setEnabled(true);
 }
 
 void TimelinePlayer::stop()
@@ -72,6 +92,7 @@ void TimelinePlayer::stop()
     timer_.setEnabled(false);
     step_ = -1;
     sends_ = true;
+    waiting_ = false;
     Q_EMIT playingChanged(false);
 }
 
@@ -87,6 +108,19 @@ void TimelinePlayer::tick()
 {
     if (!isPlaying())
         return;
+    if (waiting_) {
+        const std::optional<double> untilMs = soundPending_ ? soundPending_() : std::nullopt;
+        if (untilMs && *untilMs > (ownTimer_ ? kWakeEarlyMs : 0.0))
+            return; // asked again at the next poll
+        if (untilMs && ownTimer_)
+            spinFor(*untilMs);
+        waiting_ = false;
+        if (step_ < timeline_.model().stepCount())
+            playStep(step_);
+        else
+            stop(); // the sequence was shortened under the play
+        return;
+    }
     const int count = timeline_.model().stepCount();
     int next = step_ + 1;
     if (next >= count) {
@@ -100,6 +134,8 @@ void TimelinePlayer::tick()
             return;
         }
         next = 0;
+    } else if (clock_) {
+        waitForSoundAt(double(timeline_.model().stepStartMs(next)));
     }
     playStep(next);
 }
@@ -128,10 +164,25 @@ int TimelinePlayer::stepInterval(int step) const
     const std::optional<double> soundMs = clock_();
     if (!soundMs)
         return duration;
-    const double behindMs = double(model.stepStartMs(step)) - *soundMs;
+    // The interval runs from the moment the tick was due: compare the sound
+    // with the step where it was then, not after the tick came late.
+    const qint64 lateNs = ownTimer_ ? MonotonicTimer::nowNs() - ownTimer_->lastDueNs() : 0;
+    const double soundAtDueMs = *soundMs - double(std::max<qint64>(0, lateNs)) / 1e6;
+    const double behindMs = double(model.stepStartMs(step)) - soundAtDueMs;
     if (std::abs(behindMs) > kMaxCorrectionMs)
         return duration;
-    return std::max(1, duration + int(std::lround(behindMs)));
+    // The own timer wakes early; waitForSoundAt() waits out the rest.
+    const double earlyMs = ownTimer_ ? kWakeEarlyMs : 0.0;
+    return std::max(1, duration + int(std::lround(behindMs - earlyMs)));
+}
+
+void TimelinePlayer::waitForSoundAt(double ms) const
+{
+    if (!ownTimer_)
+        return;
+    const std::optional<double> soundMs = clock_();
+    if (soundMs)
+        spinFor(ms - *soundMs);
 }
 
 double TimelinePlayer::msToNextStep() const
@@ -149,6 +200,12 @@ double TimelinePlayer::cursorMs() const
     const TimelineModel &model = timeline_.model();
     if (step_ >= model.stepCount())
         return model.totalMs();
+    // While a sound plays the cursor is where the sound is: the steps follow
+    // the same clock.
+    if (const std::optional<double> soundMs = clock_ ? clock_() : std::nullopt)
+        return std::clamp(*soundMs, 0.0, double(model.totalMs()));
+    if (waiting_)
+        return model.stepStartMs(step_);
     const double elapsed = double(MonotonicTimer::nowNs() - stepBeganNs_) / 1e6;
     return model.stepStartMs(step_) + std::clamp(elapsed, 0.0, double(model.durationMs(step_)));
 }

@@ -20,7 +20,11 @@
 // While a sound plays with the sequence, setClock() hands the player the
 // sound's position: each step is then timed to begin when the sound reaches
 // it (its duration plus how far the sound is behind or ahead of the step's
-// start), so the steps follow the audio output rather than a second clock.
+// start), so the steps follow the audio output rather than a second clock,
+// and the play cursor is drawn at the sound's position. An output takes from
+// a few ms to over a second to begin playing: while setSoundPending() says
+// the sound is on its way, the first step waits for it, so that the show and
+// its sound begin together.
 
 #include <QObject>
 
@@ -75,6 +79,19 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
     // The most a step's time is stretched or shortened to meet the sound.
     static constexpr double kMaxCorrectionMs = 500.0;
+    // How long until a sound started with the play is heard, in ms: nothing
+    // when none is on its way (no sound, or it is heard already), infinity
+    // while that is not known yet. Asked once the play has begun
+    // (playingChanged), and then every kPendingPollMs until it is heard.
+    using SoundPending = std::function<std::optional<double>()>;
+    void setSoundPending(SoundPending pending) { soundPending_ = std::move(pending); }
+    static constexpr int kPendingPollMs = 1;
+    // While a sound plays, the player's own timer wakes this much before a
+    // step is due and the step waits out the rest on the monotonic clock: a
+    // busy machine wakes a thread late by several ms, the step goes on time.
+    static constexpr double kWakeEarlyMs = 20.0;
+    // Whether the first step waits for the sound.
+    bool waitsForSound() const { return waiting_; }
 
     // The timer's tick: the next step (or step 0 with Loop), or the end.
     void tick();
@@ -91,6 +108,9 @@ private:
     void start(bool sends);
     void playStep(int step);
     int stepInterval(int step) const;
+    // With the player's own timer, waits until the sound reaches `ms`, when
+    // that is at most a wake-up's margin away.
+    void waitForSoundAt(double ms) const;
 
     TimelineController &timeline_;
     StepPlayer &steps_;
@@ -103,6 +123,8 @@ private:
     bool sends_ = true;
     qint64 stepBeganNs_ = 0;
     Clock clock_;
+    SoundPending soundPending_;
+    bool waiting_ = false; // the first step, step_, waits for the sound
 };
 
 } // namespace seq

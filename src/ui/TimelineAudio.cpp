@@ -22,6 +22,8 @@ namespace {
 
 // How often the play position is redrawn on the track while playing.
 constexpr int kPlayFrameMs = 33;
+// A frame that would fall this close before the next step is left out.
+constexpr double kQuietBeforeStepMs = 12.0;
 
 } // namespace
 
@@ -73,6 +75,7 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
     connect(&plot_, &TimelinePlot::viewChanged, this, &TimelineAudio::align);
     connect(&timeline_, &TimelineController::timelineChanged, this, &TimelineAudio::align);
     connect(&timeline_, &TimelineController::stepPreviewed, this, &TimelineAudio::align);
+    connect(&timeline_, &TimelineController::cursorsChanged, this, &TimelineAudio::scrubbed);
     plot_.installEventFilter(this);
     panel_->view().installEventFilter(this);
 
@@ -82,6 +85,7 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
             return playback_.positionMs();
         return std::nullopt;
     });
+    player_.setSoundPending([this] { return playback_.msToStart(); });
     connect(&player_, &TimelinePlayer::playingChanged, this, &TimelineAudio::playingChanged);
     connect(&player_, &TimelinePlayer::stepPlayed, this, &TimelineAudio::stepPlayed);
     playFrames_.setInterval(kPlayFrameMs);
@@ -94,6 +98,7 @@ TimelineAudio::~TimelineAudio()
 {
     timeline_.setMarkerSnap(nullptr, 0);
     player_.setClock({});
+    player_.setSoundPending({});
 }
 
 void TimelineAudio::soundChanged()
@@ -198,10 +203,26 @@ void TimelineAudio::startSound(int step)
 void TimelineAudio::showPlayPosition()
 {
     AudioTrackView &view = panel_->view();
+    // No paint just before a step is due: the step's time comes first.
+    if (player_.isPlaying() && player_.msToNextStep() < kQuietBeforeStepMs)
+        return;
     if (player_.isPlaying())
         view.setPlayPosition(player_.cursorMs());
     else
         view.setPlayPosition(std::nullopt);
+}
+
+void TimelineAudio::scrubbed()
+{
+    const std::optional<double> at = timeline_.scrubTime();
+    if (at == lastScrubMs_)
+        return;
+    lastScrubMs_ = at;
+    const audio::AudioTrackState &state = audio_.track().state();
+    if (!at || !state.hasSound() || player_.isPlaying())
+        return;
+    lastGrainMs_ = at;
+    grains_.play(audio::grainAt(*state.audio(), state.offsetMs, *at), state.audio()->sampleRate);
 }
 
 // The window's side of it: the track goes under the plot, above the zoom bar.

@@ -8,14 +8,18 @@
 // with "Play" from the same point and stopped with "Stop"; and the markers
 // that dragged step edges snap to.
 //
-// The sequence keeps the player's own timer: the sound starts with it and
-// is restarted with it when "Loop" goes back to step 0.
+// The sound starts with "Play" (the first step waits until it is heard) and
+// is restarted when "Loop" goes back to step 0; while it plays, the steps and
+// the play cursor follow its clock.
+//
+// Scrubbing the strip plays a short grain of the sound under the cursor.
 //
 // While "Record" is on, a loaded sound plays from the selected step's start
 // and the play cursor follows it without sending the steps, so that the move
 // is performed against the soundtrack; both stop when "Record" goes off.
 
 #include "audio/AudioPlayback.h"
+#include "audio/ScrubGrain.h"
 
 #include <QObject>
 #include <QTimer>
@@ -49,6 +53,11 @@ public:
     // "No audio output: playing without sound" once it had to.
     QLabel *note() const { return note_; }
     audio::AudioPlayback &playback() { return playback_; }
+    // Plays the grain under the cursor while the strip is scrubbed.
+    audio::GrainPlayer &grains() { return grains_; }
+    // Where the last grain was cut from (nothing before the first), whether
+    // or not an output played it.
+    std::optional<double> lastGrainMs() const { return lastGrainMs_; }
 
     // How near (px) a dragged edge must come to a marker to snap to it.
     static constexpr int kMarkerSnapPx = 6;
@@ -71,6 +80,7 @@ private:
     void stepPlayed(int step);
     void startSound(int step);
     void showPlayPosition();
+    void scrubbed();
 
     AudioTrackController &audio_;
     TimelineController &timeline_;
@@ -83,6 +93,9 @@ private:
     QToolButton *markerButton_ = nullptr;
     QLabel *note_ = nullptr;
     audio::AudioPlayback playback_;
+    audio::GrainPlayer grains_;
+    std::optional<double> lastScrubMs_;
+    std::optional<double> lastGrainMs_;
     QTimer playFrames_;
     int lastStep_ = -1;
 };

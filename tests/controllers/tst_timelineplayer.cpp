@@ -14,6 +14,8 @@
 #include "support/RowList.h"
 #include "support/StepRows.h"
 
+#include <limits>
+#include <optional>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -191,6 +193,66 @@ private Q_SLOTS:
         QCOMPARE(rig.player.step(), 0);
         QCOMPARE(rig.timer.interval(), 100);
         QCOMPARE(rig.sent(), (QList<int>{0, 1, 2, 3, 0}));
+    }
+
+    // A sound started with the play is not heard at once: the first step
+    // waits for it, polled, and goes when it is heard; the sound starts on
+    // playingChanged, before the first step. Stop while waiting sends nothing.
+    void theFirstStepWaitsForTheSound()
+    {
+        Rig rig;
+        rig.list.setSelectedIndex(1);
+        std::optional<double> untilMs = std::numeric_limits<double>::infinity();
+        rig.player.setSoundPending([&] { return untilMs; });
+        QList<int> sentWhenPlaying;
+        connect(&rig.player, &TimelinePlayer::playingChanged, this, [&](bool playing) {
+            if (playing)
+                sentWhenPlaying = rig.sent();
+        });
+        rig.player.play();
+        QVERIFY(sentWhenPlaying.isEmpty());
+        QVERIFY(rig.player.isPlaying());
+        QCOMPARE(rig.player.step(), 1);
+        QVERIFY(rig.sent().isEmpty());
+        QVERIFY(rig.timer.enabled());
+        QCOMPARE(rig.timer.interval(), TimelinePlayer::kPendingPollMs);
+        QCOMPARE(rig.player.cursorMs(), double(rig.timeline.model().stepStartMs(1)));
+        rig.player.tick();
+        untilMs = 2.0; // known now, not there yet
+        rig.player.tick();
+        QVERIFY(rig.sent().isEmpty());
+        untilMs = 0.0;
+        rig.player.tick();
+        QCOMPARE(rig.sent(), QList<int>{1});
+        QCOMPARE(rig.timer.interval(), 200); // the step's own duration
+        untilMs = std::nullopt;
+        rig.player.tick();
+        QCOMPARE(rig.sent(), (QList<int>{1, 2}));
+
+        // Stopped while it waits: nothing goes out.
+        rig.player.stop();
+        untilMs = std::numeric_limits<double>::infinity();
+        rig.player.play();
+        rig.player.stop();
+        untilMs = 0.0;
+        rig.player.tick();
+        QCOMPARE(rig.sent(), (QList<int>{1, 2}));
+    }
+
+    // While a sound plays, the cursor is where the sound is.
+    void theCursorFollowsTheSound()
+    {
+        Rig rig;
+        std::optional<double> soundMs;
+        rig.player.setClock([&] { return soundMs; });
+        rig.player.play();
+        soundMs = 57.5;
+        QCOMPARE(rig.player.cursorMs(), 57.5);
+        soundMs = 5000.0; // past the end: held there
+        QCOMPARE(rig.player.cursorMs(), double(rig.timeline.model().totalMs()));
+        soundMs = std::nullopt; // none: the step's own time
+        const double ownMs = rig.player.cursorMs();
+        QVERIFY(ownMs >= 0.0 && ownMs <= 100.0);
     }
 
     void playingChangesNothing()

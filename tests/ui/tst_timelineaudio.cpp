@@ -164,6 +164,36 @@ private Q_SLOTS:
                  long(TimelineAudio::kMarkerSnapPx));
     }
 
+    // Scrubbing the strip cuts a grain at each new cursor moment while a
+    // sound is loaded and nothing plays; none without a sound.
+    void scrubbingPlaysTheSoundUnderTheCursor()
+    {
+        Form1 &w = work_.open();
+        TimelineWindow &t = activeTimeline(w);
+        TimelineController &timeline = Form1Access::timeline(w);
+        t.audio()->grains().useDevice(QAudioDevice());
+        timeline.scrubTo(120);
+        timeline.endScrub();
+        QCOMPARE(t.audio()->lastGrainMs(), std::nullopt); // no sound yet
+
+        QVERIFY(loadSound(w, work_.files, song_));
+        timeline.scrubTo(120);
+        QCOMPARE(t.audio()->lastGrainMs(), std::optional<double>(120));
+        timeline.scrubTo(345.5);
+        QCOMPARE(t.audio()->lastGrainMs(), std::optional<double>(345.5));
+        timeline.endScrub();
+        QCOMPARE(t.audio()->lastGrainMs(), std::optional<double>(345.5));
+
+        // While playing, the play is what is heard.
+        t.audio()->playback().useDevice(QAudioDevice());
+        t.playButton()->click();
+        QVERIFY(Form1Access::timelinePlayer(w).isPlaying());
+        timeline.scrubTo(600);
+        QCOMPARE(t.audio()->lastGrainMs(), std::optional<double>(345.5));
+        t.playButton()->click();
+        timeline.endScrub();
+    }
+
     void markersGoWhereThePlayIs()
     {
         Form1 &w = work_.open();
