@@ -148,7 +148,7 @@ private Q_SLOTS:
             sequence.StepTime[k] = std::int16_t(kDurationsMs[size_t(k) % kDurationsMs.size()]);
         }
         d.store.StepCount[0] = kShowSteps;
-        DataToBuffer(d.store, d.edit, test::stepList(w));
+        test::stepList(w).reloadShownSequence();
         test::stepList(w).setSelectedIndex(0);
 
         AudioTrackController &audio = test::Form1Access::audio(w);
