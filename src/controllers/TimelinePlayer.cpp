@@ -172,7 +172,7 @@ int TimelinePlayer::stepInterval(int step) const
     if (std::abs(behindMs) > kMaxCorrectionMs)
         return duration;
     // The own timer wakes early; waitForSoundAt() waits out the rest.
-    const double earlyMs = ownTimer_ ? kWakeEarlyMs : 0.0;
+    const double earlyMs = ownTimer_ ? wakeEarlyMs(duration) : 0.0;
     return std::max(1, duration + int(std::lround(behindMs - earlyMs)));
 }
 

@@ -28,6 +28,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,7 +90,13 @@ public:
     // While a sound plays, the player's own timer wakes this much before a
     // step is due and the step waits out the rest on the monotonic clock: a
     // busy machine wakes a thread late by several ms, the step goes on time.
+    // A short step wakes at most a quarter of its duration early, so that
+    // the window keeps most of the time for its events.
     static constexpr double kWakeEarlyMs = 20.0;
+    static double wakeEarlyMs(int durationMs)
+    {
+        return std::min(kWakeEarlyMs, std::max(0, durationMs) / 4.0);
+    }
     // Whether the first step waits for the sound.
     bool waitsForSound() const { return waiting_; }
 
