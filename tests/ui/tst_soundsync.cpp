@@ -52,8 +52,6 @@ constexpr std::array<int, 5> kDurationsMs{600, 800, 1000, 1200, 1400};
 constexpr int kShowSteps = 180; // 36 rounds of 5 s: three minutes
 constexpr double kStepToleranceMs = 10.0;
 constexpr double kDriftToleranceMs = 5.0;
-// The first and the last ten steps tell the drift.
-constexpr int kDriftSteps = 10;
 
 // With AddressSanitizer every step's path to the board is several times
 // slower: there the steps' lateness is measured and reported, the drift held.
@@ -78,6 +76,22 @@ double medianOf(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0.0 : values[values.size() / 2];
+}
+
+// How far `errors` (ms, one per step, at the steps' times `atMs`) moved from
+// the show's start to its end: the trend through all of them, the median of
+// the slopes between every two steps, so that one step the board read late
+// does not count as a drift.
+double driftOverTheShow(const QList<double> &errors, const QList<double> &atMs)
+{
+    QList<double> slopes;
+    for (qsizetype i = 0; i < errors.size(); ++i) {
+        for (qsizetype j = i + 1; j < errors.size(); ++j) {
+            if (atMs[j] > atMs[i])
+                slopes << (errors[j] - errors[i]) / (atMs[j] - atMs[i]);
+        }
+    }
+    return atMs.isEmpty() ? 0.0 : medianOf(slopes) * (atMs.last() - atMs.first());
 }
 
 // When the first byte of each step of the show reached the board (ns; 0 for
@@ -211,9 +225,11 @@ private Q_SLOTS:
             if (std::abs(leaving.last()) > kStepToleranceMs)
                 off << QStringLiteral("%1: %2 ms").arg(k).arg(leaving.last(), 0, 'f', 1);
         }
-        // The drift of the steps at the board against the sound.
-        const double drift =
-            medianOf(atBoard.mid(kShowSteps - kDriftSteps)) - medianOf(atBoard.mid(0, kDriftSteps));
+        // The drift of the steps at the board against the sound, over the show.
+        QList<double> stepStartsMs;
+        for (const qint64 ms : clicks.onsetsMs)
+            stepStartsMs << double(ms);
+        const double drift = driftOverTheShow(atBoard, stepStartsMs);
         const auto [least, most] = std::minmax_element(leaving.cbegin(), leaving.cend());
         const auto [boardLeast, boardMost] = std::minmax_element(atBoard.cbegin(), atBoard.cend());
         qInfo("%lld clicks heard; bytes leaving minus heard over %d steps: median %.1f ms, %.1f .. "
