@@ -234,8 +234,7 @@ void StepListModel::reloadShownSequence()
 OffsetReport StepListModel::showSequence(int sequence)
 {
     const OffsetReport report = storeShownSequence();
-    clear();
-    clearBreakPoints();
+    // The reload empties the list and its break points in one reset.
     store_.CurrentSequence = static_cast<std::uint8_t>(std::clamp(sequence, 0, kSequences - 1));
     reloadShownSequence();
     return report;
