@@ -121,6 +121,31 @@ std::optional<LineSettings> parseLineSettings(const QString &text)
     return s;
 }
 
+QString lineSettingsText(const LineSettings &s)
+{
+    QChar parity = QLatin1Char('N');
+    switch (s.parity) {
+    case QSerialPort::EvenParity:
+        parity = QLatin1Char('E');
+        break;
+    case QSerialPort::OddParity:
+        parity = QLatin1Char('O');
+        break;
+    case QSerialPort::MarkParity:
+        parity = QLatin1Char('M');
+        break;
+    case QSerialPort::SpaceParity:
+        parity = QLatin1Char('S');
+        break;
+    default:
+        break;
+    }
+    const QString stop = s.stopBits == QSerialPort::OneStop          ? QStringLiteral("1")
+                         : s.stopBits == QSerialPort::OneAndHalfStop ? QStringLiteral("1.5")
+                                                                     : QStringLiteral("2");
+    return QStringLiteral("%1,%2,%3,%4").arg(s.baudRate).arg(parity).arg(int(s.dataBits)).arg(stop);
+}
+
 MsComm::MsComm(QObject *parent)
     : QObject(parent)
     , resolver_(&deviceForPort)
@@ -225,6 +250,12 @@ bool MsComm::setSettings(const QString &settings)
     settingsText_ = settings;
     settings_ = *parsed;
     return true;
+}
+
+void MsComm::setLineSettings(const LineSettings &settings)
+{
+    settingsText_ = lineSettingsText(settings);
+    settings_ = settings;
 }
 
 void MsComm::setRThreshold(int threshold)

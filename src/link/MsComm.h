@@ -63,6 +63,8 @@ struct LineSettings {
 // O, M, S (either case); data bits 5..8; stop bits 1, 1.5 or 2. Spaces around
 // the fields are allowed. Anything else gives nullopt.
 std::optional<LineSettings> parseLineSettings(const QString &text);
+// The settings as that string writes them: "9600,N,8,2".
+QString lineSettingsText(const LineSettings &settings);
 
 class MsComm : public QObject, public PortInput {
     Q_OBJECT
@@ -101,6 +103,8 @@ public:
     // A malformed string is refused (false, lastError() says why) and the
     // previous settings stay.
     bool setSettings(const QString &settings);
+    LineSettings lineSettings() const { return settings_; }
+    void setLineSettings(const LineSettings &settings);
     // Most bytes the receive buffer holds (0: no bound); takes effect at the
     // next open.
     int InBufferSize() const { return inBufferSize_; }

@@ -6,9 +6,9 @@
 
 namespace seq {
 
-QString boardLineSettings()
+LineSettings boardLineSettings()
 {
-    return QStringLiteral("9600,N,8,2");
+    return {9600, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::TwoStop};
 }
 
 namespace {
@@ -43,7 +43,7 @@ void setBlockReceive(MsComm &port, int bytes)
 bool PortInit(MsComm &port)
 {
     port.setInBufferSize(kInBufferSize);
-    port.setSettings(boardLineSettings());
+    port.setLineSettings(boardLineSettings());
     if (!port.PortOpen())
         port.setPortOpen(true);
     discardReceived(port);

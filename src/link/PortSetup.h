@@ -3,18 +3,18 @@
 // Configuring and opening the port, and the pick of a port in the selector.
 
 #include "link/Commands.h"
+#include "link/MsComm.h"
 
 #include <QString>
 
 namespace seq {
 
-class MsComm;
-
 // The receive buffer holds a whole read, its header and the largest image,
 // and no more: a board that floods the line fills it and is held back.
 inline constexpr int kInBufferSize = kHeaderBytes + kFlashCapacity;
-// Line settings of the board's link.
-QString boardLineSettings(); // "9600,N,8,2"
+// Line settings of the board's link: 9600 baud, no parity, 8 data bits, 2
+// stop bits ("9600,N,8,2").
+LineSettings boardLineSettings();
 
 // The receive configurations. Both first discard whatever waits.
 // Single bytes: InputLen 1, RThreshold 1, binary (every byte raises OnComm).

@@ -91,6 +91,27 @@ private Q_SLOTS:
         QCOMPARE(seq::parseLineSettings(text), expected);
     }
 
+    // A well-formed text reads back to itself once written from its value.
+    void settingsWriteBack_data() { settingsParse_data(); }
+    void settingsWriteBack()
+    {
+        QFETCH(std::optional<LineSettings>, expected);
+        if (!expected)
+            return;
+        QCOMPARE(seq::parseLineSettings(seq::lineSettingsText(*expected)), expected);
+    }
+
+    // The board's settings go to the port as a value; the port says them as
+    // the string always said them.
+    void boardSettingsAsAValue()
+    {
+        QCOMPARE(seq::lineSettingsText(seq::boardLineSettings()), QString("9600,N,8,2"));
+        fx->port().setSettings("19200,E,7,1");
+        fx->port().setLineSettings(seq::boardLineSettings());
+        QCOMPARE(fx->port().Settings(), QString("9600,N,8,2"));
+        QCOMPARE(fx->port().lineSettings(), seq::boardLineSettings());
+    }
+
     void malformedSettingsAreRefusedAndKept()
     {
         QVERIFY(fx->port().setSettings("19200,E,7,1"));
