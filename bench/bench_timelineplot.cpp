@@ -85,8 +85,8 @@ void measure(const QString &name, int (*position)(int, int), int runs, int batch
     list.setSelectedIndex(100);
     NoPanel panel;
     NoOutput output;
-    ChannelControls channels(d.edit, d.config, panel, output);
-    TimelineController timeline(d.store, d.edit, d.config, list, panel, channels);
+    ChannelControls channels(list, d.config, panel, output);
+    TimelineController timeline(d.config, list, panel, channels);
     TimelinePlot plot(timeline);
     const QSize size(1200, 500);
     plot.resize(size);

@@ -4,6 +4,7 @@
 #include "data/NumberBox.h"
 #include "data/Position.h"
 #include "data/SequenceData.h"
+#include "data/StepListModel.h"
 
 #include <algorithm>
 #include <limits>
@@ -24,9 +25,9 @@ bool isChannel(int channel)
 
 } // namespace
 
-ChannelControls::ChannelControls(const EditState &edit, const Configuration &config,
+ChannelControls::ChannelControls(const StepListModel &list, const Configuration &config,
                                  ChannelPanelView &view, ChannelOutput &output)
-    : edit_(edit)
+    : list_(list)
     , config_(config)
     , view_(view)
     , output_(output)
@@ -82,9 +83,10 @@ void ChannelControls::ShowStep(int step)
 {
     if (!isStep(step))
         return;
+    const Step shown = list_.step(step);
     for (int c = 0; c < kChannels; ++c)
-        view_.setSliderValue(c, edit_.EditBuffer[step][c]);
-    view_.setStepDuration(edit_.EditBuffer[step][kTimeRow]);
+        view_.setSliderValue(c, shown.positions[c]);
+    view_.setStepDuration(shown.durationMs);
     view_.setStepLabel(stepLabelText(step));
 }
 
@@ -92,11 +94,9 @@ void ChannelControls::SendStep(int step)
 {
     if (!isStep(step))
         return;
-    std::array<std::uint8_t, kChannels> positions{};
-    for (int c = 0; c < kChannels; ++c)
-        positions[c] = clampToByte(edit_.EditBuffer[step][c]);
-    output_.sendAllPositions(positions, std::clamp<int>(config_.ChannelCount, 0, kChannels));
-    view_.setStepDuration(edit_.EditBuffer[step][kTimeRow]);
+    const Step sent = list_.step(step);
+    output_.sendAllPositions(sent.positions, std::clamp<int>(config_.ChannelCount, 0, kChannels));
+    view_.setStepDuration(sent.durationMs);
     view_.setStepLabel(stepLabelText(step));
 }
 

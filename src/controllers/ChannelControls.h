@@ -1,8 +1,8 @@
 #pragma once
 
 // The channel panel: twelve sliders with their offset and angle boxes, and
-// the two operations that put a step of the edit buffer onto the sliders
-// (ShowStep) or onto the board (SendStep).
+// the two operations that put a step of the list onto the sliders (ShowStep)
+// or onto the board (SendStep).
 //
 // The slider is the channel's live position. Its value-change event sends
 // the position to the board (when the port is open) and rewrites both boxes;
@@ -18,10 +18,11 @@ namespace seq {
 
 class ChannelOutput;
 class ChannelPanelView;
+class StepListModel;
 
 class ChannelControls {
 public:
-    ChannelControls(const EditState &edit, const Configuration &config, ChannelPanelView &view,
+    ChannelControls(const StepListModel &list, const Configuration &config, ChannelPanelView &view,
                     ChannelOutput &output);
 
     // Value-change event of slider `channel` (raised by the user and by code).
@@ -40,7 +41,7 @@ public:
     // channel's limits becomes the nearer limit.
     void ApplyOffset(int box);
 
-    // Sets all twelve sliders to the positions of edit-buffer step `step`
+    // Sets all twelve sliders to the positions of the list's step `step`
     // (each raising its event), then the duration box and "Step N° step".
     void ShowStep(int step);
     // Sends the positions of step `step` for the shown channels in one write
@@ -49,7 +50,7 @@ public:
     void SendStep(int step);
 
 private:
-    const EditState &edit_;
+    const StepListModel &list_;
     const Configuration &config_;
     ChannelPanelView &view_;
     ChannelOutput &output_;

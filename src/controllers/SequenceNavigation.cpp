@@ -78,7 +78,8 @@ void SequenceNavigation::onListReleased()
         return;
     const ChangeScope change(changes_, QStringLiteral("Move Step"));
     changes_.startedWithSelection(source);
-    list_.moveStep(source, target);
+    // The list alone: the store keeps the old order until its next store.
+    list_.moveStepOnList(source, target);
     list_.setSelectedIndex(target);
 }
 

@@ -20,8 +20,9 @@ StepEditing::StepEditing(SequenceStore &store, StepListModel &list, ChannelPanel
 
 bool StepEditing::add()
 {
-    store_.SequencesChanged = true;
     if (list_.rowCount() >= kSteps) {
+        // Refused, and still a change of the sequences.
+        list_.markChanged();
         view_.inform(programTitle(), listFullMessage());
         return false;
     }
@@ -50,7 +51,8 @@ void StepEditing::CommandAdd()
 void StepEditing::CommandRem()
 {
     const ChangeScope change(changes_, QStringLiteral("Remove"));
-    store_.SequencesChanged = true;
+    // A change of the sequences even with nothing to remove.
+    list_.markChanged();
     if (list_.rowCount() == 0)
         return;
     list_.clearBreakPoints();
@@ -66,7 +68,8 @@ void StepEditing::CommandRem()
 void StepEditing::CommandReplace()
 {
     const ChangeScope change(changes_, QStringLiteral("Replace"));
-    store_.SequencesChanged = true;
+    // A change of the sequences even with nothing selected.
+    list_.markChanged();
     const int replaced = list_.selectedIndex();
     if (replaced < 0)
         return;
@@ -79,7 +82,6 @@ void StepEditing::CommandReplace()
 void StepEditing::CommandClear()
 {
     const ChangeScope change(changes_, QStringLiteral("Clear Sequence"));
-    store_.SequencesChanged = true;
     list_.clear();
     list_.clearBreakPoints();
     view_.setStepLabel(stepLabelCleared());

@@ -180,7 +180,6 @@ void StepRangeEditing::moveRange(int by)
 
 void StepRangeEditing::store()
 {
-    store_.SequencesChanged = true;
     view_.showOffsetReport(list_.storeShownSequence());
     const int current = list_.selectedIndex();
     view_.setStepLabel(current < 0 ? stepLabelCleared() : stepLabelText(current));

@@ -14,13 +14,10 @@
 
 namespace seq {
 
-TimelineController::TimelineController(SequenceStore &store, EditState &edit,
-                                       const Configuration &config, StepListModel &list,
+TimelineController::TimelineController(const Configuration &config, StepListModel &list,
                                        ChannelPanelView &view, ChannelControls &channels,
                                        WorkChanges &changes, QObject *parent)
     : QObject(parent)
-    , store_(store)
-    , edit_(edit)
     , config_(config)
     , list_(list)
     , view_(view)
@@ -57,7 +54,8 @@ void TimelineController::sync()
     if (!stale_)
         return;
     stale_ = false;
-    TimelineSequence sequence = TimelineSequence::fromEditBuffer(edit_, config_, list_.rowCount());
+    TimelineSequence sequence = TimelineSequence::fromSteps(
+        list_.steps(), [this](int step) { return list_.breakFlag(step); }, config_);
     sequence.servoSpeed = speeds_[0].secondsPer60Degrees();
     for (int c = 0; c < kChannels; ++c)
         sequence.channelSpeeds[std::size_t(c)] = speeds_[std::size_t(c)].secondsPer60Degrees();
@@ -315,7 +313,6 @@ void TimelineController::endDrag()
     if (done.value == done.original || done.step >= list_.rowCount())
         return;
     const ChangeScope change(changes_, dragCaption(done.kind));
-    store_.SequencesChanged = true;
     Step dragged = list_.step(done.step);
     if (done.kind == DragKind::Duration)
         dragged.durationMs = done.value;

@@ -14,10 +14,10 @@
 // many rows (a load appends 256) therefore costs one rebuild.
 //
 // Drags: a press begins one (beginDurationDrag, beginPointDrag), each mouse
-// move changes only the model's one step (a preview; the edit buffer and the
-// list stay as they were), and the release commits it as one change of the
-// work ("Change Duration", "Move Point"): the edit buffer, the row text and
-// SequencesChanged, inside one ChangeScope, so that undo takes the work back
+// move changes only the model's one step (a preview; the list's steps stay as
+// they were), and the release commits it as one change of the
+// work ("Change Duration", "Move Point"): the list's step, which the model
+// marks as a change of the sequences, inside one ChangeScope, so that undo takes the work back
 // to what it was before the press. A dragged point moves the channel's slider
 // at once, so the board receives the position as a slider move sends it.
 
@@ -54,9 +54,9 @@ public:
         int value = 0;    // as dragged now
     };
 
-    TimelineController(SequenceStore &store, EditState &edit, const Configuration &config,
-                       StepListModel &list, ChannelPanelView &view, ChannelControls &channels,
-                       WorkChanges &changes = noWorkChanges(), QObject *parent = nullptr);
+    TimelineController(const Configuration &config, StepListModel &list, ChannelPanelView &view,
+                       ChannelControls &channels, WorkChanges &changes = noWorkChanges(),
+                       QObject *parent = nullptr);
 
     // ---- Following the work -------------------------------------------------
     // The shown sequence, the configuration or the list may have changed.
@@ -151,8 +151,6 @@ private:
     void refreshTooShort();
     void applyDrag();
 
-    SequenceStore &store_;
-    EditState &edit_;
     const Configuration &config_;
     StepListModel &list_;
     ChannelPanelView &view_;

@@ -50,31 +50,4 @@ std::int32_t positionFromAngleText(QString text, bool *ok)
     return static_cast<std::int32_t>(std::clamp(position, 0.0, 255.0));
 }
 
-ParsedRow parseRow(const QString &row)
-{
-    ParsedRow result;
-    const QStringList fields = row.split(QLatin1Char('\t'));
-    for (int c = 0; c < kChannels; ++c) {
-        bool ok = false;
-        if (c < fields.size())
-            result.positions[c] = positionFromAngleText(fields.at(c), &ok);
-        result.ok = result.ok && ok;
-    }
-    bool ok = false;
-    if (fields.size() > kTimeRow) {
-        QString duration = fields.at(kTimeRow);
-        duration.remove(QStringLiteral(" ms"));
-        const long long value = duration.trimmed().toLongLong(&ok);
-        result.durationMs =
-            ok ? std::int32_t(std::clamp<long long>(value, INT32_MIN, INT32_MAX)) : 0;
-    }
-    result.ok = result.ok && ok;
-    return result;
-}
-
-QString withoutBreakMarker(QString row)
-{
-    return row.remove(breakMarker());
-}
-
 } // namespace seq

@@ -26,21 +26,7 @@ QString enteredRow(const std::array<QString, kChannels> &angleFields, int durati
 // "12.5 °".
 QString enteredAngleField(int position);
 
-struct ParsedRow {
-    std::array<std::int32_t, kChannels> positions{}; // floor(2 * angle + 128)
-    std::int32_t durationMs = 0;
-    bool ok = true; // false when a field was missing or not a number
-};
-
-// Parses a row back into position bytes and duration. Fields that are missing
-// or not numbers read as 0 (positions are kept within 0..255), so a damaged
-// row never yields values outside what the edit buffer holds.
-ParsedRow parseRow(const QString &row);
-
 // Position byte from an angle text such as "-63.5" or "12 °".
 std::int32_t positionFromAngleText(QString text, bool *ok = nullptr);
-
-// Row text with every break marker removed.
-QString withoutBreakMarker(QString row);
 
 } // namespace seq

@@ -22,17 +22,4 @@ QString rowText(const Step &step)
     return row;
 }
 
-Step stepFromRow(const QString &row)
-{
-    const ParsedRow parsed = parseRow(row);
-    Step step;
-    for (int c = 0; c < kChannels; ++c)
-        step.positions[c] = std::uint8_t(parsed.positions[c]);
-    step.durationMs = parsed.durationMs;
-    step.breakMark = row.contains(breakMarker());
-    step.origin = withoutBreakMarker(row).endsWith(QStringLiteral("  ms\t")) ? StepOrigin::Loaded
-                                                                             : StepOrigin::Entered;
-    return step;
-}
-
 } // namespace seq

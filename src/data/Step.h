@@ -35,9 +35,4 @@ using Steps = QList<Step>;
 // The step's row as the step list shows it.
 QString rowText(const Step &step);
 
-// The step a row of the list stands for: positions and duration as the edit
-// buffer takes them from the row, the break marker, and the row's form. Used
-// where rows arrive as text (a pasted list of rows, a test's fixture).
-Step stepFromRow(const QString &row);
-
 } // namespace seq

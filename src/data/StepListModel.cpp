@@ -93,6 +93,14 @@ void StepListModel::followInBuffer(int from, int to)
 
 void StepListModel::setStep(int index, const Step &step)
 {
+    if (index < 0 || index >= count())
+        return;
+    markChanged();
+    replaceStep(index, step);
+}
+
+void StepListModel::replaceStep(int index, const Step &step)
+{
     if (index < 0 || index >= count() || steps_.at(index) == step)
         return;
     steps_[index] = step;
@@ -110,6 +118,14 @@ void StepListModel::insertSteps(int index, const Steps &steps)
 {
     if (steps.isEmpty())
         return;
+    markChanged();
+    insertStepsUnmarked(index, steps);
+}
+
+void StepListModel::insertStepsUnmarked(int index, const Steps &steps)
+{
+    if (steps.isEmpty())
+        return;
     const int selected = selectedIndex();
     index = std::clamp(index, 0, count());
     beginInsertRows(QModelIndex(), index, index + int(steps.size()) - 1);
@@ -122,6 +138,7 @@ void StepListModel::insertSteps(int index, const Steps &steps)
 
 void StepListModel::appendStep(const Step &step)
 {
+    markChanged();
     // Appending leaves the selection as it is, a range included.
     beginInsertRows(QModelIndex(), count(), count());
     steps_.append(step);
@@ -135,6 +152,14 @@ void StepListModel::removeStep(int index)
 }
 
 void StepListModel::removeSteps(int first, int count)
+{
+    if (first < 0 || count <= 0 || first + count > this->count())
+        return;
+    markChanged();
+    removeStepsUnmarked(first, count);
+}
+
+void StepListModel::removeStepsUnmarked(int first, int count)
 {
     if (first < 0 || count <= 0 || first + count > this->count())
         return;
@@ -153,12 +178,26 @@ void StepListModel::moveStep(int from, int to)
 {
     if (from < 0 || from >= count() || to < 0 || to >= count() || from == to)
         return;
+    markChanged();
+    moveStepOnList(from, to);
+}
+
+void StepListModel::moveStepOnList(int from, int to)
+{
+    if (from < 0 || from >= count() || to < 0 || to >= count() || from == to)
+        return;
     const Step moved = steps_.at(from);
-    removeStep(from);
-    insertStep(to, moved);
+    removeStepsUnmarked(from, 1);
+    insertStepsUnmarked(to, Steps{moved});
 }
 
 void StepListModel::setSteps(const Steps &steps)
+{
+    markChanged();
+    replaceSteps(steps);
+}
+
+void StepListModel::replaceSteps(const Steps &steps)
 {
     beginResetModel();
     steps_ = steps;
@@ -180,7 +219,7 @@ void StepListModel::setBreakMark(int index, bool on)
         edit_.EditBuffer[std::size_t(index)][kBreakRow] = on ? 1 : 0;
     Step marked = steps_.at(index);
     marked.breakMark = on;
-    setStep(index, marked);
+    replaceStep(index, marked);
 }
 
 bool StepListModel::hasBreakMark(int index) const
@@ -199,6 +238,41 @@ void StepListModel::clearBreakPoints()
             Q_EMIT dataChanged(changed, changed);
         }
     }
+}
+
+bool StepListModel::breakFlag(int slot) const
+{
+    return slot >= 0 && slot < kSteps && edit_.EditBuffer[std::size_t(slot)][kBreakRow] == 1;
+}
+
+void StepListModel::markChanged()
+{
+    store_.SequencesChanged = true;
+}
+
+void StepListModel::resetStore()
+{
+    clearBreakPoints();
+    DataInit(store_);
+    markChanged();
+}
+
+EditBufferRows StepListModel::bufferBesideSteps() const
+{
+    EditBufferRows beside = edit_.EditBuffer;
+    const int shown = std::min(count(), kSteps);
+    for (int i = 0; i < shown; ++i) {
+        auto &row = beside[std::size_t(i)];
+        std::fill(row.begin(), row.begin() + kBreakRow, 0);
+    }
+    return beside;
+}
+
+void StepListModel::restoreSteps(const Steps &steps, const EditBufferRows &beside)
+{
+    // The buffer first, whole: then the steps fill their rows.
+    edit_.EditBuffer = beside;
+    replaceSteps(steps);
 }
 
 OffsetReport StepListModel::storeShownSequence()
@@ -228,7 +302,7 @@ void StepListModel::reloadShownSequence()
     }
     for (auto &row : edit_.EditBuffer)
         row[kBreakRow] = 0;
-    setSteps(loaded);
+    replaceSteps(loaded);
 }
 
 OffsetReport StepListModel::showSequence(int sequence)
@@ -242,7 +316,6 @@ OffsetReport StepListModel::showSequence(int sequence)
 
 void StepListModel::clearAll()
 {
-    store_.SequencesChanged = true;
     clear();
     clearBreakPoints();
     DataInit(store_);

@@ -3,10 +3,19 @@
 // The one home of the shown sequence's steps: the step list's model.
 //
 // It holds the steps as numbers (see Step) and presents each as the row of
-// text the list shows. The edit buffer's steps 0..n-1 follow its n steps on
-// every change, so no caller copies between the two; the store takes the
-// shown sequence when storeShownSequence() says so, and gives it back with
-// reloadShownSequence(). The selection is part of the model too (a
+// text the list shows; everyone else reads the steps from here. The edit
+// buffer is the model's own adapter to the store's format, and nobody else
+// reads it: its steps 0..n-1 follow the n steps on every change, its rows
+// past the list keep what they held (the store takes all 256), and its break
+// flags stay with the step numbers while the marks travel with the rows (the
+// PC emulator and the timeline stop at the flags). The store takes the shown
+// sequence when storeShownSequence() says so, and gives it back with
+// reloadShownSequence().
+//
+// The model also keeps the store's SequencesChanged: every mutator of the
+// steps sets it (setStep, the inserts, the removes, moveStep, setSteps,
+// clear, clearAll); showing a sequence, the break marks, the selection and
+// putting back an undo state leave it alone. The selection is part of the model too (a
 // QItemSelectionModel the list's view shares), so that the logic and its
 // tests select rows exactly as a user's click does.
 //
@@ -28,6 +37,10 @@
 namespace seq {
 
 // Rows first .. last, both included; empty when first is -1.
+// The edit buffer's rows as a whole: rows 0..11 the positions, 12 the
+// duration, 13 the break flag.
+using EditBufferRows = decltype(EditState::EditBuffer);
+
 struct StepRange {
     int first = -1;
     int last = -1;
@@ -67,6 +80,9 @@ public:
     void removeSteps(int first, int count);
     // Takes the step at `from` out and puts it in at `to`; selects nothing.
     void moveStep(int from, int to);
+    // The same move on the list alone, leaving SequencesChanged as it is: the
+    // list's own drag, which the store takes only at its next store.
+    void moveStepOnList(int from, int to);
     // Replaces every step; no row is selected afterwards.
     void setSteps(const Steps &steps);
     void clear();
@@ -76,6 +92,29 @@ public:
     bool hasBreakMark(int index) const;
     // Clears every break flag of the edit buffer and every mark on the list.
     void clearBreakPoints();
+    // The break flag of step number `slot` (0..255), which stays with the
+    // number when rows move; false outside.
+    bool breakFlag(int slot) const;
+
+    // ---- The changed flag ----
+    // For the commands that count as a change of the sequences though they
+    // change no step (an "Add" refused as the list is full, a "Remove" with
+    // nothing to remove, a click on "Interpolation").
+    void markChanged();
+    // Clears every break point and the whole store, and marks the sequences
+    // changed; the list and the shown sequence's number stay. The start of
+    // the program.
+    void resetStore();
+
+    // ---- For the undo history ----
+    // What the edit buffer holds beside the steps: the rows past the list,
+    // and every step number's break flag (the rows of the steps hold only
+    // those flags here, the rest being the steps themselves).
+    EditBufferRows bufferBesideSteps() const;
+    // Puts back steps and what the buffer held beside them, as
+    // bufferBesideSteps() gave it, leaving SequencesChanged alone; no row is
+    // selected afterwards.
+    void restoreSteps(const Steps &steps, const EditBufferRows &beside);
 
     // ---- Between the list, the edit buffer and the store ----
     // Stores the edit buffer into the shown sequence of the store (all 256
@@ -106,6 +145,10 @@ public:
     void setSelectedRange(int first, int last, int current);
 
 private:
+    void replaceSteps(const Steps &steps);
+    void replaceStep(int index, const Step &step);
+    void insertStepsUnmarked(int index, const Steps &steps);
+    void removeStepsUnmarked(int first, int count);
     // Copies steps from .. count()-1 into the edit buffer, as far as it goes.
     void followInBuffer(int from);
     void followInBuffer(int from, int to);

@@ -120,10 +120,8 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount)
     return options;
 }
 
-Interpolation::Interpolation(SequenceStore &store, StepListModel &list, EditsWindow &window,
-                             WorkChanges &changes)
-    : store_(store)
-    , list_(list)
+Interpolation::Interpolation(StepListModel &list, EditsWindow &window, WorkChanges &changes)
+    : list_(list)
     , window_(window)
     , changes_(changes)
 {
@@ -131,7 +129,8 @@ Interpolation::Interpolation(SequenceStore &store, StepListModel &list, EditsWin
 
 void Interpolation::interpolateClicked()
 {
-    store_.SequencesChanged = true;
+    // The click counts as a change of the sequences, the dialog opened or not.
+    list_.markChanged();
     if (list_.rowCount() >= 2 && list_.selectedIndex() >= 0)
         window_.openInterpolationDialog();
 }

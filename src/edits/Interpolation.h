@@ -55,8 +55,7 @@ InterpolationOptions interpolationPreset(int selectedIndex, int rowCount);
 
 class Interpolation {
 public:
-    Interpolation(SequenceStore &store, StepListModel &list, EditsWindow &window,
-                  WorkChanges &changes = noWorkChanges());
+    Interpolation(StepListModel &list, EditsWindow &window, WorkChanges &changes = noWorkChanges());
 
     // Click of "Interpolate": marks the sequences changed and, with at least
     // two rows and a selection, opens the dialog.
@@ -70,7 +69,6 @@ public:
     void dialogUnloaded();
 
 private:
-    SequenceStore &store_;
     StepListModel &list_;
     EditsWindow &window_;
     WorkChanges &changes_;

@@ -26,7 +26,8 @@ InvertCopy::InvertCopy(SequenceStore &store, const Configuration &config, StepLi
 void InvertCopy::invertClicked()
 {
     const ChangeScope change(changes_, QStringLiteral("Invert"));
-    store_.SequencesChanged = true;
+    // A change of the sequences even when the list is empty.
+    list_.markChanged();
     const Steps steps = list_.steps();
     const int n = int(steps.size());
     for (int k = 0; k < n; ++k)

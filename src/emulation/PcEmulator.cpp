@@ -10,10 +10,9 @@
 
 namespace seq {
 
-PcEmulator::PcEmulator(EditState &edit, StepListModel &list, StepPlayer &player,
-                       BoardCommands &board, StepTimer &timer, PcEmulatorWindow &window)
-    : edit_(edit)
-    , list_(list)
+PcEmulator::PcEmulator(StepListModel &list, StepPlayer &player, BoardCommands &board,
+                       StepTimer &timer, PcEmulatorWindow &window)
+    : list_(list)
     , player_(player)
     , board_(board)
     , timer_(timer)
@@ -25,6 +24,16 @@ int PcEmulator::selectedStep() const
 {
     const int index = list_.selectedIndex();
     return (index >= 0 && index < kSteps) ? index : -1;
+}
+
+int PcEmulator::stepTime(int step) const
+{
+    return list_.step(step).durationMs;
+}
+
+bool PcEmulator::hasBreak(int step) const
+{
+    return list_.breakFlag(step);
 }
 
 void PcEmulator::runFrom(int step)
@@ -110,7 +119,7 @@ void PcEmulator::CommandBrk()
     const int step = selectedStep();
     if (step < 0)
         return;
-    list_.setBreakMark(step, edit_.EditBuffer[step][kBreakRow] == 0);
+    list_.setBreakMark(step, !list_.breakFlag(step));
 }
 
 void PcEmulator::CommandResBrk()

@@ -25,8 +25,8 @@ public:
 
     // `timer` is emulatorTimer, `player` plays the steps, `board` guards the port,
     // `window` holds the toggle.
-    PcEmulator(EditState &edit, StepListModel &list, StepPlayer &player, BoardCommands &board,
-               StepTimer &timer, PcEmulatorWindow &window);
+    PcEmulator(StepListModel &list, StepPlayer &player, BoardCommands &board, StepTimer &timer,
+               PcEmulatorWindow &window);
 
     // Value change of CWButtonEmuPC to `on`: with the port open, arms a run on
     // the selected row (row 0 when none is selected), or ends it and puts the
@@ -49,14 +49,14 @@ public:
     State state() const;
 
 private:
-    // Edit-buffer row of the selected step, or -1 when no step is selected.
+    // The selected step, or -1 when no step is selected.
     int selectedStep() const;
-    int stepTime(int step) const { return edit_.EditBuffer[step][kTimeRow]; }
-    bool hasBreak(int step) const { return edit_.EditBuffer[step][kBreakRow] == 1; }
+    int stepTime(int step) const;
+    // The break flag of step number `step`, which stays with the number.
+    bool hasBreak(int step) const;
     // Holds `step` for its time from now.
     void runFrom(int step);
 
-    EditState &edit_;
     StepListModel &list_;
     StepPlayer &player_;
     BoardCommands &board_;

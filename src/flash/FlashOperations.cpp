@@ -404,7 +404,6 @@ void FlashOperations::commitRead(const std::array<SequenceRecord, kSequences> &s
     const ChangeScope change(changes_, QStringLiteral("Read Seq."));
     list_.clearAll();
     view_.showClearAll();
-    store_.SequencesChanged = true;
     store_.FlashBytes = std::int16_t(std::min(staging.totalBytes, kFlashCapacity));
     store_.StepCount = staging.stepCount;
     store_.SequenceOffset = staging.sequenceOffset;

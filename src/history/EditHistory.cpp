@@ -33,11 +33,10 @@ private:
     bool pushed_ = false;
 };
 
-EditHistory::EditHistory(SequenceStore &store, EditState &edit, Configuration &config,
-                         StepListModel &list, WorkView &view, QObject *parent)
+EditHistory::EditHistory(SequenceStore &store, Configuration &config, StepListModel &list,
+                         WorkView &view, QObject *parent)
     : QObject(parent)
     , store_(store)
-    , edit_(edit)
     , config_(config)
     , list_(list)
     , view_(view)
@@ -75,7 +74,7 @@ RecoveryKeeper &EditHistory::keepRecoveryCopies(const QString &folder,
 
 WorkState EditHistory::capture() const
 {
-    return WorkState::capture(store_, edit_, config_, list_, view_.shownWork(), file_, pools_);
+    return WorkState::capture(store_, config_, list_, view_.shownWork(), file_, pools_);
 }
 
 void EditHistory::aboutToChange(const QString &what)
@@ -151,7 +150,7 @@ void EditHistory::setFile(std::shared_ptr<QString> file)
 
 void EditHistory::restore(const WorkState &state)
 {
-    state.restore(store_, edit_, config_, list_);
+    state.restore(store_, config_, list_);
     setFile(state.file());
     store_.SequencesChanged = !(boardContent_ && *boardContent_ == state.boardContent());
     view_.showWork(state.shown());

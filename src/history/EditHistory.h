@@ -57,8 +57,8 @@ public:
     // Undo steps kept; older ones are dropped.
     static constexpr int kUndoLimit = 200;
 
-    EditHistory(SequenceStore &store, EditState &edit, Configuration &config, StepListModel &list,
-                WorkView &view, QObject *parent = nullptr);
+    EditHistory(SequenceStore &store, Configuration &config, StepListModel &list, WorkView &view,
+                QObject *parent = nullptr);
     ~EditHistory() override;
 
     QUndoStack &stack() { return stack_; }
@@ -103,7 +103,6 @@ private:
     void setFile(std::shared_ptr<QString> file);
 
     SequenceStore &store_;
-    EditState &edit_;
     Configuration &config_;
     StepListModel &list_;
     WorkView &view_;

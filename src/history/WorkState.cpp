@@ -70,10 +70,9 @@ template class SharedValues<SequenceRecord>;
 template class SharedValues<EditBufferRows>;
 template class SharedValues<Configuration>;
 
-WorkState WorkState::capture(const SequenceStore &store, const EditState &edit,
-                             const Configuration &config, const StepListModel &list,
-                             const ShownWork &shown, std::shared_ptr<QString> file,
-                             WorkPools &pools)
+WorkState WorkState::capture(const SequenceStore &store, const Configuration &config,
+                             const StepListModel &list, const ShownWork &shown,
+                             std::shared_ptr<QString> file, WorkPools &pools)
 {
     WorkState state;
     for (int i = 0; i < kSequences; ++i)
@@ -82,7 +81,7 @@ WorkState WorkState::capture(const SequenceStore &store, const EditState &edit,
     state.sequenceOffset_ = store.SequenceOffset;
     state.flashBytes_ = store.FlashBytes;
     state.current_ = store.CurrentSequence;
-    state.editBuffer_ = pools.editBuffers.intern(edit.EditBuffer);
+    state.besideSteps_ = pools.editBuffers.intern(list.bufferBesideSteps());
     state.config_ = pools.configurations.intern(config);
     state.steps_ = list.steps();
     state.selected_ = list.selectedIndex();
@@ -91,8 +90,7 @@ WorkState WorkState::capture(const SequenceStore &store, const EditState &edit,
     return state;
 }
 
-void WorkState::restore(SequenceStore &store, EditState &edit, Configuration &config,
-                        StepListModel &list) const
+void WorkState::restore(SequenceStore &store, Configuration &config, StepListModel &list) const
 {
     for (int i = 0; i < kSequences; ++i)
         store.Sequences[i] = *sequences_[i];
@@ -101,10 +99,7 @@ void WorkState::restore(SequenceStore &store, EditState &edit, Configuration &co
     store.FlashBytes = flashBytes_;
     store.CurrentSequence = current_;
     config = *config_;
-    // The list first: its steps fill the edit buffer, which then takes the
-    // state's rows back whole, the ones past the list included.
-    list.setSteps(steps_);
-    edit.EditBuffer = *editBuffer_;
+    list.restoreSteps(steps_, *besideSteps_);
     list.setSelectedIndex(selected_);
 }
 
@@ -116,7 +111,7 @@ bool WorkState::sameWork(const WorkState &other) const
     }
     return stepCount_ == other.stepCount_ && sequenceOffset_ == other.sequenceOffset_ &&
            flashBytes_ == other.flashBytes_ && current_ == other.current_ &&
-           same(editBuffer_, other.editBuffer_) && same(config_, other.config_) &&
+           same(besideSteps_, other.besideSteps_) && same(config_, other.config_) &&
            steps_ == other.steps_ && selected_ == other.selected_;
 }
 
@@ -131,8 +126,8 @@ QByteArray WorkState::boardContent() const
         for (int k = 0; k < steps; ++k) {
             std::int16_t time = 0;
             for (int c = 0; c < kChannels; ++c)
-                append(shown ? clampToByte((*editBuffer_)[k][c]) : sequences_[i]->position(c, k));
-            time = shown ? clampToInt16((*editBuffer_)[k][kTimeRow]) : sequences_[i]->StepTime[k];
+                append(shown ? steps_[k].positions[c] : sequences_[i]->position(c, k));
+            time = shown ? clampToInt16(steps_[k].durationMs) : sequences_[i]->StepTime[k];
             content.append(char(time & 0xFF)).append(char((time >> 8) & 0xFF));
         }
     }

@@ -2,8 +2,9 @@
 
 // The user's work at one moment, as an undo step puts it back: the sixteen
 // sequences of the store with their counts, sizes and offsets, which
-// sequence is shown, the edit buffer (with its break flags), the steps of
-// the step list and the selected row, the configuration, and what the window
+// sequence is shown, the steps of the step list with what the edit buffer
+// holds beside them (its rows past the list, its break flags) and the
+// selected row, the configuration, and what the window
 // showed of it (ShownWork). Where the sliders stand and SequencesChanged are
 // not work.
 //
@@ -13,6 +14,7 @@
 
 #include "data/Declaration.h"
 #include "data/Step.h"
+#include "data/StepListModel.h"
 
 #include <QStringList>
 
@@ -21,10 +23,6 @@
 #include <unordered_map>
 
 namespace seq {
-
-class StepListModel;
-
-using EditBufferRows = decltype(EditState::EditBuffer);
 
 // What the window shows of the work beyond the list: the captions (sequence,
 // its name, step, bytes, offset) and the sliders' axes, which only the
@@ -54,21 +52,18 @@ struct WorkPools {
 
 class WorkState {
 public:
-    static WorkState capture(const SequenceStore &store, const EditState &edit,
-                             const Configuration &config, const StepListModel &list,
-                             const ShownWork &shown, std::shared_ptr<QString> file,
-                             WorkPools &pools);
+    static WorkState capture(const SequenceStore &store, const Configuration &config,
+                             const StepListModel &list, const ShownWork &shown,
+                             std::shared_ptr<QString> file, WorkPools &pools);
 
     // Puts the work back. The caller shows it (captions, configuration).
-    void restore(SequenceStore &store, EditState &edit, Configuration &config,
-                 StepListModel &list) const;
+    void restore(SequenceStore &store, Configuration &config, StepListModel &list) const;
 
     // Whether the two hold the same work (what was shown of it aside).
     bool sameWork(const WorkState &other) const;
 
     // The sixteen sequences as programming would send them now: the store,
-    // with the shown sequence taken from the edit buffer for as many steps as
-    // the list has rows. Positions and durations, exactly.
+    // with the shown sequence taken from the steps of the list. Positions and durations, exactly.
     QByteArray boardContent() const;
 
     const ShownWork &shown() const { return shown_; }
@@ -84,7 +79,7 @@ private:
     std::array<std::int16_t, kSequences> sequenceOffset_{};
     std::int16_t flashBytes_ = 0;
     std::uint8_t current_ = 0;
-    std::shared_ptr<const EditBufferRows> editBuffer_;
+    std::shared_ptr<const EditBufferRows> besideSteps_;
     std::shared_ptr<const Configuration> config_;
     Steps steps_;
     int selected_ = -1;

@@ -67,7 +67,6 @@ void RecordEditing::insert(const std::vector<ReducedStep> &steps)
     const int last = at + int(steps.size()) - 1;
     list_.setSelectedRange(at, last, last);
 
-    store_.SequencesChanged = true;
     view_.showOffsetReport(list_.storeShownSequence());
     view_.setStepLabel(stepLabelText(last));
     view_.setOffsetCaption(offsetCaptionText(store_.CurrentSequence));

@@ -6,9 +6,9 @@ WorkSession::WorkSession(Declaration &state, const SessionViews &views, QObject 
     : QObject(parent)
     , state_(state)
     , steps_(state.store, state.edit)
-    , history_(views.work ? std::make_unique<EditHistory>(state.store, state.edit, state.config,
-                                                          steps_, *views.work)
-                          : nullptr)
+    , history_(views.work
+                   ? std::make_unique<EditHistory>(state.store, state.config, steps_, *views.work)
+                   : nullptr)
     , link_(port_, views.portMessenger)
 {
     WorkChanges &changes = history_ ? static_cast<WorkChanges &>(*history_) : noWorkChanges();

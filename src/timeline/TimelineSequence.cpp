@@ -18,20 +18,20 @@ TimelineChannels TimelineChannels::from(const Configuration &config)
     return channels;
 }
 
-TimelineSequence TimelineSequence::fromEditBuffer(const EditState &edit,
-                                                  const Configuration &config, int stepCount)
+TimelineSequence TimelineSequence::fromSteps(const Steps &steps,
+                                             const std::function<bool(int step)> &breakFlag,
+                                             const Configuration &config)
 {
     TimelineSequence sequence;
     sequence.channels = TimelineChannels::from(config);
-    const int count = std::clamp(stepCount, 0, kSteps);
+    const int count = std::min(int(steps.size()), kSteps);
     sequence.steps.resize(count);
     for (int k = 0; k < count; ++k) {
-        const auto &rows = edit.EditBuffer[k];
+        const Step &shown = steps.at(k);
         TimelineStep &step = sequence.steps[k];
-        for (int c = 0; c < kChannels; ++c)
-            step.position[c] = clampToByte(rows[c]);
-        step.durationMs = rows[kTimeRow];
-        step.breakSet = rows[kBreakRow] == 1;
+        step.position = shown.positions;
+        step.durationMs = shown.durationMs;
+        step.breakSet = breakFlag(k);
     }
     return sequence;
 }

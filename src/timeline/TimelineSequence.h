@@ -3,15 +3,19 @@
 // One sequence as the timeline takes it: the steps (twelve position bytes, a
 // duration, the break flag), what the configuration says of the channels, and
 // the servo speeds (one for all channels, or each channel its own). Plain values, filled from the
-// edit buffer, from a sequence of the store, or by hand.
+// shown steps, from a sequence of the store, or by hand. A TimelineStep is
+// the timeline's view of a Step: its numbers, and the break flag of its step
+// number.
 
 #include "data/Declaration.h"
+#include "data/Step.h"
 #include "timeline/ServoMotion.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace seq {
@@ -41,10 +45,11 @@ struct TimelineSequence {
     // A channel's own speed where it is above 0, servoSpeed where it is not.
     std::array<double, kChannels> channelSpeeds{};
 
-    // Steps 0..stepCount-1 of the edit buffer (rows 0..11 the positions, 12
-    // the duration, 13 the break flag) and the configuration.
-    static TimelineSequence fromEditBuffer(const EditState &edit, const Configuration &config,
-                                           int stepCount);
+    // The shown steps (the first 256 at most), each with the break flag of
+    // its step number as `breakFlag` tells it, and the configuration.
+    static TimelineSequence fromSteps(const Steps &steps,
+                                      const std::function<bool(int step)> &breakFlag,
+                                      const Configuration &config);
     // Steps 0..stepCount-1 of a sequence of the store (which has no breaks).
     static TimelineSequence fromRecord(const SequenceRecord &record, int stepCount,
                                        const TimelineChannels &channels);

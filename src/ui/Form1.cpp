@@ -465,11 +465,9 @@ void Form1::startUp()
     decl_.flags.AbortRequested = false;
     decl_.flags.FlashErasing = false;
     decl_.config.ChannelCount = kChannels;
-    steps().clearBreakPoints();
-    DataInit(decl_.store);
+    steps().resetStore();
     DefaultConfig(decl_.config);
     ConfigRefresh();
-    decl_.store.SequencesChanged = true;
 }
 
 void Form1::ConfigRefresh()

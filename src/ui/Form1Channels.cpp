@@ -40,7 +40,7 @@ void Form1::setupChannels()
     Form1ChannelsView *context = view.get();
     channelOutput = std::make_unique<LinkChannelOutput>(*link); // made by setupLink
     channelControls =
-        std::make_unique<ChannelControls>(decl_.edit, decl_.config, *view, *channelOutput);
+        std::make_unique<ChannelControls>(steps(), decl_.config, *view, *channelOutput);
     stepEditing =
         std::make_unique<StepEditing>(decl_.store, steps(), *view, *channelControls, *history);
     sequenceNavigation = std::make_unique<SequenceNavigation>(

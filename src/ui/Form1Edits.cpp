@@ -151,7 +151,7 @@ void Form1::setupEdits()
 {
     auto view = std::make_unique<Form1EditsWindow>(*this, ui_);
     Form1EditsWindow *context = view.get();
-    interpolation = std::make_unique<Interpolation>(decl_.store, steps(), *view, *history);
+    interpolation = std::make_unique<Interpolation>(steps(), *view, *history);
     angleOffset =
         std::make_unique<AngleOffset>(decl_.store, decl_.config, steps(), *view, *history);
     invertCopy = std::make_unique<InvertCopy>(decl_.store, decl_.config, steps(), *view, *history);

@@ -13,8 +13,8 @@ void Form1::setupEmulation()
 {
     auto view = std::make_unique<Form1EmulationView>(*this, ui_, dialogTestSequence);
     Form1EmulationView *context = view.get();
-    pcEmulator = std::make_unique<PcEmulator>(decl_.edit, steps(), *stepEditing, *pcControl,
-                                              *emulatorTimer, *view);
+    pcEmulator =
+        std::make_unique<PcEmulator>(steps(), *stepEditing, *pcControl, *emulatorTimer, *view);
     sequenceEmulation = std::make_unique<SequenceEmulation>(decl_.store, decl_.config, *pcControl,
                                                             *emulatorTimer, *view);
     emulationView = std::move(view);

@@ -33,9 +33,8 @@ void Form1::setupTimeline()
 void Form1::openTimeline()
 {
     if (!timelineController) {
-        timelineController =
-            std::make_unique<TimelineController>(decl_.store, decl_.edit, decl_.config, steps(),
-                                                 *channelPanelView, *channelControls, *history);
+        timelineController = std::make_unique<TimelineController>(
+            decl_.config, steps(), *channelPanelView, *channelControls, *history);
         TimelineController *timeline = timelineController.get();
         const auto changed = [timeline] { timeline->workChanged(); };
         StepListModel *rows = &steps();

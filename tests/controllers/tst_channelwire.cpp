@@ -43,7 +43,7 @@ struct Rig {
     Link link{board.port(), messenger};
     LinkChannelOutput output{link};
     test::RowList list{d.store, d.edit};
-    ChannelControls channels{d.edit, d.config, view, output};
+    ChannelControls channels{list, d.config, view, output};
     StepEditing editing{d.store, list, view, channels};
     SequenceNavigation navigation{d.store, d.edit, d.config, list, view, channels};
 
@@ -61,9 +61,10 @@ struct Rig {
         list.appendRow(QStringLiteral("a"));
         list.appendRow(QStringLiteral("b"));
         for (int s = 0; s < 2; ++s) {
+            std::array<int, kChannels> positions{};
             for (int c = 0; c < kChannels; ++c)
-                d.edit.EditBuffer[s][c] = 60 + 10 * s + c;
-            d.edit.EditBuffer[s][kTimeRow] = 240 + s;
+                positions[c] = 60 + 10 * s + c;
+            test::setStepNumbers(list, s, positions, 240 + s);
         }
     }
     QList<QPair<int, int>> stepPositions(int step, int channels) const

@@ -16,6 +16,8 @@
 
 using namespace seq;
 using seq::test::expandIds;
+using seq::test::ParsedRow;
+using seq::test::parseRow;
 
 namespace {
 

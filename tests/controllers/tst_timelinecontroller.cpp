@@ -44,8 +44,8 @@ struct Rig {
     test::RecordingChannelOutput output;
     test::RowList list{d.store, d.edit};
     RecordingChanges changes;
-    ChannelControls channels{d.edit, d.config, view, output};
-    TimelineController timeline{d.store, d.edit, d.config, list, view, channels, changes};
+    ChannelControls channels{list, d.config, view, output};
+    TimelineController timeline{d.config, list, view, channels, changes};
 
     Rig()
     {

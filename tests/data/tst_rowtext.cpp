@@ -1,10 +1,14 @@
 #include "data/NumberBox.h"
 #include "data/Position.h"
 #include "data/RowText.h"
+#include "support/RowParse.h"
 
 #include <QTest>
 
 using namespace seq;
+using seq::test::ParsedRow;
+using seq::test::parseRow;
+using seq::test::withoutBreakMarker;
 
 class TestRowText : public QObject {
     Q_OBJECT

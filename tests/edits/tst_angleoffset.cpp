@@ -290,7 +290,7 @@ private Q_SLOTS:
         if (edit == QLatin1String("interpolation")) {
             f.list.setSelectedIndex(0);
             FakeInterpolationDialog dialog;
-            Interpolation interpolation(f.d.store, f.list, f.window);
+            Interpolation interpolation(f.list, f.window);
             interpolation.dialogLoaded(dialog);
             dialog.setCount(2);
             interpolation.okClicked(dialog);

@@ -85,7 +85,7 @@ int independentEasedOffset(int current, int next, int j, int steps)
 
 struct Fixture {
     explicit Fixture(const QStringList &rows, int selected)
-        : interpolation(d.store, list, window)
+        : interpolation(list, window)
     {
         list.setRows(rows);
         list.setSelectedIndex(selected);

@@ -32,9 +32,9 @@ struct Rig : PcEmulatorWindow, BoardCommands, StepTimer {
     test::RowList list{d.store, d.edit};
     test::FakeChannelPanel panel;
     test::RecordingChannelOutput board;
-    ChannelControls channels{d.edit, d.config, panel, board};
+    ChannelControls channels{list, d.config, panel, board};
     StepEditing editing{d.store, list, panel, channels};
-    PcEmulator emulator{d.edit, list, editing, *this, *this, *this};
+    PcEmulator emulator{list, editing, *this, *this, *this};
 
     bool portOpen = true;
     bool toggle = false;

@@ -7,6 +7,7 @@
 #include "data/SequenceData.h"
 #include "data/Step.h"
 #include "data/StepListModel.h"
+#include "support/RowParse.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace seq;
+    using namespace seq::test;
     const QString row = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const ParsedRow parsed = parseRow(row);
     for (const std::int32_t position : parsed.positions)

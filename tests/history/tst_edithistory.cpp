@@ -31,7 +31,7 @@ struct Rig {
     Declaration d;
     test::RowList list{d.store, d.edit};
     FakeWorkView view;
-    EditHistory history{d.store, d.edit, d.config, list, view};
+    EditHistory history{d.store, d.config, list, view};
 
     Rig()
     {
@@ -116,7 +116,9 @@ private Q_SLOTS:
         Rig rig;
         for (int i = 0; i < EditHistory::kUndoLimit + 30; ++i) {
             const ChangeScope change(rig.history, QStringLiteral("Add"));
-            rig.d.edit.EditBuffer[0][kTimeRow] = std::int16_t(1000 + i);
+            Step changed = rig.list.step(0);
+            changed.durationMs = 1000 + i;
+            rig.list.setStep(0, changed);
         }
         QCOMPARE(rig.history.stack().count(), EditHistory::kUndoLimit);
         while (rig.history.stack().canUndo())

@@ -67,7 +67,7 @@ struct Rig {
     test::FakeEditsWindow view;
     test::RowList list{d.store, d.edit};
     FakeWorkView workView;
-    EditHistory history{d.store, d.edit, d.config, list, workView};
+    EditHistory history{d.store, d.config, list, workView};
     RecordEditing editing{d.store, list, view, history};
 
     explicit Rig(int rows, int selected, int elsewhere = 0)

@@ -5,8 +5,11 @@
 
 #include "data/Step.h"
 #include "data/StepListModel.h"
+#include "support/RowParse.h"
 
 #include <QStringList>
+
+#include <array>
 
 namespace seq::test {
 
@@ -37,6 +40,20 @@ inline void setRowText(StepListModel &list, int index, const QString &row)
 inline void appendRow(StepListModel &list, const QString &row)
 {
     list.appendStep(stepFromRow(row));
+}
+
+// Step `index` of the list takes `positions` and `durationMs`, keeping its
+// form and mark; the list grows by default steps to reach it.
+inline void setStepNumbers(StepListModel &list, int index,
+                           const std::array<int, kChannels> &positions, int durationMs)
+{
+    while (list.count() <= index)
+        list.appendStep(Step{});
+    Step step = list.step(index);
+    for (int c = 0; c < kChannels; ++c)
+        step.positions[c] = std::uint8_t(positions[c]);
+    step.durationMs = durationMs;
+    list.setStep(index, step);
 }
 
 class RowList : public StepListModel {

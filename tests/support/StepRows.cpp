@@ -2,6 +2,7 @@
 
 #include "data/RowText.h"
 #include "data/StepListModel.h"
+#include "support/RowParse.h"
 
 #include <array>
 

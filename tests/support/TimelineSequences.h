@@ -7,7 +7,30 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace seq::test {
+
+// What the edit buffer's steps 0..stepCount-1 say, read from its rows (0..11
+// the positions, 12 the duration, 13 the break flag): the check of what the
+// timeline shows against the store's side of the model.
+inline TimelineSequence timelineFromEditBuffer(const EditState &edit, const Configuration &config,
+                                               int stepCount)
+{
+    TimelineSequence sequence;
+    sequence.channels = TimelineChannels::from(config);
+    const int count = std::clamp(stepCount, 0, kSteps);
+    sequence.steps.resize(std::size_t(count));
+    for (int k = 0; k < count; ++k) {
+        const auto &rows = edit.EditBuffer[std::size_t(k)];
+        TimelineStep &step = sequence.steps[std::size_t(k)];
+        for (int c = 0; c < kChannels; ++c)
+            step.position[std::size_t(c)] = std::uint8_t(std::clamp(rows[std::size_t(c)], 0, 255));
+        step.durationMs = rows[kTimeRow];
+        step.breakSet = rows[kBreakRow] == 1;
+    }
+    return sequence;
+}
 
 inline TimelineChannels defaultTimelineChannels()
 {

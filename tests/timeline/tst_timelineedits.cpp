@@ -72,26 +72,28 @@ private Q_SLOTS:
         QCOMPARE(TimelineModel::snappedDuration(ms), snapped);
     }
 
-    // The edit buffer's rows and a store sequence give the same description.
+    // The shown steps and a store sequence give the same description.
     void fromTheProgramsData()
     {
         auto d = std::make_unique<Declaration>();
+        Steps shown(4);
         d->config.ChannelCount = 3;
         d->config.ChannelLabel[2] = QStringLiteral("Tail");
         d->config.ConstraintMin[2] = -40;
         d->config.ConstraintMax[2] = 60;
         for (int k = 0; k < 3; ++k) {
             for (int c = 0; c < kChannels; ++c) {
-                d->edit.EditBuffer[k][c] = 10 * k + c + 1;
+                shown[k].positions[c] = std::uint8_t(10 * k + c + 1);
                 d->store.Sequences[5].position(c, k) = std::uint8_t(10 * k + c + 1);
             }
-            d->edit.EditBuffer[k][kTimeRow] = 100 * (k + 1);
+            shown[k].durationMs = 100 * (k + 1);
             d->store.Sequences[5].StepTime[k] = std::int16_t(100 * (k + 1));
         }
-        d->edit.EditBuffer[1][kBreakRow] = 1;
-        d->edit.EditBuffer[3][kTimeRow] = 999; // beyond the steps asked for
+        shown[3].durationMs = 999; // beyond the steps asked for
+        shown.resize(3);
 
-        const TimelineSequence buffer = TimelineSequence::fromEditBuffer(d->edit, d->config, 3);
+        const TimelineSequence buffer = TimelineSequence::fromSteps(
+            shown, [](int step) { return step == 1; }, d->config);
         QCOMPARE(buffer.steps.size(), std::size_t(3));
         QCOMPARE(int(buffer.steps[2].position[11]), 32);
         QCOMPARE(buffer.steps[2].durationMs, 300);

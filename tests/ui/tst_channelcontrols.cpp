@@ -4,6 +4,7 @@
 #include "controllers/ChannelControls.h"
 #include "support/ChannelFakes.h"
 #include "support/RecordingSeams.h"
+#include "support/RowList.h"
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 
@@ -14,6 +15,7 @@
 using namespace seq;
 using seq::test::FakeChannelPanel;
 using seq::test::RecordingChannelOutput;
+using seq::test::RowList;
 
 namespace {
 
@@ -46,7 +48,8 @@ struct Controller {
     Declaration d;
     FakeChannelPanel view;
     RecordingChannelOutput output;
-    ChannelControls channels{d.edit, d.config, view, output};
+    RowList list{d.store, d.edit};
+    ChannelControls channels{list, d.config, view, output};
 
     Controller()
     {
@@ -55,11 +58,12 @@ struct Controller {
     }
 };
 
-void fillStep(Declaration &d, int step, int firstPosition, int duration)
+void fillStep(StepListModel &list, int step, int firstPosition, int duration)
 {
+    std::array<int, kChannels> positions{};
     for (int c = 0; c < kChannels; ++c)
-        d.edit.EditBuffer[step][c] = firstPosition + 3 * c;
-    d.edit.EditBuffer[step][kTimeRow] = duration;
+        positions[c] = firstPosition + 3 * c;
+    test::setStepNumbers(list, step, positions, duration);
 }
 
 } // namespace
@@ -216,7 +220,7 @@ private Q_SLOTS:
         Window f;
         f.d.config.ChannelCount = 4;
         f.w.ConfigRefresh();
-        fillStep(f.d, 2, 100, 340);
+        fillStep(test::stepList(f.w), 2, 100, 340);
         test::Form1Access::channelControls(f.w).ShowStep(2);
         for (int c = 0; c < kChannels; ++c) {
             QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 100 + 3 * c);
@@ -231,7 +235,7 @@ private Q_SLOTS:
     void sendStepLeavesTheSlidersAndBoxes()
     {
         Window f;
-        fillStep(f.d, 5, 90, 60);
+        fillStep(test::stepList(f.w), 5, 90, 60);
         test::Form1Access::channelControls(f.w).SendStep(5);
         for (int c = 0; c < kChannels; ++c) {
             QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 128);
@@ -287,7 +291,7 @@ private Q_SLOTS:
     {
         Controller f;
         f.d.config.ChannelCount = 4;
-        fillStep(f.d, 0, 110, 20);
+        fillStep(f.list, 0, 110, 20);
         f.channels.ShowStep(0);
         QCOMPARE(f.output.positions.size(), kChannels);
         for (int c = 0; c < kChannels; ++c)
@@ -299,7 +303,7 @@ private Q_SLOTS:
     {
         Controller f;
         f.d.config.ChannelCount = 4;
-        fillStep(f.d, 7, 120, 20);
+        fillStep(f.list, 7, 120, 20);
         f.channels.SendStep(7);
         QVERIFY(f.output.positions.isEmpty());
         QCOMPARE(f.output.steps.size(), 1);

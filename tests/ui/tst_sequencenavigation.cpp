@@ -245,7 +245,7 @@ private Q_SLOTS:
         test::RecordingChannelOutput output;
         test::RowList list(d.store, d.edit, {QStringLiteral("a"), QStringLiteral("b")});
         list.setSelectedIndex(1);
-        ChannelControls channels(d.edit, d.config, view, output);
+        ChannelControls channels(list, d.config, view, output);
         view.onSlider = [&](int c, int v) { channels.onSliderValueChanged(c, v); };
         SequenceNavigation navigation(d.store, d.edit, d.config, list, view, channels);
 

@@ -18,6 +18,8 @@
 using namespace seq;
 using seq::test::expandIds;
 using seq::test::kNewStepMs;
+using seq::test::ParsedRow;
+using seq::test::parseRow;
 
 namespace {
 
@@ -318,7 +320,7 @@ private Q_SLOTS:
         test::FakeChannelPanel view;
         test::RecordingChannelOutput output;
         test::RowList list{d.store, d.edit};
-        ChannelControls channels(d.edit, d.config, view, output);
+        ChannelControls channels(list, d.config, view, output);
         view.onSlider = [&](int c, int v) { channels.onSliderValueChanged(c, v); };
         StepEditing editing(d.store, list, view, channels);
 
@@ -337,8 +339,8 @@ private Q_SLOTS:
         test::FakeChannelPanel view;
         test::RecordingChannelOutput output;
         test::RowList list(d.store, d.edit, {QStringLiteral("a"), QStringLiteral("b")});
-        d.edit.EditBuffer[1][0] = 77;
-        ChannelControls channels(d.edit, d.config, view, output);
+        test::setStepNumbers(list, 1, {77}, 0);
+        ChannelControls channels(list, d.config, view, output);
         StepEditing editing(d.store, list, view, channels);
 
         editing.nextStep();     // no selection: row 0
@@ -368,9 +370,9 @@ private Q_SLOTS:
         test::RowList list(d.store, d.edit,
                            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         output.list = &list;
-        d.edit.EditBuffer[1][0] = 61;
-        d.edit.EditBuffer[0][0] = 60;
-        ChannelControls channels(d.edit, d.config, view, output);
+        test::setStepNumbers(list, 1, {61}, 0);
+        test::setStepNumbers(list, 0, {60}, 0);
+        ChannelControls channels(list, d.config, view, output);
         StepEditing editing(d.store, list, view, channels);
         list.setSelectedIndex(0);
 

@@ -9,6 +9,7 @@
 #include "support/BoardFixture.h"
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
+#include "support/TimelineSequences.h"
 #include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
 #include "ui/DialogConfig.h"
@@ -46,7 +47,7 @@ namespace {
 TimelineSequence expectedSequence(Form1 &w)
 {
     const Declaration &d = Form1Access::declaration(w);
-    return TimelineSequence::fromEditBuffer(d.edit, d.config, stepList(w).rowCount());
+    return timelineFromEditBuffer(d.edit, d.config, stepList(w).rowCount());
 }
 
 bool showsTheWork(Form1 &w)
