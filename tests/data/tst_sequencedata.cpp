@@ -5,9 +5,13 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace seq;
 
 namespace {
+
+using ListChange = std::function<void(test::RowList &)>;
 
 QString rowOf(int position, int duration)
 {
@@ -17,6 +21,8 @@ QString rowOf(int position, int duration)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ListChange)
 
 class TestSequenceData : public QObject {
     Q_OBJECT
@@ -175,6 +181,70 @@ private Q_SLOTS:
             list.appendRow(rowOf(130, 20));
         list.storeShownSequence();
         QCOMPARE(d.store.StepCount[0], std::int16_t(kSteps));
+    }
+
+    // What changes the steps marks the sequences changed, whoever calls it;
+    // showing, storing, break marks, the selection and an undo do not.
+    void theModelMarksWhatChangesTheSteps_data()
+    {
+        QTest::addColumn<ListChange>("change");
+        QTest::addColumn<bool>("marked");
+        const Step step = test::stepFromRow(rowOf(140, 60));
+        using L = test::RowList;
+        QTest::newRow("setStep") << ListChange([=](L &l) { l.setStep(1, step); }) << true;
+        QTest::newRow("setStep outside") << ListChange([=](L &l) { l.setStep(3, step); }) << false;
+        QTest::newRow("insertStep") << ListChange([=](L &l) { l.insertStep(0, step); }) << true;
+        QTest::newRow("appendStep") << ListChange([=](L &l) { l.appendStep(step); }) << true;
+        QTest::newRow("removeStep") << ListChange([](L &l) { l.removeStep(2); }) << true;
+        QTest::newRow("moveStep") << ListChange([](L &l) { l.moveStep(0, 2); }) << true;
+        QTest::newRow("setSteps") << ListChange([=](L &l) { l.setSteps({step}); }) << true;
+        QTest::newRow("clear") << ListChange([](L &l) { l.clear(); }) << true;
+        QTest::newRow("clearAll") << ListChange([](L &l) { l.clearAll(); }) << true;
+        QTest::newRow("resetStore") << ListChange([](L &l) { l.resetStore(); }) << true;
+        QTest::newRow("markChanged") << ListChange([](L &l) { l.markChanged(); }) << true;
+        QTest::newRow("moveStepOnList")
+            << ListChange([](L &l) { l.moveStepOnList(0, 2); }) << false;
+        QTest::newRow("setBreakMark") << ListChange([](L &l) { l.setBreakMark(1, true); }) << false;
+        QTest::newRow("clearBreakPoints")
+            << ListChange([](L &l) { l.clearBreakPoints(); }) << false;
+        QTest::newRow("select") << ListChange([](L &l) { l.setSelectedRange(0, 1, 1); }) << false;
+        QTest::newRow("store") << ListChange([](L &l) { l.storeShownSequence(); }) << false;
+        QTest::newRow("showSequence") << ListChange([](L &l) { l.showSequence(2); }) << false;
+        QTest::newRow("reload") << ListChange([](L &l) { l.reloadShownSequence(); }) << false;
+        QTest::newRow("restoreSteps")
+            << ListChange([=](L &l) { l.restoreSteps({step}, l.bufferBesideSteps()); }) << false;
+    }
+    void theModelMarksWhatChangesTheSteps()
+    {
+        QFETCH(ListChange, change);
+        QFETCH(bool, marked);
+        Declaration d;
+        test::RowList list(d.store, d.edit, {rowOf(100, 20), rowOf(110, 30), rowOf(120, 40)});
+        d.store.SequencesChanged = false;
+        change(list);
+        QCOMPARE(bool(d.store.SequencesChanged), marked);
+    }
+
+    // What an undo state keeps beside the steps puts the whole edit buffer
+    // back: the rows past the list, and the break flags by step number.
+    void theBufferBesideTheStepsComesBackWhole()
+    {
+        Declaration d;
+        test::RowList list(d.store, d.edit, {rowOf(100, 20), rowOf(110, 30), rowOf(120, 40)});
+        list.removeStep(2); // row 2 keeps the removed step
+        d.edit.EditBuffer[1][kBreakRow] = 1;
+        d.edit.EditBuffer[200][kBreakRow] = 1;
+        const auto buffer = d.edit.EditBuffer;
+        const Steps steps = list.steps();
+        const EditBufferRows beside = list.bufferBesideSteps();
+
+        list.clearAll();
+        list.setSteps({test::stepFromRow(rowOf(90, 10))});
+        list.restoreSteps(steps, beside);
+
+        QCOMPARE(list.steps(), steps);
+        QCOMPARE(d.edit.EditBuffer[2][0], 120);
+        QVERIFY(d.edit.EditBuffer == buffer);
     }
 
     void labelTexts()
