@@ -79,9 +79,10 @@ struct SequenceStore {
     Flag16 SequencesChanged = true;
 };
 
-// The sequence being edited, as numbers: EditBuffer[step][row], rows 0..11
-// positions, 12 the duration in ms, 13 the break flag. Steps 0..n-1 mirror the
-// n rows of the step list.
+// The sequence being edited, as the store takes it: EditBuffer[step][row],
+// rows 0..11 positions, 12 the duration in ms, 13 the break flag. Steps 0..n-1
+// mirror the n steps of the step list. The step list's model (StepListModel)
+// is the only code that reads or writes it; everyone else reads its Steps.
 struct EditState {
     std::array<std::array<std::int32_t, kEditRows>, kSteps> EditBuffer{};
     // Step-list row under the pointer when a mouse button went down on the list.
