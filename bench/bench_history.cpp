@@ -5,7 +5,8 @@
 // Also how long writing the recovery copy of that store takes, and how long
 // "Paste" takes from the real clipboard: a million valid lines and the own
 // form of 65535 steps (both refused, the list being too short for them) and
-// 256 lines into an empty list (pasted).
+// 256 lines into an empty list (pasted). And the memory that 200 undo steps
+// add when each changes one step's duration, as a timeline drag does.
 //
 //   bench_history [--runs N]
 
@@ -13,6 +14,8 @@
 #include "support/ui/Form1Access.h"
 
 #include "data/SequenceData.h"
+#include "data/StepListModel.h"
+#include "data/WorkChanges.h"
 #include "edits/StepClipboard.h"
 #include "files/FileFormat.h"
 #include "history/RecoveryKeeper.h"
@@ -113,7 +116,7 @@ int main(int argc, char **argv)
     }
 
     heading(QStringLiteral("Edit history on a full store (%1 steps)").arg(kStoreSteps));
-    QList<double> rssGrowth, heapGrowth, undoMedians, undoMax, copyMs;
+    QList<double> rssGrowth, heapGrowth, undoMedians, undoMax, copyMs, editGrowth;
     for (int run = 0; run < runs; ++run) {
         Declaration d;
         Form1 w(d);
@@ -172,6 +175,24 @@ int main(int argc, char **argv)
         if (!keeper->writeNow())
             return 1;
         copyMs << double(nowNs() - start) / 1e6;
+
+        // 200 undo steps that each change one step's duration.
+        StepListModel &list = test::Form1Access::stepList(w);
+        if (list.count() == 0)
+            return 1;
+        stack.clear();
+        idle(50);
+        const double heapBeforeEdits = heapMiB();
+        for (int i = 0; i < EditHistory::kUndoLimit; ++i) {
+            const ChangeScope change(test::Form1Access::history(w),
+                                     QStringLiteral("Change Duration"));
+            const int at = i % list.count();
+            Step step = list.step(at);
+            step.durationMs += 20;
+            list.setStep(at, step);
+        }
+        idle(50);
+        editGrowth << heapMiB() - heapBeforeEdits;
     }
     report(QStringLiteral("200 steps, resident growth"), rssGrowth, QStringLiteral("MiB"),
            QStringLiteral("< 30 MB"));
@@ -182,6 +203,8 @@ int main(int argc, char **argv)
     report(QStringLiteral("undo \"Clear All\", slowest of 50"), undoMax, QStringLiteral("ms"),
            QStringLiteral("< 20 ms"));
     report(QStringLiteral("recovery copy written"), copyMs, QStringLiteral("ms"), QString());
+    report(QStringLiteral("200 step edits, heap growth"), editGrowth, QStringLiteral("MiB"),
+           QStringLiteral("< 30 MB"));
     note(QStringLiteral("%1 runs; load average %2").arg(runs).arg(loadAverage()));
 
     heading(QStringLiteral("\"Paste\" from the clipboard into an empty list"));
