@@ -144,4 +144,28 @@ void AudioTrackController::bufferLoaded(const QString &path)
     decode(state.path, Purpose::Pairing);
 }
 
+files::ShowPairing AudioTrackController::pairing() const
+{
+    const audio::AudioTrackState &state = track_.state();
+    return {state.path, state.offsetMs, state.markers.times()};
+}
+
+void AudioTrackController::usePairing(const files::ShowPairing &pairing)
+{
+    decoding_.cancel();
+    // Whatever the track held goes: the work is another's now.
+    audio::AudioTrackState state;
+    state.offsetMs = pairing.offsetMs;
+    state.markers = audio::AudioMarkers(pairing.markers);
+    state.path = pairing.audioPath;
+    track_.setState(state);
+    if (state.path.isEmpty())
+        return;
+    if (!QFileInfo(state.path).isFile()) {
+        messenger_.inform(audioTitle(), missingAudioText(state.path));
+        return;
+    }
+    decode(state.path, Purpose::Pairing);
+}
+
 } // namespace seq
