@@ -78,6 +78,20 @@ void AudioTrackController::removeAudio()
     audio::pushAudioStep(stack_, track_, std::move(state), audio::removeAudioStepText());
 }
 
+void AudioTrackController::emptyAlong(const QString &what, const std::function<void()> &change)
+{
+    decoding_.cancel();
+    if (track_.state() == audio::AudioTrackState()) {
+        change();
+        return;
+    }
+    // The macro is never empty: the track's step is in it.
+    stack_.beginMacro(what);
+    change();
+    audio::pushAudioStep(stack_, track_, audio::AudioTrackState(), what);
+    stack_.endMacro();
+}
+
 void AudioTrackController::setOffset(qint64 ms)
 {
     audio::AudioTrackState state = track_.state();

@@ -5,7 +5,8 @@
 // the work's undo stack; and the show file that goes with the buffer file
 // (files/ShowFile.h), written when the buffer file is saved and read when it
 // is loaded (a BufferCompanion of the file commands). A recovery copy keeps
-// what the show file would (pairing) and puts it back (usePairing).
+// what the show file would (pairing) and puts it back (usePairing); "New"
+// empties the track in the undo step that empties the steps (emptyAlong).
 //
 // A sound is decoded in a thread of its own; the track changes only once it
 // decoded whole. A file that cannot be decoded is refused with a message
@@ -49,6 +50,12 @@ public:
     void addMarker(qint64 ms);
     void removeMarker(qint64 ms);
     void moveMarker(qint64 fromMs, qint64 toMs);
+
+    // Runs `change` (a change of the steps, announced to the history) and
+    // empties the track along with it: no sound, no offset, no markers, all
+    // in one undo step named `what`, whose Undo brings both back. New work
+    // starts so.
+    void emptyAlong(const QString &what, const std::function<void()> &change);
 
     bool isDecoding() const { return decoding_.isRunning(); }
 
