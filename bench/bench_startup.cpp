@@ -6,7 +6,9 @@
 // moment its window is exposed and the moment its first paint is done, so
 // the time counts loading the libraries too; then it idles and reports its
 // resident memory. The editor itself is
-// also started and its resident memory read after it has idled.
+// also started and its resident memory read after it has idled, once as it
+// is and once over a settings file of 2 GB (sparse), which it must not read;
+// the time SettingsFile takes over that file is measured here as well.
 //
 //   bench_startup [--runs N]        offscreen unless QT_QPA_PLATFORM is set;
 //                                   under xvfb-run with QT_QPA_PLATFORM=xcb
@@ -15,13 +17,17 @@
 #include "BenchSupport.h"
 
 #include "data/Declaration.h"
+#include "files/SettingsFile.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -33,6 +39,26 @@ using namespace seq::bench;
 namespace {
 
 constexpr int kIdleMs = 1500;
+constexpr qint64 kHugeSettingsBytes = qint64(2) << 30;
+
+// Starts `editor` with `environment`, lets it idle and returns its resident
+// memory (MiB; -1 when it did not start).
+double editorResidentMiB(const QString &editor, const QProcessEnvironment &environment)
+{
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start(editor, {});
+    if (!program.waitForStarted(10'000))
+        return -1;
+    idle(kIdleMs + 500);
+    const double rss = residentMiB(program.processId());
+    program.terminate();
+    if (!program.waitForFinished(5000))
+        program.kill();
+    program.waitForFinished(5000);
+    return rss;
+}
 
 // Sees the first paint of a widget go by.
 class PaintSeen final : public QObject {
@@ -118,18 +144,46 @@ int main(int argc, char **argv)
         }
 
         if (QFileInfo::exists(editor)) {
-            QProcess program;
-            program.setStandardErrorFile(QProcess::nullDevice());
-            program.start(editor, {});
-            if (program.waitForStarted(10'000)) {
-                idle(kIdleMs + 500);
-                editorRss << residentMiB(program.processId());
-                program.terminate();
-                if (!program.waitForFinished(5000))
-                    program.kill();
-                program.waitForFinished(5000);
+            const double rss = editorResidentMiB(editor, QProcessEnvironment::systemEnvironment());
+            if (rss >= 0)
+                editorRss << rss;
+        }
+    }
+
+    // A settings file of 2 GB (sparse): refused on its size, never read.
+    QList<double> hugeSettingsMs, hugeEditorRss;
+    QTemporaryDir config;
+    const QString hugePath =
+        config.filePath(QStringLiteral("servo-sequencer/servo-sequencer.conf"));
+    {
+        QDir().mkpath(QFileInfo(hugePath).path());
+        QFile huge(hugePath);
+        if (!huge.open(QIODevice::WriteOnly) || !huge.resize(kHugeSettingsBytes)) {
+            std::fprintf(stderr, "bench_startup: the 2-GB settings file cannot be made\n");
+            return 1;
+        }
+    }
+    QProcessEnvironment hugeEnvironment = QProcessEnvironment::systemEnvironment();
+    hugeEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    for (int r = 0; r < runs; ++r) {
+        const qint64 start = nowNs();
+        {
+            SettingsFile file(hugePath);
+            if (!file.usesDefaults()) {
+                std::fprintf(stderr, "bench_startup: the 2-GB settings file was used\n");
+                return 1;
             }
         }
+        hugeSettingsMs << double(nowNs() - start) / 1e6;
+        if (QFileInfo::exists(editor)) {
+            const double rss = editorResidentMiB(editor, hugeEnvironment);
+            if (rss >= 0)
+                hugeEditorRss << rss;
+        }
+    }
+    if (QFileInfo(hugePath).size() != kHugeSettingsBytes) {
+        std::fprintf(stderr, "bench_startup: the 2-GB settings file was written\n");
+        return 1;
     }
     heading(QStringLiteral("Start-up, platform %1").arg(qEnvironmentVariable("QT_QPA_PLATFORM")));
     report(QStringLiteral("process start to main window shown"), shownMs, QStringLiteral("ms"),
@@ -141,5 +195,10 @@ int main(int argc, char **argv)
     if (!editorRss.isEmpty())
         report(QStringLiteral("resident memory when idle (servo-sequencer)"), editorRss,
                QStringLiteral("MiB"), QStringLiteral("< 80 MB"));
+    report(QStringLiteral("SettingsFile over a 2-GB sparse settings file"), hugeSettingsMs,
+           QStringLiteral("ms"), QStringLiteral("< 10 ms"));
+    if (!hugeEditorRss.isEmpty())
+        report(QStringLiteral("resident memory when idle, 2-GB settings file (servo-sequencer)"),
+               hugeEditorRss, QStringLiteral("MiB"), QStringLiteral("< 80 MB"));
     return shownMs.size() == runs ? 0 : 1;
 }

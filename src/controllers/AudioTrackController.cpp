@@ -78,6 +78,20 @@ void AudioTrackController::removeAudio()
     audio::pushAudioStep(stack_, track_, std::move(state), audio::removeAudioStepText());
 }
 
+void AudioTrackController::emptyAlong(const QString &what, const std::function<void()> &change)
+{
+    decoding_.cancel();
+    if (track_.state() == audio::AudioTrackState()) {
+        change();
+        return;
+    }
+    // The macro is never empty: the track's step is in it.
+    stack_.beginMacro(what);
+    change();
+    audio::pushAudioStep(stack_, track_, audio::AudioTrackState(), what);
+    stack_.endMacro();
+}
+
 void AudioTrackController::setOffset(qint64 ms)
 {
     audio::AudioTrackState state = track_.state();
@@ -134,6 +148,30 @@ void AudioTrackController::bufferLoaded(const QString &path)
         state.markers = audio::AudioMarkers(pairing->markers);
         state.path = pairing->audioPath;
     }
+    track_.setState(state);
+    if (state.path.isEmpty())
+        return;
+    if (!QFileInfo(state.path).isFile()) {
+        messenger_.inform(audioTitle(), missingAudioText(state.path));
+        return;
+    }
+    decode(state.path, Purpose::Pairing);
+}
+
+files::ShowPairing AudioTrackController::pairing() const
+{
+    const audio::AudioTrackState &state = track_.state();
+    return {state.path, state.offsetMs, state.markers.times()};
+}
+
+void AudioTrackController::usePairing(const files::ShowPairing &pairing)
+{
+    decoding_.cancel();
+    // Whatever the track held goes: the work is another's now.
+    audio::AudioTrackState state;
+    state.offsetMs = pairing.offsetMs;
+    state.markers = audio::AudioMarkers(pairing.markers);
+    state.path = pairing.audioPath;
     track_.setState(state);
     if (state.path.isEmpty())
         return;

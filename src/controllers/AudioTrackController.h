@@ -4,7 +4,9 @@
 // Audio, moving the sound (its offset) and the markers, each one undo step on
 // the work's undo stack; and the show file that goes with the buffer file
 // (files/ShowFile.h), written when the buffer file is saved and read when it
-// is loaded (a BufferCompanion of the file commands).
+// is loaded (a BufferCompanion of the file commands). A recovery copy keeps
+// what the show file would (pairing) and puts it back (usePairing); "New"
+// empties the track in the undo step that empties the steps (emptyAlong).
 //
 // A sound is decoded in a thread of its own; the track changes only once it
 // decoded whole. A file that cannot be decoded is refused with a message
@@ -13,6 +15,7 @@
 #include "audio/AudioDecoding.h"
 #include "audio/AudioTrack.h"
 #include "files/FileCommands.h"
+#include "files/ShowFile.h"
 
 #include <QObject>
 #include <QString>
@@ -48,7 +51,20 @@ public:
     void removeMarker(qint64 ms);
     void moveMarker(qint64 fromMs, qint64 toMs);
 
+    // Runs `change` (a change of the steps, announced to the history) and
+    // empties the track along with it: no sound, no offset, no markers, all
+    // in one undo step named `what`, whose Undo brings both back. New work
+    // starts so.
+    void emptyAlong(const QString &what, const std::function<void()> &change);
+
     bool isDecoding() const { return decoding_.isRunning(); }
+
+    // What the track holds, as a show file keeps it.
+    files::ShowPairing pairing() const;
+    // Puts `pairing` on the track as part of the load of the work it goes
+    // with (a recovery copy's): the sound is decoded again from its path, a
+    // missing one is said.
+    void usePairing(const files::ShowPairing &pairing);
 
     QString bufferSaved(const QString &path) override;
     void bufferLoaded(const QString &path) override;

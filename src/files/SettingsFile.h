@@ -11,6 +11,12 @@
 // what changes in a stand-in that goes when it ends, and problem() says so
 // in a sentence for the user.
 //
+// A file the program could not read is never written either, so nothing of
+// it is lost: one larger than settings ever are (kMaxBytes, checked before a
+// byte is read), one that cannot be opened, and one that is not all settings
+// (damaged) stay as they are. The program then runs on a stand-in in the same
+// way, which starts with what could be read of a damaged file.
+//
 //     SettingsFile file;        // in main, before the windows
 //     window.useSettings(file); // setProgramSettings, and the user told once
 
@@ -27,6 +33,9 @@ class SettingsFile {
 public:
     // The file every part of the program shares.
     static QString defaultPath();
+    // The largest settings file that is read: the program writes a few
+    // kilobytes at most.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
 
     explicit SettingsFile(const QString &path = defaultPath());
     ~SettingsFile();
@@ -39,6 +48,10 @@ public:
     bool usesDefaults() const { return !problem_.isEmpty(); }
 
 private:
+    // Runs on a stand-in that goes when the program ends, for `problem`.
+    void useStandIn(const QString &problem);
+    static QString tr(const char *text);
+
     // Holds the stand-in's file when the file cannot be used.
     std::unique_ptr<QTemporaryDir> standIn_;
     std::unique_ptr<QSettings> settings_;

@@ -6,6 +6,9 @@ namespace {
 
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 const QByteArray kFileLine = QByteArrayLiteral("Recovery copy of\t");
+const QByteArray kSoundLine = QByteArrayLiteral("Recovery sound\t");
+constexpr char kField = '\t';
+constexpr char kMarkerSeparator = ',';
 
 // Plain words for why the buffer file inside a copy was refused.
 QString reasonFor(const files::ReadFailure &failure)
@@ -30,43 +33,111 @@ QString reasonFor(const files::ReadFailure &failure)
     return detail.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, detail);
 }
 
+QByteArray encoded(const QString &text)
+{
+    return text.toUtf8().toPercentEncoding();
+}
+
+QString decoded(QByteArrayView text)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toByteArray()));
+}
+
+QByteArray soundLine(const files::ShowPairing &sound)
+{
+    QByteArray markers;
+    for (qint64 ms : sound.markers) {
+        if (!markers.isEmpty())
+            markers += kMarkerSeparator;
+        markers += QByteArray::number(ms);
+    }
+    return kSoundLine + QByteArray::number(sound.offsetMs) + kField + encoded(sound.audioPath) +
+           kField + markers + kLineEnd;
+}
+
+// The sound of a sound line's fields, or nothing when they are not one's.
+std::optional<files::ShowPairing> soundOf(QByteArrayView fields)
+{
+    const QList<QByteArray> parts = fields.toByteArray().split(kField);
+    if (parts.size() != 3)
+        return std::nullopt;
+    files::ShowPairing sound;
+    bool ok = false;
+    sound.offsetMs = parts[0].toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    sound.audioPath = decoded(parts[1]);
+    if (parts[2].isEmpty())
+        return sound;
+    for (const QByteArray &marker : parts[2].split(kMarkerSeparator)) {
+        sound.markers.append(marker.toLongLong(&ok));
+        if (!ok)
+            return std::nullopt;
+    }
+    return sound;
+}
+
+// When the last line of `bytes` is one of the copy's own, opened by `label`:
+// takes it off `bytes` and returns what follows the label.
+std::optional<QByteArrayView> takeLastLine(QByteArrayView &bytes, const QByteArray &label)
+{
+    if (!bytes.endsWith(kLineEnd))
+        return std::nullopt;
+    const QByteArrayView body = bytes.chopped(kLineEnd.size());
+    const qsizetype start = body.lastIndexOf(kLineEnd) + kLineEnd.size();
+    const QByteArrayView last = body.sliced(start);
+    if (!last.startsWith(label))
+        return std::nullopt;
+    bytes = bytes.first(start);
+    return last.sliced(label.size());
+}
+
 } // namespace
 
 std::optional<QByteArray> writeCopy(const files::BufferData &data, const QString &workFile,
                                     QString *problem)
 {
-    const std::optional<QByteArray> buffer =
-        files::writeBufferFile(data, problem, files::StepLimit::None);
-    if (!buffer)
+    return writeCopy(data, workFile, files::ShowPairing(), problem);
+}
+
+std::optional<QByteArray> writeCopy(const files::BufferData &data, const QString &workFile,
+                                    const files::ShowPairing &sound, QString *problem)
+{
+    std::optional<QByteArray> copy = files::writeBufferFile(data, problem, files::StepLimit::None);
+    if (!copy)
         return std::nullopt;
-    return *buffer + kFileLine + workFile.toUtf8().toPercentEncoding() + kLineEnd;
+    if (!sound.isEmpty())
+        *copy += soundLine(sound);
+    return *copy + kFileLine + encoded(workFile) + kLineEnd;
 }
 
 ReadCopy readCopy(QByteArrayView bytes)
 {
     ReadCopy result;
+    // A copy whose last line has no end was cut, whatever it looks like: its
+    // own lines may be what is missing.
+    const bool cut = !bytes.isEmpty() && !bytes.endsWith('\n');
     QString workFile;
-    // The last line, when it is the copy's own.
-    if (bytes.endsWith(kLineEnd)) {
-        const QByteArrayView body = bytes.chopped(kLineEnd.size());
-        const qsizetype start = body.lastIndexOf(kLineEnd) + kLineEnd.size();
-        const QByteArrayView last = body.sliced(start);
-        if (last.startsWith(kFileLine)) {
-            workFile = QString::fromUtf8(
-                QByteArray::fromPercentEncoding(last.sliced(kFileLine.size()).toByteArray()));
-            bytes = bytes.first(start);
+    if (const std::optional<QByteArrayView> file = takeLastLine(bytes, kFileLine))
+        workFile = decoded(*file);
+    files::ShowPairing sound;
+    if (const std::optional<QByteArrayView> fields = takeLastLine(bytes, kSoundLine)) {
+        const std::optional<files::ShowPairing> read = soundOf(*fields);
+        if (!read) {
+            result.reason = QStringLiteral("it is damaged: the line of its sound cannot be read");
+            return result;
         }
+        sound = *read;
     }
     files::ReadResult<files::BufferData> read =
         files::readBufferFile(bytes, files::StepLimit::None);
-    if (!read.ok()) {
-        // A copy whose last line has no end was cut, whatever it looks like.
-        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+    if (!read.ok() || cut) {
+        if (cut)
             read.failure.fault = files::Fault::UnexpectedEnd;
         result.reason = reasonFor(read.failure);
         return result;
     }
-    result.copy = Copy{std::move(read.data), workFile};
+    result.copy = Copy{std::move(read.data), workFile, sound};
     return result;
 }
 

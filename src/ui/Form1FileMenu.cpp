@@ -195,10 +195,11 @@ void Form1::newWork()
 {
     if (!mayReplaceWork())
         return;
-    {
+    // The sound and its markers go with the steps, in the same undo step.
+    audioTrackController->emptyAlong(tr("New"), [this] {
         const ChangeScope change(*history, tr("New"));
         stepEditing->CommandClearAll();
-    }
+    });
     history->workInFile(QString());
     statusBar()->clearMessage();
 }

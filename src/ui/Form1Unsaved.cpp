@@ -1,6 +1,6 @@
 // Unsaved work: the file name and the modified mark in the title, the
 // question before the program ends, where the file dialogs start, and the
-// recovery copy.
+// recovery copy (the work with its audio track).
 
 #include "ui/Form1.h"
 
@@ -97,10 +97,11 @@ void Form1::keepRecoveryCopies(const QString &folder)
 {
     RecoveryKeeper &recovery =
         history->keepRecoveryCopies(folder, [this]() -> std::optional<QByteArray> {
-            // The shown sequence as the list holds it, as a save writes it.
+            // The shown sequence as the list holds it, as a save writes it,
+            // and the audio track as the show file keeps it.
             const SequenceStore store = steps().storeWithShownSequence();
             return recovery::writeCopy(*files::BufferData::from(decl_.config, store),
-                                       history->filePath());
+                                       history->filePath(), audioTrackController->pairing());
         });
     connect(&recovery, &RecoveryKeeper::writeFailed, this, [this, folder](const QString &reason) {
         inform(programTitle(),
@@ -144,6 +145,7 @@ void Form1::restoreRecoveryCopies(const QString &folder)
             continue;
         }
         fileCommands().restoreBuffer(*read.copy->data, read.copy->workFile);
+        audioTrackController->usePairing(read.copy->sound);
         // Our own copy holds the work before the old one goes.
         history->recovery()->writeNow();
         orphan.remove();

@@ -11,6 +11,7 @@
 #include "ui/Form1.h"
 
 #include <QAction>
+#include <QListView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void loadAndRemoveAreUndoSteps();
     void cancelledOrRefusedChangesNothing();
     void buffersTakeTheSoundAlong();
+    void newEmptiesTheTrackInItsUndoStep_data();
+    void newEmptiesTheTrackInItsUndoStep();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -165,6 +168,48 @@ void TestForm1Audio::buffersTakeTheSoundAlong()
     opened.w.openFile(buffer);
     QVERIFY(opened.decodeEnds());
     QCOMPARE(opened.audio().track().state().offsetMs, 340);
+}
+
+void TestForm1Audio::newEmptiesTheTrackInItsUndoStep_data()
+{
+    QTest::addColumn<bool>("withSteps");
+    QTest::newRow("steps and a sound") << true;
+    QTest::newRow("a sound alone") << false;
+}
+
+// "New" starts without the sound, its offset and markers; its one undo step
+// brings them back with the steps, and its redo takes them away again.
+void TestForm1Audio::newEmptiesTheTrackInItsUndoStep()
+{
+    QFETCH(bool, withSteps);
+    Window window;
+    window.messenger.answer = Answer::Discard;
+    window.dialog.nextPath = song_;
+    window.action("LoadAudio")->trigger();
+    QVERIFY(window.decodeEnds());
+    window.audio().setOffset(340);
+    window.audio().addMarker(500);
+    if (withSteps)
+        test::ui(window.w).CommandAdd->click();
+    const audio::AudioTrackState before = window.audio().track().state();
+    const int rows = test::ui(window.w).ListSequence->model()->rowCount();
+    const int steps = window.stack().index();
+
+    window.action("NewWork")->trigger();
+    QCOMPARE(window.audio().track().state(), audio::AudioTrackState());
+    QVERIFY(!window.action("RemoveAudio")->isEnabled());
+    QCOMPARE(test::ui(window.w).ListSequence->model()->rowCount(), 0);
+    QCOMPARE(window.stack().index(), steps + 1);
+    QCOMPARE(window.stack().undoText(), QStringLiteral("New"));
+    QVERIFY(!window.w.isWindowModified());
+
+    window.stack().undo();
+    QCOMPARE(window.audio().track().state(), before);
+    QVERIFY(window.audio().track().state().hasSound());
+    QCOMPARE(test::ui(window.w).ListSequence->model()->rowCount(), rows);
+    window.stack().redo();
+    QCOMPARE(window.audio().track().state(), audio::AudioTrackState());
+    QCOMPARE(test::ui(window.w).ListSequence->model()->rowCount(), 0);
 }
 
 QTEST_MAIN(TestForm1Audio)
