@@ -73,7 +73,8 @@ void AudioTrackView::setPlayPosition(std::optional<double> ms)
 
 void AudioTrackView::setPreviewMarkers(const QList<qint64> &times)
 {
-    if (times == previewMarkers_)
+    // Sizes first: Qt 6.4 compares two empty lists with a null pointer.
+    if (times.size() == previewMarkers_.size() && (times.isEmpty() || times == previewMarkers_))
         return;
     previewMarkers_ = times;
     update();

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSettings>
@@ -170,7 +171,11 @@ void TimelineAudio::detectBeats()
     const QString key = QStringLiteral("timeline/beatSensitivity");
     const int sensitivity =
         programSettings().value(key, audio::OnsetAnalysis::kDefaultSensitivity).toInt();
-    if (!beats_->begin(sensitivity))
+    // The analysis takes about half a second for five minutes of sound.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool begun = beats_->begin(sensitivity);
+    QGuiApplication::restoreOverrideCursor();
+    if (!begun)
         return;
     auto *dialog = new DetectBeatsDialog(beats_->sensitivity(), &window_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
