@@ -33,6 +33,16 @@ constexpr double kStandingMost = 2.5;
 // flux rises most as the sound fills the front half of the window.
 constexpr double kOnsetInFrame = 0.42;
 
+// The tempos offered, the likeliest, and how far above the median likeness
+// the best must stand.
+constexpr double kSlowestBpm = 60.0;
+constexpr double kFastestBpm = 180.0;
+constexpr double kLikeliestBpm = 120.0;
+constexpr double kTempoStandsOut = 2.0;
+// The bell's width: at half an octave from 120 (85 or 170 BPM) a period
+// counts 0.61 of its likeness, at an octave 0.14.
+constexpr double kTempoBellOctaves = 0.5;
+
 int frameSizeFor(int sampleRate)
 {
     const double wanted = std::max(16.0, kFrameMs * sampleRate / 1000.0);
@@ -169,6 +179,50 @@ std::vector<OnsetAnalysis::Peak> peaksOf(const std::vector<float> &flux, double 
     return peaks;
 }
 
+// The tempo of `flux` (frames `hopMs` apart): the lag of the largest
+// autocorrelation from 60 to 180 beats a minute, weighted by a bell over
+// octaves around 120 (kTempoBellOctaves); nothing when that is not kTempoStandsOut times the
+// median of the range, or the sound is shorter than four slow beats.
+std::optional<double> tempoOf(const std::vector<float> &flux, double hopMs)
+{
+    const qsizetype shortest = qsizetype(std::floor(60000.0 / kFastestBpm / hopMs));
+    const qsizetype longest = qsizetype(std::ceil(60000.0 / kSlowestBpm / hopMs));
+    const qsizetype count = qsizetype(flux.size());
+    if (shortest < 1 || count < 4 * longest)
+        return std::nullopt;
+    double mean = 0;
+    for (float f : flux)
+        mean += f;
+    mean /= double(count);
+    std::vector<float> centred(flux.size());
+    for (qsizetype n = 0; n < count; ++n)
+        centred[size_t(n)] = float(std::max(0.0, flux[size_t(n)] - mean));
+    std::vector<double> likeness(size_t(longest + 2), 0.0);
+    for (qsizetype lag = shortest - 1; lag <= longest + 1; ++lag) {
+        double sum = 0;
+        for (qsizetype n = 0; n + lag < count; ++n)
+            sum += double(centred[size_t(n)]) * centred[size_t(n + lag)];
+        const double bpm = 60000.0 / (double(lag) * hopMs);
+        const double octaves = std::log2(bpm / kLikeliestBpm) / kTempoBellOctaves;
+        likeness[size_t(lag)] = sum / double(count - lag) * std::exp(-0.5 * octaves * octaves);
+    }
+    qsizetype best = shortest;
+    for (qsizetype lag = shortest; lag <= longest; ++lag) {
+        if (likeness[size_t(lag)] > likeness[size_t(best)])
+            best = lag;
+    }
+    std::vector<double> range(likeness.begin() + shortest, likeness.begin() + longest + 1);
+    const auto middle = range.begin() + qsizetype(range.size() / 2);
+    std::nth_element(range.begin(), middle, range.end());
+    if (!(likeness[size_t(best)] > kTempoStandsOut * *middle))
+        return std::nullopt;
+    const double left = likeness[size_t(best - 1)];
+    const double right = likeness[size_t(best + 1)];
+    const double curve = left - 2.0 * likeness[size_t(best)] + right;
+    const double shift = curve < 0 ? std::clamp(0.5 * (left - right) / curve, -0.5, 0.5) : 0.0;
+    return 60000.0 / ((double(best) + shift) * hopMs);
+}
+
 } // namespace
 
 OnsetAnalysis::OnsetAnalysis(const DecodedAudio &audio)
@@ -188,7 +242,9 @@ OnsetAnalysis::OnsetAnalysis(const SampleReader &read, qint64 frames, int sample
         return;
     const int size = frameSizeFor(sampleRate);
     const double hopMs = 1000.0 * (size / kHopsPerFrame) / sampleRate;
-    peaks_ = peaksOf(fluxOf(read, frames, size), hopMs);
+    const std::vector<float> flux = fluxOf(read, frames, size);
+    peaks_ = peaksOf(flux, hopMs);
+    tempoBpm_ = tempoOf(flux, hopMs);
 }
 
 double OnsetAnalysis::standingNeeded(int sensitivity)

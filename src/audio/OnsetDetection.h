@@ -14,6 +14,10 @@
 // loudest peak near it, and at least a floor under which a sound is taken
 // for silence). That number is the sensitivity's.
 //
+// The tempo is the period (60 to 180 beats a minute) at which the flux is
+// most like itself, weighted towards 120 so that twice or half a beat
+// loses to the beat.
+//
 // The analysis keeps every peak with its standing, so that onsetsAt() gives
 // the onsets of any sensitivity at once (the window previews them as the
 // user moves the slider). It reads the sound through a reader of blocks of
@@ -25,6 +29,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace seq::audio {
@@ -59,8 +64,13 @@ public:
     // The onsets at `sensitivity`, in ms of the sound (rounded), in order.
     QList<qint64> onsetsAt(int sensitivity) const;
 
+    // The tempo the flux repeats at most, in beats a minute (60 to 180,
+    // those nearest 120 preferred), or nothing when no period stands out.
+    std::optional<double> tempoBpm() const { return tempoBpm_; }
+
 private:
     std::vector<Peak> peaks_;
+    std::optional<double> tempoBpm_;
 };
 
 } // namespace seq::audio

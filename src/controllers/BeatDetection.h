@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace seq {
 
@@ -44,6 +45,8 @@ public:
     // stands near.
     int foundCount() const { return found_; }
     int alreadyMarked() const { return found_ - int(preview_.size()); }
+    // The sound's tempo, beats a minute, when one stands out.
+    std::optional<double> tempoBpm() const { return analysis_.tempoBpm(); }
 
     // Adds the preview as one undo step and ends; returns how many were added.
     int apply();

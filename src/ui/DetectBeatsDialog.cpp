@@ -9,6 +9,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace seq {
 
 DetectBeatsDialog::DetectBeatsDialog(int sensitivity, QWidget *parent)
@@ -16,6 +18,7 @@ DetectBeatsDialog::DetectBeatsDialog(int sensitivity, QWidget *parent)
     , slider_(new QSlider(Qt::Horizontal, this))
     , value_(new QLabel(this))
     , summary_(new QLabel(this))
+    , tempo_(new QLabel(this))
 {
     setObjectName(QStringLiteral("DetectBeatsDialog"));
     setWindowTitle(tr("Detect Beats"));
@@ -36,6 +39,10 @@ DetectBeatsDialog::DetectBeatsDialog(int sensitivity, QWidget *parent)
     summary_->setMinimumWidth(
         summary_->fontMetrics().horizontalAdvance(tr("No beats found at this sensitivity")));
 
+    tempo_->setObjectName(QStringLiteral("DetectBeatsTempo"));
+    tempo_->setAccessibleName(tr("Tempo"));
+    tempo_->hide();
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     add_ = buttons->addButton(tr("Add Markers"), QDialogButtonBox::AcceptRole);
     add_->setObjectName(QStringLiteral("DetectBeatsAdd"));
@@ -51,6 +58,7 @@ DetectBeatsDialog::DetectBeatsDialog(int sensitivity, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->addLayout(row);
     column->addWidget(summary_);
+    column->addWidget(tempo_);
     column->addWidget(buttons);
 
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
@@ -76,6 +84,12 @@ void DetectBeatsDialog::showFound(int adding, int marked)
                             : tr(", %1 beats already marked").arg(marked);
     summary_->setText(text);
     add_->setEnabled(adding > 0);
+}
+
+void DetectBeatsDialog::showTempo(std::optional<double> bpm)
+{
+    tempo_->setVisible(bpm.has_value());
+    tempo_->setText(bpm ? tr("Tempo: about %1 BPM").arg(std::lround(*bpm)) : QString());
 }
 
 } // namespace seq

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -23,8 +25,11 @@ public:
     QPushButton *addButton() const { return add_; }
     int sensitivity() const;
 
+    QLabel *tempo() const { return tempo_; }
     // `adding` markers to add, `marked` onsets found where markers are.
     void showFound(int adding, int marked);
+    // "Tempo: about 120 BPM", or nothing shown without one.
+    void showTempo(std::optional<double> bpm);
 
 Q_SIGNALS:
     void sensitivityChosen(int sensitivity);
@@ -33,6 +38,7 @@ private:
     QSlider *slider_;
     QLabel *value_;
     QLabel *summary_;
+    QLabel *tempo_;
     QPushButton *add_;
 };
 

@@ -181,6 +181,7 @@ void TimelineAudio::detectBeats()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     beatsDialog_ = dialog;
     dialog->showFound(int(beats_->preview().size()), beats_->alreadyMarked());
+    dialog->showTempo(beats_->tempoBpm());
     connect(dialog, &DetectBeatsDialog::sensitivityChosen, beats_, &BeatDetection::setSensitivity);
     connect(dialog, &QDialog::accepted, this, [this, key] {
         programSettings().setValue(key, beats_->sensitivity());

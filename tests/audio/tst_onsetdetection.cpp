@@ -2,7 +2,8 @@
 // jittered clicks in noise at 10 dB SNR and drum patterns are found within
 // 10 ms with few false onsets, at the default sensitivity; the edge cases
 // (silence, clipping, a sound shorter than a step, noise without onsets)
-// give no or few onsets; a lower sensitivity keeps a part of the onsets.
+// give no or few onsets; a lower sensitivity keeps a part of the onsets;
+// the tempo of a drum pattern is suggested, none for noise.
 
 #include "audio/OnsetDetection.h"
 #include "support/BeatSounds.h"
@@ -39,6 +40,8 @@ class TestOnsetDetection : public QObject {
 private Q_SLOTS:
     void onsetsAreFoundOnTime_data();
     void onsetsAreFoundOnTime();
+    void theTempoIsSuggested_data();
+    void theTempoIsSuggested();
     void edgeCasesGiveFewOnsets_data();
     void edgeCasesGiveFewOnsets();
 };
@@ -74,6 +77,30 @@ void TestOnsetDetection::onsetsAreFoundOnTime()
     QVERIFY(fewer.size() <= score.found);
     for (qint64 ms : fewer)
         QVERIFY(analysis.onsetsAt(OnsetAnalysis::kDefaultSensitivity).contains(ms));
+}
+
+void TestOnsetDetection::theTempoIsSuggested_data()
+{
+    QTest::addColumn<BeatSound>("sound");
+    QTest::addColumn<double>("bpm"); // 0: none
+    QTest::newRow("drums at 120 BPM") << drumPattern(20000, 21) << 120.0;
+    QTest::newRow("drums at 96 BPM") << drumPattern(20000, 22, 96) << 96.0;
+    QTest::newRow("drums at 150 BPM") << drumPattern(20000, 23, 150) << 150.0;
+    QTest::newRow("drums at 80 BPM") << drumPattern(20000, 25, 80) << 80.0;
+    QTest::newRow("noise") << BeatSound{whiteNoise(20000, 24), {}} << 0.0;
+}
+
+void TestOnsetDetection::theTempoIsSuggested()
+{
+    QFETCH(BeatSound, sound);
+    QFETCH(double, bpm);
+    const std::optional<double> tempo = OnsetAnalysis(sound.audio).tempoBpm();
+    if (bpm == 0) {
+        QCOMPARE(tempo, std::nullopt);
+        return;
+    }
+    QVERIFY(tempo);
+    QVERIFY2(std::abs(*tempo - bpm) <= 1.0, qPrintable(QString::number(*tempo)));
 }
 
 void TestOnsetDetection::edgeCasesGiveFewOnsets_data()

@@ -1,8 +1,8 @@
 // "Detect Beats..." in the timeline window over the real main window: the
 // dialog previews the markers it would add on the waveform while nothing
 // changes, Escape leaves the track as it was, "Add Markers" adds them as
-// one undo step (a marker already near an onset is not doubled), and the
-// sensitivity is kept.
+// one undo step (a marker already near an onset is not doubled), the
+// tempo is suggested, and the sensitivity is kept.
 
 #include "controllers/AudioTrackController.h"
 #include "controllers/BeatDetection.h"
@@ -164,6 +164,7 @@ private Q_SLOTS:
         audio.detectBeatsButton()->click();
         dialog = audio.beatsDialog();
         QVERIFY(dialog);
+        QVERIFY(dialog->tempo()->isHidden()); // 3 s: too short for one
         QCOMPARE(dialog->summary()->text(),
                  QStringLiteral("0 markers to add, 5 beats already marked"));
         QVERIFY(!dialog->addButton()->isEnabled());
@@ -173,12 +174,23 @@ private Q_SLOTS:
 
     void theSensitivityChosenIsKept()
     {
+        // A click every half second: 120 beats a minute.
+        ClickTrack click;
+        click.lengthMs = 8000;
+        click.onsetsMs.clear();
+        for (qint64 ms = 250; ms < click.lengthMs; ms += 500)
+            click.onsetsMs << ms;
+        const QString steady = work_.folder.filePath(QStringLiteral("steady.wav"));
+        QVERIFY(click.write(steady));
         Form1 &w = work_.open();
         TimelineWindow &t = activeTimeline(w);
-        QVERIFY(loadSound(w, work_.files, song_));
+        QVERIFY(loadSound(w, work_.files, steady));
         t.audio()->detectBeats();
         DetectBeatsDialog *dialog = t.audio()->beatsDialog();
         QVERIFY(dialog);
+        QVERIFY(dialog->tempo()->isVisible());
+        QCOMPARE(dialog->tempo()->text(), QStringLiteral("Tempo: about 120 BPM"));
+        QCOMPARE(dialog->summary()->text(), QStringLiteral("16 markers to add"));
         dialog->slider()->setValue(70);
         dialog->addButton()->click();
         QTRY_VERIFY(!t.audio()->beatsDialog());
