@@ -41,8 +41,8 @@ int main(int argc, char **argv)
         analysis << double(t1 - t0) / 1e6;
         picking << double(t2 - t1) / 1e6;
     }
-    report(QStringLiteral("analysis (every frame's spectrum, the flux, the peaks)"), analysis,
-           QStringLiteral("ms"), QStringLiteral("< 1000 ms"));
+    report(QStringLiteral("analysis (every frame's spectrum, the flux, the peaks, the tempo)"),
+           analysis, QStringLiteral("ms"), QStringLiteral("< 1000 ms"));
     report(QStringLiteral("the onsets at one sensitivity (a move of the slider)"), picking,
            QStringLiteral("ms"), QStringLiteral("< 16 ms"));
     note(QStringLiteral("%1 onsets in the pattern, %2 found")
@@ -65,6 +65,9 @@ int main(int argc, char **argv)
     for (const Kind &kind : kinds) {
         QList<double> recall;
         QList<double> falseShare;
+        // Medians at the other sensitivities, for the slider's range.
+        QList<QList<double>> recallAt(5);
+        QList<QList<double>> falseAt(5);
         qsizetype truth = 0;
         for (int s = 0; s < sounds; ++s) {
             const test::BeatSound sound = kind.make(quint32(100 + s));
@@ -74,12 +77,25 @@ int main(int argc, char **argv)
             recall << 100.0 * score.recall();
             falseShare << 100.0 * score.falseShare();
             truth += score.truth;
+            for (int i = 0; i < 5; ++i) {
+                const test::OnsetScore at =
+                    test::scoreOnsets(sound.onsetsMs, found.onsetsAt(i * 25));
+                recallAt[i] << 100.0 * at.recall();
+                falseAt[i] << 100.0 * at.falseShare();
+            }
         }
         note(QStringLiteral("%1: %2 onsets in all").arg(QLatin1String(kind.name)).arg(truth));
         report(QStringLiteral("  onsets found within 10 ms"), recall, QStringLiteral("%"),
                QStringLiteral(">= 95 %"));
         report(QStringLiteral("  markers false"), falseShare, QStringLiteral("%"),
                QStringLiteral("<= 5 %"));
+        QStringList sweep;
+        for (int i = 0; i < 5; ++i)
+            sweep << QStringLiteral("%1: %2 % found, %3 % false")
+                         .arg(i * 25)
+                         .arg(median(recallAt[i]), 0, 'f', 1)
+                         .arg(median(falseAt[i]), 0, 'f', 1);
+        note(QStringLiteral("  medians by sensitivity: ") + sweep.join(QStringLiteral("; ")));
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace seq::audio {
 
@@ -43,6 +44,11 @@ constexpr double kTempoStandsOut = 2.0;
 // counts 0.61 of its likeness, at an octave 0.14.
 constexpr double kTempoBellOctaves = 0.5;
 
+// A sound long enough is analysed in up to kMostParts parts at once, none
+// shorter than this many frames (about 30 s).
+constexpr qint64 kLeastFramesAPart = 10000;
+constexpr qint64 kMostParts = 4;
+
 int frameSizeFor(int sampleRate)
 {
     const double wanted = std::max(16.0, kFrameMs * sampleRate / 1000.0);
@@ -57,8 +63,10 @@ float medianOf(std::vector<float> &values)
     return *middle;
 }
 
-// The flux of every frame: the onset detection function.
-std::vector<float> fluxOf(const OnsetAnalysis::SampleReader &read, qint64 frames, int size)
+// The flux of frames [first, last) into `flux` (the onset detection
+// function); the frames before `first` it compares with are read again.
+void fluxInto(const OnsetAnalysis::SampleReader &read, qint64 frames, int size, qint64 first,
+              qint64 last, float *flux)
 {
     const int hop = size / kHopsPerFrame;
     RealSpectrum spectrum(size);
@@ -72,17 +80,16 @@ std::vector<float> fluxOf(const OnsetAnalysis::SampleReader &read, qint64 frames
     for (float &w : window)
         w = float(w / sum * 2.0); // a full-scale sine peaks at 1
 
-    const qint64 count = frames >= size ? (frames - size) / hop + 1 : (frames > 0 ? 1 : 0);
-    std::vector<float> flux(static_cast<size_t>(count), 0.0f);
     std::vector<float> samples(static_cast<size_t>(size), 0.0f);
     std::vector<float> windowed(static_cast<size_t>(size));
     // The spectra of the last kLagHops + 1 frames, each widened to the
     // largest of a bin and its two neighbours.
     std::vector<std::vector<float>> widened(kLagHops + 1, std::vector<float>(size_t(bins)));
     std::vector<float> magnitudes(static_cast<size_t>(bins));
-    for (qint64 n = 0; n < count; ++n) {
-        if (n == 0) {
-            read(0, int(std::min<qint64>(frames, size)), samples.data());
+    const qint64 from = std::max<qint64>(0, first - kLagHops);
+    for (qint64 n = from; n < last; ++n) {
+        if (n == from) {
+            read(n * hop, int(std::min<qint64>(frames - n * hop, size)), samples.data());
         } else {
             std::copy(samples.begin() + hop, samples.end(), samples.begin());
             read(n * hop + size - hop, hop, samples.data() + size - hop);
@@ -92,12 +99,12 @@ std::vector<float> fluxOf(const OnsetAnalysis::SampleReader &read, qint64 frames
         spectrum.magnitudes(windowed.data(), magnitudes.data());
 
         std::vector<float> &now = widened[size_t(n % (kLagHops + 1))];
-        if (n >= kLagHops) {
+        if (n >= first && n >= kLagHops) {
             const std::vector<float> &before = widened[size_t((n - kLagHops) % (kLagHops + 1))];
             double rise = 0;
             for (int k = 1; k < bins; ++k)
                 rise += std::max(0.0f, magnitudes[size_t(k)] - before[size_t(k)]);
-            flux[size_t(n)] = float(rise);
+            flux[n - first] = float(rise);
         }
         for (int k = 0; k < bins; ++k) {
             const float low = magnitudes[size_t(std::max(0, k - 1))];
@@ -105,6 +112,27 @@ std::vector<float> fluxOf(const OnsetAnalysis::SampleReader &read, qint64 frames
             now[size_t(k)] = std::max({low, magnitudes[size_t(k)], high});
         }
     }
+}
+
+// The flux of every frame, a long sound in parts side by side.
+std::vector<float> fluxOf(const OnsetAnalysis::SampleReader &read, qint64 frames, int size)
+{
+    const int hop = size / kHopsPerFrame;
+    const qint64 count = frames >= size ? (frames - size) / hop + 1 : (frames > 0 ? 1 : 0);
+    std::vector<float> flux(static_cast<size_t>(count), 0.0f);
+    const qint64 parts = std::clamp<qint64>(
+        std::min<qint64>(std::thread::hardware_concurrency(), count / kLeastFramesAPart), 1,
+        kMostParts);
+    std::vector<std::thread> threads;
+    for (qint64 p = 1; p < parts; ++p) {
+        const qint64 first = count * p / parts;
+        const qint64 last = count * (p + 1) / parts;
+        threads.emplace_back(fluxInto, std::cref(read), frames, size, first, last,
+                             flux.data() + first);
+    }
+    fluxInto(read, frames, size, 0, count / parts, flux.data());
+    for (std::thread &thread : threads)
+        thread.join();
     return flux;
 }
 

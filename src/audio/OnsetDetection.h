@@ -44,6 +44,8 @@ public:
     static constexpr double kShortestGapMs = 30.0;
 
     // Fills `out` with `count` mono samples (-1..1) from frame `first` on.
+    // A long sound is read in parts at once, from several threads: the
+    // reader only reads.
     using SampleReader = std::function<void(qint64 first, int count, float *out)>;
 
     OnsetAnalysis() = default;

@@ -3,7 +3,8 @@
 // 10 ms with few false onsets, at the default sensitivity; the edge cases
 // (silence, clipping, a sound shorter than a step, noise without onsets)
 // give no or few onsets; a lower sensitivity keeps a part of the onsets;
-// the tempo of a drum pattern is suggested, none for noise.
+// a long sound analysed in parts finds what it would whole; the tempo of a
+// drum pattern is suggested, none for noise.
 
 #include "audio/OnsetDetection.h"
 #include "support/BeatSounds.h"
@@ -40,6 +41,7 @@ class TestOnsetDetection : public QObject {
 private Q_SLOTS:
     void onsetsAreFoundOnTime_data();
     void onsetsAreFoundOnTime();
+    void aLongSoundInPartsFindsTheSame();
     void theTempoIsSuggested_data();
     void theTempoIsSuggested();
     void edgeCasesGiveFewOnsets_data();
@@ -77,6 +79,28 @@ void TestOnsetDetection::onsetsAreFoundOnTime()
     QVERIFY(fewer.size() <= score.found);
     for (qint64 ms : fewer)
         QVERIFY(analysis.onsetsAt(OnsetAnalysis::kDefaultSensitivity).contains(ms));
+}
+
+// Over a minute the sound is analysed in parts side by side (where the
+// machine has the cores): its first half-minute, analysed whole, has the
+// same onsets, the one across the parts' seam included.
+void TestOnsetDetection::aLongSoundInPartsFindsTheSame()
+{
+    const BeatSound sound = drumPattern(62000, 31);
+    DecodedAudio start = sound.audio;
+    start.samples.resize(size_t(start.frameAt(34000)));
+    // Every peak before the end of the shorter, where it stands the same.
+    const auto before = [](const OnsetAnalysis &analysis, double ms) {
+        QList<QPair<double, double>> kept;
+        for (const OnsetAnalysis::Peak &peak : analysis.peaks()) {
+            if (peak.ms < ms)
+                kept.append({peak.ms, peak.standing});
+        }
+        return kept;
+    };
+    const QList<QPair<double, double>> whole = before(OnsetAnalysis(sound.audio), 32000);
+    QVERIFY(whole.size() > 150);
+    QCOMPARE(whole, before(OnsetAnalysis(start), 32000));
 }
 
 void TestOnsetDetection::theTempoIsSuggested_data()
