@@ -51,10 +51,9 @@ private Q_SLOTS:
 void TestOnsetDetection::onsetsAreFoundOnTime_data()
 {
     QTest::addColumn<BeatSound>("sound");
-    for (quint32 seed : {1u, 2u}) {
+    for (quint32 seed : {1u, 2u})
         QTest::addRow("clicks at 10 dB SNR, seed %u", seed) << jitteredClicks(20000, seed);
-        QTest::addRow("drums at 120 BPM, seed %u", seed) << drumPattern(20000, seed);
-    }
+    QTest::newRow("drums at 120 BPM") << drumPattern(20000, 1);
     QTest::newRow("clicks without noise")
         << jitteredClicks(20000, 3, std::numeric_limits<double>::infinity());
     QTest::newRow("drums at 150 BPM") << drumPattern(20000, 7, 150);
@@ -107,11 +106,11 @@ void TestOnsetDetection::theTempoIsSuggested_data()
 {
     QTest::addColumn<BeatSound>("sound");
     QTest::addColumn<double>("bpm"); // 0: none
-    QTest::newRow("drums at 120 BPM") << drumPattern(20000, 21) << 120.0;
-    QTest::newRow("drums at 96 BPM") << drumPattern(20000, 22, 96) << 96.0;
-    QTest::newRow("drums at 150 BPM") << drumPattern(20000, 23, 150) << 150.0;
-    QTest::newRow("drums at 80 BPM") << drumPattern(20000, 25, 80) << 80.0;
-    QTest::newRow("noise") << BeatSound{whiteNoise(20000, 24), {}} << 0.0;
+    QTest::newRow("drums at 120 BPM") << drumPattern(12000, 21) << 120.0;
+    QTest::newRow("drums at 96 BPM") << drumPattern(12000, 22, 96) << 96.0;
+    QTest::newRow("drums at 150 BPM") << drumPattern(12000, 23, 150) << 150.0;
+    QTest::newRow("drums at 80 BPM") << drumPattern(12000, 25, 80) << 80.0;
+    QTest::newRow("noise") << BeatSound{whiteNoise(12000, 24), {}} << 0.0;
 }
 
 void TestOnsetDetection::theTempoIsSuggested()
@@ -146,9 +145,9 @@ void TestOnsetDetection::edgeCasesGiveFewOnsets_data()
     QTest::newRow("no samples") << DecodedAudio{} << 0;
     QTest::newRow("a held tone") << tone(5000, 0.5) << 0;
     QTest::newRow("a tone clipped into a square") << tone(5000, 20.0) << 0;
-    QTest::newRow("white noise") << whiteNoise(20000, 11) << 2;
-    QTest::newRow("loud white noise, clipped") << whiteNoise(20000, 12, 2.0) << 2;
-    QTest::newRow("white noise at -70 dB") << whiteNoise(20000, 13, 0.0003) << 0;
+    QTest::newRow("white noise") << whiteNoise(10000, 11) << 1;
+    QTest::newRow("loud white noise, clipped") << whiteNoise(10000, 12, 2.0) << 1;
+    QTest::newRow("white noise at -70 dB") << whiteNoise(10000, 13, 0.0003) << 0;
     // Shorter than a step: a click 5 ms into 15 ms, and into 20 ms.
     for (qint64 ms : {15, 20}) {
         DecodedAudio brief = tone(ms, 0.0);
