@@ -171,7 +171,7 @@ void TimelineAudio::detectBeats()
     const QString key = QStringLiteral("timeline/beatSensitivity");
     const int sensitivity =
         programSettings().value(key, audio::OnsetAnalysis::kDefaultSensitivity).toInt();
-    // The analysis takes about half a second for five minutes of sound.
+    // The analysis takes about 0.2 s for five minutes of sound.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool begun = beats_->begin(sensitivity);
     QGuiApplication::restoreOverrideCursor();
