@@ -61,7 +61,7 @@ public:
     const std::vector<Peak> &peaks() const { return peaks_; }
 
     // How far a peak must stand out to count at `sensitivity` (clamped to
-    // the range): fewer onsets the lower it is.
+    // the range): the more sensitive, the less, and the more onsets.
     static double standingNeeded(int sensitivity);
     // The onsets at `sensitivity`, in ms of the sound (rounded), in order.
     QList<qint64> onsetsAt(int sensitivity) const;
