@@ -25,6 +25,25 @@ bool AudioMarkers::add(qint64 ms)
     return true;
 }
 
+QList<qint64> AudioMarkers::apartFrom(const QList<qint64> &times, qint64 apartMs) const
+{
+    AudioMarkers taken = *this;
+    QList<qint64> added;
+    for (qint64 ms : times) {
+        if (ms >= 0 && !taken.nearest(ms, apartMs) && taken.add(ms))
+            added.append(ms);
+    }
+    return added;
+}
+
+int AudioMarkers::addApart(const QList<qint64> &times, qint64 apartMs)
+{
+    const QList<qint64> added = apartFrom(times, apartMs);
+    for (qint64 ms : added)
+        add(ms);
+    return int(added.size());
+}
+
 bool AudioMarkers::remove(qint64 ms)
 {
     const auto at = std::lower_bound(times_.begin(), times_.end(), ms);

@@ -26,6 +26,12 @@ public:
     // Adds a marker at `ms` (nothing when there is one already, or `ms` < 0);
     // returns whether one was added.
     bool add(qint64 ms);
+    // Adds a marker at each of `times` that is more than `apartMs` from
+    // every marker (those there before and those added before it); returns
+    // how many were added.
+    int addApart(const QList<qint64> &times, qint64 apartMs);
+    // The ones of `times` that addApart() would add.
+    QList<qint64> apartFrom(const QList<qint64> &times, qint64 apartMs) const;
     // Removes the marker at `ms`; returns whether there was one.
     bool remove(qint64 ms);
     // Moves the marker at `fromMs` to `toMs` (merging it with one there);

@@ -120,6 +120,16 @@ void AudioTrackController::moveMarker(qint64 fromMs, qint64 toMs)
         audio::pushAudioStep(stack_, track_, std::move(state), audio::markersStepText());
 }
 
+int AudioTrackController::addMarkersApart(const QList<qint64> &times, qint64 apartMs,
+                                          const QString &what)
+{
+    audio::AudioTrackState state = track_.state();
+    const int added = state.markers.addApart(times, apartMs);
+    if (added > 0)
+        audio::pushAudioStep(stack_, track_, std::move(state), what);
+    return added;
+}
+
 QString AudioTrackController::bufferSaved(const QString &path)
 {
     const audio::AudioTrackState &state = track_.state();

@@ -50,6 +50,10 @@ public:
     void addMarker(qint64 ms);
     void removeMarker(qint64 ms);
     void moveMarker(qint64 fromMs, qint64 toMs);
+    // Adds a marker at each of `times` more than `apartMs` from every other
+    // (AudioMarkers::addApart), all as the one undo step `what`; returns how
+    // many were added.
+    int addMarkersApart(const QList<qint64> &times, qint64 apartMs, const QString &what);
 
     // Runs `change` (a change of the steps, announced to the history) and
     // empties the track along with it: no sound, no offset, no markers, all

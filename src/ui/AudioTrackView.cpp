@@ -71,6 +71,15 @@ void AudioTrackView::setPlayPosition(std::optional<double> ms)
     update();
 }
 
+void AudioTrackView::setPreviewMarkers(const QList<qint64> &times)
+{
+    // Sizes first: Qt 6.4 compares two empty lists with a null pointer.
+    if (times.size() == previewMarkers_.size() && (times.isEmpty() || times == previewMarkers_))
+        return;
+    previewMarkers_ = times;
+    update();
+}
+
 double AudioTrackView::msPerPixel() const
 {
     const int span = std::max(1, width() - leftMargin_ - rightMargin_);
@@ -138,6 +147,12 @@ void AudioTrackView::render(QPainter &painter, QSize size) const
     painter.drawLine(QPointF(left, middle), QPointF(left + columns, middle));
     painter.setPen(QPen(palette().color(QPalette::Link), 1, Qt::DashLine));
     for (qint64 marker : state.markers.times()) {
+        const double x = left + (double(marker) - fromMs_) / perPixel;
+        if (x >= left && x <= left + columns)
+            painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
+    }
+    painter.setPen(QPen(palette().color(QPalette::Link), 2, Qt::DotLine));
+    for (qint64 marker : previewMarkers_) {
         const double x = left + (double(marker) - fromMs_) / perPixel;
         if (x >= left && x <= left + columns)
             painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));

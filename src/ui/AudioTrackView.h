@@ -38,6 +38,10 @@ public:
     double toMs() const { return toMs_; }
     // The play position's line (none: not shown).
     void setPlayPosition(std::optional<double> ms);
+    // Markers not yet made, shown apart from the track's own (the preview of
+    // "Detect Beats"); empty: none.
+    void setPreviewMarkers(const QList<qint64> &times);
+    const QList<qint64> &previewMarkers() const { return previewMarkers_; }
 
     double xOfTime(double ms) const;
     double timeOfX(double x) const;
@@ -71,6 +75,7 @@ private:
     int leftMargin_ = 0;
     int rightMargin_ = 0;
     std::optional<double> playMs_;
+    QList<qint64> previewMarkers_;
     // A drag under way: where it started and the offset then.
     std::optional<double> dragStartX_;
     qint64 dragStartOffset_ = 0;

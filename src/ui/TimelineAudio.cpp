@@ -1,16 +1,21 @@
 #include "ui/TimelineAudio.h"
 
 #include "controllers/AudioTrackController.h"
+#include "controllers/BeatDetection.h"
 #include "controllers/TimelineController.h"
 #include "controllers/TimelinePlayer.h"
+#include "files/SettingsFile.h"
 #include "ui/AudioTrackView.h"
+#include "ui/DetectBeatsDialog.h"
 #include "ui/TimelinePlot.h"
 #include "ui/TimelineWindow.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,6 +56,28 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
     markerButton_->setDefaultAction(marker_);
     markerButton_->setAccessibleName(tr("Add Marker"));
 
+    beats_ = new BeatDetection(audio_, this);
+    detect_ = new QAction(tr("Detect Beats..."), &window);
+    detect_->setObjectName(QStringLiteral("TimelineDetectBeatsAction"));
+    detect_->setShortcut(QKeySequence(Qt::Key_B));
+    detect_->setToolTip(tr("Put a marker on each beat of the sound, at a sensitivity you "
+                           "choose (B)"));
+    connect(detect_, &QAction::triggered, this, &TimelineAudio::detectBeats);
+    window.addAction(detect_);
+    detectButton_ = new QToolButton(track_);
+    detectButton_->setObjectName(QStringLiteral("TimelineDetectBeats"));
+    detectButton_->setDefaultAction(detect_);
+    detectButton_->setAccessibleName(tr("Detect Beats"));
+    connect(beats_, &BeatDetection::previewChanged, this, [this] {
+        panel_->view().setPreviewMarkers(beats_->preview());
+        if (!beatsDialog_)
+            return;
+        if (beats_->isActive())
+            beatsDialog_->showFound(int(beats_->preview().size()), beats_->alreadyMarked());
+        else if (beatsDialog_->isVisible())
+            beatsDialog_->reject(); // the sound went
+    });
+
     note_ = new QLabel(track_);
     note_->setObjectName(QStringLiteral("TimelineAudioNote"));
     note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -63,6 +90,7 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(markerButton_);
+    row->addWidget(detectButton_);
     row->addWidget(note_, 1);
     row->addStretch(0); // holds the button at the left while the note is hidden
     auto *column = new QVBoxLayout(track_);
@@ -106,6 +134,7 @@ void TimelineAudio::soundChanged()
     const bool sound = audio_.track().state().hasSound();
     track_->setVisible(sound);
     marker_->setEnabled(sound);
+    detect_->setEnabled(sound);
     if (!sound)
         playback_.stop();
     align();
@@ -125,6 +154,41 @@ void TimelineAudio::addMarker()
     if (!audio_.track().state().hasSound())
         return;
     audio_.addMarker(qint64(std::llround(markerTimeMs())));
+}
+
+DetectBeatsDialog *TimelineAudio::beatsDialog() const
+{
+    return beatsDialog_;
+}
+
+void TimelineAudio::detectBeats()
+{
+    if (beatsDialog_) {
+        beatsDialog_->raise();
+        beatsDialog_->activateWindow();
+        return;
+    }
+    const QString key = QStringLiteral("timeline/beatSensitivity");
+    const int sensitivity =
+        programSettings().value(key, audio::OnsetAnalysis::kDefaultSensitivity).toInt();
+    // The analysis takes about 0.2 s for five minutes of sound.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool begun = beats_->begin(sensitivity);
+    QGuiApplication::restoreOverrideCursor();
+    if (!begun)
+        return;
+    auto *dialog = new DetectBeatsDialog(beats_->sensitivity(), &window_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    beatsDialog_ = dialog;
+    dialog->showFound(int(beats_->preview().size()), beats_->alreadyMarked());
+    dialog->showTempo(beats_->tempoBpm());
+    connect(dialog, &DetectBeatsDialog::sensitivityChosen, beats_, &BeatDetection::setSensitivity);
+    connect(dialog, &QDialog::accepted, this, [this, key] {
+        programSettings().setValue(key, beats_->sensitivity());
+        beats_->apply();
+    });
+    connect(dialog, &QDialog::rejected, beats_, &BeatDetection::cancel);
+    dialog->show();
 }
 
 void TimelineAudio::followRecording(bool on)

@@ -4,7 +4,8 @@
 // plot, on the plot's time axis (its visible range and margins follow the
 // plot through zoom, scroll and resize), shown only while a sound is loaded;
 // "Add Marker" (M), which puts a marker at the play position while the
-// sequence plays and at the selected step's start otherwise; the sound played
+// sequence plays and at the selected step's start otherwise; "Detect
+// Beats..." (B), which puts one on each onset of the sound; the sound played
 // with "Play" from the same point and stopped with "Stop"; and the markers
 // that dragged step edges snap to.
 //
@@ -22,6 +23,7 @@
 #include "audio/ScrubGrain.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 class QAction;
@@ -33,6 +35,8 @@ namespace seq {
 
 class AudioTrackController;
 class AudioTrackPanel;
+class BeatDetection;
+class DetectBeatsDialog;
 class TimelineController;
 class TimelinePlayer;
 class TimelinePlot;
@@ -50,6 +54,14 @@ public:
     AudioTrackPanel *panel() const { return panel_; }
     QToolButton *markerButton() const { return markerButton_; }
     QAction *markerAction() const { return marker_; }
+    // "Detect Beats..." (B): the dialog whose sensitivity previews the
+    // markers on the waveform; "Add Markers" adds them as one undo step.
+    QAction *detectBeatsAction() const { return detect_; }
+    QToolButton *detectBeatsButton() const { return detectButton_; }
+    BeatDetection &beats() { return *beats_; }
+    // The open dialog (null while none is).
+    DetectBeatsDialog *beatsDialog() const;
+    void detectBeats();
     // "No audio output: playing without sound" once it had to.
     QLabel *note() const { return note_; }
     audio::AudioPlayback &playback() { return playback_; }
@@ -91,6 +103,10 @@ private:
     AudioTrackPanel *panel_ = nullptr;
     QAction *marker_ = nullptr;
     QToolButton *markerButton_ = nullptr;
+    QAction *detect_ = nullptr;
+    QToolButton *detectButton_ = nullptr;
+    BeatDetection *beats_ = nullptr;
+    QPointer<DetectBeatsDialog> beatsDialog_;
     QLabel *note_ = nullptr;
     audio::AudioPlayback playback_;
     audio::GrainPlayer grains_;

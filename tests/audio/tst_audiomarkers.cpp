@@ -1,5 +1,6 @@
 // The markers: kept sorted without duplicates through adds, removes and
-// moves, and the snap that prefers a near marker to the 20-ms grid.
+// moves, the snap that prefers a near marker to the 20-ms grid, and adding
+// many at once none nearer than a distance to another.
 
 #include "audio/AudioMarkers.h"
 
@@ -11,6 +12,8 @@ class TestAudioMarkers : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void editsKeepThemSorted();
+    void addingApartDoublesNone_data();
+    void addingApartDoublesNone();
     void snapping_data();
     void snapping();
     void stepEdgesSnapToMarkers_data();
@@ -35,6 +38,31 @@ void TestAudioMarkers::editsKeepThemSorted()
     QVERIFY(!markers.remove(901));
     QVERIFY(markers.remove(900));
     QCOMPARE(markers.times(), (QList<qint64>{0, 1000}));
+}
+
+void TestAudioMarkers::addingApartDoublesNone_data()
+{
+    QTest::addColumn<QList<qint64>>("adding");
+    QTest::addColumn<QList<qint64>>("added");
+    // Markers at 100 and 500; nothing within 10 ms of one is added.
+    QTest::newRow("far from all") << QList<qint64>{300, 700} << QList<qint64>{300, 700};
+    QTest::newRow("within 10 ms, either side") << QList<qint64>{90, 110, 495} << QList<qint64>{};
+    QTest::newRow("just beyond") << QList<qint64>{89, 111} << QList<qint64>{89, 111};
+    QTest::newRow("near each other: the first")
+        << QList<qint64>{300, 306, 311} << QList<qint64>{300, 311};
+    QTest::newRow("before the start") << QList<qint64>{-20, 0} << QList<qint64>{0};
+}
+
+void TestAudioMarkers::addingApartDoublesNone()
+{
+    QFETCH(QList<qint64>, adding);
+    QFETCH(QList<qint64>, added);
+    AudioMarkers markers({100, 500});
+    QCOMPARE(markers.apartFrom(adding, 10), added);
+    QCOMPARE(markers.addApart(adding, 10), int(added.size()));
+    QList<qint64> all = added;
+    all << 100 << 500;
+    QCOMPARE(markers, AudioMarkers(all));
 }
 
 void TestAudioMarkers::snapping_data()
