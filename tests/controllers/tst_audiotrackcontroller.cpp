@@ -280,8 +280,10 @@ void TestAudioTrackController::anUnreadShowFileIsKeptUnlessTheUserAgrees_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("withSound"); // else the work has none: the file would go
     QTest::addColumn<Answer>("answer");
+    // A link to a device is "link to a fifo" here: a save that went wrong
+    // could then harm the test's own folder only (tst_showfile reads one).
     for (const char *kind :
-         {"trailing comma", "garbage", "too large", "fifo", "link loop", "link to /dev/zero"}) {
+         {"trailing comma", "garbage", "too large", "fifo", "link loop", "link to a fifo"}) {
         for (const bool withSound : {true, false}) {
             for (const Answer answer : {Answer::Yes, Answer::No})
                 QTest::addRow("%s, %s, %s", kind, withSound ? "markers" : "none",
@@ -309,8 +311,11 @@ void TestAudioTrackController::anUnreadShowFileIsKeptUnlessTheUserAgrees()
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
     else if (kind == "link loop")
         QCOMPARE(::symlink(native.constData(), native.constData()), 0);
-    else
-        QCOMPARE(::symlink("/dev/zero", native.constData()), 0);
+    else {
+        const QByteArray fifo = QFile::encodeName(path(QStringLiteral("pipe")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        QCOMPARE(::symlink(fifo.constData(), native.constData()), 0);
+    }
     const auto entry = [&show] {
         struct stat status {};
         return ::lstat(QFile::encodeName(show).constData(), &status) == 0
@@ -357,6 +362,12 @@ void TestAudioTrackController::anUnreadShowFileIsKeptUnlessTheUserAgrees()
         return;
     }
     QCOMPARE(QString::fromLatin1(entry()), withSound ? "file" : "none");
+    // The link is replaced, never what it leads to.
+    if (kind == "link to a fifo") {
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+    }
     if (withSound) {
         QString reason;
         QCOMPARE(files::loadShowFile(buffer, reason)->markers, QList<qint64>{250});
