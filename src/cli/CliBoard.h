@@ -122,6 +122,7 @@ public:
     QString path;
     bool showSave() override;
     bool showOpen() override;
+    bool isGiven() const override { return true; }
 };
 
 class BoardSession : public QObject {

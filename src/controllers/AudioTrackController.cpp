@@ -1,6 +1,7 @@
 #include "controllers/AudioTrackController.h"
 
 #include "audio/AudioUndo.h"
+#include "files/FileAccess.h"
 #include "files/ShowFile.h"
 #include "seams/Messenger.h"
 
@@ -130,18 +131,31 @@ int AudioTrackController::addMarkersApart(const QList<qint64> &times, qint64 apa
     return added;
 }
 
-QString AudioTrackController::bufferSaved(const QString &path)
+CompanionSave AudioTrackController::toSaveWith(const QString &path)
 {
     const audio::AudioTrackState &state = track_.state();
-    files::ShowPairing pairing{state.path, state.offsetMs, state.markers.times()};
+    const files::ShowPairing pairing{state.path, state.offsetMs, state.markers.times()};
     const QString showPath = files::showFilePath(path);
-    std::unique_ptr<QSaveFile> file =
-        saveFileMaker_ ? saveFileMaker_(showPath) : std::make_unique<QSaveFile>(showPath);
-    const QString reason = files::saveShowFile(*file, pairing, path);
-    if (reason.isEmpty())
-        return QString();
-    return tr("The audio track was not saved to %1: %2")
-        .arg(QDir::toNativeSeparators(showPath), reason);
+    CompanionSave save;
+    save.part.path = showPath;
+    save.part.maker = saveFileMaker_;
+    save.failure =
+        tr("The audio track was not saved to %1").arg(QDir::toNativeSeparators(showPath));
+    // None is written for an empty pairing: one left from before goes.
+    if (!pairing.isEmpty()) {
+        save.part.bytes = files::showFileBytes(pairing, path);
+        // What the program writes, it can open again.
+        if (save.part.bytes->size() > files::kMaxFileBytes)
+            save.refusal = tr("%1: its %2 markers make a show file of more than %3 bytes, more "
+                              "than can be opened again. Remove markers and save again.")
+                               .arg(save.failure)
+                               .arg(pairing.markers.size())
+                               .arg(files::kMaxFileBytes);
+    }
+    QString unread;
+    files::loadShowFile(path, unread);
+    save.unread = unread;
+    return save;
 }
 
 void AudioTrackController::bufferLoaded(const QString &path)

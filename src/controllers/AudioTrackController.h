@@ -4,9 +4,11 @@
 // Audio, moving the sound (its offset) and the markers, each one undo step on
 // the work's undo stack; and the show file that goes with the buffer file
 // (files/ShowFile.h), written when the buffer file is saved and read when it
-// is loaded (a BufferCompanion of the file commands). A recovery copy keeps
-// what the show file would (pairing) and puts it back (usePairing); "New"
-// empties the track in the undo step that empties the steps (emptyAlong).
+// is loaded (a BufferCompanion of the file commands). A show file too large
+// to be opened again is not written (the save fails), and a show file there
+// that cannot be read is replaced only when the user agrees. A recovery copy
+// keeps what the show file would (pairing) and puts it back (usePairing);
+// "New" empties the track in the undo step that empties the steps (emptyAlong).
 //
 // A sound is decoded in a thread of its own; the track changes only once it
 // decoded whole. A file that cannot be decoded is refused with a message
@@ -70,12 +72,12 @@ public:
     // missing one is said.
     void usePairing(const files::ShowPairing &pairing);
 
-    QString bufferSaved(const QString &path) override;
+    CompanionSave toSaveWith(const QString &path) override;
     void bufferLoaded(const QString &path) override;
 
     // Makes the file the show file is written through (tests put in one
     // whose writes fail).
-    using SaveFileMaker = std::function<std::unique_ptr<QSaveFile>(const QString &path)>;
+    using SaveFileMaker = files::SaveFileMaker;
     void setSaveFileMaker(SaveFileMaker maker) { saveFileMaker_ = std::move(maker); }
 
     static QString audioTitle();

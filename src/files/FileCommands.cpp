@@ -4,6 +4,7 @@
 #include "data/StepListModel.h"
 #include "files/FilesView.h"
 #include "files/FileTexts.h"
+#include "files/ShowFile.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 
@@ -75,48 +76,96 @@ FileOutcome FileCommands::saveBuffer()
         s.fileName = locations_ && locations_->rememberedSinceStart(FileLocations::Kind::Buffer)
                          ? QDir(locations_->lastFolder()).filePath(usualName)
                          : offeredForSave(FileLocations::Kind::Buffer, usualName);
-    if (!chooseSaveFile(current_ ? current_->buffer : QString()))
+    const SaveChoice choice = chooseSaveFile(current_ ? current_->buffer : QString());
+    if (choice == SaveChoice::Cancelled)
         return {FileOutcome::Kind::Cancelled, FileOutcome::Subject::Data};
-    return writeBuffer(s.fileName);
+    return writeBuffer(s.fileName, choice == SaveChoice::ReplaceAgreed);
 }
 
 bool FileCommands::saveBufferTo(const QString &path)
 {
     list_.clearBreakPoints();
     view_.showOffsetReport(list_.storeShownSequence());
-    return writeBuffer(path).succeeded();
+    return writeBuffer(path, false).succeeded();
 }
 
-FileOutcome FileCommands::writeBuffer(const QString &path)
+FileOutcome FileCommands::writeBuffer(const QString &path, bool replaceAgreed)
 {
+    const FileOutcome cancelled{FileOutcome::Kind::Cancelled, FileOutcome::Subject::Data};
+    const auto notSaved = [this](const QString &reason) {
+        return tell({FileOutcome::Kind::NotSaved, FileOutcome::Subject::Data, reason});
+    };
     QString problem;
-    const FileOutcome written =
-        write(path, files::writeBufferFile(*files::BufferData::from(config_, store_), &problem),
-              problem, FileOutcome::Subject::Data, FileLocations::Kind::Buffer);
-    if (!written.succeeded())
-        return written;
-    changes_.workInFile(path);
+    const std::optional<QByteArray> bytes =
+        files::writeBufferFile(*files::BufferData::from(config_, store_), &problem);
+    if (!bytes)
+        return notSaved(problem);
+    if (!replaceAgreed && !mayOverwrite(path))
+        return cancelled;
+
+    std::optional<CompanionSave> companion;
     if (companion_) {
-        const QString reason = companion_->bufferSaved(path);
-        if (!reason.isEmpty())
-            messenger_->inform(filetext::saveTitle(), reason);
+        companion = companion_->toSaveWith(path);
+        if (!companion->refusal.isEmpty())
+            return notSaved(companion->refusal);
+        if (!companion->unread.isEmpty() &&
+            messenger_->ask(
+                filetext::saveTitle(),
+                filetext::replaceUnreadQuestion(companion->unread, !companion->part.bytes),
+                {Answer::Yes, Answer::No}, Answer::No) != Answer::Yes)
+            return cancelled;
     }
-    return tell(written);
+    const files::PairSaveResult saved =
+        files::savePair({path, bytes, saveFileMaker_},
+                        companion ? std::optional(companion->part) : std::nullopt, saveSteps_);
+    if (saved.stopped)
+        return {FileOutcome::Kind::NotSaved, FileOutcome::Subject::Data};
+    if (!saved.ok())
+        return notSaved(saved.failed == files::PairSaveResult::Part::Companion
+                            ? QStringLiteral("%1: %2").arg(companion->failure, saved.reason)
+                            : saved.reason);
+    if (locations_)
+        locations_->remember(FileLocations::Kind::Buffer, path);
+    rememberCurrent(FileLocations::Kind::Buffer, path);
+    knowBufferFile(path);
+    changes_.workInFile(path);
+    return tell({FileOutcome::Kind::Saved, FileOutcome::Subject::Data});
 }
 
-bool FileCommands::chooseSaveFile(const QString &current)
+bool FileCommands::mayOverwrite(const QString &path)
+{
+    const auto known = known_.constFind(QFileInfo(path).absoluteFilePath());
+    if (known == known_.constEnd())
+        return true;
+    const files::FileStamp now = files::stampOf(path);
+    if (!now.exists || now == *known)
+        return true;
+    return messenger_->ask(
+               filetext::saveTitle(), filetext::changedSinceQuestion(QFileInfo(path).fileName()),
+               {Answer::Overwrite, Answer::Cancel}, Answer::Cancel) == Answer::Overwrite;
+}
+
+void FileCommands::knowBufferFile(const QString &path)
+{
+    known_.insert(QFileInfo(path).absoluteFilePath(), files::stampOf(path));
+}
+
+FileCommands::SaveChoice FileCommands::chooseSaveFile(const QString &current)
 {
     for (;;) {
         if (!dialog_->showSave())
-            return false;
+            return SaveChoice::Cancelled;
+        // A given path is the user's own word; asked again it would give the same.
+        if (dialog_->isGiven())
+            return SaveChoice::Chosen;
         const QFileInfo chosen(dialog_->settings().fileName);
         if (!chosen.exists() || (!current.isEmpty() && chosen == QFileInfo(current)))
-            return true;
+            return SaveChoice::Chosen;
         const Answer answer =
             messenger_->ask(filetext::saveTitle(), filetext::replaceQuestion(chosen.fileName()),
                             {Answer::Yes, Answer::No}, Answer::No);
         if (answer == Answer::Yes)
-            return true;
+            return SaveChoice::ReplaceAgreed;
     }
 }
 
@@ -141,6 +190,8 @@ std::unique_ptr<Data> FileCommands::load(const QString &filter, std::optional<in
     s.flags = 4;
     if (!dialog_->showOpen())
         return nullptr;
+    if (kind == FileLocations::Kind::Buffer)
+        files::finishCutSave(s.fileName, files::showFilePath(s.fileName));
 
     std::unique_ptr<Data> data = readChecked(s.fileName, outcome, read);
     if (!data)
@@ -191,6 +242,7 @@ FileOutcome FileCommands::loadBuffer()
         return outcome;
 
     // The file is good: the old work gives way to it.
+    knowBufferFile(dialog_->settings().fileName);
     applyBuffer(*data, QStringLiteral("Load Buffer"), dialog_->settings().fileName);
     changes_.workInFile(dialog_->settings().fileName);
     if (companion_)
@@ -228,7 +280,7 @@ FileOutcome FileCommands::saveConfig()
     s.defaultExt = QStringLiteral("cfg");
     s.fileName = offeredForSave(FileLocations::Kind::Configuration,
                                 filetext::configurationFileName(counters_.SaveConfigCounter));
-    if (!chooseSaveFile(current_ ? current_->configuration : QString()))
+    if (chooseSaveFile(current_ ? current_->configuration : QString()) == SaveChoice::Cancelled)
         return {FileOutcome::Kind::Cancelled, FileOutcome::Subject::Configuration};
 
     QString problem;

@@ -8,7 +8,10 @@
 // a cancelled or failed load changes nothing. A file that cannot be read at
 // all is reported with the reason; "Format Error!" is for content that does
 // not parse. Saves go through QSaveFile, so the previous file stays whole
-// unless the new one was written completely.
+// unless the new one was written completely. A buffer file and what goes
+// with it (BufferCompanion) are saved as one (files/PairSave.h): when either
+// cannot be written, neither changes and the work stays unsaved; a buffer
+// load first finishes or clears a save of the pair that was cut short.
 //
 // Save Buffer offers the file the work belongs to (WorkChanges::workFile).
 // For work of no file, and for the other dialogs, with FileLocations the
@@ -20,7 +23,12 @@
 //
 // A save dialog's answer that names an existing file other than the current
 // one (CurrentFiles) asks before the file is replaced; "No" shows the dialog
-// again. Failures are told with the warning icon (Messenger::warn).
+// again. A dialog that answers with a given path (FileDialog::isGiven, the
+// command line's argument) is not asked again: its path replaces the file.
+// A buffer file this object loaded or saved that someone else has written
+// since (its stamp, files/FileStamp.h, differs) is replaced only when the
+// user answers "Overwrite". Failures are told with the warning icon
+// (Messenger::warn).
 //
 // Each command returns how it ended (FileOutcome) and tells it through the
 // messenger in the words of filetext::message.
@@ -31,7 +39,10 @@
 #include "files/FileFormat.h"
 #include "files/FileLocations.h"
 #include "files/FileOutcome.h"
+#include "files/FileStamp.h"
+#include "files/PairSave.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -44,14 +55,26 @@ namespace seq {
 class FileDialog;
 class FilesView;
 
-// What goes along with a buffer file (the audio track's show file): hears
-// each buffer file saved or loaded by the commands.
+// The file that goes with a buffer file in one save.
+struct CompanionSave {
+    files::PairPart part; // where it goes and what it holds (nothing: it is to go)
+    // Why it cannot be saved (a sentence for the user): the save fails.
+    QString refusal;
+    // Why the file there now is not one the program can read (empty: none
+    // is there, or it reads): it is replaced or removed only when the user
+    // answers "Yes".
+    QString unread;
+    // Starts the message of a failure, followed by ": " and the reason.
+    QString failure;
+};
+
+// What goes along with a buffer file (the audio track's show file): says
+// what to save with each buffer file, and hears each one loaded.
 class BufferCompanion {
 public:
     virtual ~BufferCompanion() = default;
-    // The buffer file at `path` was saved. Returns an empty string, or why
-    // what goes with it could not be saved (a sentence for the user).
-    virtual QString bufferSaved(const QString &path) = 0;
+    // What to save along with the buffer file about to be saved at `path`.
+    virtual CompanionSave toSaveWith(const QString &path) = 0;
     // The buffer file at `path` was loaded (and the work replaced by it).
     virtual void bufferLoaded(const QString &path) = 0;
 };
@@ -92,8 +115,11 @@ public:
 
     // Makes the file a save writes through, for the chosen path (by default a
     // plain QSaveFile). Tests put in one whose writes fail.
-    using SaveFileMaker = std::function<std::unique_ptr<QSaveFile>(const QString &path)>;
+    using SaveFileMaker = files::SaveFileMaker;
     void setSaveFileMaker(SaveFileMaker maker);
+    // Asked between the steps of a buffer file's save (files::savePair);
+    // tests stop a save there as a kill would.
+    void setSaveSteps(std::function<bool(files::SaveStep)> goOn) { saveSteps_ = std::move(goOn); }
     // Where the current files are kept (nullptr: nowhere, every existing
     // file is asked about).
     void setCurrentFiles(CurrentFiles *current) { current_ = current; }
@@ -124,10 +150,18 @@ private:
     // Tells `outcome` through the messenger (a failure as a warning) and returns it.
     FileOutcome tell(const FileOutcome &outcome);
     // Shows the save dialog until it names a file that may be written: a new
-    // one, the current one, or one the user agrees to replace. False when the
-    // user cancelled.
-    bool chooseSaveFile(const QString &current);
-    FileOutcome writeBuffer(const QString &path);
+    // one, the current one, a given one, or one the user agrees to replace.
+    enum class SaveChoice { Cancelled, Chosen, ReplaceAgreed };
+    SaveChoice chooseSaveFile(const QString &current);
+    // Saves the buffer file and its companion; `replaceAgreed`: the user has
+    // just agreed to replace what is at `path`.
+    FileOutcome writeBuffer(const QString &path, bool replaceAgreed);
+    // Whether the buffer file at `path` may be written: it is not one this
+    // object knows (loaded or saved), it is as it was then, or the user
+    // answers "Overwrite".
+    bool mayOverwrite(const QString &path);
+    // Takes note of the buffer file at `path` as it is now.
+    void knowBufferFile(const QString &path);
     void rememberCurrent(FileLocations::Kind kind, const QString &path);
     QString offeredForSave(FileLocations::Kind kind, const QString &defaultName) const;
     // The part both loads share: the open dialog with `filter` (and
@@ -161,6 +195,9 @@ private:
     FileLocations *locations_;
     files::ReadFailure lastFailure_;
     SaveFileMaker saveFileMaker_;
+    std::function<bool(files::SaveStep)> saveSteps_;
+    // The buffer files loaded or saved, by absolute path, as they were then.
+    QHash<QString, files::FileStamp> known_;
     CurrentFiles *current_ = nullptr;
     BufferCompanion *companion_ = nullptr;
 };

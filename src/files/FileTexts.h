@@ -74,6 +74,27 @@ inline QString replaceQuestion(const QString &fileName)
     return QStringLiteral("%1 already exists. Replace it?").arg(fileName);
 }
 
+// Asked before a save replaces (or, `removes`, removes) the file that goes
+// with a buffer file when it could not be read, `why` saying so.
+inline QString replaceUnreadQuestion(const QString &why, bool removes)
+{
+    return why + QLatin1Char('\n') +
+           (removes ? QStringLiteral("The work has no audio track, so saving removes that file. "
+                                     "Remove it?")
+                    : QStringLiteral("Saving replaces that file with the work's audio track. "
+                                     "Replace it?"));
+}
+
+// Asked before a save replaces a buffer file that was written by someone
+// else since this program loaded or saved it.
+inline QString changedSinceQuestion(const QString &fileName)
+{
+    return QStringLiteral("%1 has changed since it was loaded or saved here: another window or "
+                          "program has written it. Overwrite it with this work, or cancel the "
+                          "save?")
+        .arg(fileName);
+}
+
 // Names the save dialogs offer, numbered by the save counters.
 inline QString sequencesFileName(int counter)
 {

@@ -95,7 +95,8 @@ std::optional<ShowPairing> loadShowFile(const QString &bufferPath, QString &reas
 {
     reason.clear();
     const QString path = showFilePath(bufferPath);
-    if (!QFileInfo::exists(path))
+    // A link that leads nowhere (or round in a loop) is there, and unreadable.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return std::nullopt;
     const std::optional<FileBytes> file = readFileBytes(path, reason);
     if (!file)

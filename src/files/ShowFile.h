@@ -50,7 +50,8 @@ QString saveShowFile(QSaveFile &file, const ShowPairing &pairing, const QString 
 
 // Reads the show file of the buffer file at `bufferPath`. Returns nothing
 // with an empty `reason` when there is none, nothing with the reason when it
-// cannot be read or is not a show file.
+// cannot be read or is not a show file (anything but a regular file is
+// refused unread, a link that leads nowhere too).
 std::optional<ShowPairing> loadShowFile(const QString &bufferPath, QString &reason);
 
 } // namespace seq::files

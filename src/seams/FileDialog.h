@@ -32,6 +32,11 @@ public:
     virtual bool showSave() = 0;
     virtual bool showOpen() = 0;
 
+    // The dialog answers with a path given beforehand (the command line's
+    // argument) instead of asking anyone: shown again, it gives the same
+    // answer. A save to a given path replaces what is there.
+    virtual bool isGiven() const { return false; }
+
 private:
     FileDialogSettings settings_;
 };

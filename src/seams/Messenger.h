@@ -10,7 +10,7 @@
 namespace seq {
 
 // The buttons of a question, and the answer.
-enum class Answer { Save, Discard, Cancel, Restore, Yes, No };
+enum class Answer { Save, Discard, Cancel, Restore, Yes, No, Overwrite };
 
 // A message box with the information icon (the warning icon for a failure)
 // and one OK button, or a question.

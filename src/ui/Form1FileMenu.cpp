@@ -38,6 +38,7 @@ public:
         settings().fileName = path_;
         return true;
     }
+    bool isGiven() const override { return true; }
 
 private:
     QString path_;

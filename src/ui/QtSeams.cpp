@@ -45,6 +45,9 @@ Answer MessageBoxMessenger::ask(const QString &title, const QString &text,
         case Answer::No:
             button = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
             break;
+        case Answer::Overwrite:
+            button = box.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+            break;
         }
         button->setObjectName(button->text());
         if (answer == escape)

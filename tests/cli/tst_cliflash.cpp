@@ -64,6 +64,30 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(copy), fileBytes(source));
     }
 
+    // The file named on the command line is replaced when it is there: the
+    // user named it, nobody is there to be asked, and the command ends.
+    void readReplacesTheFileItIsGiven()
+    {
+        Board rig;
+        QVERIFY(rig.start());
+        QTemporaryDir dir;
+        std::unique_ptr<Declaration> d;
+        const QString source = writeSource(dir, {3, 0, 2}, d);
+        QVERIFY(!source.isEmpty());
+        const CliRun program = runCli({"program", source, "--port", "Comm1", "--no-verify"});
+        QVERIFY2(program.exitCode == 0, program.shown());
+
+        const QString out = dir.filePath(QStringLiteral("out.dat"));
+        QVERIFY(writeBytes(out, "an older file\r\n"));
+        const CliRun read = runCli({"read", out, "--port", "Comm1", "--config", source}, 20000);
+        QVERIFY2(read.finished, read.shown());
+        QVERIFY2(read.exitCode == 0, read.shown());
+        QCOMPARE(read.outLines(),
+                 (QStringList{"Configuration Loaded!", "Data Flash Read!", "Data Saved!"}));
+        QCOMPARE(fileBytes(out), fileBytes(source));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"out.dat", "source.dat"}));
+    }
+
     // Without --config the file holds the default configuration.
     void readWithoutConfigurationHasTheDefaults()
     {

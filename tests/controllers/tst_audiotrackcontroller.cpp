@@ -2,7 +2,8 @@
 // thread) and removing it, moving it and its markers, each one undo step; a
 // sound that cannot be decoded is refused and changes nothing; the show file
 // goes along with Save Buffer and Load Buffer, and a missing sound is said
-// once while the rest loads.
+// once while the rest loads; a show file that could not be read is kept
+// unless the user agrees, and none is written that could not be read back.
 
 #include "controllers/AudioTrackController.h"
 #include "files/ShowFile.h"
@@ -12,6 +13,9 @@
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QUndoStack>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace seq;
 using namespace seq::test;
@@ -57,6 +61,9 @@ private Q_SLOTS:
     void showFileGoesAlongWithTheBufferFile();
     void missingSoundIsSaidOnce();
     void failedShowFileSaveIsReported();
+    void anUnreadShowFileIsKeptUnlessTheUserAgrees_data();
+    void anUnreadShowFileIsKeptUnlessTheUserAgrees();
+    void aShowFileTooLargeToOpenIsNotSaved();
 
 private:
     QString path(const QString &name) const { return dir_->filePath(name); }
@@ -254,12 +261,154 @@ void TestAudioTrackController::failedShowFileSaveIsReported()
     rig.dialog.nextPath = buffer;
     rig.commands.saveBuffer();
     const QString show = QDir::toNativeSeparators(files::showFilePath(buffer));
+    // The pair is saved as one: the buffer file is not written without it,
+    // and the save is a failure.
     QCOMPARE(rig.messenger.messages,
-             (QList<Message>{
-                 {"Save", "The audio track was not saved to " + show + ": No space left on device"},
-                 {"Save", "Data Saved!"}}));
+             (QList<Message>{{"Save", "Data Not Saved!\nThe audio track was not saved to " + show +
+                                          ": No space left on device"}}));
+    QVERIFY(rig.messenger.messages.constFirst().warning);
     QVERIFY(!QFile::exists(files::showFilePath(buffer)));
-    QVERIFY(QFile::exists(buffer));
+    QVERIFY(!QFile::exists(buffer));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"song.wav"});
+}
+
+// A show file there that the program could not read (or that is no file at
+// all) is replaced or removed only when the user says "Yes"; a "No" saves
+// nothing. Nothing that is not a regular file is read.
+void TestAudioTrackController::anUnreadShowFileIsKeptUnlessTheUserAgrees_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("withSound"); // else the work has none: the file would go
+    QTest::addColumn<Answer>("answer");
+    // A link to a device is "link to a fifo" here: a save that went wrong
+    // could then harm the test's own folder only (tst_showfile reads one).
+    for (const char *kind :
+         {"trailing comma", "garbage", "too large", "fifo", "link loop", "link to a fifo"}) {
+        for (const bool withSound : {true, false}) {
+            for (const Answer answer : {Answer::Yes, Answer::No})
+                QTest::addRow("%s, %s, %s", kind, withSound ? "markers" : "none",
+                              answer == Answer::Yes ? "Yes" : "No")
+                    << QString(kind) << withSound << answer;
+        }
+    }
+}
+
+void TestAudioTrackController::anUnreadShowFileIsKeptUnlessTheUserAgrees()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, withSound);
+    QFETCH(Answer, answer);
+    const QString buffer = path(QStringLiteral("walk.dat"));
+    const QString show = files::showFilePath(buffer);
+    const QByteArray native = QFile::encodeName(show);
+    if (kind == "trailing comma")
+        QVERIFY(writeAll(show, "{\"markers\": [1, 2],}"));
+    else if (kind == "garbage")
+        QVERIFY(writeAll(show, QByteArray("\x7f\x00garbage", 10)));
+    else if (kind == "too large")
+        QVERIFY(writeAll(show, "{\"markers\": [" + QByteArray(files::kMaxFileBytes, ' ') + "1]}"));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else if (kind == "link loop")
+        QCOMPARE(::symlink(native.constData(), native.constData()), 0);
+    else {
+        const QByteArray fifo = QFile::encodeName(path(QStringLiteral("pipe")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        QCOMPARE(::symlink(fifo.constData(), native.constData()), 0);
+    }
+    const auto entry = [&show] {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(show).constData(), &status) == 0
+                   ? QFileInfo(show).isSymLink() ? "link"
+                     : S_ISFIFO(status.st_mode)  ? "fifo"
+                                                 : "file"
+                   : "none";
+    };
+    const QString before = QString::fromLatin1(entry());
+    const QByteArray bytesBefore = QFileInfo(show).isFile() ? readAll(show) : QByteArray();
+
+    // Opened: said once, no sound, no wait.
+    {
+        Rig writer;
+        writer.dialog.nextPath = buffer;
+        writer.commands.saveBuffer();
+    }
+    Rig rig;
+    AudioRig audio;
+    rig.commands.setCompanion(&audio.controller);
+    rig.dialog.nextPath = buffer;
+    rig.commands.loadBuffer();
+    QCOMPARE(audio.messenger.messages.size(), 1);
+    QVERIFY(audio.messenger.messages[0].text.startsWith(QDir::toNativeSeparators(show)));
+    QVERIFY(!audio.track.state().hasSound());
+
+    // Saved again: asked first.
+    if (withSound)
+        audio.controller.addMarker(250);
+    rig.fillWork();
+    rig.messenger.clear();
+    rig.messenger.yesNoAnswer = answer;
+    const bool saved = rig.commands.saveBufferTo(buffer);
+    QCOMPARE(rig.messenger.questions.size(), 1);
+    const QString question = rig.messenger.questions[0].text;
+    QVERIFY2(question.startsWith(audio.messenger.messages[0].text + "\n"), qPrintable(question));
+    QVERIFY2(question.endsWith(withSound ? "Replace it?" : "Remove it?"), qPrintable(question));
+    QCOMPARE(saved, answer == Answer::Yes);
+    if (answer == Answer::No) {
+        QVERIFY(rig.messenger.messages.isEmpty());
+        QCOMPARE(QString::fromLatin1(entry()), before);
+        if (before == "file")
+            QCOMPARE(readAll(show), bytesBefore);
+        return;
+    }
+    QCOMPARE(QString::fromLatin1(entry()), withSound ? "file" : "none");
+    // The link is replaced, never what it leads to.
+    if (kind == "link to a fifo") {
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+    }
+    if (withSound) {
+        QString reason;
+        QCOMPARE(files::loadShowFile(buffer, reason)->markers, QList<qint64>{250});
+    }
+}
+
+// What the program writes it can open again: a show file past the size the
+// readers take is refused, and nothing is saved.
+void TestAudioTrackController::aShowFileTooLargeToOpenIsNotSaved()
+{
+    Rig rig;
+    AudioRig audio;
+    rig.commands.setCompanion(&audio.controller);
+    QList<qint64> markers;
+    for (qint64 ms = 0; markers.size() < 1'100'000; ms += 3)
+        markers.append(ms);
+    audio::AudioTrackState state;
+    state.markers = audio::AudioMarkers(markers);
+    audio.track.setState(state);
+    const QString buffer = path(QStringLiteral("walk.dat"));
+    QVERIFY(writeAll(buffer, "the old file\r\n"));
+    QVERIFY(!rig.commands.saveBufferTo(buffer));
+    QCOMPARE(rig.messenger.messages.size(), 1);
+    const QString show = QDir::toNativeSeparators(files::showFilePath(buffer));
+    QCOMPARE(rig.messenger.messages[0].text,
+             QString("Data Not Saved!\nThe audio track was not saved to %1: its 1100000 markers "
+                     "make a show file of more than %2 bytes, more than can be opened again. "
+                     "Remove markers and save again.")
+                 .arg(show)
+                 .arg(files::kMaxFileBytes));
+    QCOMPARE(readAll(buffer), QByteArray("the old file\r\n"));
+    QVERIFY(!QFile::exists(files::showFilePath(buffer)));
+
+    // The most that fits opens again.
+    markers.resize(700'000);
+    state.markers = audio::AudioMarkers(markers);
+    audio.track.setState(state);
+    rig.messenger.clear();
+    QVERIFY(rig.commands.saveBufferTo(buffer));
+    QString reason;
+    QCOMPARE(files::loadShowFile(buffer, reason)->markers.size(), 700'000);
 }
 
 QTEST_GUILESS_MAIN(TestAudioTrackController)

@@ -29,6 +29,27 @@ QString savedText(bool buffer)
     return buffer ? QStringLiteral("Data Saved!") : QStringLiteral("Configuration Saved!");
 }
 
+// Answers with a path given beforehand, as the command line's dialog does.
+// Shown again it gives the same; after a few times it gives up, so that a
+// command that keeps showing it ends.
+class GivenDialog : public FileDialog {
+public:
+    QString path;
+    int shown = 0;
+    bool showSave() override { return answer(); }
+    bool showOpen() override { return answer(); }
+    bool isGiven() const override { return true; }
+
+private:
+    bool answer()
+    {
+        if (++shown > 3)
+            return false;
+        settings().fileName = path;
+        return true;
+    }
+};
+
 } // namespace
 
 class TestReplacingFiles : public QObject {
@@ -97,6 +118,108 @@ private Q_SLOTS:
         QCOMPARE(rig.messenger.texts().contains(savedText(buffer)), saved);
         if (saved)
             QCOMPARE(buffer ? current.buffer : current.configuration, oldReplaced ? old : other);
+    }
+
+    // A given path (the command line's) is the user's word: it replaces the
+    // file there at once, however a question would be answered.
+    void aGivenPathReplacesWithoutAsking_data()
+    {
+        QTest::addColumn<bool>("buffer");
+        QTest::newRow("buffer") << true;
+        QTest::newRow("configuration") << false;
+    }
+    void aGivenPathReplacesWithoutAsking()
+    {
+        QFETCH(bool, buffer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(buffer ? "out.dat" : "out.cfg");
+        QVERIFY(writeAll(path, kOldContent));
+        Rig rig;
+        rig.fillWork();
+        GivenDialog given;
+        given.path = path;
+        rig.commands.useSeams(rig.messenger, given);
+        rig.messenger.yesNoAnswer = Answer::No;
+
+        const FileOutcome outcome = buffer ? rig.commands.saveBuffer() : rig.commands.saveConfig();
+
+        QCOMPARE(given.shown, 1);
+        QVERIFY(rig.messenger.questions.isEmpty());
+        QVERIFY(outcome.succeeded());
+        QVERIFY(readAll(path) != kOldContent);
+        QCOMPARE(rig.messenger.texts(), QStringList{savedText(buffer)});
+    }
+
+    // Another window or program wrote the buffer file after this one loaded
+    // or saved it: Save asks, and only "Overwrite" replaces what it wrote.
+    void aFileWrittenByAnotherIsOverwrittenOnlyAfterAsking_data()
+    {
+        QTest::addColumn<bool>("loaded"); // else saved here first
+        QTest::addColumn<bool>("withDialog");
+        QTest::addColumn<Answer>("answer");
+        for (const bool loaded : {true, false}) {
+            for (const bool withDialog : {true, false}) {
+                for (const Answer answer : {Answer::Overwrite, Answer::Cancel})
+                    QTest::addRow("%s, %s, %s", loaded ? "loaded" : "saved",
+                                  withDialog ? "Save Buffer" : "Save",
+                                  answer == Answer::Overwrite ? "Overwrite" : "Cancel")
+                        << loaded << withDialog << answer;
+            }
+        }
+    }
+    void aFileWrittenByAnotherIsOverwrittenOnlyAfterAsking()
+    {
+        QFETCH(bool, loaded);
+        QFETCH(bool, withDialog);
+        QFETCH(Answer, answer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("walk.dat");
+        Rig rig;
+        CurrentFiles current;
+        rig.commands.setCurrentFiles(&current);
+        rig.dialog.nextPath = path;
+        if (loaded) {
+            Rig first;
+            first.dialog.nextPath = path;
+            first.commands.saveBuffer();
+            rig.commands.loadBuffer();
+        } else {
+            rig.commands.saveBuffer();
+        }
+        QVERIFY(rig.messenger.questions.isEmpty());
+        rig.fillWork();
+
+        // The other one saves its own work there.
+        Rig other;
+        other.d.store.StepCount[4] = 1;
+        other.dialog.nextPath = path;
+        other.commands.saveBuffer();
+        const QByteArray theirs = readAll(path);
+        rig.messenger.clear();
+        rig.messenger.answer = answer;
+
+        const bool saved =
+            withDialog ? rig.commands.saveBuffer().succeeded() : rig.commands.saveBufferTo(path);
+
+        QCOMPARE(rig.messenger.questions.size(), 1);
+        const RecordingMessenger::Question &q = rig.messenger.questions.constFirst();
+        QCOMPARE(q.title, QString("Save"));
+        QCOMPARE(q.text, QString("walk.dat has changed since it was loaded or saved here: another "
+                                 "window or program has written it. Overwrite it with this work, "
+                                 "or cancel the save?"));
+        QCOMPARE(q.buttons, (QList<Answer>{Answer::Overwrite, Answer::Cancel}));
+        QCOMPARE(saved, answer == Answer::Overwrite);
+        QCOMPARE(readAll(path) == theirs, answer == Answer::Cancel);
+        QCOMPARE(rig.messenger.texts(),
+                 answer == Answer::Overwrite ? QStringList{"Data Saved!"} : QStringList{});
+
+        // What it wrote itself it replaces without asking again.
+        rig.messenger.questions.clear();
+        rig.d.store.StepCount[4] = 0;
+        if (answer == Answer::Overwrite) {
+            QVERIFY(rig.commands.saveBufferTo(path));
+            QVERIFY(rig.messenger.questions.isEmpty());
+        }
     }
 
     // The file the work came from, a new name: nothing to ask.

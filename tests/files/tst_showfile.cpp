@@ -1,15 +1,18 @@
 // The show file beside a buffer file: its name, the audio's path kept
 // relative to the buffer file (and re-made for a new place), what a damaged
 // one gives, a save that fails keeping the old file whole, and an empty
-// pairing leaving no file behind.
+// pairing leaving no file behind; what is no regular file is not read.
 
 #include "files/ShowFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace seq::files;
 
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void farTimesAreHeld();
     void damagedFileIsRefused_data();
     void damagedFileIsRefused();
+    void whatIsNoFileIsRefusedUnread_data();
+    void whatIsNoFileIsRefusedUnread();
     void failedSaveKeepsTheOldFile();
     void emptyPairingRemovesTheFile();
 
@@ -169,6 +174,38 @@ void TestShowFile::damagedFileIsRefused()
     QVERIFY(!loadShowFile(buffer, reason));
     QCOMPARE(reason, QDir::toNativeSeparators(showFilePath(buffer)) +
                          QStringLiteral(" is not a show file."));
+}
+
+// Nothing is read from what is not a regular file, and nothing waits on it.
+void TestShowFile::whatIsNoFileIsRefusedUnread_data()
+{
+    QTest::addColumn<QString>("target"); // what walk.show links to; empty: a FIFO itself
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO") << QString() << "is not a regular file.";
+    QTest::newRow("a link to /dev/zero") << "/dev/zero"
+                                         << "is not a regular file.";
+    QTest::newRow("a link to itself") << "walk.show"
+                                      << "cannot be read: ";
+    QTest::newRow("a link to nothing") << "gone.show"
+                                       << "cannot be read: ";
+}
+
+void TestShowFile::whatIsNoFileIsRefusedUnread()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    const QString buffer = path(QStringLiteral("walk.dat"));
+    const QString show = showFilePath(buffer);
+    QFile::remove(show);
+    const auto removed = qScopeGuard([&show] { QFile::remove(show); });
+    if (target.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(show).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(target, show));
+    QString why;
+    QVERIFY(!loadShowFile(buffer, why));
+    QVERIFY2(why.startsWith(QDir::toNativeSeparators(show) + QLatin1Char(' ') + reason),
+             qPrintable(why));
 }
 
 void TestShowFile::farTimesAreHeld()

@@ -6,6 +6,7 @@
 #include "controllers/AudioTrackController.h"
 #include "files/ShowFile.h"
 #include "support/ClickTrack.h"
+#include "support/Privileges.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void buffersTakeTheSoundAlong();
     void newEmptiesTheTrackInItsUndoStep_data();
     void newEmptiesTheTrackInItsUndoStep();
+    void aShowFileThatCannotBeWrittenLeavesTheWorkUnsaved();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -210,6 +213,51 @@ void TestForm1Audio::newEmptiesTheTrackInItsUndoStep()
     window.stack().redo();
     QCOMPARE(window.audio().track().state(), audio::AudioTrackState());
     QCOMPARE(test::ui(window.w).ListSequence->model()->rowCount(), 0);
+}
+
+// Ctrl+S with a show file that cannot be replaced: the failure is a
+// warning, neither file changes, the status line says nothing of a save and
+// the work stays unsaved, so that quitting asks.
+void TestForm1Audio::aShowFileThatCannotBeWrittenLeavesTheWorkUnsaved()
+{
+    if (!test::dropFilePermissionOverrides())
+        QSKIP("permission bits cannot be made to bind for this process");
+    const QString buffer = dir_->filePath(QStringLiteral("walk.dat"));
+    const QString show = files::showFilePath(buffer);
+    Window window;
+    window.audio().addMarker(500);
+    window.dialog.nextPath = buffer;
+    window.action("Save")->trigger();
+    QVERIFY(!window.w.isWindowModified());
+    QFile savedBuffer(buffer);
+    QVERIFY(savedBuffer.open(QIODevice::ReadOnly));
+    const QByteArray savedBytes = savedBuffer.readAll();
+    savedBuffer.close();
+    QFile savedShow(show);
+    QVERIFY(savedShow.open(QIODevice::ReadOnly));
+    const QByteArray showBytes = savedShow.readAll();
+    savedShow.close();
+
+    QVERIFY(QFile::setPermissions(show, QFile::ReadOwner));
+    window.audio().addMarker(900);
+    test::ui(window.w).CommandAdd->click();
+    window.w.statusBar()->clearMessage();
+    window.messenger.clear();
+    window.action("Save")->trigger();
+
+    QCOMPARE(window.messenger.messages.size(), 1);
+    const Message &m = window.messenger.messages.constFirst();
+    QVERIFY(m.warning);
+    QCOMPARE(m.title, QString("Save"));
+    QVERIFY2(m.text.startsWith("Data Not Saved!\nThe audio track was not saved to " +
+                               QDir::toNativeSeparators(show) + ": "),
+             qPrintable(m.text));
+    QCOMPARE(window.w.statusBar()->currentMessage(), QString());
+    QVERIFY(window.w.isWindowModified());
+    QVERIFY(savedBuffer.open(QIODevice::ReadOnly));
+    QCOMPARE(savedBuffer.readAll(), savedBytes);
+    QVERIFY(savedShow.open(QIODevice::ReadOnly));
+    QCOMPARE(savedShow.readAll(), showBytes);
 }
 
 QTEST_MAIN(TestForm1Audio)
