@@ -82,6 +82,9 @@ void ConsoleView::setProgressMaximum(int maximum)
 
 void ConsoleView::report(const FlashOutcome &outcome)
 {
+    using Kind = FlashOutcome::Kind;
+    if (abandoned && (outcome.kind == Kind::Read || outcome.kind == Kind::Verified))
+        return;
     tell(programTitle(), flashtext::message(outcome), outcome.succeeded(),
          closesProgress(outcome.kind));
 }
@@ -139,7 +142,7 @@ BoardSession::BoardSession(Console &console, int timeoutMs)
     connect(&watchdog_, &MonotonicTimer::timeout, this, &BoardSession::onTimeout);
     connect(&interrupts_, &InterruptWatch::interrupted, this, [this] {
         if (session_.flash().isBusy())
-            session_.flash().abort(); // "Abort"
+            abandon();
     });
 }
 
@@ -207,13 +210,14 @@ bool BoardSession::transfer(FlashOutcome (FlashOperations::*operation)(), const 
     timedOut_ = false;
     eraseRefused_ = false;
     view_.verifying = false;
+    view_.abandoned = false;
     restartWatchdog();
     const FlashOutcome outcome = (session_.flash().*operation)();
     watchdog_.stop();
     // A lost link ends the waits at once and is told from the event loop,
     // as the window tells it once the click has returned.
     QCoreApplication::processEvents();
-    const bool succeeded = outcome.kind == success;
+    const bool succeeded = outcome.kind == success && !view_.abandoned;
     progress_.close(succeeded);
     // A wait that ended early during the read-back ended the verification.
     const QString stage = view_.verifying ? QStringLiteral("verification") : name;
@@ -242,6 +246,12 @@ void BoardSession::onTimeout()
     if (!session_.flash().isBusy())
         return;
     timedOut_ = true;
+    abandon();
+}
+
+void BoardSession::abandon()
+{
+    view_.abandoned = true;
     session_.flash().abort(); // "Abort"
 }
 
@@ -254,7 +264,7 @@ void BoardSession::onEcho(const EchoReport &echo)
         !session_.flash().isBusy() || eraseRefused_)
         return;
     eraseRefused_ = true;
-    session_.flash().abort(); // "Abort"
+    abandon();
 }
 
 int BoardSession::exitStatus(bool succeeded) const

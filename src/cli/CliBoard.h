@@ -79,6 +79,11 @@ public:
     bool verifying = false;
     // Raised for everything the board's bytes leave in Echo.
     std::function<void(const EchoReport &)> onEcho;
+    // The command line aborted the transfer (Ctrl+C, the timeout, a refused
+    // erase). A read that had overflowed goes on with what arrived, as the
+    // window's does after "Abort"; its "Data Flash Read!" or "Data Flash
+    // Verified" is then not told, since the command line fails it.
+    bool abandoned = false;
 
     // The messenger of the file commands: what they inform of went well,
     // what they warn of did not.
@@ -145,7 +150,8 @@ public:
     bool saveBuffer(const QString &path);
 
     // Runs one flash operation, its progress named `name`, with the watchdog
-    // and Ctrl+C armed. True when it ended with the outcome `success`.
+    // and Ctrl+C armed. True when it ended with the outcome `success` and
+    // the command line did not abort it.
     bool transfer(FlashOutcome (FlashOperations::*operation)(), const QString &name,
                   FlashOutcome::Kind success);
 
@@ -167,6 +173,8 @@ private:
     void onEcho(const EchoReport &echo);
     // Arms the watchdog for the whole timeout from now.
     void restartWatchdog();
+    // "Abort", from the command line's side.
+    void abandon();
 
     Console &console_;
     int timeoutMs_;

@@ -198,6 +198,48 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+    void overflowedReadFails_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("read") << "read"
+                              << "read";
+        QTest::newRow("program's read-back") << "program"
+                                             << "verification";
+    }
+
+    // A read header that announces more than the flash holds ("Overflow!")
+    // leaves the read waiting for bytes that never come. The window goes on
+    // with what arrived once "Abort" is pressed; the command line, whose
+    // timeout aborted it, fails: no file, no "Data Flash Read!" nor
+    // "Verified", status 1.
+    void overflowedReadFails()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, stage);
+        sim::BoardOptions options;
+        options.flash = flashWith({2});
+        options.fault = *sim::FaultSetting::parse("read-overflow");
+        Board rig(options);
+        QVERIFY(rig.start());
+        QTemporaryDir dir;
+        std::unique_ptr<Declaration> d;
+        const QString source = writeSource(dir, {2}, d);
+        const QString out = dir.filePath(QStringLiteral("out.dat"));
+        const CliRun run = runCli(
+            {command, command == "read" ? out : source, "--port", "Comm1", "--timeout", "1"});
+        QVERIFY2(run.exitCode == 1, run.shown());
+        QVERIFY2(run.errLines().contains("Echo: Overflow!"), run.shown());
+        QVERIFY2(run.err.contains(QStringLiteral("the board sent nothing for 1 s: the %1 was "
+                                                 "aborted")
+                                      .arg(stage)),
+                 run.shown());
+        QVERIFY2(!run.out.contains("Data Flash Read!"), run.shown());
+        QVERIFY2(!run.out.contains("Verified"), run.shown());
+        QVERIFY(!run.out.contains("Data Saved!"));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
     // The board goes away in the middle of programming: the window's
     // message, a failure, no wait.
     void boardGoesAway()
