@@ -24,6 +24,9 @@ constexpr int kFields = kChannels + 1;
 constexpr int kLowestPosition = 1;
 constexpr int kHighestPosition = 255;
 constexpr int kShortestStoredMs = -32768;
+// The angles of positions 0 and 255.
+constexpr double kLowestAngle = (0 - kCentre) / 2.0;
+constexpr double kHighestAngle = (kHighestPosition - kCentre) / 2.0;
 
 // A field as a CSV row holds it.
 QString csvField(const QString &text)
@@ -66,14 +69,14 @@ std::optional<QString> readStep(const tabletext::Row &row, TableStep &step)
         const std::optional<double> angle = angleOf(field, row.separator);
         if (!angle)
             return QStringLiteral("field %1, %2, is not an angle").arg(c + 1).arg(quoted(field));
-        // As the angle boxes turn their text into a position, over every
-        // position a buffer file holds.
-        const double position = std::floor(2.0 * *angle + kCentre);
-        if (!(position >= 0 && position <= kHighestPosition))
+        // The angles of the positions a buffer file holds, 0 .. 255; within
+        // them an angle becomes a position as the angle boxes turn their
+        // text into one, rounded down to a half degree.
+        if (!(*angle >= kLowestAngle && *angle <= kHighestAngle))
             return QStringLiteral("field %1, %2, is outside -64 .. 63.5 degrees")
                 .arg(c + 1)
                 .arg(quoted(field));
-        step.positions[c] = std::uint8_t(position);
+        step.positions[c] = std::uint8_t(std::floor(2.0 * *angle + kCentre));
     }
     const QString &time = row.fields[kChannels];
     const std::optional<double> ms = tabletext::numberOf(time, row.separator);

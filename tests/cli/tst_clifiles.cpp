@@ -395,6 +395,10 @@ private Q_SLOTS:
             << header + good + "0,0,0,0,0,0,0,0,0,0,0,64,100\n"
             << QList<int>{5} << false
             << "walk.csv: line 3: field 12, \"64\", is outside -64 .. 63.5 degrees";
+        QTest::newRow("angle above 63.5 degrees")
+            << header + good + "0,0,0,0,0,63.75,0,0,0,0,0,0,100\n"
+            << QList<int>{5} << false
+            << "walk.csv: line 3: field 6, \"63.75\", is outside -64 .. 63.5 degrees";
         QTest::newRow("duration too long")
             << header + "0,0,0,0,0,0,0,0,0,0,0,0,40000\n"
             << QList<int>{5} << false << "is outside -32768 .. 32767 ms";
