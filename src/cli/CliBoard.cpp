@@ -1,6 +1,8 @@
 #include "cli/CliBoard.h"
 
 #include "data/SequenceData.h"
+#include "files/FileFormat.h"
+#include "files/FileTexts.h"
 #include "flash/FlashTexts.h"
 #include "link/LinkTexts.h"
 #include "link/PortMap.h"
@@ -197,6 +199,24 @@ bool BoardSession::saveBuffer(const QString &path)
 {
     dialog_.path = path;
     return session_.files().saveBuffer().succeeded();
+}
+
+bool BoardSession::writeBuffer(OutputFile &out)
+{
+    StepListModel &steps = session_.steps();
+    steps.clearBreakPoints();
+    steps.storeShownSequence();
+    QString problem;
+    const std::optional<QByteArray> bytes =
+        files::writeBufferFile(*files::BufferData::from(d_->config, d_->store), &problem);
+    if (!bytes) {
+        console_.failure(QStringLiteral("Data not saved: %1: %2").arg(out.path(), problem));
+        return false;
+    }
+    if (!out.write(*bytes, console_))
+        return false;
+    view_.files().inform(filetext::saveTitle(), filetext::dataSaved());
+    return true;
 }
 
 bool BoardSession::transfer(FlashOutcome (FlashOperations::*operation)(), const QString &name,

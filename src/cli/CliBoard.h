@@ -15,6 +15,7 @@
 // fails.
 
 #include "cli/CliConsole.h"
+#include "cli/CliFiles.h"
 #include "cli/CliProgress.h"
 #include "cli/CliSignals.h"
 #include "data/Declaration.h"
@@ -148,6 +149,9 @@ public:
     void setVerifyAfterProgramming(bool on) { session_.flash().setVerifyAfterProgramming(on); }
     bool loadConfig(const QString &path);
     bool saveBuffer(const QString &path);
+    // What "Save Buffer" writes, written to a pipe or a device: no dialog,
+    // nothing renamed.
+    bool writeBuffer(OutputFile &out);
 
     // Runs one flash operation, its progress named `name`, with the watchdog
     // and Ctrl+C armed. True when it ended with the outcome `success` and

@@ -47,7 +47,8 @@ int runExport(const QStringList &arguments)
                        QStringLiteral("FORMAT"), QStringLiteral("csv")});
     command.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                        QStringLiteral("Write the table to OUT, whole or not at all, instead of "
-                                      "standard output."),
+                                      "standard output. A pipe or a device (a terminal, "
+                                      "/dev/null) is written to directly."),
                        QStringLiteral("OUT")});
     if (const std::optional<int> status = command.parse(arguments, 1, 1))
         return *status;
@@ -87,7 +88,9 @@ int runExport(const QStringList &arguments)
         console.write(table);
         return kExitOk;
     }
-    if (!saveWhole(output, table, QStringLiteral("Table"), console))
+    const std::unique_ptr<OutputFile> file =
+        OutputFile::open(output, QStringLiteral("Table"), console);
+    if (!file || !file->write(table, console))
         return kExitFailed;
     console.note(QStringLiteral("Sequence %1 (%2) written to %3")
                      .arg(*sequence)

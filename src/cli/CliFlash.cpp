@@ -54,7 +54,8 @@ int runRead(const QStringList &arguments)
                        "them with a configuration as a buffer file. The file is written whole or "
                        "not at all: nothing is written when the board has nothing to read or the "
                        "read fails, and an OUT that cannot be saved is refused before the "
-                       "transfer."));
+                       "transfer. A pipe or a device (a terminal, /dev/null) is written to "
+                       "directly."));
     command.addArgument(QStringLiteral("OUT"), QStringLiteral("The buffer file to write (.dat)."));
     command.addPortOptions(true);
     command.addOption({QStringLiteral("config"),
@@ -66,14 +67,18 @@ int runRead(const QStringList &arguments)
         return *status;
 
     Console console(command.mode());
+    // OUT is tried before the transfer, not found unwritable after it; a
+    // pipe or a device is opened now, before Ctrl+C aborts transfers.
+    const QString path = command.arguments()[0];
+    const std::unique_ptr<OutputFile> out = OutputFile::open(path, QStringLiteral("Data"), console);
+    if (!out || (!out->isDirect() && !canSave(path, QStringLiteral("Data"), console)))
+        return kExitFailed;
     BoardSession board(console, command.timeoutMs());
     const QString config = command.value(QStringLiteral("config"));
-    // OUT is tried before the transfer, not found unwritable after it.
-    const bool ok = canSave(command.arguments()[0], QStringLiteral("Data"), console) &&
-                    (config.isEmpty() || board.loadConfig(config)) && board.open(portOf(command)) &&
+    const bool ok = (config.isEmpty() || board.loadConfig(config)) && board.open(portOf(command)) &&
                     board.transfer(&FlashOperations::CommandRead, QStringLiteral("read"),
                                    FlashOutcome::Kind::Read) &&
-                    board.saveBuffer(command.arguments()[0]);
+                    (out->isDirect() ? board.writeBuffer(*out) : board.saveBuffer(path));
     return board.exitStatus(ok);
 }
 
