@@ -4,6 +4,8 @@
 #include "cli/CliFiles.h"
 #include "data/SequenceData.h"
 #include "files/FileKind.h"
+#include "flash/ImageVerification.h"
+#include "link/Commands.h"
 #include "timeline/TimelineModel.h"
 
 #include <QJsonArray>
@@ -99,14 +101,32 @@ bool showSequences(const QString &path, const files::BufferData &data, double se
     for (const QString &line : tooShort)
         console.print(QStringLiteral("  ") + line);
 
+    // Durations a buffer file holds but the board does not: programming
+    // refuses them.
+    const std::vector<UnheldDuration> unheld = unheldDurations(data.sequences, data.stepCount);
+    QJsonArray unheldSteps;
+    if (!unheld.empty())
+        console.print(QStringLiteral("Steps the board cannot hold (0 .. %1 ms):").arg(kMaxStepMs));
+    for (const UnheldDuration &step : unheld) {
+        console.print(QStringLiteral("  Sequence %1, step %2: %3 ms")
+                          .arg(step.sequence)
+                          .arg(step.step)
+                          .arg(step.durationMs));
+        unheldSteps.append(QJsonObject{{QStringLiteral("sequence"), step.sequence},
+                                       {QStringLiteral("step"), step.step},
+                                       {QStringLiteral("durationMs"), step.durationMs}});
+    }
+
     event.insert(QStringLiteral("sequences"), sequences);
     event.insert(QStringLiteral("flashBytes"), report.totalBytes);
     event.insert(QStringLiteral("capacity"), kFlashCapacity);
     event.insert(QStringLiteral("fits"), !report.tooLarge);
     event.insert(QStringLiteral("servoSpeed"), servoSpeed);
+    event.insert(QStringLiteral("unheldDurations"), unheldSteps);
     if (report.tooLarge)
         tellTooLargeForTheBoard(path, report.totalBytes, console);
-    return !report.tooLarge;
+    tellUnheldDurations(path, unheld, console);
+    return !report.tooLarge && unheld.empty();
 }
 
 } // namespace

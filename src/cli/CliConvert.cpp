@@ -184,6 +184,7 @@ int runImport(const QStringList &arguments)
             .arg(into));
     if (report.tooLarge)
         tellTooLargeForTheBoard(into, report.totalBytes, console);
+    tellUnheldDurations(into, unheldDurations(data->sequences, data->stepCount), console);
     console.event(QStringLiteral("imported"), {{QStringLiteral("sequence"), *sequence},
                                                {QStringLiteral("steps"), int(table.steps.size())},
                                                {QStringLiteral("file"), into},

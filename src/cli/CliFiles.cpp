@@ -1,7 +1,9 @@
 #include "cli/CliFiles.h"
 
 #include "data/SequenceData.h"
+#include "data/ShownText.h"
 #include "files/FileAccess.h"
+#include "flash/FlashTexts.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -45,6 +47,19 @@ void tellTooLargeForTheBoard(const QString &path, long long flashBytes, Console 
                         .arg(flashBytes)
                         .arg(flashBytes - kFlashCapacity)
                         .arg(kFlashCapacity),
+                    true);
+}
+
+void tellUnheldDurations(const QString &path, const std::vector<UnheldDuration> &unheld,
+                         Console &console)
+{
+    if (unheld.empty())
+        return;
+    console.message(programTitle(), flashtext::durationUnheld(unheld.front()), true);
+    console.message(programTitle(),
+                    QStringLiteral("%1: %2 less than 0 ms, which the board cannot hold")
+                        .arg(path, counted(qsizetype(unheld.size()), QStringLiteral("step lasts"),
+                                           QStringLiteral("steps last"))),
                     true);
 }
 

@@ -6,12 +6,14 @@
 
 #include "cli/CliConsole.h"
 #include "files/FileFormat.h"
+#include "flash/ImageVerification.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace seq::cli {
 
@@ -31,6 +33,12 @@ void tellReadFailure(const QString &path, const FileContent &content,
 // told as programming tells it, then by how many bytes, the same for every
 // command that finds it.
 void tellTooLargeForTheBoard(const QString &path, long long flashBytes, Console &console);
+
+// Steps of a file that last less than 0 ms, which the board cannot hold:
+// told as programming tells the first (and refuses the file), then how many
+// there are.
+void tellUnheldDurations(const QString &path, const std::vector<UnheldDuration> &unheld,
+                         Console &console);
 
 // A buffer file read with the program's reader.
 std::unique_ptr<files::BufferData> readBuffer(const QString &path, Console &console);

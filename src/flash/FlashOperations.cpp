@@ -167,6 +167,13 @@ FlashOutcome FlashOperations::CommandFlash()
         // The board cannot hold it: nothing is sent.
         return tell({Kind::TooLarge});
     }
+    // Nor a step of less than 0 ms, which would go as 0 ms and then read
+    // back as what was sent.
+    if (const auto unheld = unheldDurations(store_.Sequences, store_.StepCount); !unheld.empty()) {
+        FlashOutcome refused{Kind::DurationUnheld};
+        refused.unheld = unheld.front();
+        return tell(refused);
+    }
     if (!link_.requirePort())
         return {Kind::NoPort};
 

@@ -6,6 +6,7 @@
 
 #include "data/SequenceData.h"
 #include "flash/FlashOutcome.h"
+#include "link/Commands.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -55,6 +56,19 @@ inline QString verifyUnread()
         "FlashTexts", "Verify Failed! The board's flash could not be read back to compare it.");
 }
 
+// Programming refused: "Sequence 2, step 5 lasts -40 ms: the board holds
+// durations of 0 .. 32767 ms. Nothing was programmed."
+inline QString durationUnheld(const UnheldDuration &step)
+{
+    return QCoreApplication::translate("FlashTexts",
+                                       "Sequence %1, step %2 lasts %3 ms: the board holds "
+                                       "durations of 0 .. %4 ms. Nothing was programmed.")
+        .arg(step.sequence)
+        .arg(step.step)
+        .arg(step.durationMs)
+        .arg(kMaxStepMs);
+}
+
 // The message that tells `outcome` (empty for one that is not told).
 inline QString message(const FlashOutcome &outcome)
 {
@@ -62,6 +76,8 @@ inline QString message(const FlashOutcome &outcome)
     switch (outcome.kind) {
     case Kind::TooLarge:
         return outOfMemoryMessage();
+    case Kind::DurationUnheld:
+        return outcome.unheld ? durationUnheld(*outcome.unheld) : QString();
     case Kind::Erased:
         return erased();
     case Kind::Programmed:

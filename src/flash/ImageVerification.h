@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace seq {
 
@@ -25,6 +26,20 @@ struct ProgrammedImage {
 // image, as programming stages it).
 std::unique_ptr<ProgrammedImage>
 programmedImage(const SequenceStore &store, const std::array<StepRecord, kTransferRecords> &staged);
+
+// A step whose duration the board cannot hold: its durations count up from
+// 0 ms, and the image would carry a negative one as 0.
+struct UnheldDuration {
+    int sequence = 0;
+    int step = 0;
+    int durationMs = 0;
+    bool operator==(const UnheldDuration &) const = default;
+};
+
+// Every such step among the first stepCount[i] steps of each sequence i, in
+// image order.
+std::vector<UnheldDuration> unheldDurations(const std::array<SequenceRecord, kSequences> &sequences,
+                                            const std::array<std::int16_t, kSequences> &stepCount);
 
 // The first step at which the flash read back differs from the image.
 struct ImageDifference {

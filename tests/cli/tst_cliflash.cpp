@@ -154,6 +154,11 @@ private Q_SLOTS:
             << "program"
             << "big"
             << "Out of memory: too many steps. Max # of bytes is 24064!";
+        QTest::newRow("a step below 0 ms")
+            << "program"
+            << "below 0 ms"
+            << "Sequence 0, step 1 lasts -32768 ms: the board holds durations of 0 .. 32767 ms. "
+               "Nothing was programmed.";
         QTest::newRow("damaged configuration") << "read"
                                                << "damaged"
                                                << "Format Error! Configuration Not Loaded!";
@@ -179,6 +184,10 @@ private Q_SLOTS:
             QVERIFY(writeBytes(path, bytes));
         } else if (file == "missing") {
             path = dir.filePath("none.dat");
+        } else if (file == "below 0 ms") {
+            // A buffer file holds it; the board would get 0 ms.
+            d->store.Sequences[0].StepTime[1] = -32768;
+            QVERIFY(writeBytes(path, bufferFileOf(*d)));
         }
         const QString out = dir.filePath(QStringLiteral("out.dat"));
         const QStringList arguments = command == "read" ? QStringList{"read", out, "--config", path}
