@@ -87,6 +87,8 @@ void ConsoleView::report(const FlashOutcome &outcome)
     using Kind = FlashOutcome::Kind;
     if (abandoned && (outcome.kind == Kind::Read || outcome.kind == Kind::Verified))
         return;
+    if (outcome.kind == Kind::DurationUnheld)
+        unheldTold = true;
     tell(programTitle(), flashtext::message(outcome), outcome.succeeded(),
          closesProgress(outcome.kind));
 }
@@ -143,8 +145,17 @@ BoardSession::BoardSession(Console &console, int timeoutMs)
     view_.onEcho = [this](const EchoReport &echo) { onEcho(echo); };
     connect(&watchdog_, &MonotonicTimer::timeout, this, &BoardSession::onTimeout);
     connect(&interrupts_, &InterruptWatch::interrupted, this, [this] {
-        if (session_.flash().isBusy())
-            abandon();
+        if (!session_.flash().isBusy())
+            return;
+        // A board left in the middle of an image would take the next
+        // command as image bytes: programming settles it before it ends.
+        const LinkFlags &flags = d_->flags;
+        if (flags.FlashProgramming && !flags.FlashErasing)
+            console_.note(QStringLiteral("interrupted: the rest of the image goes to the board, "
+                                         "then its flash is erased, so that it takes commands "
+                                         "again (Ctrl+C again ends at once)"));
+        view_.abandoned = true;
+        session_.flash().abortAndSettle(); // "Abort", the board settled
     });
 }
 
@@ -231,13 +242,14 @@ bool BoardSession::transfer(FlashOutcome (FlashOperations::*operation)(), const 
     eraseRefused_ = false;
     view_.verifying = false;
     view_.abandoned = false;
+    view_.unheldTold = false;
     restartWatchdog();
     const FlashOutcome outcome = (session_.flash().*operation)();
     watchdog_.stop();
     // A lost link ends the waits at once and is told from the event loop,
     // as the window tells it once the click has returned.
     QCoreApplication::processEvents();
-    const bool succeeded = outcome.kind == success && !view_.abandoned;
+    const bool succeeded = outcome.kind == success && !view_.abandoned && !view_.unheldTold;
     progress_.close(succeeded);
     // A wait that ended early during the read-back ended the verification.
     const QString stage = view_.verifying ? QStringLiteral("verification") : name;
@@ -251,6 +263,9 @@ bool BoardSession::transfer(FlashOutcome (FlashOperations::*operation)(), const 
                              .arg(stage));
     else if (signalNumber() != 0 && !succeeded)
         console_.failure(QStringLiteral("interrupted: the %1 was aborted").arg(stage));
+    else if (view_.unheldTold && outcome.kind == success)
+        console_.failure(QStringLiteral("the board holds 0 ms for the steps below 0 ms: its "
+                                        "flash is not what the file says"));
     else if (!succeeded && view_.messages().size() == from)
         console_.failure(QStringLiteral("the %1 ended without an answer").arg(name));
     return succeeded;

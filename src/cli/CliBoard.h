@@ -7,12 +7,13 @@
 //
 // A transfer runs as a click of the window runs it, nested waits and all.
 // Two things may end its waits as "Abort" ends them: Ctrl+C (or SIGTERM),
-// and the watchdog, which aborts a transfer once the board has sent nothing
-// for the timeout. Every byte the board sends restarts it: an OnComm of the
-// port (seen before the receive handler takes the bytes) or a read's
-// progress moving on. An erase that the board answers with anything but its
-// acknowledge is aborted at once: the window waits on, the command line
-// fails.
+// which lets programming send the rest of its image and erase the flash
+// first, so that the board is not left waiting for image bytes (see
+// FlashOperations::abortAndSettle), and the watchdog, which aborts a transfer once the board has
+// sent nothing for the timeout. Every byte the board sends restarts it: an OnComm of the port (seen
+// before the receive handler takes the bytes) or a read's progress moving on. An erase that the
+// board answers with anything but its acknowledge is aborted at once: the window waits on, the
+// command line fails.
 
 #include "cli/CliConsole.h"
 #include "cli/CliFiles.h"
@@ -85,6 +86,9 @@ public:
     // window's does after "Abort"; its "Data Flash Read!" or "Data Flash
     // Verified" is then not told, since the command line fails it.
     bool abandoned = false;
+    // Programming told that steps below 0 ms go as 0 ms: the flash will not
+    // hold what the file says.
+    bool unheldTold = false;
 
     // The messenger of the file commands: what they inform of went well,
     // what they warn of did not.

@@ -16,7 +16,7 @@ struct FlashOutcome {
         NotStarted,     // another operation runs, or the window closes: nothing happened
         NoPort,         // no port is open; the link has told the user
         TooLarge,       // the sequences do not fit the flash: nothing was sent
-        DurationUnheld, // a step lasts less than 0 ms (`unheld`): nothing was sent
+        DurationUnheld, // told before programming: a step lasts less than 0 ms (`unheld`)
         Erased,         // the board acknowledged the erase
         Programmed,     // the board acknowledged the whole image
         Verified,       // the flash read back holds what was programmed

@@ -6,7 +6,6 @@
 
 #include "data/SequenceData.h"
 #include "flash/FlashOutcome.h"
-#include "link/Commands.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -56,17 +55,16 @@ inline QString verifyUnread()
         "FlashTexts", "Verify Failed! The board's flash could not be read back to compare it.");
 }
 
-// Programming refused: "Sequence 2, step 5 lasts -40 ms: the board holds
-// durations of 0 .. 32767 ms. Nothing was programmed."
+// Told before programming: "Sequence 2, step 5 lasts -40 ms, which the
+// board cannot hold: steps below 0 ms are programmed as 0 ms."
 inline QString durationUnheld(const UnheldDuration &step)
 {
     return QCoreApplication::translate("FlashTexts",
-                                       "Sequence %1, step %2 lasts %3 ms: the board holds "
-                                       "durations of 0 .. %4 ms. Nothing was programmed.")
+                                       "Sequence %1, step %2 lasts %3 ms, which the board cannot "
+                                       "hold: steps below 0 ms are programmed as 0 ms.")
         .arg(step.sequence)
         .arg(step.step)
-        .arg(step.durationMs)
-        .arg(kMaxStepMs);
+        .arg(step.durationMs);
 }
 
 // The message that tells `outcome` (empty for one that is not told).

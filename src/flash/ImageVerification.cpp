@@ -76,6 +76,10 @@ programmedImage(const SequenceStore &store, const std::array<StepRecord, kTransf
     staging.headerValid = true;
     // Every staged duration fits: it was a 16-bit duration rounded to 20 ms.
     convertReadImageUpTo(staging, staged, image->sequences);
+    // A duration below 0 ms went as 0 ms; the board holds what the work
+    // says only where it holds that duration.
+    for (const UnheldDuration &step : unheldDurations(store.Sequences, store.StepCount))
+        image->sequences[step.sequence].StepTime[step.step] = std::int16_t(step.durationMs);
     return image;
 }
 

@@ -23,12 +23,13 @@ struct ProgrammedImage {
 };
 
 // What was staged from `store` into `staged` (record j the j-th step of the
-// image, as programming stages it).
+// image, as programming stages it), with the durations below 0 ms of the
+// store, which went as 0 ms: the flash read back then differs there.
 std::unique_ptr<ProgrammedImage>
 programmedImage(const SequenceStore &store, const std::array<StepRecord, kTransferRecords> &staged);
 
 // A step whose duration the board cannot hold: its durations count up from
-// 0 ms, and the image would carry a negative one as 0.
+// 0 ms, and the image carries a negative one as 0.
 struct UnheldDuration {
     int sequence = 0;
     int step = 0;

@@ -292,8 +292,8 @@ private Q_SLOTS:
         QCOMPARE(lines.mid(at + 1),
                  (QStringList{"  Sequence 2, step 1: -20 ms", "  Sequence 2, step 4: -32768 ms"}));
         const QStringList told{
-            "Sequence 2, step 1 lasts -20 ms: the board holds durations of 0 .. 32767 ms. "
-            "Nothing was programmed.",
+            "Sequence 2, step 1 lasts -20 ms, which the board cannot hold: steps below 0 ms "
+            "are programmed as 0 ms.",
             path + ": 2 steps last less than 0 ms, which the board cannot hold"};
         QCOMPARE(run.errLines(), told);
 

@@ -94,8 +94,8 @@ private Q_SLOTS:
         unheld.unheld = UnheldDuration{3, 41, -32768};
         QTest::newRow("a duration below 0 ms")
             << unheld
-            << "Sequence 3, step 41 lasts -32768 ms: the board holds durations of 0 .. 32767 ms. "
-               "Nothing was programmed."
+            << "Sequence 3, step 41 lasts -32768 ms, which the board cannot hold: steps below 0 "
+               "ms are programmed as 0 ms."
             << false;
         QTest::newRow("erased") << FlashOutcome{Kind::Erased} << "Data Flash Erased" << true;
         QTest::newRow("programmed")
