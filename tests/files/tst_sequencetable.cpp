@@ -283,6 +283,19 @@ private Q_SLOTS:
             << csvOf({"\"0\"x,0,0,0,0,0,0,0,0,0,0,0,20"}) << 2 << "text follows a closing quote";
         QList<QByteArray> tooMany(kSteps + 1, centreRow());
         QTest::newRow("257 steps") << csvOf(tooMany) << kSteps + 2 << "more than 256 steps";
+        // The rows are read one by one and the first refused ends the
+        // reading: what comes after it is never split, however long.
+        QTest::newRow("a step before a row that cannot be split")
+            << csvOf({"99,0,0,0,0,0,0,0,0,0,0,0,20", "\"0\"x,0,0,0,0,0,0,0,0,0,0,0,20"}) << 2
+            << "field 1, \"99\", is outside -64 .. 63.5 degrees";
+        QList<QByteArray> tooManyThenBroken(kSteps + 1, centreRow());
+        tooManyThenBroken << "\"0";
+        QTest::newRow("257 steps, then a quote never closed")
+            << csvOf(tooManyThenBroken) << kSteps + 2 << "more than 256 steps";
+        QList<QByteArray> emptyThenSteps{centreRow(), "", ""};
+        emptyThenSteps << tooMany;
+        QTest::newRow("empty rows between, the first refused")
+            << csvOf(emptyThenSteps) << 3 << "the row is empty";
     }
 
     // The first row that breaks a rule refuses the whole table, and says
