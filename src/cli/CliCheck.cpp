@@ -140,7 +140,9 @@ int runCheck(const QStringList &arguments)
                        "names, and the steps too short for a servo to arrive, as the timeline "
                        "lists them. Exits with 1 and the reader's message when the file is "
                        "refused, and when the sequences take more than the board's 24064 "
-                       "bytes of flash, told as programming would tell it and by how many bytes."));
+                       "bytes of flash, told as programming would tell it and by how many bytes, "
+                       "or when a step lasts less than 0 ms, which the board cannot hold: every "
+                       "such step is listed."));
     command.addArgument(QStringLiteral("FILE"),
                         QStringLiteral("A buffer file (.dat) or a configuration file (.cfg)."));
     command.addOption({QStringLiteral("servo-speed"),

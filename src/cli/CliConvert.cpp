@@ -112,8 +112,10 @@ int runImport(const QStringList &arguments)
                        "commas, semicolons or TABs, and with semicolons or TABs the decimal mark "
                        "may be a comma. The table is held to what a buffer file holds: angles "
                        "-64 .. 63.5 (positions 0 .. 255), durations -32768 .. 32767 ms, at most "
-                       "256 steps, 2340 in all; a table that breaks a rule is refused and nothing "
-                       "is written. A FILE that does not exist is made with the default "
+                       "256 steps, 2340 in all; the table is read row by row, and refused at its "
+                       "first row that breaks a rule, with nothing written. Durations below 0 ms "
+                       "are kept as a buffer file keeps them, and told: the board holds 0 .. "
+                       "32767 ms. A FILE that does not exist is made with the default "
                        "configuration."));
     command.addArgument(QStringLiteral("CSV"), QStringLiteral("The table to read."));
     command.addRequiredOption(
