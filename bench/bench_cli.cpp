@@ -5,7 +5,8 @@
 // file holds. The board runs in a thread of its own, as a device apart.
 // `--version` shows what starting the process alone costs, and `program`
 // with the board's device path instead of "Comm1" what the port scan of the
-// entry costs.
+// entry costs. `import` of 16 MB of line ends (refused: no step) shows the
+// memory a table of millions of rows costs at its peak.
 //
 //   bench_cli [--runs N]
 
@@ -23,6 +24,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace seq;
 using namespace seq::bench;
@@ -90,7 +97,8 @@ struct Timed {
     QByteArray out;
 };
 
-Timed runCli(const QStringList &arguments)
+// `status`: the exit status the run must end with.
+Timed runCli(const QStringList &arguments, int status = 0)
 {
     QProcess process;
     const qint64 t0 = nowNs();
@@ -100,11 +108,39 @@ Timed runCli(const QStringList &arguments)
     Timed timed;
     timed.ms = double(t1 - t0) / 1e6;
     timed.out = process.readAllStandardOutput();
-    timed.ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    timed.ok =
+        finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == status;
     if (!timed.ok)
         std::fprintf(stderr, "bench_cli: %s failed: %s\n", qPrintable(arguments.join(' ')),
                      process.readAllStandardError().constData());
     return timed;
+}
+
+// The peak resident memory of one run of the command line, in MB, as the
+// system counts it for the process (wait4); negative when it could not run.
+double peakMb(const QStringList &arguments)
+{
+    QList<QByteArray> words{QFile::encodeName(cliProgram())};
+    for (const QString &argument : arguments)
+        words << argument.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 127)
+        return -1;
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 bool writeFile(const QString &path, const Declaration &d)
@@ -150,8 +186,15 @@ bool measure(int runs)
     if (!writeFile(fullFile, *full) || !writeFile(largestFile, *largest))
         return false;
 
+    const QString lineEnds = dir.filePath(QStringLiteral("line-ends.csv"));
+    QFile table(lineEnds);
+    if (!table.open(QIODevice::WriteOnly) ||
+        table.write(QByteArray(16'000'000, '\n')) != 16'000'000)
+        return false;
+    table.close();
+
     const QString link = board.onBoard([](sim::BoardSimulator &b) { return b.linkPath(); });
-    QList<double> start, program, programByPath, check;
+    QList<double> start, program, programByPath, check, importPeak;
     for (int r = 0; r < runs; ++r) {
         const Timed version = runCli({QStringLiteral("--version")});
         const Timed programmed =
@@ -159,13 +202,22 @@ bool measure(int runs)
                     QStringLiteral("Comm1"), QStringLiteral("--quiet")});
         const Timed byPath = runCli({QStringLiteral("program"), fullFile, QStringLiteral("--port"),
                                      link, QStringLiteral("--quiet")});
-        const Timed checked = runCli({QStringLiteral("check"), largestFile});
+        // 2340 steps are more than the board's flash holds: check says so
+        // and ends with 1.
+        const Timed checked = runCli({QStringLiteral("check"), largestFile}, 1);
         if (!version.ok || !programmed.ok || !byPath.ok || !checked.ok)
             return false;
         if (!checked.out.contains("Flash: 32760 of 24064 bytes")) {
             std::fprintf(stderr, "bench_cli: check did not read the whole file\n");
             return false;
         }
+        const double peak =
+            peakMb({QStringLiteral("import"), lineEnds, QStringLiteral("--into"),
+                    dir.filePath(QStringLiteral("into.dat")), QStringLiteral("--sequence"),
+                    QStringLiteral("0"), QStringLiteral("--quiet")});
+        if (peak < 0)
+            return false;
+        importPeak << peak;
         start << version.ms;
         program << programmed.ms;
         programByPath << byPath.ms;
@@ -187,6 +239,8 @@ bool measure(int runs)
            QStringLiteral("ms"), {});
     report(QStringLiteral("check, 2340 steps"), check, QStringLiteral("ms"),
            QStringLiteral("< 50 ms"));
+    report(QStringLiteral("import, 16 MB of line ends: peak resident memory"), importPeak,
+           QStringLiteral("MB"), QStringLiteral("< 100 MB"));
     note(QStringLiteral("load average %1").arg(loadAverage(), 0, 'f', 1));
     return true;
 }

@@ -1,6 +1,8 @@
 #include "cli/CliBoard.h"
 
 #include "data/SequenceData.h"
+#include "files/FileFormat.h"
+#include "files/FileTexts.h"
 #include "flash/FlashTexts.h"
 #include "link/LinkTexts.h"
 #include "link/PortMap.h"
@@ -82,6 +84,11 @@ void ConsoleView::setProgressMaximum(int maximum)
 
 void ConsoleView::report(const FlashOutcome &outcome)
 {
+    using Kind = FlashOutcome::Kind;
+    if (abandoned && (outcome.kind == Kind::Read || outcome.kind == Kind::Verified))
+        return;
+    if (outcome.kind == Kind::DurationUnheld)
+        unheldTold = true;
     tell(programTitle(), flashtext::message(outcome), outcome.succeeded(),
          closesProgress(outcome.kind));
 }
@@ -138,8 +145,17 @@ BoardSession::BoardSession(Console &console, int timeoutMs)
     view_.onEcho = [this](const EchoReport &echo) { onEcho(echo); };
     connect(&watchdog_, &MonotonicTimer::timeout, this, &BoardSession::onTimeout);
     connect(&interrupts_, &InterruptWatch::interrupted, this, [this] {
-        if (session_.flash().isBusy())
-            session_.flash().abort(); // "Abort"
+        if (!session_.flash().isBusy())
+            return;
+        // A board left in the middle of an image would take the next
+        // command as image bytes: programming settles it before it ends.
+        const LinkFlags &flags = d_->flags;
+        if (flags.FlashProgramming && !flags.FlashErasing)
+            console_.note(QStringLiteral("interrupted: the rest of the image goes to the board, "
+                                         "then its flash is erased, so that it takes commands "
+                                         "again (Ctrl+C again ends at once)"));
+        view_.abandoned = true;
+        session_.flash().abortAndSettle(); // "Abort", the board settled
     });
 }
 
@@ -196,6 +212,24 @@ bool BoardSession::saveBuffer(const QString &path)
     return session_.files().saveBuffer().succeeded();
 }
 
+bool BoardSession::writeBuffer(OutputFile &out)
+{
+    StepListModel &steps = session_.steps();
+    steps.clearBreakPoints();
+    steps.storeShownSequence();
+    QString problem;
+    const std::optional<QByteArray> bytes =
+        files::writeBufferFile(*files::BufferData::from(d_->config, d_->store), &problem);
+    if (!bytes) {
+        console_.failure(QStringLiteral("Data not saved: %1: %2").arg(out.path(), problem));
+        return false;
+    }
+    if (!out.write(*bytes, console_))
+        return false;
+    view_.files().inform(filetext::saveTitle(), filetext::dataSaved());
+    return true;
+}
+
 bool BoardSession::transfer(FlashOutcome (FlashOperations::*operation)(), const QString &name,
                             FlashOutcome::Kind success)
 {
@@ -207,13 +241,15 @@ bool BoardSession::transfer(FlashOutcome (FlashOperations::*operation)(), const 
     timedOut_ = false;
     eraseRefused_ = false;
     view_.verifying = false;
+    view_.abandoned = false;
+    view_.unheldTold = false;
     restartWatchdog();
     const FlashOutcome outcome = (session_.flash().*operation)();
     watchdog_.stop();
     // A lost link ends the waits at once and is told from the event loop,
     // as the window tells it once the click has returned.
     QCoreApplication::processEvents();
-    const bool succeeded = outcome.kind == success;
+    const bool succeeded = outcome.kind == success && !view_.abandoned && !view_.unheldTold;
     progress_.close(succeeded);
     // A wait that ended early during the read-back ended the verification.
     const QString stage = view_.verifying ? QStringLiteral("verification") : name;
@@ -227,6 +263,9 @@ bool BoardSession::transfer(FlashOutcome (FlashOperations::*operation)(), const 
                              .arg(stage));
     else if (signalNumber() != 0 && !succeeded)
         console_.failure(QStringLiteral("interrupted: the %1 was aborted").arg(stage));
+    else if (view_.unheldTold && outcome.kind == success)
+        console_.failure(QStringLiteral("the board holds 0 ms for the steps below 0 ms: its "
+                                        "flash is not what the file says"));
     else if (!succeeded && view_.messages().size() == from)
         console_.failure(QStringLiteral("the %1 ended without an answer").arg(name));
     return succeeded;
@@ -242,6 +281,12 @@ void BoardSession::onTimeout()
     if (!session_.flash().isBusy())
         return;
     timedOut_ = true;
+    abandon();
+}
+
+void BoardSession::abandon()
+{
+    view_.abandoned = true;
     session_.flash().abort(); // "Abort"
 }
 
@@ -254,7 +299,7 @@ void BoardSession::onEcho(const EchoReport &echo)
         !session_.flash().isBusy() || eraseRefused_)
         return;
     eraseRefused_ = true;
-    session_.flash().abort(); // "Abort"
+    abandon();
 }
 
 int BoardSession::exitStatus(bool succeeded) const

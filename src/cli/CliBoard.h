@@ -7,14 +7,16 @@
 //
 // A transfer runs as a click of the window runs it, nested waits and all.
 // Two things may end its waits as "Abort" ends them: Ctrl+C (or SIGTERM),
-// and the watchdog, which aborts a transfer once the board has sent nothing
-// for the timeout. Every byte the board sends restarts it: an OnComm of the
-// port (seen before the receive handler takes the bytes) or a read's
-// progress moving on. An erase that the board answers with anything but its
-// acknowledge is aborted at once: the window waits on, the command line
-// fails.
+// which lets programming send the rest of its image and erase the flash
+// first, so that the board is not left waiting for image bytes (see
+// FlashOperations::abortAndSettle), and the watchdog, which aborts a transfer once the board has
+// sent nothing for the timeout. Every byte the board sends restarts it: an OnComm of the port (seen
+// before the receive handler takes the bytes) or a read's progress moving on. An erase that the
+// board answers with anything but its acknowledge is aborted at once: the window waits on, the
+// command line fails.
 
 #include "cli/CliConsole.h"
+#include "cli/CliFiles.h"
 #include "cli/CliProgress.h"
 #include "cli/CliSignals.h"
 #include "data/Declaration.h"
@@ -79,6 +81,14 @@ public:
     bool verifying = false;
     // Raised for everything the board's bytes leave in Echo.
     std::function<void(const EchoReport &)> onEcho;
+    // The command line aborted the transfer (Ctrl+C, the timeout, a refused
+    // erase). A read that had overflowed goes on with what arrived, as the
+    // window's does after "Abort"; its "Data Flash Read!" or "Data Flash
+    // Verified" is then not told, since the command line fails it.
+    bool abandoned = false;
+    // Programming told that steps below 0 ms go as 0 ms: the flash will not
+    // hold what the file says.
+    bool unheldTold = false;
 
     // The messenger of the file commands: what they inform of went well,
     // what they warn of did not.
@@ -144,9 +154,13 @@ public:
     void setVerifyAfterProgramming(bool on) { session_.flash().setVerifyAfterProgramming(on); }
     bool loadConfig(const QString &path);
     bool saveBuffer(const QString &path);
+    // What "Save Buffer" writes, written to a pipe or a device: no dialog,
+    // nothing renamed.
+    bool writeBuffer(OutputFile &out);
 
     // Runs one flash operation, its progress named `name`, with the watchdog
-    // and Ctrl+C armed. True when it ended with the outcome `success`.
+    // and Ctrl+C armed. True when it ended with the outcome `success` and
+    // the command line did not abort it.
     bool transfer(FlashOutcome (FlashOperations::*operation)(), const QString &name,
                   FlashOutcome::Kind success);
 
@@ -168,6 +182,8 @@ private:
     void onEcho(const EchoReport &echo);
     // Arms the watchdog for the whole timeout from now.
     void restartWatchdog();
+    // "Abort", from the command line's side.
+    void abandon();
 
     Console &console_;
     int timeoutMs_;

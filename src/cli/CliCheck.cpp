@@ -4,6 +4,8 @@
 #include "cli/CliFiles.h"
 #include "data/SequenceData.h"
 #include "files/FileKind.h"
+#include "flash/ImageVerification.h"
+#include "link/Commands.h"
 #include "timeline/TimelineModel.h"
 
 #include <QJsonArray>
@@ -99,14 +101,32 @@ bool showSequences(const QString &path, const files::BufferData &data, double se
     for (const QString &line : tooShort)
         console.print(QStringLiteral("  ") + line);
 
+    // Durations a buffer file holds but the board does not: programming
+    // refuses them.
+    const std::vector<UnheldDuration> unheld = unheldDurations(data.sequences, data.stepCount);
+    QJsonArray unheldSteps;
+    if (!unheld.empty())
+        console.print(QStringLiteral("Steps the board cannot hold (0 .. %1 ms):").arg(kMaxStepMs));
+    for (const UnheldDuration &step : unheld) {
+        console.print(QStringLiteral("  Sequence %1, step %2: %3 ms")
+                          .arg(step.sequence)
+                          .arg(step.step)
+                          .arg(step.durationMs));
+        unheldSteps.append(QJsonObject{{QStringLiteral("sequence"), step.sequence},
+                                       {QStringLiteral("step"), step.step},
+                                       {QStringLiteral("durationMs"), step.durationMs}});
+    }
+
     event.insert(QStringLiteral("sequences"), sequences);
     event.insert(QStringLiteral("flashBytes"), report.totalBytes);
     event.insert(QStringLiteral("capacity"), kFlashCapacity);
     event.insert(QStringLiteral("fits"), !report.tooLarge);
     event.insert(QStringLiteral("servoSpeed"), servoSpeed);
+    event.insert(QStringLiteral("unheldDurations"), unheldSteps);
     if (report.tooLarge)
         tellTooLargeForTheBoard(path, report.totalBytes, console);
-    return !report.tooLarge;
+    tellUnheldDurations(path, unheld, console);
+    return !report.tooLarge && unheld.empty();
 }
 
 } // namespace
@@ -120,7 +140,9 @@ int runCheck(const QStringList &arguments)
                        "names, and the steps too short for a servo to arrive, as the timeline "
                        "lists them. Exits with 1 and the reader's message when the file is "
                        "refused, and when the sequences take more than the board's 24064 "
-                       "bytes of flash, told as programming would tell it and by how many bytes."));
+                       "bytes of flash, told as programming would tell it and by how many bytes, "
+                       "or when a step lasts less than 0 ms, which the board cannot hold: every "
+                       "such step is listed."));
     command.addArgument(QStringLiteral("FILE"),
                         QStringLiteral("A buffer file (.dat) or a configuration file (.cfg)."));
     command.addOption({QStringLiteral("servo-speed"),

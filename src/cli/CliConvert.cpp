@@ -47,7 +47,8 @@ int runExport(const QStringList &arguments)
                        QStringLiteral("FORMAT"), QStringLiteral("csv")});
     command.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                        QStringLiteral("Write the table to OUT, whole or not at all, instead of "
-                                      "standard output."),
+                                      "standard output. A pipe or a device (a terminal, "
+                                      "/dev/null) is written to directly."),
                        QStringLiteral("OUT")});
     if (const std::optional<int> status = command.parse(arguments, 1, 1))
         return *status;
@@ -87,7 +88,9 @@ int runExport(const QStringList &arguments)
         console.write(table);
         return kExitOk;
     }
-    if (!saveWhole(output, table, QStringLiteral("Table"), console))
+    const std::unique_ptr<OutputFile> file =
+        OutputFile::open(output, QStringLiteral("Table"), console);
+    if (!file || !file->write(table, console))
         return kExitFailed;
     console.note(QStringLiteral("Sequence %1 (%2) written to %3")
                      .arg(*sequence)
@@ -109,8 +112,10 @@ int runImport(const QStringList &arguments)
                        "commas, semicolons or TABs, and with semicolons or TABs the decimal mark "
                        "may be a comma. The table is held to what a buffer file holds: angles "
                        "-64 .. 63.5 (positions 0 .. 255), durations -32768 .. 32767 ms, at most "
-                       "256 steps, 2340 in all; a table that breaks a rule is refused and nothing "
-                       "is written. A FILE that does not exist is made with the default "
+                       "256 steps, 2340 in all; the table is read row by row, and refused at its "
+                       "first row that breaks a rule, with nothing written. Durations below 0 ms "
+                       "are kept as a buffer file keeps them, and told: the board holds 0 .. "
+                       "32767 ms. A FILE that does not exist is made with the default "
                        "configuration."));
     command.addArgument(QStringLiteral("CSV"), QStringLiteral("The table to read."));
     command.addRequiredOption(
@@ -181,6 +186,7 @@ int runImport(const QStringList &arguments)
             .arg(into));
     if (report.tooLarge)
         tellTooLargeForTheBoard(into, report.totalBytes, console);
+    tellUnheldDurations(into, unheldDurations(data->sequences, data->stepCount), console);
     console.event(QStringLiteral("imported"), {{QStringLiteral("sequence"), *sequence},
                                                {QStringLiteral("steps"), int(table.steps.size())},
                                                {QStringLiteral("file"), into},

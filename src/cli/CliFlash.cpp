@@ -26,7 +26,11 @@ int runProgram(const QStringList &arguments)
             "and compared with the file's sequences, step by step: a board that reset "
             "in the middle may acknowledge all the same and hold something else. The "
             "first sequence and step that differ are told, and the command fails. An "
-            "erase that the board answers with an error fails at once."));
+            "erase that the board answers with an error fails at once. A step below 0 ms, "
+            "which a buffer file holds but the board does not, goes as 0 ms: that is told "
+            "before the erase, and the command fails. Ctrl+C while the image is on its way "
+            "sends the rest of it and erases the flash, so that the board takes commands "
+            "again; a second Ctrl+C ends at once."));
     command.addArgument(QStringLiteral("FILE"), QStringLiteral("The buffer file (.dat)."));
     command.addPortOptions(true);
     command.addOption({QStringLiteral("no-verify"),
@@ -54,7 +58,9 @@ int runRead(const QStringList &arguments)
                        "them with a configuration as a buffer file. The file is written whole or "
                        "not at all: nothing is written when the board has nothing to read or the "
                        "read fails, and an OUT that cannot be saved is refused before the "
-                       "transfer."));
+                       "transfer. A pipe or a device (a terminal, /dev/null) is written to "
+                       "directly. A read whose header announces more than the flash holds "
+                       "fails once the board has sent nothing for the timeout."));
     command.addArgument(QStringLiteral("OUT"), QStringLiteral("The buffer file to write (.dat)."));
     command.addPortOptions(true);
     command.addOption({QStringLiteral("config"),
@@ -66,14 +72,18 @@ int runRead(const QStringList &arguments)
         return *status;
 
     Console console(command.mode());
+    // OUT is tried before the transfer, not found unwritable after it; a
+    // pipe or a device is opened now, before Ctrl+C aborts transfers.
+    const QString path = command.arguments()[0];
+    const std::unique_ptr<OutputFile> out = OutputFile::open(path, QStringLiteral("Data"), console);
+    if (!out || (!out->isDirect() && !canSave(path, QStringLiteral("Data"), console)))
+        return kExitFailed;
     BoardSession board(console, command.timeoutMs());
     const QString config = command.value(QStringLiteral("config"));
-    // OUT is tried before the transfer, not found unwritable after it.
-    const bool ok = canSave(command.arguments()[0], QStringLiteral("Data"), console) &&
-                    (config.isEmpty() || board.loadConfig(config)) && board.open(portOf(command)) &&
+    const bool ok = (config.isEmpty() || board.loadConfig(config)) && board.open(portOf(command)) &&
                     board.transfer(&FlashOperations::CommandRead, QStringLiteral("read"),
                                    FlashOutcome::Kind::Read) &&
-                    board.saveBuffer(command.arguments()[0]);
+                    (out->isDirect() ? board.writeBuffer(*out) : board.saveBuffer(path));
     return board.exitStatus(ok);
 }
 

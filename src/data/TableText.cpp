@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace seq::tabletext {
 
@@ -31,10 +32,11 @@ struct RawRow {
     int line = 0;
 };
 
-// Cuts the text into rows at the line ends outside quotes. A quote opens a
-// quoted field only where a field may begin (at the start of a row or after
-// a separator); one inside a field is left for the split of the fields.
-bool cutRows(QStringView text, QList<RawRow> &rows, Rows &failure)
+// Cuts the text into rows at the line ends outside quotes, handing each to
+// `take` in order until it returns false. A quote opens a quoted field only
+// where a field may begin (at the start of a row or after a separator); one
+// inside a field is left for the split of the fields.
+bool cutRows(QStringView text, const std::function<bool(const RawRow &)> &take, Rows &failure)
 {
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -67,7 +69,8 @@ bool cutRows(QStringView text, QList<RawRow> &rows, Rows &failure)
             continue;
         }
         if (isLineEnd(c)) {
-            rows << RawRow{text.sliced(start, i - start), rowLine};
+            if (!take(RawRow{text.sliced(start, i - start), rowLine}))
+                return true;
             if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             ++i;
@@ -79,7 +82,7 @@ bool cutRows(QStringView text, QList<RawRow> &rows, Rows &failure)
         ++i;
     }
     if (start < n)
-        rows << RawRow{text.sliced(start), rowLine};
+        take(RawRow{text.sliced(start), rowLine});
     return true;
 }
 
@@ -141,37 +144,52 @@ bool Row::blank() const
                        [](const QString &f) { return f.trimmed().isEmpty(); });
 }
 
+namespace {
+
+// Splits one row into its fields; the reason when it cannot be split.
+std::optional<QString> splitRow(const RawRow &row, Row &split)
+{
+    QList<QChar> held;
+    for (const char16_t separator : kSeparators)
+        if (row.text.contains(QChar(separator)))
+            held << QChar(separator);
+    // The separator that makes a step, else the first that splits the
+    // row, else the first it holds.
+    split = Row{{}, row.line, held.isEmpty() ? QLatin1Char(',') : held.front()};
+    std::optional<QString> refused = splitFields(row.text, split.separator, split.fields);
+    bool chosen = false;
+    for (const QChar separator : held) {
+        QStringList fields;
+        if (splitFields(row.text, separator, fields))
+            continue;
+        if (!chosen || fields.size() == kStepFields) {
+            split.fields = fields;
+            split.separator = separator;
+            refused.reset();
+            chosen = true;
+        }
+        if (fields.size() == kStepFields)
+            break;
+    }
+    return refused;
+}
+
+} // namespace
+
 Rows splitRows(QStringView text)
 {
     Rows result;
     QList<RawRow> raw;
-    if (!cutRows(text, raw, result))
+    const auto keep = [&raw](const RawRow &row) {
+        raw << row;
+        return true;
+    };
+    if (!cutRows(text, keep, result))
         return result;
     result.rows.reserve(raw.size());
     for (const RawRow &row : raw) {
-        QList<QChar> held;
-        for (const char16_t separator : kSeparators)
-            if (row.text.contains(QChar(separator)))
-                held << QChar(separator);
-        // The separator that makes a step, else the first that splits the
-        // row, else the first it holds.
-        Row split{{}, row.line, held.isEmpty() ? QLatin1Char(',') : held.front()};
-        std::optional<QString> refused = splitFields(row.text, split.separator, split.fields);
-        bool chosen = false;
-        for (const QChar separator : held) {
-            QStringList fields;
-            if (splitFields(row.text, separator, fields))
-                continue;
-            if (!chosen || fields.size() == kStepFields) {
-                split.fields = fields;
-                split.separator = separator;
-                refused.reset();
-                chosen = true;
-            }
-            if (fields.size() == kStepFields)
-                break;
-        }
-        if (refused) {
+        Row split;
+        if (const std::optional<QString> refused = splitRow(row, split)) {
             result.rows.clear();
             result.failedLine = row.line;
             result.reason = *refused;
@@ -180,6 +198,22 @@ Rows splitRows(QStringView text)
         result.rows << split;
     }
     return result;
+}
+
+bool forEachRow(QStringView text, const std::function<bool(Row &&)> &take, Rows &failure)
+{
+    bool split = true;
+    const auto splitAndTake = [&](const RawRow &raw) {
+        Row row;
+        if (const std::optional<QString> refused = splitRow(raw, row)) {
+            failure.failedLine = raw.line;
+            failure.reason = *refused;
+            split = false;
+            return false;
+        }
+        return take(std::move(row));
+    };
+    return cutRows(text, splitAndTake, failure) && split;
 }
 
 std::optional<double> numberOf(const QString &field, QChar separator)

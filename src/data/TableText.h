@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace seq::tabletext {
@@ -54,6 +55,13 @@ struct Rows {
 };
 
 Rows splitRows(QStringView text);
+
+// The rows of a text one at a time, in order: each is handed to `take` as
+// soon as it is split, and nothing is kept of it here, so that a reader that
+// needs a few rows of a large text holds no more. Stops when `take` returns
+// false. False, with the line and the reason in `failure` (whose rows stay
+// empty), when a row cannot be split; the rows before it have been taken.
+bool forEachRow(QStringView text, const std::function<bool(Row &&)> &take, Rows &failure);
 
 // The value of a number field of `row`'s fields; nothing when it is not a
 // number.

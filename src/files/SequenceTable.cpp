@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace seq::files {
 
@@ -24,6 +25,9 @@ constexpr int kFields = kChannels + 1;
 constexpr int kLowestPosition = 1;
 constexpr int kHighestPosition = 255;
 constexpr int kShortestStoredMs = -32768;
+// The angles of positions 0 and 255.
+constexpr double kLowestAngle = (0 - kCentre) / 2.0;
+constexpr double kHighestAngle = (kHighestPosition - kCentre) / 2.0;
 
 // A field as a CSV row holds it.
 QString csvField(const QString &text)
@@ -66,14 +70,14 @@ std::optional<QString> readStep(const tabletext::Row &row, TableStep &step)
         const std::optional<double> angle = angleOf(field, row.separator);
         if (!angle)
             return QStringLiteral("field %1, %2, is not an angle").arg(c + 1).arg(quoted(field));
-        // As the angle boxes turn their text into a position, over every
-        // position a buffer file holds.
-        const double position = std::floor(2.0 * *angle + kCentre);
-        if (!(position >= 0 && position <= kHighestPosition))
+        // The angles of the positions a buffer file holds, 0 .. 255; within
+        // them an angle becomes a position as the angle boxes turn their
+        // text into one, rounded down to a half degree.
+        if (!(*angle >= kLowestAngle && *angle <= kHighestAngle))
             return QStringLiteral("field %1, %2, is outside -64 .. 63.5 degrees")
                 .arg(c + 1)
                 .arg(quoted(field));
-        step.positions[c] = std::uint8_t(position);
+        step.positions[c] = std::uint8_t(std::floor(2.0 * *angle + kCentre));
     }
     const QString &time = row.fields[kChannels];
     const std::optional<double> ms = tabletext::numberOf(time, row.separator);
@@ -192,38 +196,92 @@ QString TableRead::describe() const
     return line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(reason) : reason;
 }
 
+namespace {
+
+// Takes the rows of a table one by one, holding only its steps: a run of
+// empty rows is only counted until a row follows it (then its first row is
+// refused) or the table ends (then it is ignored).
+class TableReader {
+public:
+    // False once the table is refused.
+    bool take(tabletext::Row &&row)
+    {
+        const qsizetype index = rows_++;
+        if (row.blank()) {
+            if (!blank_)
+                blank_ = std::pair{index, std::move(row)};
+            return true;
+        }
+        if (blank_) {
+            // Empty rows before a row that is not: the first is refused.
+            auto [blankIndex, blankRow] = std::move(*blank_);
+            blank_.reset();
+            if (!takeRow(blankRow, blankIndex))
+                return false;
+        }
+        return takeRow(row, index);
+    }
+
+    TableRead result()
+    {
+        if (read_.ok() && !anyRow_)
+            return refused(1, QStringLiteral("there is no header row and no step"));
+        return std::move(read_);
+    }
+
+private:
+    // Row `index` of the table, one that is not at its end.
+    bool takeRow(const tabletext::Row &row, qsizetype index)
+    {
+        anyRow_ = true;
+        if (index == 0) {
+            if (tabletext::isHeader(row)) {
+                first_ = 1;
+                return true;
+            }
+            if (const std::optional<QString> wrong = checkHeader(row))
+                return refuse(row.line, *wrong);
+        }
+        if (index - first_ >= kSteps)
+            return refuse(row.line, QStringLiteral("more than 256 steps"));
+        if (row.blank())
+            return refuse(row.line, QStringLiteral("the row is empty"));
+        TableStep step;
+        if (const std::optional<QString> wrong = readStep(row, step))
+            return refuse(row.line, *wrong);
+        read_.steps << step;
+        return true;
+    }
+
+    bool refuse(int line, const QString &reason)
+    {
+        read_ = refused(line, reason);
+        return false;
+    }
+
+    TableRead read_;
+    qsizetype rows_ = 0;
+    qsizetype first_ = 0; // 1 after a header row
+    bool anyRow_ = false;
+    std::optional<std::pair<qsizetype, tabletext::Row>> blank_;
+};
+
+} // namespace
+
 TableRead sequenceFromCsv(QByteArrayView bytes)
 {
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    tabletext::Rows split = tabletext::splitRows(text);
-    if (!split.ok())
-        return refused(split.failedLine, split.reason);
-    QList<tabletext::Row> &rows = split.rows;
-    while (!rows.isEmpty() && rows.constLast().blank())
-        rows.removeLast();
-    if (rows.isEmpty())
-        return refused(1, QStringLiteral("there is no header row and no step"));
-    qsizetype first = 0;
-    if (tabletext::isHeader(rows.front()))
-        first = 1;
-    else if (const std::optional<QString> wrong = checkHeader(rows.front()))
-        return refused(rows.front().line, *wrong);
-
-    TableRead read;
-    for (qsizetype r = first; r < rows.size(); ++r) {
-        const tabletext::Row &row = rows[r];
-        if (r - first >= kSteps)
-            return refused(row.line, QStringLiteral("more than 256 steps"));
-        if (row.blank())
-            return refused(row.line, QStringLiteral("the row is empty"));
-        TableStep step;
-        if (const std::optional<QString> wrong = readStep(row, step))
-            return refused(row.line, *wrong);
-        read.steps << step;
-    }
-    return read;
+    // The rows are taken as they are split, and the reading stops at the
+    // first refused: a table of millions of rows costs no more than its
+    // first 257.
+    TableReader reader;
+    tabletext::Rows failure;
+    if (!tabletext::forEachRow(
+            text, [&reader](tabletext::Row &&row) { return reader.take(std::move(row)); }, failure))
+        return refused(failure.failedLine, failure.reason);
+    return reader.result();
 }
 
 } // namespace seq::files

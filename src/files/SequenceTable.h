@@ -21,10 +21,11 @@
 //   texts are not used, the labels belong to the configuration. A first row
 //   that is neither a header nor thirteen numbers is refused as a header;
 // - every other row is a step of thirteen fields: twelve angles, each a
-//   decimal number (an optional "°" after it) turned into a position as the
-//   angle boxes turn their text into one, floor(2 * angle + 128), which must
-//   be 0..255 (-64 .. 63.5 degrees); then the duration, a whole number of ms
-//   within -32768..32767, as a buffer file holds it;
+//   decimal number (an optional "°" after it) within -64 .. 63.5 degrees
+//   (the angles of positions 0..255), turned into a position as the angle
+//   boxes turn their text into one, floor(2 * angle + 128); then the
+//   duration, a whole number of ms within -32768..32767, as a buffer file
+//   holds it;
 // - at most 256 steps; empty rows at the end are ignored, any other empty
 //   row is refused. Line ends may be LF, CR LF or CR; a byte-order mark
 //   before the first row is skipped.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace seq {
 
@@ -83,6 +84,12 @@ void FlashOperations::abort()
     view_.setAbortEnabled(false);
 }
 
+void FlashOperations::abortAndSettle()
+{
+    abort();
+    settleOnAbort_ = true;
+}
+
 void FlashOperations::stopLiveActivity()
 {
     view_.stopLiveActivity();
@@ -125,7 +132,10 @@ FlashOperations::WaitEnd FlashOperations::awaitReply()
 
 FlashOutcome FlashOperations::CommandErase()
 {
-    return mayStart() ? erase() : FlashOutcome{Kind::NotStarted};
+    if (!mayStart())
+        return {Kind::NotStarted};
+    settleOnAbort_ = false;
+    return erase();
 }
 
 FlashOutcome FlashOperations::erase()
@@ -161,6 +171,7 @@ FlashOutcome FlashOperations::CommandFlash()
 {
     if (!mayStart())
         return {Kind::NotStarted};
+    settleOnAbort_ = false;
     const OffsetReport report = list_.storeShownSequence();
     view_.setByteLabel(report.byteCaption);
     if (report.tooLarge) {
@@ -169,6 +180,12 @@ FlashOutcome FlashOperations::CommandFlash()
     }
     if (!link_.requirePort())
         return {Kind::NoPort};
+    // A step of less than 0 ms goes as 0 ms: the user hears of it first.
+    if (const auto unheld = unheldDurations(store_.Sequences, store_.StepCount); !unheld.empty()) {
+        FlashOutcome warning{Kind::DurationUnheld};
+        warning.unheld = unheld.front();
+        tell(warning);
+    }
 
     BusyScope busy(*this);
     stopLiveActivity();
@@ -222,8 +239,10 @@ void FlashOperations::stageImage()
 std::optional<FlashOutcome> FlashOperations::sendImage()
 {
     const auto stop = [this](const FlashOutcome &outcome) {
+        // An abort told before the board was settled is the outcome.
+        const std::optional<FlashOutcome> told = std::exchange(settling_, std::nullopt);
         endProgramming();
-        return std::optional<FlashOutcome>(tell(outcome));
+        return std::optional<FlashOutcome>(told ? *told : tell(outcome));
     };
     if (!link_.PortOpen())
         return stop({Kind::Ended});
@@ -232,14 +251,8 @@ std::optional<FlashOutcome> FlashOperations::sendImage()
     for (const char byte : ProgramHeader(headerOfStore(store_)))
         link_.sendByte(std::uint8_t(byte));
     flags_.ReplyDone = false;
-    switch (awaitReply()) {
-    case WaitEnd::Reply:
-        break;
-    case WaitEnd::Abort:
-        return stop({Kind::Aborted});
-    case WaitEnd::Quiet:
-        return stop({Kind::Ended});
-    }
+    if (const std::optional<FlashOutcome> ended = awaitAcknowledge(-1))
+        return stop(*ended);
     flags_.ReplyDone = false;
 
     // Each block goes out in one write, up to the byte the board acknowledges;
@@ -256,27 +269,59 @@ std::optional<FlashOutcome> FlashOperations::sendImage()
             block[k - start] = char(transfer_.TransferBuffer[k / kBytesPerStep][k % kBytesPerStep]);
         flags_.ReplyDone = false;
         link_.sendBytes(block);
-        for (int k = start + (step - start % step) % step; k < end; k += step)
+        for (int k = start + (step - start % step) % step; k < end && !settling_; k += step)
             view_.setProgressValue(k);
         if (end % kBlockBytes == 0) {
-            switch (awaitReply()) {
-            case WaitEnd::Reply:
-                break;
-            case WaitEnd::Abort:
-                return stop({Kind::Aborted, end - 1});
-            case WaitEnd::Quiet:
-                return stop({Kind::Ended});
-            }
+            if (const std::optional<FlashOutcome> ended = awaitAcknowledge(end - 1))
+                return stop(*ended);
         }
     }
     if (!link_.PortOpen())
         return stop({Kind::Ended});
+    if (settling_)
+        return settleAbortedImage();
     return std::nullopt;
+}
+
+// Waits for the acknowledge of the header (`lastByte` -1) or of the block
+// that ends with image byte `lastByte`. Nothing when it came; else how the
+// programming ends. The first abort after abortAndSettle() is told at once,
+// and the wait goes on.
+std::optional<FlashOutcome> FlashOperations::awaitAcknowledge(int lastByte)
+{
+    for (;;) {
+        switch (awaitReply()) {
+        case WaitEnd::Reply:
+            return std::nullopt;
+        case WaitEnd::Quiet:
+            return FlashOutcome{Kind::Ended};
+        case WaitEnd::Abort:
+            break;
+        }
+        const FlashOutcome aborted{Kind::Aborted, lastByte};
+        if (!settleOnAbort_ || settling_)
+            return aborted;
+        settling_ = tell(aborted);
+        flags_.AbortRequested = false;
+        view_.setProgressVisible(false);
+    }
+}
+
+// The board has taken the whole of an aborted image and stored it: the flash
+// is erased again (told as the first stage's erase is), then the programming
+// ends as aborted.
+FlashOutcome FlashOperations::settleAbortedImage()
+{
+    const FlashOutcome aborted = *std::exchange(settling_, std::nullopt);
+    erase();
+    endProgramming();
+    return aborted;
 }
 
 void FlashOperations::endProgramming()
 {
     programmed_.reset();
+    settleOnAbort_ = false;
     flags_.FlashProgramming = false;
     if (changedBeforeImage_ && *changedBeforeImage_)
         store_.SequencesChanged = true; // an aborted transfer changes nothing
@@ -320,6 +365,7 @@ FlashOutcome FlashOperations::CommandRead()
 {
     if (!mayStart())
         return {Kind::NotStarted};
+    settleOnAbort_ = false;
     // With no port nothing changes, not even the store.
     if (!link_.requirePort())
         return {Kind::NoPort};

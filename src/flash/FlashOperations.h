@@ -57,6 +57,14 @@ public:
     FlashOutcome CommandRead();  // "Read Seq."
     FlashOutcome CommandErase(); // "Erease"
     void abort();                // "Abort": AbortRequested, and the button disables itself
+    // "Abort" for a caller that may not leave the board in the middle of an
+    // exchange (the command line on Ctrl+C). Programming whose image is on
+    // its way tells "Operation Aborted!..." as abort() has it told, then
+    // goes on without progress: the rest of the image, block by block with
+    // the board's acknowledges, so that the board ends the exchange, and an
+    // erase, so that none of the aborted image stays. Another abort on the
+    // way leaves the board as it stands. Any other wait ends as by abort().
+    void abortAndSettle();
 
     // The window closes or the program quits: a waiting operation ends as an
     // abort without further messages, and no operation starts any more.
@@ -89,6 +97,8 @@ private:
     FlashOutcome erase();
     void stageImage();
     std::optional<FlashOutcome> sendImage();
+    std::optional<FlashOutcome> awaitAcknowledge(int lastByte);
+    FlashOutcome settleAbortedImage();
     void endProgramming();
     FlashOutcome verifyImage();
 
@@ -108,6 +118,9 @@ private:
     std::optional<bool> changedBeforeImage_;
     bool closing_ = false;
     bool verify_ = false;
+    bool settleOnAbort_ = false; // abortAndSettle() since the operation began
+    // The abort told while the rest of the image goes out to settle the board.
+    std::optional<FlashOutcome> settling_;
     // What the image being programmed holds, while verification is on.
     std::unique_ptr<ProgrammedImage> programmed_;
 };

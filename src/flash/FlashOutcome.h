@@ -13,19 +13,20 @@ namespace seq {
 
 struct FlashOutcome {
     enum class Kind {
-        NotStarted,    // another operation runs, or the window closes: nothing happened
-        NoPort,        // no port is open; the link has told the user
-        TooLarge,      // the sequences do not fit the flash: nothing was sent
-        Erased,        // the board acknowledged the erase
-        Programmed,    // the board acknowledged the whole image
-        Verified,      // the flash read back holds what was programmed
-        VerifyUnread,  // the flash could not be read back to compare it
-        VerifyDiffers, // the flash read back differs from the image: `difference`
-        Read,          // the flash was read and replaced the store
-        NothingToRead, // the board holds no steps
-        ReadingError,  // the read was aborted, or what arrived does not convert
-        Aborted,       // "Abort" ended a wait; `lastByteSent` when the image was on its way
-        Ended,         // the link was lost or the window closes: nothing more to say
+        NotStarted,     // another operation runs, or the window closes: nothing happened
+        NoPort,         // no port is open; the link has told the user
+        TooLarge,       // the sequences do not fit the flash: nothing was sent
+        DurationUnheld, // told before programming: a step lasts less than 0 ms (`unheld`)
+        Erased,         // the board acknowledged the erase
+        Programmed,     // the board acknowledged the whole image
+        Verified,       // the flash read back holds what was programmed
+        VerifyUnread,   // the flash could not be read back to compare it
+        VerifyDiffers,  // the flash read back differs from the image: `difference`
+        Read,           // the flash was read and replaced the store
+        NothingToRead,  // the board holds no steps
+        ReadingError,   // the read was aborted, or what arrived does not convert
+        Aborted,        // "Abort" ended a wait; `lastByteSent` when the image was on its way
+        Ended,          // the link was lost or the window closes: nothing more to say
     };
     FlashOutcome(Kind k = Kind::NotStarted, int lastByte = -1,
                  std::optional<ImageDifference> differsAt = std::nullopt)
@@ -39,6 +40,7 @@ struct FlashOutcome {
     // The index of the last image byte sent when "Abort" ended the image, else -1.
     int lastByteSent;
     std::optional<ImageDifference> difference; // for VerifyDiffers
+    std::optional<UnheldDuration> unheld;      // for DurationUnheld, the first such step
     bool operator==(const FlashOutcome &) const = default;
 
     // Whether the operation did what it was asked to.

@@ -55,6 +55,18 @@ inline QString verifyUnread()
         "FlashTexts", "Verify Failed! The board's flash could not be read back to compare it.");
 }
 
+// Told before programming: "Sequence 2, step 5 lasts -40 ms, which the
+// board cannot hold: steps below 0 ms are programmed as 0 ms."
+inline QString durationUnheld(const UnheldDuration &step)
+{
+    return QCoreApplication::translate("FlashTexts",
+                                       "Sequence %1, step %2 lasts %3 ms, which the board cannot "
+                                       "hold: steps below 0 ms are programmed as 0 ms.")
+        .arg(step.sequence)
+        .arg(step.step)
+        .arg(step.durationMs);
+}
+
 // The message that tells `outcome` (empty for one that is not told).
 inline QString message(const FlashOutcome &outcome)
 {
@@ -62,6 +74,8 @@ inline QString message(const FlashOutcome &outcome)
     switch (outcome.kind) {
     case Kind::TooLarge:
         return outOfMemoryMessage();
+    case Kind::DurationUnheld:
+        return outcome.unheld ? durationUnheld(*outcome.unheld) : QString();
     case Kind::Erased:
         return erased();
     case Kind::Programmed:

@@ -47,6 +47,20 @@ std::optional<ImageDifference> firstDifferentStep(const SequenceRecord &programm
 
 } // namespace
 
+std::vector<UnheldDuration> unheldDurations(const std::array<SequenceRecord, kSequences> &sequences,
+                                            const std::array<std::int16_t, kSequences> &stepCount)
+{
+    std::vector<UnheldDuration> unheld;
+    for (int i = 0; i < kSequences; ++i) {
+        const int steps = std::clamp<int>(stepCount[i], 0, kSteps);
+        for (int k = 0; k < steps; ++k) {
+            if (sequences[i].StepTime[k] < 0)
+                unheld.push_back({i, k, sequences[i].StepTime[k]});
+        }
+    }
+    return unheld;
+}
+
 std::unique_ptr<ProgrammedImage>
 programmedImage(const SequenceStore &store, const std::array<StepRecord, kTransferRecords> &staged)
 {
@@ -62,6 +76,10 @@ programmedImage(const SequenceStore &store, const std::array<StepRecord, kTransf
     staging.headerValid = true;
     // Every staged duration fits: it was a 16-bit duration rounded to 20 ms.
     convertReadImageUpTo(staging, staged, image->sequences);
+    // A duration below 0 ms went as 0 ms; the board holds what the work
+    // says only where it holds that duration.
+    for (const UnheldDuration &step : unheldDurations(store.Sequences, store.StepCount))
+        image->sequences[step.sequence].StepTime[step.step] = std::int16_t(step.durationMs);
     return image;
 }
 

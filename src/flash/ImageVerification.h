@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace seq {
 
@@ -22,9 +23,24 @@ struct ProgrammedImage {
 };
 
 // What was staged from `store` into `staged` (record j the j-th step of the
-// image, as programming stages it).
+// image, as programming stages it), with the durations below 0 ms of the
+// store, which went as 0 ms: the flash read back then differs there.
 std::unique_ptr<ProgrammedImage>
 programmedImage(const SequenceStore &store, const std::array<StepRecord, kTransferRecords> &staged);
+
+// A step whose duration the board cannot hold: its durations count up from
+// 0 ms, and the image carries a negative one as 0.
+struct UnheldDuration {
+    int sequence = 0;
+    int step = 0;
+    int durationMs = 0;
+    bool operator==(const UnheldDuration &) const = default;
+};
+
+// Every such step among the first stepCount[i] steps of each sequence i, in
+// image order.
+std::vector<UnheldDuration> unheldDurations(const std::array<SequenceRecord, kSequences> &sequences,
+                                            const std::array<std::int16_t, kSequences> &stepCount);
 
 // The first step at which the flash read back differs from the image.
 struct ImageDifference {

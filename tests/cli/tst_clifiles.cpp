@@ -274,6 +274,52 @@ private Q_SLOTS:
         QCOMPARE(imported.errLines(), told(target));
     }
 
+    // Durations below 0 ms, which a buffer file holds but the board does not
+    // (they would go as 0 ms), fail the check, listed and told as
+    // programming tells them; an import that makes them is done and says so.
+    void checkDurationsTheBoardCannotHold()
+    {
+        auto d = filled({0, 0, 5});
+        d->store.Sequences[2].StepTime[1] = -20;
+        d->store.Sequences[2].StepTime[4] = -32768;
+        Files files;
+        const QString path = files.write("below.dat", bufferFileOf(*d));
+        const CliRun run = runCli({"check", path});
+        QCOMPARE(run.exitCode, 1);
+        const QStringList lines = run.outLines();
+        const qsizetype at = lines.indexOf("Steps the board cannot hold (0 .. 32767 ms):");
+        QVERIFY2(at > 0, run.shown());
+        QCOMPARE(lines.mid(at + 1),
+                 (QStringList{"  Sequence 2, step 1: -20 ms", "  Sequence 2, step 4: -32768 ms"}));
+        const QStringList told{
+            "Sequence 2, step 1 lasts -20 ms, which the board cannot hold: steps below 0 ms "
+            "are programmed as 0 ms.",
+            path + ": 2 steps last less than 0 ms, which the board cannot hold"};
+        QCOMPARE(run.errLines(), told);
+
+        const CliRun json = runCli({"check", path, "--json"});
+        QCOMPARE(json.exitCode, 1);
+        QJsonObject event;
+        for (const QString &line : json.outLines()) {
+            const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+            if (object.value("event") == QJsonValue("check"))
+                event = object;
+        }
+        QCOMPARE(event.value("unheldDurations").toArray().size(), 2);
+        QCOMPARE(event.value("unheldDurations").toArray()[1].toObject().value("durationMs"),
+                 QJsonValue(-32768));
+
+        const QString table = files.write(
+            "t.csv", files::sequenceToCsv(files::stepsOf(d->store.Sequences[2], 5),
+                                          files::ConfigData::from(d->config).channelLabel));
+        const QString target = files.path("new.dat");
+        const CliRun imported = runCli({"import", table, "--into", target, "--sequence", "2"});
+        QVERIFY2(imported.exitCode == 0, imported.shown());
+        QCOMPARE(imported.errLines(),
+                 (QStringList{told[0], target + ": 2 steps last less than 0 ms, which the board "
+                                                "cannot hold"}));
+    }
+
     // A sequence out through CSV and back into a file where it was emptied
     // gives the original file byte for byte; --output writes the same table.
     void csvRoundTrip()
@@ -395,6 +441,10 @@ private Q_SLOTS:
             << header + good + "0,0,0,0,0,0,0,0,0,0,0,64,100\n"
             << QList<int>{5} << false
             << "walk.csv: line 3: field 12, \"64\", is outside -64 .. 63.5 degrees";
+        QTest::newRow("angle above 63.5 degrees")
+            << header + good + "0,0,0,0,0,63.75,0,0,0,0,0,0,100\n"
+            << QList<int>{5} << false
+            << "walk.csv: line 3: field 6, \"63.75\", is outside -64 .. 63.5 degrees";
         QTest::newRow("duration too long")
             << header + "0,0,0,0,0,0,0,0,0,0,0,0,40000\n"
             << QList<int>{5} << false << "is outside -32768 .. 32767 ms";

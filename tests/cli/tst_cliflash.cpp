@@ -222,6 +222,88 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+    void overflowedReadFails_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("read") << "read"
+                              << "read";
+        QTest::newRow("program's read-back") << "program"
+                                             << "verification";
+    }
+
+    // A read header that announces more than the flash holds ("Overflow!")
+    // leaves the read waiting for bytes that never come. The window goes on
+    // with what arrived once "Abort" is pressed; the command line, whose
+    // timeout aborted it, fails: no file, no "Data Flash Read!" nor
+    // "Verified", status 1.
+    void overflowedReadFails()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, stage);
+        sim::BoardOptions options;
+        options.flash = flashWith({2});
+        options.fault = *sim::FaultSetting::parse("read-overflow");
+        Board rig(options);
+        QVERIFY(rig.start());
+        QTemporaryDir dir;
+        std::unique_ptr<Declaration> d;
+        const QString source = writeSource(dir, {2}, d);
+        const QString out = dir.filePath(QStringLiteral("out.dat"));
+        const CliRun run = runCli(
+            {command, command == "read" ? out : source, "--port", "Comm1", "--timeout", "1"});
+        QVERIFY2(run.exitCode == 1, run.shown());
+        QVERIFY2(run.errLines().contains("Echo: Overflow!"), run.shown());
+        QVERIFY2(run.err.contains(QStringLiteral("the board sent nothing for 1 s: the %1 was "
+                                                 "aborted")
+                                      .arg(stage)),
+                 run.shown());
+        QVERIFY2(!run.out.contains("Data Flash Read!"), run.shown());
+        QVERIFY2(!run.out.contains("Verified"), run.shown());
+        QVERIFY(!run.out.contains("Data Saved!"));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void programStepsBelowZero_data()
+    {
+        QTest::addColumn<bool>("verify");
+        QTest::newRow("read back") << true;
+        QTest::newRow("--no-verify") << false;
+    }
+
+    // A buffer file holds durations below 0 ms; the board holds 0 .. 32767
+    // ms and gets 0 ms for them, as the window programs them. The user is
+    // told so first, the read-back finds the board's 0 ms where the file
+    // says otherwise, and the command fails: never "Verified", never 0.
+    void programStepsBelowZero()
+    {
+        QFETCH(bool, verify);
+        Board rig;
+        QVERIFY(rig.start());
+        QTemporaryDir dir;
+        std::unique_ptr<Declaration> d;
+        QString source = writeSource(dir, {3, 2}, d);
+        d->store.Sequences[1].StepTime[1] = -32768;
+        QVERIFY(writeBytes(source, bufferFileOf(*d)));
+        QStringList arguments{"program", source, "--port", "Comm1"};
+        if (!verify)
+            arguments << "--no-verify";
+        const CliRun run = runCli(arguments);
+        QVERIFY2(run.exitCode == 1, run.shown());
+        QCOMPARE(run.errLines().value(0),
+                 QStringLiteral("Sequence 1, step 1 lasts -32768 ms, which the board cannot hold: "
+                                "steps below 0 ms are programmed as 0 ms."));
+        QVERIFY2(!run.out.contains("Verified"), run.shown());
+        QVERIFY(run.outLines().contains("Data Flash Programmed!"));
+        QCOMPARE(run.errLines().constLast(),
+                 verify ? QStringLiteral("Verify Failed! The board's flash differs from what was "
+                                         "programmed at sequence 1, step 1: the step lasts 0 ms "
+                                         "instead of -32768 ms.")
+                        : QStringLiteral("servo-sequencer-cli: the board holds 0 ms for the steps "
+                                         "below 0 ms: its flash is not what the file says"));
+        QTRY_COMPARE(rig.board->flash().image().size(), 5 * kBytesPerStep);
+    }
+
     // The board goes away in the middle of programming: the window's
     // message, a failure, no wait.
     void boardGoesAway()
@@ -308,23 +390,25 @@ private Q_SLOTS:
 
     // Ctrl+C in the middle of a transfer aborts it as "Abort" does and ends
     // the program with 130. After a read the board is back to taking single
-    // commands, and the next program on the port finds it so.
+    // commands, and the next program on the port finds it so. Programming
+    // first sends the rest of its image and erases the flash: a board left
+    // waiting for image bytes would take the next command as one of them.
     void interruptedMidTransfer()
     {
         QFETCH(QString, command);
         const bool reading = command == QLatin1String("read");
         sim::BoardOptions options;
         // A paced read of 150 steps takes 2.5 s; each acknowledge of a slow
-        // board takes 200 ms.
+        // board takes 100 ms, 28 blocks of the image 2.8 s.
         options.paced = reading;
         options.flash = flashWith({150});
         if (!reading)
-            options.fault = *sim::FaultSetting::parse("slow-ack:200");
+            options.fault = *sim::FaultSetting::parse("slow-ack:100");
         Board rig(options);
         QVERIFY(rig.start());
         QTemporaryDir dir;
         std::unique_ptr<Declaration> d;
-        const QString source = writeSource(dir, kFullImage, d);
+        const QString source = writeSource(dir, {256, 256}, d);
         const QString out = dir.filePath(QStringLiteral("out.dat"));
 
         CliProcess cli;
@@ -357,6 +441,24 @@ private Q_SLOTS:
         if (!reading) {
             // Erased, and nothing stored of the image.
             QVERIFY(rig.board->flash().isErased());
+            // The board answers a read at once: its flash holds nothing.
+            const CliRun read = runCli({"read", out, "--port", "Comm1", "--timeout", "2"});
+            QVERIFY2(read.errLines().contains("Nothing to Read!"), read.shown());
+            QVERIFY2(!read.err.contains("Reading Error!"), read.shown());
+            QVERIFY2(run.errLines().contains("interrupted: the rest of the image goes to the "
+                                             "board, then its flash is erased, so that it takes "
+                                             "commands again (Ctrl+C again ends at once)"),
+                     run.shown());
+            QCOMPARE(run.outLines().count("Data Flash Erased"), 2);
+            // And it takes an image again, which reads back whole.
+            std::unique_ptr<Declaration> small;
+            const QString next = writeSource(dir, {3, 0, 2}, small);
+            const CliRun program = runCli({"program", next, "--port", "Comm1", "--timeout", "2"});
+            QVERIFY2(program.exitCode == 0, program.shown());
+            const CliRun back =
+                runCli({"read", out, "--port", "Comm1", "--timeout", "2", "--config", next});
+            QVERIFY2(back.exitCode == 0, back.shown());
+            QCOMPARE(fileBytes(out), fileBytes(next));
             return;
         }
         // The board sends the rest of its answer by itself; then it takes

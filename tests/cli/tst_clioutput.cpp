@@ -6,6 +6,7 @@
 
 #include "cli/CliProcess.h"
 #include "support/BoardExchange.h"
+#include "support/RawPty.h"
 #include "support/TempRuntimeDir.h"
 
 #include <QDir>
@@ -13,6 +14,10 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace seq;
 using namespace seq::test;
@@ -33,6 +38,47 @@ std::unique_ptr<Declaration> withSteps(const QList<int> &counts)
     }
     return d;
 }
+
+// The kind of file at `path` (S_IFREG, S_IFIFO, S_IFCHR...), links followed.
+mode_t kindOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+// The reading end of a FIFO made in `folder`, open before a writer comes, so
+// that the writer's open does not wait; what was written is read at the end.
+class Fifo {
+public:
+    explicit Fifo(const QString &path)
+        : path_(path)
+    {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
+            fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~Fifo()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fifo(const Fifo &) = delete;
+    Fifo &operator=(const Fifo &) = delete;
+    bool isValid() const { return fd_ >= 0; }
+    const QString &path() const { return path_; }
+    QByteArray readAll()
+    {
+        QByteArray bytes;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, n);
+        return bytes;
+    }
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
 
 class Folder {
 public:
@@ -132,7 +178,78 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path), bytes);
     }
 
+    // --output that names a pipe or a device is written to directly: the
+    // pipe's reader and the terminal get the table, the pipe stays a pipe
+    // and the device a device, and a device that takes nothing (/dev/full)
+    // is a failure. One function, in this order: /dev/full is only tried
+    // once the pipe and the terminal have shown that nothing is renamed
+    // over what --output names (as root a rename would replace /dev/full).
+    // import refuses a FILE that is not a regular file, and leaves it.
+    void exportIntoAPipeOrADevice()
+    {
+        Folder files;
+        const QString path = files.write("walk.dat", bufferFileOf(*withSteps({0, 12})));
+        const CliRun expected = runCli({"export", path, "--sequence", "1"});
+        QVERIFY2(expected.exitCode == 0, expected.shown());
+
+        Fifo fifo(files.path("table.pipe"));
+        QVERIFY(fifo.isValid());
+        CliRun run = runCli({"export", path, "--sequence", "1", "-o", fifo.path()}, 20000);
+        QVERIFY2(run.exitCode == 0, run.shown());
+        QCOMPARE(kindOf(fifo.path()), mode_t(S_IFIFO));
+        QCOMPARE(fifo.readAll(), expected.out.toUtf8());
+
+        RawPty terminal;
+        QVERIFY(terminal.isValid());
+        run = runCli({"export", path, "--sequence", "1", "--output", terminal.slavePath()});
+        QVERIFY2(run.exitCode == 0, run.shown());
+        QCOMPARE(kindOf(terminal.slavePath()), mode_t(S_IFCHR));
+        QTRY_COMPARE(terminal.received(), expected.out.toUtf8());
+
+        run = runCli({"export", path, "--sequence", "1", "-o", "/dev/full"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.errLines(), QStringList{"servo-sequencer-cli: Table not saved: /dev/full: "
+                                             "No space left on device"});
+        QCOMPARE(kindOf("/dev/full"), mode_t(S_IFCHR));
+
+        const CliRun imported = runCli({"import", files.write("t.csv", expected.out.toUtf8()),
+                                        "--into", fifo.path(), "--sequence", "0"});
+        QCOMPARE(imported.exitCode, 1);
+        QVERIFY2(imported.err.contains("is not a regular file"), imported.shown());
+        QCOMPARE(kindOf(fifo.path()), mode_t(S_IFIFO));
+    }
+
 #ifdef SERVO_HAVE_BOARD_SIM
+    // read's OUT a pipe or a device: the buffer file goes to it directly,
+    // the same bytes as into a file; /dev/full fails (tried last, as in
+    // exportIntoAPipeOrADevice).
+    void readIntoAPipeOrADevice()
+    {
+        sim::BoardOptions options;
+        options.flash = flashWith({3, 0, 2});
+        Board rig(options);
+        QVERIFY(rig.start());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("read.dat"));
+        CliRun run = runCli({"read", file, "--port", "Comm1", "-q"});
+        QVERIFY2(run.exitCode == 0, run.shown());
+
+        Fifo fifo(dir.filePath(QStringLiteral("read.pipe")));
+        QVERIFY(fifo.isValid());
+        run = runCli({"read", fifo.path(), "--port", "Comm1"}, 20000);
+        QVERIFY2(run.exitCode == 0, run.shown());
+        QCOMPARE(run.outLines(), (QStringList{"Data Flash Read!", "Data Saved!"}));
+        QCOMPARE(kindOf(fifo.path()), mode_t(S_IFIFO));
+        QCOMPARE(fifo.readAll(), fileBytes(file));
+
+        run = runCli({"read", "/dev/full", "--port", "Comm1"}, 20000);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.errLines().constLast(), QStringLiteral("servo-sequencer-cli: Data not saved: "
+                                                            "/dev/full: No space left on device"));
+        QVERIFY(!run.out.contains("Data Saved!"));
+        QCOMPARE(kindOf("/dev/full"), mode_t(S_IFCHR));
+    }
+
     // A reader of standard output that goes away (| head -c1) does not end
     // a read half-way: the board sends its whole answer, the file is saved
     // whole, and the command ends with 1 for the output it could not write.

@@ -203,31 +203,38 @@ private Q_SLOTS:
     }
 
     // Angles become positions as the angle boxes make them: twice the angle
-    // plus 128, rounded down.
+    // plus 128, rounded down. A table holds the angles of positions,
+    // -64 .. 63.5, and refuses one above (the boxes round it down).
     void anglesAsTheBoxesTakeThem_data()
     {
         QTest::addColumn<QString>("angle");
         QTest::addColumn<int>("position");
-        QTest::newRow("half") << "-41.5" << 45;
-        QTest::newRow("lowest") << "-63.5" << 1;
-        QTest::newRow("highest") << "63.5" << 255;
-        QTest::newRow("between, down") << "10.3" << 148;
-        QTest::newRow("negative between, down") << "-0.3" << 127;
-        QTest::newRow("just below the top") << "63.9" << 255;
-        QTest::newRow("sign") << "+5" << 138;
-        QTest::newRow("leading point") << ".5" << 129;
-        QTest::newRow("degree sign") << QString::fromUtf8("12 \u00B0") << 152;
-        QTest::newRow("spaces") << "  7  " << 142;
+        QTest::addColumn<bool>("inTable");
+        QTest::newRow("half") << "-41.5" << 45 << true;
+        QTest::newRow("lowest") << "-63.5" << 1 << true;
+        QTest::newRow("highest") << "63.5" << 255 << true;
+        QTest::newRow("between, down") << "10.3" << 148 << true;
+        QTest::newRow("negative between, down") << "-0.3" << 127 << true;
+        QTest::newRow("just below the top") << "63.9" << 255 << false;
+        QTest::newRow("sign") << "+5" << 138 << true;
+        QTest::newRow("leading point") << ".5" << 129 << true;
+        QTest::newRow("degree sign") << QString::fromUtf8("12 \u00B0") << 152 << true;
+        QTest::newRow("spaces") << "  7  " << 142 << true;
     }
     void anglesAsTheBoxesTakeThem()
     {
         QFETCH(QString, angle);
         QFETCH(int, position);
+        QFETCH(bool, inTable);
         QCOMPARE(positionOfAngle(angle), std::optional<std::uint8_t>(position));
         if (!angle.contains(QChar(0x00B0)))
             QCOMPARE(positionFromAngleText(angle), position);
         const TableRead read =
             sequenceFromCsv(csvOf({"0,0,0," + angle.toUtf8() + ",0,0,0,0,0,0,0,0,20"}));
+        if (!inTable) {
+            QVERIFY(read.reason.contains("is outside -64 .. 63.5 degrees"));
+            return;
+        }
         QVERIFY2(read.ok(), qPrintable(read.describe()));
         QCOMPARE(read.steps.value(0).positions[3], std::uint8_t(position));
     }
@@ -245,6 +252,10 @@ private Q_SLOTS:
         QTest::newRow("long row") << csvOf({centreRow() + ",1"}) << 2 << "14 fields";
         QTest::newRow("angle below position 0") << csvOf({"-64.5,0,0,0,0,0,0,0,0,0,0,0,20"}) << 2
                                                 << "field 1, \"-64.5\", is outside -64 .. 63.5";
+        QTest::newRow("angle above 63.5") << csvOf({"0,0,0,63.75,0,0,0,0,0,0,0,0,20"}) << 2
+                                          << "field 4, \"63.75\", is outside -64 .. 63.5 degrees";
+        QTest::newRow("angle below -64") << csvOf({"0,0,0,-64.25,0,0,0,0,0,0,0,0,20"}) << 2
+                                         << "field 4, \"-64.25\", is outside -64 .. 63.5 degrees";
         QTest::newRow("angle of position 256")
             << csvOf({"0,64,0,0,0,0,0,0,0,0,0,0,20"}) << 2 << "field 2, \"64\", is outside";
         QTest::newRow("not an angle")
@@ -272,6 +283,19 @@ private Q_SLOTS:
             << csvOf({"\"0\"x,0,0,0,0,0,0,0,0,0,0,0,20"}) << 2 << "text follows a closing quote";
         QList<QByteArray> tooMany(kSteps + 1, centreRow());
         QTest::newRow("257 steps") << csvOf(tooMany) << kSteps + 2 << "more than 256 steps";
+        // The rows are read one by one and the first refused ends the
+        // reading: what comes after it is never split, however long.
+        QTest::newRow("a step before a row that cannot be split")
+            << csvOf({"99,0,0,0,0,0,0,0,0,0,0,0,20", "\"0\"x,0,0,0,0,0,0,0,0,0,0,0,20"}) << 2
+            << "field 1, \"99\", is outside -64 .. 63.5 degrees";
+        QList<QByteArray> tooManyThenBroken(kSteps + 1, centreRow());
+        tooManyThenBroken << "\"0";
+        QTest::newRow("257 steps, then a quote never closed")
+            << csvOf(tooManyThenBroken) << kSteps + 2 << "more than 256 steps";
+        QList<QByteArray> emptyThenSteps{centreRow(), "", ""};
+        emptyThenSteps << tooMany;
+        QTest::newRow("empty rows between, the first refused")
+            << csvOf(emptyThenSteps) << 3 << "the row is empty";
     }
 
     // The first row that breaks a rule refuses the whole table, and says

@@ -90,6 +90,13 @@ private Q_SLOTS:
         QTest::newRow("too large")
             << FlashOutcome{Kind::TooLarge}
             << "Out of memory: too many steps. Max # of bytes is 24064!" << false;
+        FlashOutcome unheld{Kind::DurationUnheld};
+        unheld.unheld = UnheldDuration{3, 41, -32768};
+        QTest::newRow("a duration below 0 ms")
+            << unheld
+            << "Sequence 3, step 41 lasts -32768 ms, which the board cannot hold: steps below 0 "
+               "ms are programmed as 0 ms."
+            << false;
         QTest::newRow("erased") << FlashOutcome{Kind::Erased} << "Data Flash Erased" << true;
         QTest::newRow("programmed")
             << FlashOutcome{Kind::Programmed} << "Data Flash Programmed!" << true;
