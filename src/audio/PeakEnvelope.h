@@ -4,8 +4,10 @@
 // bucket, kept at several resolutions (each level's buckets four times as
 // long as the level's below), so that a view at any zoom reads a handful of
 // buckets per column whatever the length of the sound. The peaks are kept
-// as the samples are, in 16 bits: all levels together take a sixth of what
-// the samples take.
+// as the samples are, in 16 bits, and the finest buckets are 64 samples
+// long (a column narrower than that reads the samples themselves): all
+// levels together take a twenty-fourth of what the samples take, 13 MB for
+// an hour.
 //
 // Times are those of the timeline, in ms: the audio starts at `offsetMs` on
 // it (negative offsets start it before the timeline's zero).
@@ -32,7 +34,7 @@ struct StoredPeak {
 class PeakEnvelope {
 public:
     // Samples per bucket on the finest level, and the growth from level to level.
-    static constexpr int kFinestBucket = 16;
+    static constexpr int kFinestBucket = 64;
     static constexpr int kGrowth = 4;
 
     PeakEnvelope() = default;

@@ -97,7 +97,8 @@ void TestPeakEnvelope::everyZoomAgreesWithTheSamples_data()
     QTest::addColumn<double>("toMs");
     QTest::addColumn<int>("columns");
     QTest::newRow("samples") << 100.0 << 101.0 << 30;
-    QTest::newRow("finest level") << 0.0 << 500.0 << 700;
+    // 126 samples a column: the finest buckets (64) and the samples at the edges.
+    QTest::newRow("finest level") << 0.0 << 2000.0 << 700;
     QTest::newRow("middle level") << 250.0 << 2500.0 << 97;
     QTest::newRow("coarsest levels") << 0.0 << 3000.0 << 3;
 }
