@@ -122,19 +122,18 @@ std::optional<DecodedAudio> decodeWhole(const QString &path, QString &reason,
                 appendMono(decoder.read(), audio);
                 longerThanAShow = audio.durationMs() > kLongestSoundMs + kEndPaddingMs;
             }
+            const qint64 duration = decoder.duration();
+            if (progress && duration > 0 && !longerThanAShow) {
+                const int percent =
+                    int(std::clamp<qint64>(decoder.position() * 100 / duration, 0, 99));
+                if (percent != shownPercent)
+                    progress(shownPercent = percent);
+            }
         } catch (const std::bad_alloc &) {
             memoryRanOut = true;
         }
-        if (longerThanAShow || memoryRanOut) {
+        if (longerThanAShow || memoryRanOut)
             loop.quit();
-            return;
-        }
-        const qint64 duration = decoder.duration();
-        if (progress && duration > 0) {
-            const int percent = int(std::clamp<qint64>(decoder.position() * 100 / duration, 0, 99));
-            if (percent != shownPercent)
-                progress(shownPercent = percent);
-        }
     });
     QObject::connect(&decoder, &QAudioDecoder::finished, &loop, &QEventLoop::quit);
     QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop,
