@@ -4,9 +4,14 @@
 // from the whole sound across the view to a few samples a pixel. Each run of
 // the repaints times a batch and reports the time of one.
 //
-//   bench_audio [--runs N] [--batch N] [--minutes N] [--file SOUND] [--play SECONDS]
+//   bench_audio [--runs N] [--batch N] [--minutes N] [--rate HZ] [--file SOUND] [--play SECONDS]
+//   bench_audio --memory [--runs N] [--minutes N] [--rate HZ] [--file SOUND]
 //
+// --rate is the WAV file's sample rate (44100 unless given).
 // --file decodes that sound instead of the WAV file (to compare formats).
+// --memory measures what a sound costs instead: each run a process of its
+// own decodes it as Load Audio does and builds its envelope, then reports
+// its peak resident memory (VmHWM) with the sound and envelope still held.
 // --play plays the sound for that long through the system's audio output,
 // where there is one, and compares the playback clock with the monotonic
 // clock every 50 ms: how far the two drift apart (their gap's change from
@@ -22,27 +27,87 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QMediaDevices>
 #include <QPainter>
+#include <QProcess>
 #include <QTimer>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace seq;
 using namespace seq::bench;
+
+namespace {
+
+// Decodes `path` in the decoder's thread, as Load Audio does; nothing when
+// it is refused.
+std::shared_ptr<const audio::DecodedAudio> decoded(const QString &path)
+{
+    audio::AudioDecoding decoding;
+    std::shared_ptr<const audio::DecodedAudio> result;
+    QEventLoop loop;
+    QObject::connect(&decoding, &audio::AudioDecoding::decoded, &loop,
+                     [&](const QString &, std::shared_ptr<const audio::DecodedAudio> a) {
+                         result = std::move(a);
+                         loop.quit();
+                     });
+    QObject::connect(&decoding, &audio::AudioDecoding::refused, &loop,
+                     [&](const QString &, const QString &reason) {
+                         note(reason);
+                         loop.quit();
+                     });
+    decoding.start(path);
+    loop.exec();
+    return result;
+}
+
+// A figure of the process's memory (/proc/self/status: "VmHWM", the peak
+// resident so far, or "VmRSS"), in MiB; -1 unread.
+double statusMiB(const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// --peak-of SOUND: the child of --memory. Prints "peak MiB" and what the
+// sound and its envelope hold.
+int peakOf(const QString &path)
+{
+    const std::shared_ptr<const audio::DecodedAudio> sound = decoded(path);
+    if (!sound)
+        return 1;
+    const auto envelope = std::make_shared<const audio::PeakEnvelope>(sound);
+    std::printf("%.1f %.1f %.1f\n", statusMiB("VmHWM"), double(sound->bytes()) / (1 << 20),
+                statusMiB("VmRSS"));
+    return envelope->isEmpty() ? 1 : 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     quietQt(argc, argv);
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--peak-of"));
+        at >= 0 && at + 1 < arguments.size())
+        return peakOf(arguments[at + 1]);
+    const bool memory = hasOption(arguments, QStringLiteral("--memory"));
     const int runs = runsOption(arguments, 5);
     const int batch = countOption(arguments, QStringLiteral("--batch"), 50);
-    const int minutes = countOption(arguments, QStringLiteral("--minutes"), 5);
+    const int minutes = countOption(arguments, QStringLiteral("--minutes"), memory ? 60 : 5);
 
     QTemporaryDir dir;
     test::ClickTrack click;
+    click.sampleRate = countOption(arguments, QStringLiteral("--rate"), 44100);
     click.channels = 2;
     click.lengthMs = qint64(minutes) * 60 * 1000;
     click.onsetsMs.clear();
@@ -57,32 +122,50 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    heading(fileOption >= 0 ? QStringLiteral("Audio track: %1, %2 runs").arg(path).arg(runs)
-                            : QStringLiteral("Audio track: %1-minute 44.1-kHz stereo WAV, %2 runs")
-                                  .arg(minutes)
-                                  .arg(runs));
+    const QString sound =
+        fileOption >= 0
+            ? path
+            : QStringLiteral("%1-minute %2-Hz stereo WAV").arg(minutes).arg(click.sampleRate);
+    if (memory) {
+        heading(QStringLiteral("Memory of a decoded sound: %1, %2 runs (a process each)")
+                    .arg(sound)
+                    .arg(runs));
+        QList<double> peaks;
+        QList<double> after;
+        double held = 0;
+        for (int r = 0; r < runs; ++r) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--peak-of"), path});
+            if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+                note(QStringLiteral("the sound was refused or its decode failed"));
+                return 1;
+            }
+            const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+            peaks << figures.value(0).toDouble();
+            held = figures.value(1).toDouble();
+            after << figures.value(2).toDouble();
+        }
+        report(QStringLiteral("peak resident, the sound and its envelope held"), peaks,
+               QStringLiteral("MiB"), QStringLiteral("< 400 MB (381 MiB) for an hour"));
+        report(QStringLiteral("resident once decoded, the sound and its envelope held"), after,
+               QStringLiteral("MiB"), QString());
+        report(QStringLiteral("the decoded samples"), {held}, QStringLiteral("MiB"), QString());
+        return 0;
+    }
+    heading(QStringLiteral("Audio track: %1, %2 runs").arg(sound).arg(runs));
     audio::AudioTrack track;
     QList<double> decodeRuns;
     QList<double> envelopeRuns;
     for (int r = 0; r < runs; ++r) {
-        audio::AudioDecoding decoding;
-        std::shared_ptr<const audio::DecodedAudio> decoded;
-        QEventLoop loop;
-        QObject::connect(&decoding, &audio::AudioDecoding::decoded, &loop,
-                         [&](const QString &, std::shared_ptr<const audio::DecodedAudio> a) {
-                             decoded = std::move(a);
-                             loop.quit();
-                         });
-        QObject::connect(&decoding, &audio::AudioDecoding::refused, &loop, &QEventLoop::quit);
         const qint64 t0 = nowNs();
-        decoding.start(path);
-        loop.exec();
+        const std::shared_ptr<const audio::DecodedAudio> sound = decoded(path);
         const qint64 t1 = nowNs();
-        if (!decoded) {
+        if (!sound) {
             note(QStringLiteral("the file was refused"));
             return 1;
         }
-        auto envelope = std::make_shared<const audio::PeakEnvelope>(decoded);
+        auto envelope = std::make_shared<const audio::PeakEnvelope>(sound);
         const qint64 t2 = nowNs();
         decodeRuns << double(t1 - t0) / 1e6;
         envelopeRuns << double(t2 - t1) / 1e6;

@@ -47,13 +47,13 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    auto sound = std::make_shared<audio::DecodedAudio>();
-    sound->sampleRate = audio::kDecodeRate;
-    sound->samples.assign(size_t(qint64(seconds + 2) * sound->sampleRate), 0.0f);
+    const int rate = audio::kDecodeRate;
+    std::vector<float> samples(size_t(qint64(seconds + 2) * rate), 0.0f);
     // A click at each whole second but the first (the clock passes 0 at once).
     for (qint64 s = 1; s < seconds + 2; ++s)
-        for (int i = 0; i < sound->sampleRate / 100; ++i)
-            sound->samples[size_t(s * sound->sampleRate + i)] = (i / 24) % 2 ? 0.8f : -0.8f;
+        for (int i = 0; i < rate / 100; ++i)
+            samples[size_t(s * rate + i)] = (i / 24) % 2 ? 0.8f : -0.8f;
+    auto sound = std::make_shared<audio::DecodedAudio>(audio::DecodedAudio::fromSamples(samples));
 
     // Heard clicks, on the monotonic clock (a click every second: half a
     // second of quiet before each).

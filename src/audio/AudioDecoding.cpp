@@ -1,5 +1,7 @@
 #include "audio/AudioDecoding.h"
 
+#include "audio/SoundHeader.h"
+
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QAudioFormat>
@@ -12,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <new>
 
 namespace seq::audio {
 
@@ -21,6 +24,10 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("AudioDecoding", text);
 }
+
+// What a codec may add at a sound's end (an MP3's last frame is whole), so
+// that a sound of the longest length is taken in any format.
+constexpr qint64 kEndPaddingMs = 1000;
 
 QString cannotDecode(const QString &path, const QString &why)
 {
@@ -43,32 +50,50 @@ QString unreadable(const QString &path)
     return QString();
 }
 
+// Why a sound whose header declares `rate` cannot be used, or an empty string.
+QString unusableRate(const QString &path, qint64 rate)
+{
+    if (rate >= kLowestSampleRate && rate <= kHighestSampleRate)
+        return QString();
+    return tr("%1 cannot be used: its sample rate is %2 Hz, and a show takes sounds of %3 to "
+              "%4 Hz.")
+        .arg(QFileInfo(path).fileName())
+        .arg(rate)
+        .arg(kLowestSampleRate)
+        .arg(kHighestSampleRate);
+}
+
+QString tooLong(const QString &path)
+{
+    return tr("%1 cannot be used: it lasts more than %2 minutes, the longest sound a show takes.")
+        .arg(QFileInfo(path).fileName())
+        .arg(kLongestSoundMs / 60000);
+}
+
 // Mixes the channels of `buffer` down into `out`.
-void appendMono(const QAudioBuffer &buffer, std::vector<float> &out)
+void appendMono(const QAudioBuffer &buffer, DecodedAudio &out)
 {
     const QAudioFormat format = buffer.format();
     const int channels = format.channelCount();
     if (format.sampleFormat() != QAudioFormat::Float || channels < 1)
         return;
-    const float *data = buffer.constData<float>();
-    const qsizetype frames = buffer.frameCount();
-    for (qsizetype f = 0; f < frames; ++f) {
-        float sum = 0;
-        for (int c = 0; c < channels; ++c)
-            sum += data[f * channels + c];
-        out.push_back(sum / float(channels));
-    }
+    out.appendMixed(buffer.constData<float>(), buffer.frameCount(), channels);
 }
 
-} // namespace
-
-std::optional<DecodedAudio> decodeAudioFile(const QString &path, QString &reason,
-                                            const std::function<void(int)> &progress,
-                                            const std::atomic<bool> *cancelled)
+// decodeAudioFile(), which may run out of memory.
+std::optional<DecodedAudio> decodeWhole(const QString &path, QString &reason,
+                                        const std::function<void(int)> &progress,
+                                        const std::atomic<bool> *cancelled)
 {
     reason = unreadable(path);
     if (!reason.isEmpty())
         return std::nullopt;
+    // A rate the decoder would stretch (or squeeze) past any use.
+    if (const std::optional<qint64> rate = declaredSampleRate(path)) {
+        reason = unusableRate(path, *rate);
+        if (!reason.isEmpty())
+            return std::nullopt;
+    }
 
     QAudioDecoder decoder;
     // A fixed output format: left to itself, the decoder of Qt 6.4 gives no
@@ -83,21 +108,32 @@ std::optional<DecodedAudio> decodeAudioFile(const QString &path, QString &reason
     DecodedAudio audio;
     QString error;
     bool stopped = false;
+    bool longerThanAShow = false;
+    bool memoryRanOut = false;
     int shownPercent = -1;
     QEventLoop loop;
     const auto isCancelled = [&] { return cancelled && cancelled->load(); };
     QObject::connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
-        // Room for the whole sound at once, as soon as its length is known.
-        const qint64 duration = decoder.duration();
-        if (duration > 0 && audio.samples.capacity() == 0)
-            audio.samples.reserve(size_t(duration * kDecodeRate / 1000 + kDecodeRate));
-        while (decoder.bufferAvailable())
-            appendMono(decoder.read(), audio.samples);
-        if (progress && duration > 0) {
-            const int percent = int(std::clamp<qint64>(decoder.position() * 100 / duration, 0, 99));
-            if (percent != shownPercent)
-                progress(shownPercent = percent);
+        // The sound grows by what really arrives (a header's length may be
+        // anything), up to the longest a show takes. Nothing thrown here
+        // may reach the event loop.
+        try {
+            while (decoder.bufferAvailable() && !longerThanAShow) {
+                appendMono(decoder.read(), audio);
+                longerThanAShow = audio.durationMs() > kLongestSoundMs + kEndPaddingMs;
+            }
+            const qint64 duration = decoder.duration();
+            if (progress && duration > 0 && !longerThanAShow) {
+                const int percent =
+                    int(std::clamp<qint64>(decoder.position() * 100 / duration, 0, 99));
+                if (percent != shownPercent)
+                    progress(shownPercent = percent);
+            }
+        } catch (const std::bad_alloc &) {
+            memoryRanOut = true;
         }
+        if (longerThanAShow || memoryRanOut)
+            loop.quit();
     });
     QObject::connect(&decoder, &QAudioDecoder::finished, &loop, &QEventLoop::quit);
     QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop,
@@ -121,17 +157,46 @@ std::optional<DecodedAudio> decodeAudioFile(const QString &path, QString &reason
         reason.clear();
         return std::nullopt;
     }
+    if (memoryRanOut) {
+        reason = notEnoughMemoryText(path);
+        return std::nullopt;
+    }
+    if (longerThanAShow) {
+        reason = tooLong(path);
+        return std::nullopt;
+    }
     if (!error.isEmpty()) {
         reason = cannotDecode(path, error.endsWith(QLatin1Char('.')) ? error : error + u'.');
         return std::nullopt;
     }
-    if (audio.samples.empty()) {
+    if (audio.isEmpty()) {
         reason = cannotDecode(path, tr("it holds no sound."));
         return std::nullopt;
     }
     if (progress)
         progress(100);
     return audio;
+}
+
+} // namespace
+
+QString notEnoughMemoryText(const QString &path)
+{
+    return cannotDecode(path, tr("there is not enough memory for it."));
+}
+
+std::optional<DecodedAudio> decodeAudioFile(const QString &path, QString &reason,
+                                            const std::function<void(int)> &progress,
+                                            const std::atomic<bool> *cancelled)
+{
+    try {
+        return decodeWhole(path, reason, progress, cancelled);
+    } catch (const std::bad_alloc &) {
+        reason = notEnoughMemoryText(path);
+    } catch (const std::exception &e) {
+        reason = cannotDecode(path, QString::fromLocal8Bit(e.what()));
+    }
+    return std::nullopt;
 }
 
 struct AudioDecoding::Job {
@@ -185,20 +250,27 @@ void AudioDecoding::start(const QString &path)
     };
     thread_ = QThread::create([job, deliver] {
         QString reason;
-        std::optional<DecodedAudio> audio = decodeAudioFile(
-            job->path, reason,
-            [deliver](int percent) {
-                deliver([percent](AudioDecoding *self) { Q_EMIT self->progressed(percent); });
-            },
-            &job->cancelled);
-        if (audio) {
-            auto shared = std::make_shared<const DecodedAudio>(std::move(*audio));
-            deliver(
-                [job, shared](AudioDecoding *self) { Q_EMIT self->decoded(job->path, shared); });
-        } else if (!reason.isEmpty()) {
+        // Nothing thrown leaves the thread: it would end the program.
+        try {
+            std::optional<DecodedAudio> audio = decodeAudioFile(
+                job->path, reason,
+                [deliver](int percent) {
+                    deliver([percent](AudioDecoding *self) { Q_EMIT self->progressed(percent); });
+                },
+                &job->cancelled);
+            if (audio) {
+                auto shared = std::make_shared<const DecodedAudio>(std::move(*audio));
+                deliver([job, shared](AudioDecoding *self) {
+                    Q_EMIT self->decoded(job->path, shared);
+                });
+                return;
+            }
+        } catch (const std::bad_alloc &) {
+            reason = notEnoughMemoryText(job->path);
+        }
+        if (!reason.isEmpty())
             deliver(
                 [job, reason](AudioDecoding *self) { Q_EMIT self->refused(job->path, reason); });
-        }
     });
     thread_->start();
 }

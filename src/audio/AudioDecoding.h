@@ -22,14 +22,25 @@ class QThread;
 
 namespace seq::audio {
 
+// The sounds a show takes: a sample rate from a telephone's to a studio
+// recorder's highest, and an hour at most (an hour decoded takes 318 MB).
+inline constexpr qint64 kLowestSampleRate = 8000;
+inline constexpr qint64 kHighestSampleRate = 384000;
+inline constexpr qint64 kLongestSoundMs = 60 * 60 * 1000;
+
 // Decodes the file at `path`. `progress` (when given) hears the share done,
 // 0..100, as it grows; `cancelled` (when given) is polled, and a decode it
 // stops returns nothing with an empty reason. A file that cannot be read or
 // decoded returns nothing and says why in `reason`, a sentence for the user
-// that names the file.
+// that names the file; so do a sound outside the bounds above (its header's
+// rate is checked before decoding, its length as it decodes) and a decode
+// that runs out of memory. Nothing is thrown.
 std::optional<DecodedAudio> decodeAudioFile(const QString &path, QString &reason,
                                             const std::function<void(int)> &progress = {},
                                             const std::atomic<bool> *cancelled = nullptr);
+
+// "NAME cannot be decoded: there is not enough memory for it."
+QString notEnoughMemoryText(const QString &path);
 
 class AudioDecoding : public QObject {
     Q_OBJECT

@@ -36,7 +36,7 @@ protected:
         float *out = reinterpret_cast<float *>(data);
         const qint64 have = audio_ ? audio_->frames() : 0;
         for (qint64 i = 0; i < frames; ++i, ++frame_)
-            out[i] = (frame_ >= 0 && frame_ < have) ? audio_->samples[size_t(frame_)] : 0.0f;
+            out[i] = (frame_ >= 0 && frame_ < have) ? audio_->sampleAt(frame_) : 0.0f;
         return frames * qint64(sizeof(float));
     }
     qint64 writeData(const char *, qint64) override { return -1; }

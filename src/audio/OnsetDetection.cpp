@@ -258,7 +258,7 @@ OnsetAnalysis::OnsetAnalysis(const DecodedAudio &audio)
           [&audio](qint64 first, int count, float *out) {
               const qint64 frames = audio.frames();
               for (int i = 0; i < count; ++i)
-                  out[i] = first + i < frames ? audio.samples[size_t(first + i)] : 0.0f;
+                  out[i] = first + i < frames ? audio.sampleAt(first + i) : 0.0f;
           },
           audio.frames(), audio.sampleRate)
 {

@@ -7,10 +7,10 @@ namespace seq::audio {
 
 namespace {
 
-Peak merged(const Peak *first, const Peak *last)
+StoredPeak merged(const StoredPeak *first, const StoredPeak *last)
 {
-    Peak peak = *first;
-    for (const Peak *p = first + 1; p < last; ++p) {
+    StoredPeak peak = *first;
+    for (const StoredPeak *p = first + 1; p < last; ++p) {
         peak.low = std::min(peak.low, p->low);
         peak.high = std::max(peak.high, p->high);
     }
@@ -24,20 +24,23 @@ PeakEnvelope::PeakEnvelope(std::shared_ptr<const DecodedAudio> audio)
 {
     if (isEmpty())
         return;
-    const std::vector<float> &samples = audio_->samples;
-    std::vector<Peak> finest;
-    finest.reserve(samples.size() / kFinestBucket + 1);
-    for (size_t start = 0; start < samples.size(); start += kFinestBucket) {
-        const auto first = samples.begin() + qsizetype(start);
-        const auto last =
-            samples.begin() + qsizetype(std::min(samples.size(), start + kFinestBucket));
-        const auto [low, high] = std::minmax_element(first, last);
-        finest.push_back({*low, *high});
+    // A block holds whole buckets: none reaches across two blocks.
+    static_assert(DecodedAudio::kBlockFrames % kFinestBucket == 0);
+    std::vector<StoredPeak> finest;
+    finest.reserve(size_t(audio_->frames() / kFinestBucket + 1));
+    for (const std::vector<qint16> &block : audio_->blocks()) {
+        for (size_t start = 0; start < block.size(); start += kFinestBucket) {
+            const auto first = block.begin() + qsizetype(start);
+            const auto last =
+                block.begin() + qsizetype(std::min(block.size(), start + kFinestBucket));
+            const auto [low, high] = std::minmax_element(first, last);
+            finest.push_back({*low, *high});
+        }
     }
     levels_.push_back(std::move(finest));
     while (levels_.back().size() > 1) {
-        const std::vector<Peak> &below = levels_.back();
-        std::vector<Peak> level;
+        const std::vector<StoredPeak> &below = levels_.back();
+        std::vector<StoredPeak> level;
         level.reserve(below.size() / kGrowth + 1);
         for (size_t start = 0; start < below.size(); start += kGrowth)
             level.push_back(merged(below.data() + start,
@@ -46,12 +49,23 @@ PeakEnvelope::PeakEnvelope(std::shared_ptr<const DecodedAudio> audio)
     }
 }
 
-Peak PeakEnvelope::peakOf(qint64 first, qint64 last, int level) const
+StoredPeak PeakEnvelope::peakOf(qint64 first, qint64 last, int level) const
 {
     if (level < 0) {
-        const auto begin = audio_->samples.begin();
-        const auto [low, high] = std::minmax_element(begin + first, begin + last);
-        return {*low, *high};
+        // The samples themselves, block by block.
+        StoredPeak peak{audio_->storedAt(first), audio_->storedAt(first)};
+        const std::vector<std::vector<qint16>> &blocks = audio_->blocks();
+        for (qint64 from = first; from < last;) {
+            const std::vector<qint16> &block = blocks[size_t(from >> DecodedAudio::kBlockBits)];
+            const qint64 blockStart = from & ~(DecodedAudio::kBlockFrames - 1);
+            const qint64 to = std::min(last, blockStart + DecodedAudio::kBlockFrames);
+            const auto [low, high] = std::minmax_element(block.begin() + (from - blockStart),
+                                                         block.begin() + (to - blockStart));
+            peak.low = std::min(peak.low, *low);
+            peak.high = std::max(peak.high, *high);
+            from = to;
+        }
+        return peak;
     }
     // The whole buckets of the level, and the parts before and after them
     // from the level below, so that no column reaches into its neighbours.
@@ -62,9 +76,9 @@ Peak PeakEnvelope::peakOf(qint64 first, qint64 last, int level) const
     const qint64 wholeTo = last / bucket;
     if (wholeFrom >= wholeTo)
         return peakOf(first, last, level - 1);
-    const std::vector<Peak> &peaks = levels_[size_t(level)];
-    Peak peak = merged(peaks.data() + wholeFrom, peaks.data() + wholeTo);
-    const auto widen = [&peak](Peak part) {
+    const std::vector<StoredPeak> &peaks = levels_[size_t(level)];
+    StoredPeak peak = merged(peaks.data() + wholeFrom, peaks.data() + wholeTo);
+    const auto widen = [&peak](StoredPeak part) {
         peak.low = std::min(peak.low, part.low);
         peak.high = std::max(peak.high, part.high);
     };
@@ -98,7 +112,9 @@ std::vector<Peak> PeakEnvelope::columns(double fromMs, double toMs, int columns,
             continue;
         const qint64 first = std::max<qint64>(0, qint64(std::floor(start)));
         const qint64 last = std::min<qint64>(frames, std::max(first + 1, qint64(std::floor(end))));
-        result[size_t(c)] = peakOf(first, last, level);
+        const StoredPeak peak = peakOf(first, last, level);
+        result[size_t(c)] = {DecodedAudio::fromStored(peak.low),
+                             DecodedAudio::fromStored(peak.high)};
     }
     return result;
 }

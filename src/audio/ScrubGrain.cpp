@@ -16,7 +16,7 @@ std::vector<float> grainAt(const DecodedAudio &audio, qint64 offsetMs, double ti
         return {};
     const qint64 count =
         std::min<qint64>(qint64(kGrainMs) * audio.sampleRate / 1000, audio.frames() - first);
-    std::vector<float> grain(audio.samples.begin() + first, audio.samples.begin() + first + count);
+    std::vector<float> grain = audio.samples(first, count);
     // Both ends faded; a grain shorter than two fades fades over half of it.
     const qint64 fade = std::min<qint64>(qint64(kFadeMs) * audio.sampleRate / 1000, count / 2);
     for (qint64 i = 0; i < fade; ++i) {

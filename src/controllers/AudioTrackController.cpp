@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QUndoStack>
 
+#include <new>
+
 namespace seq {
 
 AudioTrackController::AudioTrackController(audio::AudioTrack &track, QUndoStack &stack,
@@ -38,6 +40,11 @@ QString AudioTrackController::missingAudioText(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString AudioTrackController::notLoadedText(const QString &reason)
+{
+    return tr("%1 The sequences load without the sound.").arg(reason);
+}
+
 void AudioTrackController::loadAudio(const QString &path)
 {
     decode(QFileInfo(path).absoluteFilePath(), Purpose::Load);
@@ -54,7 +61,13 @@ void AudioTrackController::onDecoded(const QString &path,
 {
     audio::AudioTrackState state = track_.state();
     state.path = path;
-    state.envelope = std::make_shared<const audio::PeakEnvelope>(std::move(decoded));
+    // Called from the event loop: nothing thrown may leave.
+    try {
+        state.envelope = std::make_shared<const audio::PeakEnvelope>(std::move(decoded));
+    } catch (const std::bad_alloc &) {
+        onRefused(path, audio::notEnoughMemoryText(path));
+        return;
+    }
     if (purpose_ == Purpose::Load)
         audio::pushAudioStep(stack_, track_, std::move(state), audio::loadAudioStepText());
     else
@@ -65,7 +78,8 @@ void AudioTrackController::onDecoded(const QString &path,
 void AudioTrackController::onRefused(const QString &path, const QString &reason)
 {
     Q_UNUSED(path);
-    messenger_.inform(audioTitle(), reason);
+    // A buffer file's sound that cannot be had: the sequences stay loaded.
+    messenger_.inform(audioTitle(), purpose_ == Purpose::Pairing ? notLoadedText(reason) : reason);
     Q_EMIT decodeFinished(false);
 }
 

@@ -11,8 +11,10 @@
 // "New" empties the track in the undo step that empties the steps (emptyAlong).
 //
 // A sound is decoded in a thread of its own; the track changes only once it
-// decoded whole. A file that cannot be decoded is refused with a message
-// that names it and says why, and the track stays as it was.
+// decoded whole. A file that cannot be decoded (or not be used, or not be
+// held in memory) is refused with a message that names it and says why, and
+// the track stays as it was; a buffer file whose sound is refused still
+// loads, and the message says so.
 
 #include "audio/AudioDecoding.h"
 #include "audio/AudioTrack.h"
@@ -82,6 +84,8 @@ public:
 
     static QString audioTitle();
     static QString missingAudioText(const QString &path);
+    // A buffer file's sound refused for `reason`.
+    static QString notLoadedText(const QString &reason);
 
 Q_SIGNALS:
     void decodeProgressed(int percent);

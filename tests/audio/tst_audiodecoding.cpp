@@ -1,12 +1,15 @@
 // Decoding sound files for the audio track: every format the track takes
-// comes out as mono float samples at the decode rate with its clicks where
-// they were, a file that is no sound is refused with a reason naming it, and
-// the threaded decode reports progress and its outcome in the caller's
-// thread.
+// comes out as mono samples at the decode rate with its clicks where they
+// were, a file that is no sound is refused with a reason naming it, so is a
+// sound a show cannot use (a header's rate out of bounds, longer than an
+// hour) while a header's claimed length is not trusted, and the threaded
+// decode reports progress and its outcome in the caller's thread.
 
 #include "audio/AudioDecoding.h"
 #include "support/ClickTrack.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +25,9 @@ QString dataFile(const char *name)
     return QStringLiteral(SERVO_TEST_SOURCE_DIR "/audio/data/") + QLatin1String(name);
 }
 
+// FLAC's largest length: 36 bits of samples.
+constexpr qint64 kLargestFlacLength = (qint64(1) << 36) - 1;
+
 } // namespace
 
 class TestAudioDecoding : public QObject {
@@ -33,6 +39,10 @@ private Q_SLOTS:
     void compressedFormatsDecode();
     void filesThatAreNoSoundAreRefused_data();
     void filesThatAreNoSoundAreRefused();
+    void aClaimedLengthIsNotTrusted_data();
+    void aClaimedLengthIsNotTrusted();
+    void soundsAShowCannotUseAreRefused_data();
+    void soundsAShowCannotUseAreRefused();
     void threadedDecodeReportsProgressAndResult();
     void threadedDecodeRefusesWithTheReason();
     void cancelledDecodeSaysNothing();
@@ -69,10 +79,11 @@ void TestAudioDecoding::clickTrackKeepsItsOnsets()
     QCOMPARE(audio->sampleRate, kDecodeRate);
     QVERIFY(qAbs(audio->durationMs() - track.lengthMs) <= 2);
     // Mixed down, not averaged with silence: a click is as loud as written.
-    const auto loudest = *std::max_element(audio->samples.begin(), audio->samples.end());
+    const std::vector<float> samples = audio->samples(0, audio->frames());
+    const auto loudest = *std::max_element(samples.begin(), samples.end());
     QVERIFY2(loudest > 0.7f && loudest < 0.85f, qPrintable(QString::number(loudest)));
     const QList<qint64> onsets =
-        test::onsetsOf(audio->samples.data(), qsizetype(audio->samples.size()), audio->sampleRate);
+        test::onsetsOf(samples.data(), qsizetype(samples.size()), audio->sampleRate);
     QCOMPARE(onsets.size(), track.onsetsMs.size());
     for (qsizetype i = 0; i < onsets.size(); ++i)
         QVERIFY2(qAbs(onsets[i] - track.onsetsMs[i]) <= 1,
@@ -103,8 +114,9 @@ void TestAudioDecoding::compressedFormatsDecode()
     QCOMPARE(audio->sampleRate, kDecodeRate);
     QVERIFY2(audio->durationMs() >= 998 && audio->durationMs() <= 1000 + paddingMs,
              qPrintable(QString::number(audio->durationMs())));
+    const std::vector<float> samples = audio->samples(0, audio->frames());
     const QList<qint64> onsets =
-        test::onsetsOf(audio->samples.data(), qsizetype(audio->samples.size()), audio->sampleRate);
+        test::onsetsOf(samples.data(), qsizetype(samples.size()), audio->sampleRate);
     const QList<qint64> expected{100, 400, 700};
     QCOMPARE(onsets.size(), expected.size());
     const qint64 delay = onsets[0] - expected[0];
@@ -141,6 +153,98 @@ void TestAudioDecoding::filesThatAreNoSoundAreRefused()
     // A decoder's refusal goes on to say what it found.
     if (why.endsWith(u' '))
         QVERIFY2(!reason.section(why, 1).trimmed().isEmpty(), qPrintable(reason));
+}
+
+// A FLAC header may claim 2^36 - 1 samples (18 days at 44.1 kHz): the sound
+// is what the file holds, and holding it costs what it holds.
+void TestAudioDecoding::aClaimedLengthIsNotTrusted_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<qint64>("claimed");
+    QTest::newRow("44.1 kHz, the largest length") << 44100 << kLargestFlacLength;
+    QTest::newRow("48 kHz, the largest length") << 48000 << kLargestFlacLength;
+    QTest::newRow("44.1 kHz, a day") << 44100 << qint64(44100) * 86400;
+}
+
+void TestAudioDecoding::aClaimedLengthIsNotTrusted()
+{
+    QFETCH(int, rate);
+    QFETCH(qint64, claimed);
+    test::ClickTrack track;
+    track.sampleRate = rate;
+    const QString path = dir_.filePath(QStringLiteral("claims-%1.flac").arg(rate));
+    QVERIFY(track.writeFlac(path, claimed));
+    QVERIFY(QFileInfo(path).size() < 100 * 1024);
+    QString reason;
+    const std::optional<DecodedAudio> audio = decodeAudioFile(path, reason);
+    QVERIFY2(audio, qPrintable(reason));
+    QVERIFY2(qAbs(audio->durationMs() - track.lengthMs) <= 2,
+             qPrintable(QString::number(audio->durationMs())));
+    QCOMPARE(audio->bytes(), DecodedAudio::kBlockFrames * qint64(sizeof(qint16)));
+}
+
+void TestAudioDecoding::soundsAShowCannotUseAreRefused_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<qint64>("lengthMs");
+    QTest::addColumn<QString>("why");
+    const QString tooSlow = QStringLiteral("its sample rate is 1 Hz, and a show takes sounds of "
+                                           "8000 to 384000 Hz.");
+    // 10 KB of samples that would decode as 85 minutes at the decode rate.
+    QTest::newRow("WAV at 1 Hz") << "wav" << 1 << qint64(5120) * 1000 << tooSlow;
+    QTest::newRow("FLAC at 1 Hz") << "flac" << 1 << qint64(5120) * 1000 << tooSlow;
+    QTest::newRow("FLAC at 1 Hz behind an ID3 tag")
+        << "id3.flac" << 1 << qint64(100) * 1000 << tooSlow;
+    QTest::newRow("Ogg Vorbis at 1 Hz") << "ogg" << 1 << qint64(0) << tooSlow;
+    QTest::newRow("WAV at 1 MHz") << "wav" << 1000000 << qint64(20)
+                                  << "its sample rate is 1000000 Hz, and a show takes sounds of "
+                                     "8000 to 384000 Hz.";
+    // Silence, stored as one value a block: 0.7 MB.
+    QTest::newRow("an hour and two seconds")
+        << "flac" << 44100 << qint64(3602) * 1000
+        << "it lasts more than 60 minutes, the longest sound a show takes.";
+}
+
+void TestAudioDecoding::soundsAShowCannotUseAreRefused()
+{
+    QFETCH(QString, format);
+    QFETCH(int, rate);
+    QFETCH(qint64, lengthMs);
+    QFETCH(QString, why);
+    const QString path = dir_.filePath(QStringLiteral("unusable.") + format);
+    test::ClickTrack track;
+    track.sampleRate = rate;
+    track.lengthMs = lengthMs;
+    track.onsetsMs.clear();
+    if (format == u"wav") {
+        QVERIFY(track.write(path));
+    } else if (format == u"flac") {
+        QVERIFY(track.writeFlac(path));
+    } else if (format == u"id3.flac") {
+        // An ID3v2.3 tag of 20 bytes, its size in 7-bit bytes.
+        QVERIFY(track.writeFlac(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray flac = file.readAll();
+        file.seek(0);
+        file.write(QByteArray("ID3\x03\x00\x00\x00\x00\x00\x14", 10) + QByteArray(20, '\0') + flac);
+    } else {
+        // The rate in Vorbis's identification header, 12 bytes into the first packet.
+        QFile source(dataFile("click.ogg"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        const qsizetype packet = 27 + quint8(bytes[26]);
+        QVERIFY(bytes.mid(packet, 7) == "\x01vorbis");
+        bytes.replace(packet + 12, 4, QByteArray("\x01\x00\x00\x00", 4));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    QVERIFY(QFileInfo(path).size() < 1024 * 1024);
+    QString reason;
+    QVERIFY(!decodeAudioFile(path, reason));
+    QCOMPARE(reason, QFileInfo(path).fileName() + QStringLiteral(" cannot be used: ") + why);
 }
 
 void TestAudioDecoding::threadedDecodeReportsProgressAndResult()

@@ -15,9 +15,8 @@ namespace {
 
 std::shared_ptr<const DecodedAudio> tone(qint64 ms)
 {
-    auto audio = std::make_shared<DecodedAudio>();
-    audio->samples.assign(size_t(ms * kDecodeRate / 1000), 0.25f);
-    return audio;
+    return std::make_shared<DecodedAudio>(
+        DecodedAudio::fromSamples(std::vector<float>(size_t(ms * kDecodeRate / 1000), 0.25f)));
 }
 
 // Waits until the clock has moved past `ms`.

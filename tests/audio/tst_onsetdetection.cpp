@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 using namespace seq;
 using namespace seq::audio;
@@ -60,8 +61,10 @@ void TestOnsetDetection::onsetsAreFoundOnTime_data()
     QTest::newRow("drums at 80 BPM") << drumPattern(20000, 8, 80);
     // Driven four times too loud and clipped at full scale.
     BeatSound clipped = drumPattern(20000, 9);
-    for (float &s : clipped.audio.samples)
+    std::vector<float> loud = clipped.audio.samples(0, clipped.audio.frames());
+    for (float &s : loud)
         s = std::clamp(4.0f * s, -1.0f, 1.0f);
+    clipped.audio = DecodedAudio::fromSamples(loud);
     QTest::newRow("drums clipped") << clipped;
 }
 
@@ -86,8 +89,8 @@ void TestOnsetDetection::onsetsAreFoundOnTime()
 void TestOnsetDetection::aLongSoundInPartsFindsTheSame()
 {
     const BeatSound sound = drumPattern(62000, 31);
-    DecodedAudio start = sound.audio;
-    start.samples.resize(size_t(start.frameAt(34000)));
+    const DecodedAudio start =
+        DecodedAudio::fromSamples(sound.audio.samples(0, sound.audio.frameAt(34000)));
     // Every peak before the end of the shorter, where it stands the same.
     const auto before = [](const OnsetAnalysis &analysis, double ms) {
         QList<QPair<double, double>> kept;
@@ -131,30 +134,29 @@ void TestOnsetDetection::edgeCasesGiveFewOnsets_data()
     QTest::addColumn<DecodedAudio>("audio");
     QTest::addColumn<int>("most");
     const auto tone = [](qint64 ms, double amplitude) {
-        DecodedAudio audio;
-        audio.samples.resize(size_t(ms * audio.sampleRate / 1000));
-        for (size_t i = 0; i < audio.samples.size(); ++i)
-            audio.samples[i] = float(std::clamp(
-                amplitude * std::sin(2 * std::numbers::pi * 440.0 * double(i) / audio.sampleRate),
-                -1.0, 1.0));
-        return audio;
+        std::vector<float> samples(size_t(ms * kDecodeRate / 1000));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = float(std::clamp(
+                amplitude * std::sin(2 * std::numbers::pi * 440.0 * double(i) / kDecodeRate), -1.0,
+                1.0));
+        return samples;
     };
-    DecodedAudio silence;
-    silence.samples.assign(size_t(5 * silence.sampleRate), 0.0f);
+    const DecodedAudio silence =
+        DecodedAudio::fromSamples(std::vector<float>(size_t(5 * kDecodeRate), 0.0f));
     QTest::newRow("silence") << silence << 0;
     QTest::newRow("no samples") << DecodedAudio{} << 0;
-    QTest::newRow("a held tone") << tone(5000, 0.5) << 0;
-    QTest::newRow("a tone clipped into a square") << tone(5000, 20.0) << 0;
+    QTest::newRow("a held tone") << DecodedAudio::fromSamples(tone(5000, 0.5)) << 0;
+    QTest::newRow("a tone clipped into a square")
+        << DecodedAudio::fromSamples(tone(5000, 20.0)) << 0;
     QTest::newRow("white noise") << whiteNoise(10000, 11) << 1;
     QTest::newRow("loud white noise, clipped") << whiteNoise(10000, 12, 2.0) << 1;
     QTest::newRow("white noise at -70 dB") << whiteNoise(10000, 13, 0.0003) << 0;
     // Shorter than a step: a click 5 ms into 15 ms, and into 20 ms.
     for (qint64 ms : {15, 20}) {
-        DecodedAudio brief = tone(ms, 0.0);
-        for (qint64 f = brief.frameAt(5); f < brief.frames(); ++f)
-            brief.samples[size_t(f)] =
-                float(0.8 * std::sin(2 * std::numbers::pi * 1000.0 * double(f) / 44100));
-        QTest::addRow("a click in %lld ms", ms) << brief << 1;
+        std::vector<float> brief = tone(ms, 0.0);
+        for (size_t f = size_t(5 * kDecodeRate / 1000); f < brief.size(); ++f)
+            brief[f] = float(0.8 * std::sin(2 * std::numbers::pi * 1000.0 * double(f) / 44100));
+        QTest::addRow("a click in %lld ms", ms) << DecodedAudio::fromSamples(brief) << 1;
     }
 }
 

@@ -14,17 +14,22 @@ using namespace seq::audio;
 
 namespace {
 
+// A sample as the decoded sound keeps it (in 16 bits).
+float kept(float sample)
+{
+    return DecodedAudio::fromStored(DecodedAudio::toStored(sample));
+}
+
 // `ms` of silence at the decode rate with a click (+0.9 then -0.7) at each onset.
 std::shared_ptr<const DecodedAudio> clicks(qint64 ms, const QList<qint64> &onsets)
 {
-    auto audio = std::make_shared<DecodedAudio>();
-    audio->samples.assign(size_t(ms * kDecodeRate / 1000), 0.0f);
+    std::vector<float> samples(size_t(ms * kDecodeRate / 1000), 0.0f);
     for (qint64 onset : onsets) {
         const size_t at = size_t(onset * kDecodeRate / 1000);
-        audio->samples[at] = 0.9f;
-        audio->samples[at + 1] = -0.7f;
+        samples[at] = 0.9f;
+        samples[at + 1] = -0.7f;
     }
-    return audio;
+    return std::make_shared<DecodedAudio>(DecodedAudio::fromSamples(samples));
 }
 
 // The columns (of `count`) whose peaks are not flat.
@@ -82,7 +87,7 @@ void TestPeakEnvelope::clicksLandInTheirColumns()
     QCOMPARE(loudColumns(peaks), loud);
     for (int c : loud) {
         // Each click's column holds both of its samples unless it falls on a border.
-        QVERIFY(peaks[size_t(c)].high == 0.9f || peaks[size_t(c)].low == -0.7f);
+        QVERIFY(peaks[size_t(c)].high == kept(0.9f) || peaks[size_t(c)].low == kept(-0.7f));
     }
 }
 
@@ -92,7 +97,8 @@ void TestPeakEnvelope::everyZoomAgreesWithTheSamples_data()
     QTest::addColumn<double>("toMs");
     QTest::addColumn<int>("columns");
     QTest::newRow("samples") << 100.0 << 101.0 << 30;
-    QTest::newRow("finest level") << 0.0 << 500.0 << 700;
+    // 126 samples a column: the finest buckets (64) and the samples at the edges.
+    QTest::newRow("finest level") << 0.0 << 2000.0 << 700;
     QTest::newRow("middle level") << 250.0 << 2500.0 << 97;
     QTest::newRow("coarsest levels") << 0.0 << 3000.0 << 3;
 }
@@ -102,12 +108,12 @@ void TestPeakEnvelope::everyZoomAgreesWithTheSamples()
     QFETCH(double, fromMs);
     QFETCH(double, toMs);
     QFETCH(int, columns);
-    auto audio = std::make_shared<DecodedAudio>();
+    std::vector<float> samples;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
     for (int i = 0; i < 3 * kDecodeRate; ++i)
-        audio->samples.push_back(value(random) * float(std::sin(i / 5000.0)));
-    const PeakEnvelope envelope(audio);
+        samples.push_back(kept(value(random) * float(std::sin(i / 5000.0))));
+    const PeakEnvelope envelope(std::make_shared<DecodedAudio>(DecodedAudio::fromSamples(samples)));
     QVERIFY(envelope.levels() > 5);
     const std::vector<Peak> peaks = envelope.columns(fromMs, toMs, columns, 0);
     const double framesPerColumn = (toMs - fromMs) / columns * kDecodeRate / 1000.0;
@@ -115,14 +121,13 @@ void TestPeakEnvelope::everyZoomAgreesWithTheSamples()
     const double slack = 1;
     for (int c = 0; c < columns; ++c) {
         const double first = fromMs * kDecodeRate / 1000.0 + c * framesPerColumn;
-        const auto begin = audio->samples.begin();
+        const auto begin = samples.begin();
         const auto inner =
             std::minmax_element(begin + qsizetype(first),
                                 begin + qsizetype(std::max(first + 1, first + framesPerColumn)));
-        const auto outer =
-            std::minmax_element(begin + qsizetype(std::max(0.0, first - slack)),
-                                begin + qsizetype(std::min(double(audio->samples.size()),
-                                                           first + framesPerColumn + slack)));
+        const auto outer = std::minmax_element(
+            begin + qsizetype(std::max(0.0, first - slack)),
+            begin + qsizetype(std::min(double(samples.size()), first + framesPerColumn + slack)));
         const Peak peak = peaks[size_t(c)];
         QVERIFY2(peak.high >= *inner.second && peak.high <= *outer.second,
                  qPrintable(QString::number(c)));

@@ -18,11 +18,10 @@ namespace {
 // One second at the decode rate where sample i holds a value that tells i.
 DecodedAudio ramp()
 {
-    DecodedAudio audio;
-    audio.samples.resize(size_t(kDecodeRate));
-    for (size_t i = 0; i < audio.samples.size(); ++i)
-        audio.samples[i] = 0.5f + float(i) / float(2 * kDecodeRate);
-    return audio;
+    std::vector<float> samples(static_cast<size_t>(kDecodeRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f + float(i) / float(2 * kDecodeRate);
+    return DecodedAudio::fromSamples(samples);
 }
 
 constexpr qint64 framesOf(double ms)
@@ -64,7 +63,7 @@ private Q_SLOTS:
         // Past the fades, the samples themselves.
         const qint64 fade = std::min(framesOf(kFadeMs), frames / 2);
         for (qint64 i = fade; i < frames - fade; ++i)
-            QCOMPARE(grain[size_t(i)], audio.samples[size_t(firstFrame + i)]);
+            QCOMPARE(grain[size_t(i)], audio.sampleAt(firstFrame + i));
     }
 
     // A full-scale sound: the grain starts and ends at silence and its gain
@@ -78,8 +77,8 @@ private Q_SLOTS:
     void itsEndsAreFaded()
     {
         QFETCH(double, cursorMs);
-        DecodedAudio audio;
-        audio.samples.assign(size_t(kDecodeRate), 1.0f);
+        const DecodedAudio audio =
+            DecodedAudio::fromSamples(std::vector<float>(size_t(kDecodeRate), 1.0f));
         const std::vector<float> grain = grainAt(audio, 0, cursorMs);
         QVERIFY(grain.size() > 2);
         QCOMPARE(grain.front(), 0.0f);

@@ -11,29 +11,31 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-audio::DecodedAudio silenceOf(qint64 lengthMs)
+constexpr int kRate = audio::kDecodeRate;
+
+// The samples are made as floats and kept as the decoder keeps them at the end.
+using Samples = std::vector<float>;
+
+Samples silenceOf(qint64 lengthMs)
 {
-    audio::DecodedAudio audio;
-    audio.samples.assign(size_t(lengthMs * audio.sampleRate / 1000), 0.0f);
-    return audio;
+    return Samples(size_t(lengthMs * kRate / 1000), 0.0f);
 }
 
-void addNoise(audio::DecodedAudio &audio, std::mt19937 &random, double rms)
+void addNoise(Samples &samples, std::mt19937 &random, double rms)
 {
     std::normal_distribution<double> noise(0.0, rms);
-    for (float &s : audio.samples)
+    for (float &s : samples)
         s = float(s + noise(random));
 }
 
 // Adds `shape(t)` (t in s from the hit) for `lengthS` from `atMs` on.
-template <typename Shape>
-void addHit(audio::DecodedAudio &audio, double atMs, double lengthS, Shape shape)
+template <typename Shape> void addHit(Samples &samples, double atMs, double lengthS, Shape shape)
 {
-    const qint64 first = audio.frameAt(atMs);
-    const qint64 frames = qint64(lengthS * audio.sampleRate);
-    for (qint64 f = 0; f < frames && first + f < audio.frames(); ++f) {
+    const qint64 first = qint64(atMs * kRate / 1000.0);
+    const qint64 frames = qint64(lengthS * kRate);
+    for (qint64 f = 0; f < frames && first + f < qint64(samples.size()); ++f) {
         if (first + f >= 0)
-            audio.samples[size_t(first + f)] += float(shape(double(f) / audio.sampleRate));
+            samples[size_t(first + f)] += float(shape(double(f) / kRate));
     }
 }
 
@@ -44,18 +46,20 @@ BeatSound jitteredClicks(qint64 lengthMs, quint32 seed, double snrDb, qint64 mea
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<qint64> jitter(-jitterMs, jitterMs);
-    BeatSound sound{silenceOf(lengthMs), {}};
+    Samples samples = silenceOf(lengthMs);
+    BeatSound sound;
     constexpr double kAmplitude = 0.8;
     for (qint64 at = 100 + jitter(random) + jitterMs; at + 20 < lengthMs;
          at += meanGapMs + jitter(random)) {
         sound.onsetsMs.append(at);
-        addHit(sound.audio, double(at), 0.010,
+        addHit(samples, double(at), 0.010,
                [](double t) { return kAmplitude * std::sin(kTwoPi * 1000.0 * t); });
     }
     if (std::isfinite(snrDb)) {
         const double clickPower = kAmplitude * kAmplitude / 2;
-        addNoise(sound.audio, random, std::sqrt(clickPower / std::pow(10.0, snrDb / 10.0)));
+        addNoise(samples, random, std::sqrt(clickPower / std::pow(10.0, snrDb / 10.0)));
     }
+    sound.audio = audio::DecodedAudio::fromSamples(samples);
     return sound;
 }
 
@@ -65,7 +69,8 @@ BeatSound drumPattern(qint64 lengthMs, quint32 seed, double bpm)
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::uniform_real_distribution<double> loose(-4.0, 4.0);
     std::normal_distribution<double> white(0.0, 1.0);
-    BeatSound sound{silenceOf(lengthMs), {}};
+    Samples samples = silenceOf(lengthMs);
+    BeatSound sound;
     const double sixteenthMs = 60000.0 / bpm / 4;
 
     const auto kick = [](double t) {
@@ -87,10 +92,10 @@ BeatSound drumPattern(qint64 lengthMs, quint32 seed, double bpm)
         const double atMs = gridMs + loose(random);
         sound.onsetsMs.append(std::llround(atMs));
         if (kicks)
-            addHit(sound.audio, atMs, 0.5, kick);
+            addHit(samples, atMs, 0.5, kick);
         if (snares) {
             const double level = 0.35 + 0.15 * unit(random);
-            addHit(sound.audio, atMs, 0.3, [&](double t) {
+            addHit(samples, atMs, 0.3, [&](double t) {
                 return level * (0.6 * std::sin(kTwoPi * 185.0 * t) * std::exp(-t / 0.05) +
                                 white(random) * std::exp(-t / 0.07));
             });
@@ -100,7 +105,7 @@ BeatSound drumPattern(qint64 lengthMs, quint32 seed, double bpm)
             const double level = (place % 4 == 0 ? 0.18 : 0.1) * (0.7 + 0.6 * unit(random));
             const double decay = open ? 0.12 : 0.02;
             double last = 0;
-            addHit(sound.audio, atMs, open ? 0.4 : 0.1, [&](double t) {
+            addHit(samples, atMs, open ? 0.4 : 0.1, [&](double t) {
                 const double next = white(random);
                 const double bright = next - last;
                 last = next;
@@ -108,16 +113,17 @@ BeatSound drumPattern(qint64 lengthMs, quint32 seed, double bpm)
             });
         }
     }
-    addNoise(sound.audio, random, 0.8 * std::pow(10.0, -50.0 / 20.0));
+    addNoise(samples, random, 0.8 * std::pow(10.0, -50.0 / 20.0));
+    sound.audio = audio::DecodedAudio::fromSamples(samples);
     return sound;
 }
 
 audio::DecodedAudio whiteNoise(qint64 lengthMs, quint32 seed, double level)
 {
     std::mt19937 random(seed);
-    audio::DecodedAudio audio = silenceOf(lengthMs);
-    addNoise(audio, random, level);
-    return audio;
+    Samples samples = silenceOf(lengthMs);
+    addNoise(samples, random, level);
+    return audio::DecodedAudio::fromSamples(samples);
 }
 
 OnsetScore scoreOnsets(const QList<qint64> &truth, const QList<qint64> &found, qint64 withinMs)

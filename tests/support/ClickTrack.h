@@ -1,11 +1,16 @@
 #pragma once
 
-// A click track for the audio tests: a 16-bit PCM WAV file of silence with a
-// short loud burst (a 1-kHz tone) at each onset, so decoding, the envelope
-// and the clock can be checked against moments known to the sample.
+// A click track for the audio tests: a 16-bit PCM WAV (or FLAC) file of
+// silence with a short loud burst (a 1-kHz tone) at each onset, so decoding,
+// the envelope and the clock can be checked against moments known to the
+// sample. The file is written block by block, so an hour of it costs no
+// more memory than a second.
 
 #include <QList>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace seq::test {
 
@@ -17,8 +22,16 @@ struct ClickTrack {
     int clickMs = 10;
     double amplitude = 0.8;
 
+    qint64 frames() const { return lengthMs * sampleRate / 1000; }
+    // The samples of frames [first, first + count), channels interleaved.
+    std::vector<qint16> block(qint64 first, qint64 count) const;
+
     // Writes the WAV file to `path`; returns whether it was written whole.
     bool write(const QString &path) const;
+    // Writes it as a FLAC file (each block of 4096 frames stored as it is,
+    // or as one value where it is silent) whose header claims
+    // `claimedFrames` (none: the real length).
+    bool writeFlac(const QString &path, std::optional<qint64> claimedFrames = std::nullopt) const;
 };
 
 // The moments (ms) where `samples` (at `sampleRate`) rise above `threshold`

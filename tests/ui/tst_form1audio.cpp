@@ -1,7 +1,8 @@
 // The audio track in the main window: "Load Audio..." and "Remove Audio" in
 // the "File" menu through the file dialog's seam, their undo steps in the
-// window's history, a refused sound, and Save Buffer and Load Buffer taking
-// the show file along.
+// window's history, a refused sound, Save Buffer and Load Buffer taking the
+// show file along, and hostile sound files, loaded or named by a buffer's
+// show file, that neither end the editor nor keep the buffer from opening.
 
 #include "controllers/AudioTrackController.h"
 #include "files/ShowFile.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QListView>
 #include <QMenu>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void newEmptiesTheTrackInItsUndoStep_data();
     void newEmptiesTheTrackInItsUndoStep();
     void aShowFileThatCannotBeWrittenLeavesTheWorkUnsaved();
+    void hostileSoundsLeaveTheEditorRunning_data();
+    void hostileSoundsLeaveTheEditorRunning();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -258,6 +262,73 @@ void TestForm1Audio::aShowFileThatCannotBeWrittenLeavesTheWorkUnsaved()
     QCOMPARE(savedBuffer.readAll(), savedBytes);
     QVERIFY(savedShow.open(QIODevice::ReadOnly));
     QCOMPARE(savedShow.readAll(), showBytes);
+}
+
+void TestForm1Audio::hostileSoundsLeaveTheEditorRunning_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal"); // empty: the sound loads
+    // A header that claims 2^36 - 1 samples (18 days), over 1 s of sound.
+    QTest::newRow("FLAC claiming 18 days") << "claims.flac"
+                                           << "";
+    // 10 KB that would decode as 85 minutes.
+    QTest::newRow("WAV at 1 Hz") << "slow.wav"
+                                 << "slow.wav cannot be used: its sample rate is 1 Hz, and a show "
+                                    "takes sounds of 8000 to 384000 Hz.";
+}
+
+void TestForm1Audio::hostileSoundsLeaveTheEditorRunning()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    const QString sound = dir_->filePath(name);
+    test::ClickTrack click;
+    if (name.endsWith(u".flac")) {
+        QVERIFY(click.writeFlac(sound, (qint64(1) << 36) - 1));
+    } else {
+        click.sampleRate = 1;
+        click.lengthMs = 5120 * 1000;
+        QVERIFY(click.write(sound));
+    }
+
+    // Through Load Audio, with an edit not yet saved.
+    {
+        Window window;
+        window.audio().addMarker(250);
+        window.dialog.nextPath = sound;
+        window.action("LoadAudio")->trigger();
+        QCOMPARE(window.decodeEnds(), refusal.isEmpty());
+        if (refusal.isEmpty()) {
+            QCOMPARE(window.audio().track().description(), name + QStringLiteral(", 1.0 s"));
+            QVERIFY(window.messenger.messages.isEmpty());
+        } else {
+            QCOMPARE(window.messenger.messages, (QList<Message>{{"Audio", refusal}}));
+            QVERIFY(!window.audio().track().state().hasSound());
+        }
+        QCOMPARE(window.audio().track().state().markers.times(), QList<qint64>{250});
+        QVERIFY(test::Form1Access::history(window.w).isUnsaved());
+    }
+
+    // Named by the show file of a buffer file: the buffer opens all the same.
+    const QString buffer = dir_->filePath(QStringLiteral("walk.dat"));
+    {
+        Window writer;
+        writer.dialog.nextPath = buffer;
+        test::ui(writer.w).SaveBuffer->trigger();
+    }
+    QSaveFile show(files::showFilePath(buffer));
+    QCOMPARE(files::saveShowFile(show, {sound, 75, {10, 20}}, buffer), QString());
+    Window window;
+    window.dialog.nextPath = buffer;
+    test::ui(window.w).LoadBuffer->trigger();
+    QCOMPARE(window.decodeEnds(), refusal.isEmpty());
+    QList<Message> said{{"Load", "Data Loaded!"}};
+    if (!refusal.isEmpty())
+        said.append({"Audio", AudioTrackController::notLoadedText(refusal)});
+    QCOMPARE(window.messenger.messages, said);
+    QCOMPARE(window.audio().track().state().path, sound);
+    QCOMPARE(window.audio().track().state().offsetMs, 75);
+    QCOMPARE(window.audio().track().state().hasSound(), refusal.isEmpty());
 }
 
 QTEST_MAIN(TestForm1Audio)
