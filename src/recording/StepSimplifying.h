@@ -30,8 +30,7 @@ struct StepRange;
 
 // What `range` becomes at `toleranceDegrees`; `range` itself when it cannot
 // be made shorter (it has fewer than four steps, or lasts too long).
-Steps simplifiedSteps(const Steps &range, double toleranceDegrees,
-                      ServoSpeed speed = ServoSpeed());
+Steps simplifiedSteps(const Steps &range, double toleranceDegrees, ServoSpeed speed = ServoSpeed());
 
 class StepSimplifying {
 public:

@@ -65,8 +65,8 @@ RecordedPath trimmedTake(const RecordedPath &path, ServoSpeed speed)
         // A write belongs to the unit boundary nearest to it; those before
         // the kept unit and after the end change nothing.
         const qint64 boundaryNs =
-            path.startNs + (std::max<qint64>(write.timeNs - path.startNs, 0) + kUnitNs / 2) /
-                               kUnitNs * kUnitNs;
+            path.startNs +
+            (std::max<qint64>(write.timeNs - path.startNs, 0) + kUnitNs / 2) / kUnitNs * kUnitNs;
         if (boundaryNs < trimmed.startNs || write.timeNs > trimmed.endNs)
             continue;
         RecordedWrite kept = write;

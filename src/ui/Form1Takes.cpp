@@ -79,13 +79,12 @@ void Form1::showRecording(bool on)
         ui_.EditRecord->setChecked(on);
     }
     ui_.RecordingMark->setVisible(on);
-    ui_.StatusRecord->setAccessibleDescription(on ? tr("On: a move is being recorded")
-                                                  : tr("Off"));
+    ui_.StatusRecord->setAccessibleDescription(on ? tr("On: a move is being recorded") : tr("Off"));
 }
 
 void Form1::openSimplifyDialog()
 {
-    if (dialogSimplify) {
+    if (dialogSimplify && dialogSimplify->isVisible()) {
         dialogSimplify->raise();
         dialogSimplify->activateWindow();
         return;
@@ -100,9 +99,8 @@ void Form1::openSimplifyDialog()
         simplifying->selectedCount(),
         [simplifying](double tolerance) { return simplifying->countAt(tolerance); }, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [simplifying, dialog] {
-        simplifying->apply(dialog->tolerance()->value());
-    });
+    connect(dialog, &QDialog::accepted, this,
+            [simplifying, dialog] { simplifying->apply(dialog->tolerance()->value()); });
     dialogSimplify = dialog;
     // Modal, so the selection stays what it counts, but open(): the event
     // loop does not wait for it.

@@ -86,14 +86,13 @@ private Q_SLOTS:
         // may stand for several of the 28 between the first and the last.
         QTest::newRow("reduces") << slowTurn(30) << 2.0 << 6;
         // Far jumps, each held: every step is a pose of its own.
-        QTest::newRow("cannot") << Steps{step(20, 128, 500), step(230, 40, 500),
-                                         step(20, 200, 500), step(230, 128, 500)}
+        QTest::newRow("cannot") << Steps{step(20, 128, 500), step(230, 40, 500), step(20, 200, 500),
+                                         step(230, 128, 500)}
                                 << 1.0 << 4;
         // At 0 only steps that play the same become one: a pose held in two
         // steps, the time of a step that is not whole units kept at the end.
         QTest::newRow("tolerance 0")
-            << Steps{step(128, 128, 100), step(200, 60, 200), step(200, 60, 300),
-                     step(40, 60, 150)}
+            << Steps{step(128, 128, 100), step(200, 60, 200), step(200, 60, 300), step(40, 60, 150)}
             << 0.0 << 3;
         QTest::newRow("tolerance 0, nothing to join") << slowTurn(6) << 0.0 << 6;
     }

@@ -49,8 +49,7 @@ private Q_SLOTS:
         // servos start turning at 1100 ms; 68 units at 60 degrees in
         // 0.15 s take 85 ms, so the last arrives at 1485 ms.
         QTest::newRow("lead-in and tail")
-            << 21800 << QList<Write>{{1100, 0, 200}, {1250, 0, 190}, {1400, 1, 60}} << 1080
-            << 420;
+            << 21800 << QList<Write>{{1100, 0, 200}, {1250, 0, 190}, {1400, 1, 60}} << 1080 << 420;
         // Writes of where the channels stand are no move.
         QTest::newRow("writes that change nothing")
             << 3000 << QList<Write>{{300, 0, 128}, {700, 1, 128}, {900, 0, 140}, {2500, 0, 140}}
