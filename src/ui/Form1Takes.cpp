@@ -43,8 +43,12 @@ void Form1::setupTakes()
         tr("Make the selected steps fewer while they keep to their motion within a tolerance"));
     connect(ui_.EditSimplify, &QAction::triggered, this, [this] { openSimplifyDialog(); });
 
+    // A red of contrast 4.5 or more to the usual light and dark status line
+    // (5.6 to #efefef, 4.6 to #353535); the word says it without the colour.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    const QString red = dark ? QStringLiteral("#ff7070") : QStringLiteral("#c00000");
     ui_.RecordingMark = new QLabel(
-        QStringLiteral("<span style=\"color:#c00000\">\u25CF</span> ") + tr("Recording"), this);
+        QStringLiteral("<span style=\"color:%1\">\u25CF</span> ").arg(red) + tr("Recording"), this);
     ui_.RecordingMark->setObjectName(QStringLiteral("RecordingMark"));
     ui_.RecordingMark->setAccessibleName(tr("Recording"));
     ui_.RecordingMark->hide();
