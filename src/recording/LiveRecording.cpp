@@ -1,6 +1,7 @@
 #include "recording/LiveRecording.h"
 
 #include "recording/RecordEditing.h"
+#include "recording/TakeTrimming.h"
 
 namespace seq {
 
@@ -19,7 +20,9 @@ bool LiveRecording::stop(double toleranceDegrees)
 {
     if (!recorder_.isRecording())
         return false;
-    const RecordedPath path = recorder_.stop();
+    // The still time before the first move and after the last is left out;
+    // a take in which nothing moved adds nothing.
+    const RecordedPath path = trimmedTake(recorder_.stop());
     if (path.writes.empty())
         return false;
     return editing_.insertRecording(path, toleranceDegrees);

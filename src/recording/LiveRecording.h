@@ -3,8 +3,9 @@
 // "Record" of the timeline window: while it is on, the channels are driven
 // as always (sliders, number boxes, the gamepad) and the MotionRecorder keeps
 // what the board is sent; when it goes off, the move becomes steps of the
-// edited sequence through RecordEditing (one undo step "Record"). A recording
-// in which nothing was sent changes nothing.
+// edited sequence through RecordEditing (one undo step "Record"), without the
+// still time before the first move and after the last (TakeTrimming.h). A
+// recording in which nothing was sent, or nothing moved, changes nothing.
 
 #include "recording/MotionRecorder.h"
 

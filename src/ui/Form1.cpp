@@ -140,6 +140,7 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     setupEdits();
     setupFiles();
     setupTimeline();
+    setupTakes();
     setupUnsaved();
     setupFileMenu();
     setupAudio(); // after the file menu: its items go below Open Recent

@@ -43,6 +43,7 @@
 #include "link/ReceiveHandler.h"
 #include "recording/LiveRecording.h"
 #include "recording/RecordEditing.h"
+#include "recording/StepSimplifying.h"
 #include "seams/Clipboard.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
@@ -154,6 +155,15 @@ private:
     void setupFiles();
     void setupTimeline();
     void openTimeline(); // the "Timeline" menu item: creates the window on first use
+    void makeTimeline(); // the window and its logic, once, without showing it
+    // "Record" and "Simplify Steps..." of the Edit menu (Form1Takes.cpp),
+    // after setupTimeline.
+    void setupTakes();
+    // Switches the timeline's Record as the editor's "Record" (R) asks.
+    void switchRecording(bool on);
+    // Shows in the editor whether a move is being recorded.
+    void showRecording(bool on);
+    void openSimplifyDialog();
     void setupUnsaved();
     void setupHelp(); // Form1Help.cpp: the "Help" menu and its windows
     // "New", "Save", "Open Recent" and files dropped on the window
@@ -274,6 +284,10 @@ private:
     // A move recorded in the timeline window ("Record") made into steps.
     std::unique_ptr<RecordEditing> recordEditing;
     std::unique_ptr<LiveRecording> liveRecording;
+    // "Simplify Steps...": the selected steps made fewer, and its dialog
+    // while it is open.
+    std::unique_ptr<StepSimplifying> stepSimplifying;
+    QPointer<QDialog> dialogSimplify;
     std::unique_ptr<QObject> editsView; // goes before the controllers it connects to
     // --- files ---
     // The four file commands and the configuration dialog.

@@ -20,6 +20,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 
 namespace seq {
 
@@ -47,6 +48,13 @@ struct Form1Controls {
     QAction *EditDuplicate = nullptr;
     QAction *EditMoveUp = nullptr;
     QAction *EditMoveDown = nullptr;
+    // "Record" (R, checked while a move is recorded) and "Simplify Steps...".
+    QAction *EditRecord = nullptr;
+    QAction *EditSimplify = nullptr;
+    // In the status line: "Record" as a button, and the red mark shown while
+    // a move is recorded.
+    QToolButton *StatusRecord = nullptr;
+    QLabel *RecordingMark = nullptr;
     QMenu *Conf = nullptr;
     QAction *Configuration = nullptr;
     QAction *SaveConfig = nullptr;

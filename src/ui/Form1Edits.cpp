@@ -157,6 +157,7 @@ void Form1::setupEdits()
     invertCopy = std::make_unique<InvertCopy>(decl_.store, decl_.config, steps(), *view, *history);
     recordEditing = std::make_unique<RecordEditing>(decl_.store, steps(), *view, *history);
     liveRecording = std::make_unique<LiveRecording>(*link, *recordEditing);
+    stepSimplifying = std::make_unique<StepSimplifying>(decl_.store, steps(), *view, *history);
     editsView = std::move(view);
 
     Interpolation *interpolate = interpolation.get();

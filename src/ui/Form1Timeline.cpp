@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 
 namespace seq {
 
@@ -31,6 +32,14 @@ void Form1::setupTimeline()
 }
 
 void Form1::openTimeline()
+{
+    makeTimeline();
+    timelineWindow->show();
+    timelineWindow->raise();
+    timelineWindow->activateWindow();
+}
+
+void Form1::makeTimeline()
 {
     if (!timelineController) {
         timelineController = std::make_unique<TimelineController>(
@@ -96,10 +105,10 @@ void Form1::openTimeline()
             if (!on)
                 timelineWindow->showRecordNote(false);
         });
+        // The editor's "Record" shows and switches the same state.
+        connect(timelineWindow->recordButton(), &QPushButton::toggled, this,
+                [this](bool on) { showRecording(on); });
     }
-    timelineWindow->show();
-    timelineWindow->raise();
-    timelineWindow->activateWindow();
 }
 
 } // namespace seq

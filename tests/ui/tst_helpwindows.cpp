@@ -139,6 +139,8 @@ private Q_SLOTS:
                                   << "Redo\tCtrl+Shift+Z, Ctrl+Y";
         QTest::newRow("list key") << "Edit"
                                   << "Move Down\tAlt+Down";
+        QTest::newRow("a letter") << "Edit"
+                                  << "Record\tR";
         QTest::newRow("without keys") << "Configurations"
                                       << "Save Configuration\t";
         QTest::newRow("checkable") << "Advanced"

@@ -21,6 +21,7 @@
 #include "emulation/HiTimer.h"
 #include "emulation/PcEmulator.h"
 #include "files/SettingsFile.h"
+#include "link/Link.h"
 #include "support/ClickTrack.h"
 #include "ui/TimelineAudio.h"
 #include "ui/TimelinePlot.h"
@@ -37,6 +38,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUndoStack>
 
 using namespace seq;
@@ -177,6 +179,151 @@ private Q_SLOTS:
         ui(w).EditUndo->trigger();
         QCOMPARE(rows(w), before);
         QCOMPARE(b.d.edit.EditBuffer[1], step1); // the buffer too
+    }
+
+    // The still time before the first move and after the last is left out:
+    // the pose the move starts from is held one unit, the last step ends
+    // when the servos have arrived (not when Record went off).
+    void theStillTimeIsLeftOut()
+    {
+        Bench b;
+        QVERIFY(b.start(3, 100));
+        b.select(0);
+        TimelineWindow &t = activeTimeline(*b.w);
+
+        t.recordButton()->click();
+        QTest::qWait(400);
+        QVERIFY(moveSlider(b, 0, 200));
+        QTest::qWait(150);
+        QVERIFY(moveSlider(b, 1, 60));
+        QTest::qWait(600);
+        t.recordButton()->click();
+
+        QVERIFY2(b.messages.messages.isEmpty(), qPrintable(b.messages.texts().join(u'\n')));
+        QCOMPARE(stepList(*b.w).rowCount(), 6);
+        const auto &buffer = b.d.edit.EditBuffer;
+        QCOMPARE(buffer[1][0], int(kCentre));
+        QCOMPARE(buffer[1][1], int(kCentre));
+        QCOMPARE(buffer[1][kTimeRow], 20);
+        QCOMPARE(buffer[3][0], 200);
+        QCOMPARE(buffer[3][1], 60);
+        // 68 units take the servo 85 ms, and the line a few ms more.
+        QVERIFY2(buffer[3][kTimeRow] <= 200, qPrintable(QString::number(buffer[3][kTimeRow])));
+    }
+
+    // A recording in which positions were sent but nothing moved (where the
+    // channels stand, sent again) adds nothing.
+    void aStillRecordingAddsNothing()
+    {
+        Bench b;
+        QVERIFY(b.start(3, 100));
+        b.select(0);
+        Form1 &w = *b.w;
+        TimelineWindow &t = activeTimeline(w);
+        const QStringList before = rows(w);
+        const int undoSteps = Form1Access::history(w).stack().count();
+
+        t.recordButton()->click();
+        QTest::qWait(100);
+        // The positions the sliders show, sent again.
+        const qsizetype sent = b.board.board().receivedBytes().size();
+        Link &link = Form1Access::link(w);
+        QVERIFY(link.sendPosition(0, kCentre));
+        QTest::qWait(60);
+        QVERIFY(link.sendPosition(3, kCentre));
+        QTRY_VERIFY_WITH_TIMEOUT(b.board.board().receivedBytes().size() >= sent + 4 && b.lineIdle(),
+                                 kWaitMs);
+        QTest::qWait(100);
+        t.recordButton()->click();
+
+        QCOMPARE(rows(w), before);
+        QCOMPARE(Form1Access::history(w).stack().count(), undoSteps);
+        QVERIFY(b.messages.messages.isEmpty());
+    }
+
+    // "Record" switches off from the editor as from the timeline: R in
+    // either, in any order; the editor shows the state (its checked
+    // "Record", the red mark, the status button's description).
+    void recordFromEitherWindow_data()
+    {
+        QTest::addColumn<bool>("onInEditor");
+        QTest::addColumn<bool>("offInEditor");
+        QTest::newRow("editor, editor") << true << true;
+        QTest::newRow("editor, timeline") << true << false;
+        QTest::newRow("timeline, editor") << false << true;
+        QTest::newRow("timeline, timeline") << false << false;
+    }
+    void recordFromEitherWindow()
+    {
+        QFETCH(bool, onInEditor);
+        QFETCH(bool, offInEditor);
+        Bench b;
+        QVERIFY(b.start(3, 100));
+        b.select(0);
+        Form1 &w = *b.w;
+        const Form1Controls &c = ui(w);
+        QWidget *list = c.ListSequence;
+        const auto pressR = [&](bool inEditor) {
+            if (inEditor) {
+                QVERIFY(QTest::qWaitFor([&] {
+                    w.activateWindow();
+                    return QApplication::activeWindow() == &w;
+                }));
+                list->setFocus();
+                QTest::keyClick(list, Qt::Key_R);
+            } else {
+                QTest::keyClick(activeTimeline(w).plot(), Qt::Key_R);
+            }
+        };
+        QVERIFY(!c.EditRecord->isChecked());
+        QVERIFY(!c.RecordingMark->isVisible());
+
+        pressR(onInEditor);
+        QTRY_VERIFY(c.EditRecord->isChecked());
+        QVERIFY(Form1Access::timelineWindow(w).recordButton()->isChecked());
+        QVERIFY(c.RecordingMark->isVisible());
+        QCOMPARE(c.StatusRecord->accessibleDescription(),
+                 QStringLiteral("On: a move is being recorded"));
+        QTest::qWait(100);
+        QVERIFY(moveSlider(b, 0, 200));
+        QTest::qWait(100);
+
+        pressR(offInEditor);
+        QTRY_VERIFY(!c.EditRecord->isChecked());
+        QVERIFY(!Form1Access::timelineWindow(w).recordButton()->isChecked());
+        QVERIFY(!c.RecordingMark->isVisible());
+        QCOMPARE(c.StatusRecord->accessibleDescription(), QStringLiteral("Off"));
+        QCOMPARE(stepList(w).rowCount(), 5);
+        QCOMPARE(b.d.edit.EditBuffer[2][0], 200);
+        QCOMPARE(Form1Access::history(w).stack().undoText(), QStringLiteral("Record"));
+    }
+
+    // In a text or number box R is a letter, not Record; without a port the
+    // status line says what the timeline says beside its button.
+    void rIsTypedInTheBoxes()
+    {
+        Bench b;
+        QVERIFY(b.start(3, 100, false));
+        Form1 &w = *b.w;
+        const Form1Controls &c = ui(w);
+        QVERIFY(QTest::qWaitFor([&] {
+            w.activateWindow();
+            return QApplication::activeWindow() == &w;
+        }));
+        for (QWidget *box : {static_cast<QWidget *>(c.TextChannelToUpdate),
+                             static_cast<QWidget *>(c.CWNumEditTimeStep)}) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_R);
+            QTest::qWait(50);
+            QVERIFY2(!c.EditRecord->isChecked(), qPrintable(box->objectName()));
+        }
+        c.ListSequence->setFocus();
+        QTest::keyClick(c.ListSequence, Qt::Key_R);
+        QTRY_VERIFY(c.EditRecord->isChecked());
+        QCOMPARE(w.statusBar()->currentMessage(),
+                 QStringLiteral("No port open: nothing is sent, so nothing is recorded"));
+        c.EditRecord->trigger();
+        QVERIFY(!Form1Access::timelineWindow(w).recordButton()->isChecked());
     }
 
     // With a sound: Record plays it from the selected step's start on the

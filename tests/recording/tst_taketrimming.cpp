@@ -1,0 +1,116 @@
+// The still time of a take is left out: the lead-in before the first move
+// keeps one 20-ms unit of the pose where the move starts, the tail ends when
+// the last servo has arrived, the move between is reduced to exactly the
+// steps it was before, and a take in which nothing moved trims to nothing.
+
+#include "recording/PathReduction.h"
+#include "recording/TakeTrimming.h"
+
+#include <QTest>
+
+using namespace seq;
+
+namespace {
+
+constexpr qint64 kMs = 1'000'000;
+
+struct Write {
+    int ms;
+    int channel;
+    int position;
+};
+
+RecordedPath take(int lengthMs, const QList<Write> &writes)
+{
+    RecordedPath path;
+    path.start.fill(kCentre);
+    path.startNs = 5000 * kMs;
+    path.endNs = path.startNs + lengthMs * kMs;
+    for (const Write &w : writes)
+        path.writes.push_back({path.startNs + w.ms * kMs, w.channel, std::uint8_t(w.position)});
+    return path;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Write>)
+
+class TestTakeTrimming : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stillTimeIsLeftOut_data()
+    {
+        QTest::addColumn<int>("lengthMs");
+        QTest::addColumn<QList<Write>>("writes");
+        QTest::addColumn<int>("leadInMs"); // left out before the move
+        QTest::addColumn<int>("keptMs");   // what stays
+        // The take: a 1.1-s lead-in, the moves, a 20-s tail. The
+        // servos start turning at 1100 ms; 68 units at 60 degrees in
+        // 0.15 s take 85 ms, so the last arrives at 1485 ms.
+        QTest::newRow("lead-in and tail")
+            << 21800 << QList<Write>{{1100, 0, 200}, {1250, 0, 190}, {1400, 1, 60}} << 1080 << 420;
+        // Writes of where the channels stand are no move.
+        QTest::newRow("writes that change nothing")
+            << 3000 << QList<Write>{{300, 0, 128}, {700, 1, 128}, {900, 0, 140}, {2500, 0, 140}}
+            << 880 << 40;
+        // A take that moves at once keeps its start; one that moves to the
+        // end keeps its end.
+        QTest::newRow("moving from the start to the end")
+            << 100 << QList<Write>{{0, 0, 200}, {60, 0, 20}} << 0 << 100;
+    }
+    void stillTimeIsLeftOut()
+    {
+        QFETCH(int, lengthMs);
+        QFETCH(QList<Write>, writes);
+        QFETCH(int, leadInMs);
+        QFETCH(int, keptMs);
+        const RecordedPath path = take(lengthMs, writes);
+
+        const RecordedPath trimmed = trimmedTake(path);
+
+        QCOMPARE((trimmed.startNs - path.startNs) / kMs, qint64(leadInMs));
+        QCOMPARE(trimmed.durationNs() / kMs, qint64(keptMs));
+        QCOMPARE(trimmed.start, path.start);
+        for (const RecordedWrite &w : trimmed.writes) {
+            QVERIFY(w.timeNs >= trimmed.startNs);
+            QVERIFY(w.timeNs <= trimmed.endNs);
+        }
+        // The same steps but for the still ones: the pose where the move
+        // starts for one unit, the last one until the servos have arrived.
+        const std::vector<ReducedStep> all = PathReduction::reduce(path, 1.0).steps;
+        const std::vector<ReducedStep> kept = PathReduction::reduce(trimmed, 1.0).steps;
+        QCOMPARE(kept.size(), all.size());
+        if (leadInMs > 0) {
+            QCOMPARE(kept.front().positions, path.start);
+            QCOMPARE(kept.front().units, 1);
+            QCOMPARE(all.front().units, leadInMs / 20 + 1);
+        }
+        for (std::size_t i = 1; i + 1 < kept.size(); ++i)
+            QCOMPARE(kept[i], all[i]);
+        QCOMPARE(kept.back().positions, all.back().positions);
+        int units = 0;
+        for (const ReducedStep &step : kept)
+            units += step.units;
+        QCOMPARE(units * 20, keptMs);
+    }
+
+    void aStillTakeTrimsToNothing_data()
+    {
+        QTest::addColumn<QList<Write>>("writes");
+        QTest::newRow("nothing written") << QList<Write>{};
+        QTest::newRow("where the channels stand") << QList<Write>{{100, 0, 128}, {900, 5, 128}};
+        QTest::newRow("a move undone within one unit")
+            << QList<Write>{{100, 0, 150}, {104, 0, 128}};
+    }
+    void aStillTakeTrimsToNothing()
+    {
+        QFETCH(QList<Write>, writes);
+        const RecordedPath trimmed = trimmedTake(take(1000, writes));
+        QVERIFY(trimmed.writes.empty());
+        QCOMPARE(trimmed.durationNs(), qint64(0));
+    }
+};
+
+QTEST_MAIN(TestTakeTrimming)
+#include "tst_taketrimming.moc"
