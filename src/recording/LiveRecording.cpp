@@ -11,8 +11,10 @@ LiveRecording::LiveRecording(Link &link, RecordEditing &editing)
 {
 }
 
-void LiveRecording::start(const std::array<std::uint8_t, kChannels> &positions, int channels)
+void LiveRecording::start(const std::array<std::uint8_t, kChannels> &positions, int channels,
+                          bool alongSound)
 {
+    alongSound_ = alongSound;
     recorder_.start(positions, channels);
 }
 
@@ -20,9 +22,11 @@ bool LiveRecording::stop(double toleranceDegrees)
 {
     if (!recorder_.isRecording())
         return false;
-    // The still time before the first move and after the last is left out;
-    // a take in which nothing moved adds nothing.
-    const RecordedPath path = trimmedTake(recorder_.stop());
+    // The still time before the first move and after the last is left out
+    // (along a sound only the tail); a take in which nothing moved adds
+    // nothing.
+    const RecordedPath path = trimmedTake(recorder_.stop(), ServoSpeed(),
+                                          alongSound_ ? TakeEnds::TailOnly : TakeEnds::Both);
     if (path.writes.empty())
         return false;
     return editing_.insertRecording(path, toleranceDegrees);

@@ -19,8 +19,10 @@ public:
     LiveRecording(Link &link, RecordEditing &editing);
 
     // Begins recording from the positions the channels show now, on a board
-    // of `channels` channels.
-    void start(const std::array<std::uint8_t, kChannels> &positions, int channels = kChannels);
+    // of `channels` channels; `alongSound`: a sound plays with the take, and
+    // its lead-in stays so that the move keeps its place against the sound.
+    void start(const std::array<std::uint8_t, kChannels> &positions, int channels = kChannels,
+               bool alongSound = false);
     // Ends the recording and puts its steps into the sequence. True when
     // steps went in; false when nothing was recorded or the steps did not
     // fit (the user is told so, and nothing has changed).
@@ -30,6 +32,7 @@ public:
 private:
     MotionRecorder recorder_;
     RecordEditing &editing_;
+    bool alongSound_ = false;
 };
 
 } // namespace seq

@@ -39,7 +39,7 @@ std::pair<int, int> movingSpan(const ReferenceMotion &reference)
 
 } // namespace
 
-RecordedPath trimmedTake(const RecordedPath &path, ServoSpeed speed)
+RecordedPath trimmedTake(const RecordedPath &path, ServoSpeed speed, TakeEnds ends)
 {
     RecordedPath trimmed;
     trimmed.start = path.start;
@@ -56,7 +56,7 @@ RecordedPath trimmedTake(const RecordedPath &path, ServoSpeed speed)
     // The servos first move in unit (firstMs - 1) / 20: one unit of the pose
     // before it stays. Until then every channel is commanded where it stood.
     const int moveUnit = (firstMs - 1) / kUnitMs;
-    const int fromUnit = std::max(moveUnit - 1, 0);
+    const int fromUnit = ends == TakeEnds::Both ? std::max(moveUnit - 1, 0) : 0;
     const int toUnit = (lastMs + kUnitMs - 1) / kUnitMs;
     trimmed.startNs = path.startNs + qint64(fromUnit) * kUnitNs;
     trimmed.endNs = std::min(path.endNs, path.startNs + qint64(toUnit) * kUnitNs);

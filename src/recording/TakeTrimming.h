@@ -14,12 +14,22 @@
 // on the recording's own 20-ms boundaries, so every position keeps the
 // boundary it took effect at and the move itself is played exactly as
 // before. A take in which nothing moved trims to no writes at all.
+//
+// A take recorded along a sound keeps its lead-in (TakeEnds::TailOnly): its
+// start is the moment of the sound at which Record went on, and the move
+// must stay where it was performed against the sound.
 
 #include "recording/RecordedPath.h"
 #include "timeline/ServoMotion.h"
 
 namespace seq {
 
-RecordedPath trimmedTake(const RecordedPath &path, ServoSpeed speed = ServoSpeed());
+enum class TakeEnds {
+    Both,     // the still time before the first move and after the last goes
+    TailOnly, // only the still time after the last move goes
+};
+
+RecordedPath trimmedTake(const RecordedPath &path, ServoSpeed speed = ServoSpeed(),
+                         TakeEnds ends = TakeEnds::Both);
 
 } // namespace seq

@@ -89,7 +89,9 @@ void Form1::makeTimeline()
             std::array<std::uint8_t, kChannels> positions{};
             for (int c = 0; c < kChannels; ++c)
                 positions[std::size_t(c)] = std::uint8_t(ui_.CWSlide1[std::size_t(c)]->value());
-            liveRecording->start(positions, decl_.config.ChannelCount);
+            // Along a sound the take keeps its lead-in, and its place on the sound.
+            liveRecording->start(positions, decl_.config.ChannelCount,
+                                 audioTrackController->track().state().hasSound());
             timelineWindow->showRecordNote(!pcControl->PortOpen());
         });
         connect(timelineWindow.get(), &TimelineWindow::recordingStopped, this,

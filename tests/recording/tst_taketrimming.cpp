@@ -34,6 +34,7 @@ RecordedPath take(int lengthMs, const QList<Write> &writes)
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Write>)
+Q_DECLARE_METATYPE(seq::TakeEnds)
 
 class TestTakeTrimming : public QObject {
     Q_OBJECT
@@ -45,19 +46,26 @@ private Q_SLOTS:
         QTest::addColumn<QList<Write>>("writes");
         QTest::addColumn<int>("leadInMs"); // left out before the move
         QTest::addColumn<int>("keptMs");   // what stays
+        QTest::addColumn<TakeEnds>("ends");
         // The take: a 1.1-s lead-in, the moves, a 20-s tail. The
         // servos start turning at 1100 ms; 68 units at 60 degrees in
         // 0.15 s take 85 ms, so the last arrives at 1485 ms.
         QTest::newRow("lead-in and tail")
-            << 21800 << QList<Write>{{1100, 0, 200}, {1250, 0, 190}, {1400, 1, 60}} << 1080 << 420;
+            << 21800 << QList<Write>{{1100, 0, 200}, {1250, 0, 190}, {1400, 1, 60}} << 1080 << 420
+            << TakeEnds::Both;
+        // Along a sound the lead-in is where the move lies on the sound: only
+        // the tail goes.
+        QTest::newRow("lead-in and tail, along a sound")
+            << 21800 << QList<Write>{{1100, 0, 200}, {1250, 0, 190}, {1400, 1, 60}} << 0 << 1500
+            << TakeEnds::TailOnly;
         // Writes of where the channels stand are no move.
         QTest::newRow("writes that change nothing")
             << 3000 << QList<Write>{{300, 0, 128}, {700, 1, 128}, {900, 0, 140}, {2500, 0, 140}}
-            << 880 << 40;
+            << 880 << 40 << TakeEnds::Both;
         // A take that moves at once keeps its start; one that moves to the
         // end keeps its end.
         QTest::newRow("moving from the start to the end")
-            << 100 << QList<Write>{{0, 0, 200}, {60, 0, 20}} << 0 << 100;
+            << 100 << QList<Write>{{0, 0, 200}, {60, 0, 20}} << 0 << 100 << TakeEnds::Both;
     }
     void stillTimeIsLeftOut()
     {
@@ -65,9 +73,10 @@ private Q_SLOTS:
         QFETCH(QList<Write>, writes);
         QFETCH(int, leadInMs);
         QFETCH(int, keptMs);
+        QFETCH(TakeEnds, ends);
         const RecordedPath path = take(lengthMs, writes);
 
-        const RecordedPath trimmed = trimmedTake(path);
+        const RecordedPath trimmed = trimmedTake(path, ServoSpeed(), ends);
 
         QCOMPARE((trimmed.startNs - path.startNs) / kMs, qint64(leadInMs));
         QCOMPARE(trimmed.durationNs() / kMs, qint64(keptMs));
