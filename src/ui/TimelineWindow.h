@@ -12,7 +12,7 @@
 // sound loaded the sound and the cursor run meanwhile, sending nothing. The
 // "Recording tolerance (\u00B0)" is kept in the settings too. A line says
 // which steps the board would play other than shown (the plot marks them)
-// and how far it would drift; "Fit to the Board's 20-ms Grid" (Ctrl+G) puts
+// and how far it would drift; "Fit to the Board's 20-ms Grid" (Ctrl+Shift+G) puts
 // them right as one undo step.
 
 #include "timeline/TimelineSpeedSettings.h"

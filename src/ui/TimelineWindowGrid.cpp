@@ -5,6 +5,7 @@
 
 #include "controllers/TimelineController.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,9 +24,14 @@ QLayout *TimelineWindow::buildGridBar()
     fitGrid_->setAccessibleName(TimelineController::fitCaption());
     fitGrid_->setToolTip(tr("Move every step's end to the nearest 20 ms from the sequence's "
                             "start, so that the board plays the steps where they are shown "
-                            "(Ctrl+G)"));
-    fitGrid_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    connect(fitGrid_, &QPushButton::clicked, this, [this] { controller_.fitToBoardGrid(); });
+                            "(Ctrl+Shift+G)"));
+    // The key is the window's, as the zoom's are.
+    auto *fit = new QAction(TimelineController::fitCaption(), this);
+    fit->setObjectName(QStringLiteral("TimelineFitGridAction"));
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    connect(fit, &QAction::triggered, this, [this] { controller_.fitToBoardGrid(); });
+    addAction(fit);
+    connect(fitGrid_, &QPushButton::clicked, fit, &QAction::trigger);
 
     connect(&controller_, &TimelineController::timelineChanged, this, &TimelineWindow::refreshGrid);
     connect(&controller_, &TimelineController::stepPreviewed, this, &TimelineWindow::refreshGrid);
