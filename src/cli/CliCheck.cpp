@@ -5,12 +5,14 @@
 #include "data/SequenceData.h"
 #include "files/FileKind.h"
 #include "flash/ImageVerification.h"
+#include "link/BoardGrid.h"
 #include "link/Commands.h"
 #include "timeline/TimelineModel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <memory>
 
 namespace seq::cli {
@@ -68,6 +70,7 @@ bool showSequences(const QString &path, const files::BufferData &data, double se
     console.print(QStringLiteral("Sequence  Steps  Bytes  Name"));
     QJsonArray sequences;
     QStringList tooShort;
+    QStringList offGrid;
     for (int n = 0; n < kSequences; ++n) {
         const int steps = data.stepCount[n];
         const int bytes = steps * kBytesPerStep;
@@ -90,11 +93,27 @@ bool showSequences(const QString &path, const files::BufferData &data, double se
                             listing == QStringList{TimelineModel::allLongEnoughText()}
                                 ? QJsonArray()
                                 : jsonList(listing));
+            // What the board plays of durations that are not whole 20-ms units.
+            const BoardDrift drift = boardDrift(
+                std::vector<int>(data.sequences[n].StepTime.begin(),
+                                 data.sequences[n].StepTime.begin() + std::min(steps, kSteps)));
+            if (!drift.onGrid())
+                offGrid << QStringLiteral("Sequence %1: %2").arg(n).arg(boardDriftText(drift));
+            QJsonArray offGridSteps;
+            for (const int step : drift.offGridSteps)
+                offGridSteps.append(step);
+            sequence.insert(QStringLiteral("offGridSteps"), offGridSteps);
+            sequence.insert(QStringLiteral("boardDriftMs"), drift.endMs);
         }
         sequences.append(sequence);
     }
     console.print(
         QStringLiteral("Flash: %1 of %2 bytes").arg(report.totalBytes).arg(kFlashCapacity));
+    console.print(QStringLiteral("The board's 20-ms grid:"));
+    if (offGrid.isEmpty())
+        console.print(QStringLiteral("  ") + boardDriftText(BoardDrift{}));
+    for (const QString &line : offGrid)
+        console.print(QStringLiteral("  ") + line);
     console.print(QStringLiteral("Steps too short at %1 s per 60\u00B0:").arg(servoSpeed));
     if (tooShort.isEmpty())
         console.print(QStringLiteral("  No sequence has steps"));
@@ -138,7 +157,9 @@ int runCheck(const QStringList &arguments)
         QStringLiteral("Reads a buffer or configuration file with the program's own reader and "
                        "says what it holds: the steps and flash bytes of each sequence, the "
                        "names, and the steps too short for a servo to arrive, as the timeline "
-                       "lists them. Exits with 1 and the reader's message when the file is "
+                       "lists them, and the steps the board would play other than shown "
+                       "(durations not whole 20-ms units) with how far it would drift. Exits with "
+                       "1 and the reader's message when the file is "
                        "refused, and when the sequences take more than the board's 24064 "
                        "bytes of flash, told as programming would tell it and by how many bytes, "
                        "or when a step lasts less than 0 ms, which the board cannot hold: every "

@@ -164,6 +164,63 @@ void TimelineController::activateTooShortEntry(int index)
         selectStep(entries[std::size_t(index)].step);
 }
 
+// ---- The board's 20-ms grid -----------------------------------------------------
+
+namespace {
+
+std::vector<int> durationsOf(const TimelineModel &model)
+{
+    std::vector<int> durations(std::size_t(model.stepCount()));
+    for (int k = 0; k < model.stepCount(); ++k)
+        durations[std::size_t(k)] = model.durationMs(k);
+    return durations;
+}
+
+} // namespace
+
+BoardDrift TimelineController::boardDrift()
+{
+    return seq::boardDrift(durationsOf(model()));
+}
+
+QString TimelineController::boardDriftText()
+{
+    return model().stepCount() == 0 ? TimelineModel::noStepsText()
+                                    : seq::boardDriftText(boardDrift());
+}
+
+QString TimelineController::fitCaption()
+{
+    return QStringLiteral("Fit to the Board's 20-ms Grid");
+}
+
+bool TimelineController::fitToBoardGrid()
+{
+    cancelDrag();
+    const TimelineModel &timeline = model();
+    // The list's own durations: one the timeline shows as 0 (a negative one)
+    // is fitted to 0 too.
+    std::vector<int> durations(std::size_t(timeline.stepCount()));
+    bool offGrid = false;
+    for (int k = 0; k < timeline.stepCount(); ++k) {
+        durations[std::size_t(k)] = list_.step(k).durationMs;
+        offGrid = offGrid || !onBoardGrid(durations[std::size_t(k)]) ||
+                  durations[std::size_t(k)] != timeline.durationMs(k);
+    }
+    if (!offGrid)
+        return false;
+    const std::vector<int> fitted = fittedToBoardGrid(durations);
+    const ChangeScope change(changes_, fitCaption());
+    for (int k = 0; k < int(fitted.size()); ++k) {
+        if (fitted[std::size_t(k)] == durations[std::size_t(k)])
+            continue;
+        Step step = list_.step(k);
+        step.durationMs = fitted[std::size_t(k)];
+        list_.setStep(k, step);
+    }
+    return true;
+}
+
 // ---- Selection ---------------------------------------------------------------
 
 int TimelineController::selectedStep() const
@@ -246,13 +303,10 @@ int TimelineController::dragDurationTo(double ms)
 {
     if (!drag_ || drag_->kind != DragKind::Duration)
         return 0;
-    int snapped = TimelineModel::snappedDuration(ms);
-    if (markerTrack_ && markerSnapMs_ > 0) {
-        const std::optional<qint64> toMarker = markerTrack_->state().markers.durationToMarker(
-            model().stepStartMs(drag_->step), ms, qint64(std::lround(markerSnapMs_)));
-        if (toMarker && *toMarker <= std::numeric_limits<std::int16_t>::max())
-            snapped = int(*toMarker);
-    }
+    const qint64 start = model().stepStartMs(drag_->step);
+    const int snapped = snappedEdgeDuration(
+        {start, std::isfinite(ms) ? double(start) + ms : double(start), markerSnapMs_},
+        edgeTargets_);
     if (snapped != drag_->value) {
         drag_->value = snapped;
         applyDrag();
@@ -263,8 +317,27 @@ int TimelineController::dragDurationTo(double ms)
 
 void TimelineController::setMarkerSnap(const audio::AudioTrack *track, double withinMs)
 {
-    markerTrack_ = track;
+    markers_.track = track;
     markerSnapMs_ = withinMs;
+}
+
+void TimelineController::addEdgeTargets(const EdgeTargets *source)
+{
+    if (source && std::find(edgeTargets_.begin(), edgeTargets_.end(), source) == edgeTargets_.end())
+        edgeTargets_.push_back(source);
+}
+
+void TimelineController::removeEdgeTargets(const EdgeTargets *source)
+{
+    if (source != &markers_)
+        edgeTargets_.erase(std::remove(edgeTargets_.begin(), edgeTargets_.end(), source),
+                           edgeTargets_.end());
+}
+
+std::optional<qint64> TimelineController::MarkerTargets::nearestTarget(qint64 ms,
+                                                                       qint64 withinMs) const
+{
+    return track ? track->state().markers.nearest(ms, withinMs) : std::nullopt;
 }
 
 bool TimelineController::beginPointDrag(int step, int channel)

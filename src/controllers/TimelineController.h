@@ -23,6 +23,8 @@
 
 #include "data/Declaration.h"
 #include "data/WorkChanges.h"
+#include "link/BoardGrid.h"
+#include "timeline/EdgeSnap.h"
 #include "timeline/TimelineModel.h"
 
 #include <QObject>
@@ -84,6 +86,16 @@ public:
     // A click on entry `index` of the list: selects its step.
     void activateTooShortEntry(int index);
 
+    // ---- The board's 20-ms grid (link/BoardGrid.h) ----------------------------
+    // The steps the board plays other than shown, and the drift that makes.
+    BoardDrift boardDrift();
+    // "Every step is on the board's 20-ms grid", or the steps off it and the drift.
+    QString boardDriftText();
+    // "Fit to the Board's 20-ms Grid": every edge onto its nearest grid point,
+    // as one change of the work; false (nothing changed) when all are on it.
+    bool fitToBoardGrid();
+    static QString fitCaption();
+
     // ---- Selection (the main window's list) -----------------------------------
     int selectedStep() const;
     // As a click on the row in the list: selects it.
@@ -101,14 +113,20 @@ public:
 
     // ---- Drags ---------------------------------------------------------------
     bool beginDurationDrag(int step);
-    // Step's duration dragged to `ms`: its edge onto a marker of the audio
-    // track within the marker snap's reach, otherwise snapped to 20 ms, within
-    // 0..32767. The duration taken.
+    // Step's duration dragged to `ms`: its edge, at the step's start plus
+    // `ms`, onto the nearest target within the snap's reach (a marker of the
+    // audio track, or of any other source added), then onto the nearest
+    // point of the board's 20-ms grid (EdgeSnap.h), within 0..32767. The
+    // duration taken.
     int dragDurationTo(double ms);
     // The markers dragged edges snap to (none: the 20-ms grid alone), and
-    // how near (ms) an edge must come to one to snap to it.
+    // how near (ms) an edge must come to a target, of any source, to snap to it.
     void setMarkerSnap(const audio::AudioTrack *track, double withinMs);
     double markerSnapMs() const { return markerSnapMs_; }
+    // More targets for dragged edges (beats, say), after the markers; the
+    // source outlives the controller or is removed first.
+    void addEdgeTargets(const EdgeTargets *source);
+    void removeEdgeTargets(const EdgeTargets *source);
     bool beginPointDrag(int step, int channel);
     // The point dragged to `position` (units, 128 the centre): snapped to one
     // unit within the channel's limits, and sent as the slider sends it.
@@ -169,7 +187,13 @@ private:
     std::optional<double> scrubMs_;
     int scrubbedStep_ = -1;
     bool playing_ = false;
-    const audio::AudioTrack *markerTrack_ = nullptr;
+    class MarkerTargets : public EdgeTargets {
+    public:
+        std::optional<qint64> nearestTarget(qint64 ms, qint64 withinMs) const override;
+        const audio::AudioTrack *track = nullptr;
+    };
+    MarkerTargets markers_;
+    std::vector<const EdgeTargets *> edgeTargets_{&markers_};
     double markerSnapMs_ = 0;
 };
 

@@ -186,6 +186,10 @@ FlashOutcome FlashOperations::CommandFlash()
         warning.unheld = unheld.front();
         tell(warning);
     }
+    // Durations the board cannot play as shown: the user may fit them first.
+    if (const std::vector<SequenceDrift> drifts = offGridSequences(store_);
+        !drifts.empty() && !view_.mayProgramOffGrid(drifts))
+        return {Kind::NotStarted};
 
     BusyScope busy(*this);
     stopLiveActivity();

@@ -52,7 +52,9 @@ public:
 
     // Each tells the view of every outcome worth a message as it comes and
     // returns the last: the erase stage's or the image's when programming
-    // ends there, the verification's when it ran.
+    // ends there, the verification's when it ran. Programming asks the view
+    // first when a sequence holds durations the board would play other than
+    // shown (FlashView::mayProgramOffGrid); declined, it is NotStarted.
     FlashOutcome CommandFlash(); // "Program  Seq."
     FlashOutcome CommandRead();  // "Read Seq."
     FlashOutcome CommandErase(); // "Erease"

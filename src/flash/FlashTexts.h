@@ -6,9 +6,12 @@
 
 #include "data/SequenceData.h"
 #include "flash/FlashOutcome.h"
+#include "link/BoardGrid.h"
 
 #include <QCoreApplication>
 #include <QString>
+
+#include <vector>
 
 namespace seq::flashtext {
 
@@ -65,6 +68,23 @@ inline QString durationUnheld(const UnheldDuration &step)
         .arg(step.sequence)
         .arg(step.step)
         .arg(step.durationMs);
+}
+
+// Asked before programming sequences that the board would play other than
+// shown: which, how far off, and how to put it right.
+inline QString offGridQuestion(const std::vector<SequenceDrift> &sequences)
+{
+    QString text = QCoreApplication::translate(
+        "FlashTexts", "The board counts durations in units of 20 ms, so it would play these "
+                      "sequences other than the editor shows them:");
+    for (const SequenceDrift &entry : sequences)
+        text += QCoreApplication::translate("FlashTexts", "\nSequence %1: %2")
+                    .arg(entry.sequence)
+                    .arg(boardDriftText(entry.drift));
+    text += QCoreApplication::translate(
+        "FlashTexts", "\n\n\"Fit to the Board's 20-ms Grid\" in the timeline window puts the "
+                      "shown sequence's steps on the grid.\nProgram anyway?");
+    return text;
 }
 
 // The message that tells `outcome` (empty for one that is not told).

@@ -7,8 +7,11 @@
 // window makes the texts.
 
 #include "flash/FlashOutcome.h"
+#include "link/BoardGrid.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace seq {
 
@@ -30,6 +33,16 @@ public:
     // A message box titled "Program" with the information icon and one OK
     // button, telling `outcome` (one that is told(): flashtext::message).
     virtual void report(const FlashOutcome &outcome) = 0;
+
+    // Before anything is written: `sequences` (at least one) hold durations
+    // the board would play other than shown. True goes on with the
+    // programming, false ends it before the erase. A view that cannot ask
+    // goes on.
+    virtual bool mayProgramOffGrid(const std::vector<SequenceDrift> &sequences)
+    {
+        Q_UNUSED(sequences);
+        return true;
+    }
 
     // Switches the PC emulator toggle off, disables the emulator's timer and
     // switches the PC-control toggle off (each toggle raising its own event).

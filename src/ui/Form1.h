@@ -107,6 +107,11 @@ public:
     // ---- Shared procedures of the window -----------------------------------
     // A message box through the installed messenger.
     void inform(const QString &title, const QString &text) { messenger_->inform(title, text); }
+    Answer ask(const QString &title, const QString &text, const QList<Answer> &buttons,
+               Answer escape)
+    {
+        return messenger_->ask(title, text, buttons, escape);
+    }
     // Pushes the configuration into the window (labels, shown channels, name).
     void ConfigRefresh();
     // Shows what OffsetCalc computed: the byte count, and the size warning.

@@ -42,6 +42,12 @@ public:
         w_.inform(programTitle(), flashtext::message(outcome));
     }
 
+    bool mayProgramOffGrid(const std::vector<SequenceDrift> &sequences) override
+    {
+        return w_.ask(programTitle(), flashtext::offGridQuestion(sequences),
+                      {Answer::Yes, Answer::No}, Answer::No) == Answer::Yes;
+    }
+
     void stopLiveActivity() override
     {
         ui_.CWButtonEmuPC->setValue(false);

@@ -44,6 +44,7 @@ const QColor kSelected(0xDD, 0xEB, 0xFA);
 const QColor kTooShort(0xD5, 0x5E, 0x00);
 const QColor kPlaying(0x00, 0x9E, 0x73);
 const QColor kBreak(0xC0, 0x00, 0x00);
+const QColor kOffGrid(0x7B, 0x3F, 0xA0);
 
 // A spacing of the time axis's ticks that leaves at least `pixels` between them.
 double tickSpacing(double msPerPixel, double pixels)
@@ -186,6 +187,14 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     }
     p.setBrush(kBreak);
     p.drawRects(flags.data(), int(flags.size()));
+
+    // Steps off the board's grid: a bar along the top of each.
+    QVarLengthArray<QRect, 64> offGrid;
+    for (const int k : frame.offGrid)
+        if (k >= 0 && k < steps)
+            offGrid.append(pixelSpan(s.x(m.stepStartMs(k)), s.x(m.stepEndMs(k)), area.top(), 4, 2));
+    p.setBrush(kOffGrid);
+    p.drawRects(offGrid.data(), int(offGrid.size()));
 
     // Too-short parts: tinted between the horn and the commanded line, one
     // rectangle per pixel column (opaque rectangles are the painter's fastest

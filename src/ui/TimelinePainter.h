@@ -3,7 +3,8 @@
 // Painting of the sequence timeline: time across, angle up; per shown channel
 // the commanded step line and the predicted horn, the channels' limits as
 // shaded bands, numbered step boundaries, the selected step, break marks, the
-// parts of steps that are too short, the scrub strip along the top and the
+// parts of steps that are too short, the steps off the board's 20-ms grid
+// (marked along the plot's top), the scrub strip along the top and the
 // emulator's cursor. It paints a TimelineFrame, a snapshot of what the plot
 // shows, and reads nothing else.
 //
@@ -36,6 +37,7 @@ Qt::PenStyle channelLineStyle(int channel);
 struct TimelineFrame {
     const TimelineModel *model = nullptr;
     const std::vector<TooShortStep> *tooShort = nullptr;
+    std::vector<int> offGrid; // steps the board plays other than shown (BoardDrift)
     std::array<bool, kChannels> shown{};
     int selected = -1;
     int played = -1;

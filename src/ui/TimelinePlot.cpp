@@ -196,6 +196,7 @@ TimelineFrame TimelinePlot::frame()
     TimelineFrame shown;
     shown.model = &controller_.model();
     shown.tooShort = &controller_.tooShortSteps();
+    shown.offGrid = controller_.boardDrift().offGridSteps;
     for (int c = 0; c < kChannels; ++c)
         shown.shown[std::size_t(c)] = controller_.channelShown(c);
     shown.selected = controller_.selectedStep();

@@ -192,6 +192,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     // A row of its own, so that the window stays narrow enough for a small
     // screen.
     layout->addLayout(buildRecordBar());
+    layout->addLayout(buildGridBar());
     layout->addLayout(legend);
     layout->addWidget(splitter, 1);
 
@@ -204,6 +205,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
             &TimelineWindow::refreshTooShort);
     refreshLegend();
     refreshTooShort();
+    refreshGrid();
 
     connect(&player_, &TimelinePlayer::playingChanged, this, &TimelineWindow::refreshPlay);
     connect(&player_, &TimelinePlayer::stepPlayed, this, &TimelineWindow::refreshPlay);

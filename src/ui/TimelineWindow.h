@@ -10,7 +10,10 @@
 // recordingStopped); the play stops for it and waits until it has ended, as
 // the play's steps would drive the very channels being recorded; with a
 // sound loaded the sound and the cursor run meanwhile, sending nothing. The
-// "Recording tolerance (\u00B0)" is kept in the settings too.
+// "Recording tolerance (\u00B0)" is kept in the settings too. A line says
+// which steps the board would play other than shown (the plot marks them)
+// and how far it would drift; "Fit to the Board's 20-ms Grid" (Ctrl+Shift+G) puts
+// them right as one undo step.
 
 #include "timeline/TimelineSpeedSettings.h"
 
@@ -60,6 +63,9 @@ public:
     // "No port open: ..." while a recording has no board to send to, or why
     // Record was refused.
     QLabel *recordNote() const { return recordNote_; }
+    // The steps off the board's 20-ms grid and the drift, and the fit.
+    QLabel *gridNote() const { return gridNote_; }
+    QPushButton *fitGridButton() const { return fitGrid_; }
     void showRecordNote(bool shown);
     // Asked as Record goes on: a text refuses the recording (Record stays
     // off and the note says why); an empty one lets it begin.
@@ -114,6 +120,8 @@ private:
     QLayout *buildPlayBar();
     QLayout *buildZoomBar();
     QLayout *buildRecordBar(); // TimelineWindowRecord.cpp
+    QLayout *buildGridBar();   // TimelineWindowGrid.cpp
+    void refreshGrid();
     void recordToggled(bool on);
     void refreshPlay();
     void refreshScrollBar();
@@ -134,6 +142,8 @@ private:
     QPushButton *record_ = nullptr;
     QDoubleSpinBox *tolerance_ = nullptr;
     QLabel *recordNote_ = nullptr;
+    QLabel *gridNote_ = nullptr;
+    QPushButton *fitGrid_ = nullptr;
     QToolButton *zoomIn_ = nullptr;
     QToolButton *zoomOut_ = nullptr;
     QToolButton *fit_ = nullptr;

@@ -123,6 +123,49 @@ private Q_SLOTS:
         QVERIFY(expected.size() < lines.size());
     }
 
+    // Durations the board cannot play as shown: check says which sequences,
+    // how many steps and how far the board would drift, as the timeline does.
+    void checkTellsTheDrift()
+    {
+        const auto d = filled({0, 12, 0, 3});
+        for (int k = 0; k < 12; ++k)
+            d->store.Sequences[1].StepTime[k] = 510;
+        d->store.Sequences[3].StepTime[2] = 499;
+        Files files;
+        const QString path = files.write("drift.dat", bufferFileOf(*d));
+        const CliRun run = runCli({"check", path});
+        QVERIFY2(run.exitCode == 0, run.shown());
+        const QStringList lines = run.outLines();
+        const qsizetype at = lines.indexOf(QStringLiteral("The board's 20-ms grid:"));
+        QVERIFY2(at > 0, run.shown());
+        QCOMPARE(lines.mid(at + 1, 3),
+                 (QStringList{"  Sequence 1: 12 steps off the board's 20-ms grid: the board "
+                              "would end 120 ms late",
+                              "  Sequence 3: 1 step off the board's 20-ms grid: the board would "
+                              "end 1 ms late",
+                              QStringLiteral("Steps too short at 0.15 s per 60\u00B0:")}));
+
+        const CliRun json = runCli({"check", path, "--json"});
+        QVERIFY2(json.exitCode == 0, json.shown());
+        QJsonObject event;
+        for (const QString &line : json.outLines())
+            if (line.contains("\"event\":\"check\""))
+                event = QJsonDocument::fromJson(line.toUtf8()).object();
+        const QJsonArray sequences = event.value("sequences").toArray();
+        QCOMPARE(sequences[1].toObject().value("boardDriftMs").toInt(), 120);
+        QCOMPARE(sequences[1].toObject().value("offGridSteps").toArray().size(), 12);
+        QCOMPARE(sequences[3].toObject().value("offGridSteps").toArray(), QJsonArray{2});
+        QCOMPARE(sequences[4].toObject().value("offGridSteps").toArray(), QJsonArray{});
+
+        // On the grid, it says so.
+        const CliRun clean =
+            runCli({"check", files.write("clean.dat", bufferFileOf(*filled({2})))});
+        const QStringList cleanLines = clean.outLines();
+        QCOMPARE(
+            cleanLines.value(cleanLines.indexOf(QStringLiteral("The board's 20-ms grid:")) + 1),
+            QStringLiteral("  Every step is on the board's 20-ms grid"));
+    }
+
     void checkConfigurationFile()
     {
         const auto d = filled({});

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
+
 using namespace seq;
 using namespace seq::test;
 
@@ -252,7 +254,8 @@ private Q_SLOTS:
     }
 
     // The audio track's markers: a dragged edge that comes near one lands on
-    // it, anywhere else the 20-ms snap stays as it was.
+    // the board's grid point nearest to it (at most 10 ms from it), anywhere
+    // else on the grid point nearest to where it was dragged.
     void durationDragSnapsToMarkers_data()
     {
         QTest::addColumn<QList<qint64>>("markers");
@@ -261,11 +264,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");
         // Step 1 starts at 500 ms.
         const QList<qint64> beat{1333, 1345, 2017};
-        QTest::newRow("on a marker") << beat << 10.0 << 833.0 << 833;
-        QTest::newRow("within reach, before it") << beat << 10.0 << 823.0 << 833;
-        QTest::newRow("the nearer of two") << beat << 10.0 << 842.0 << 845;
+        QTest::newRow("on a marker") << beat << 10.0 << 833.0 << 840;
+        QTest::newRow("within reach, before it") << beat << 10.0 << 823.0 << 840;
+        QTest::newRow("the nearer of two") << beat << 10.0 << 842.0 << 840;
+        QTest::newRow("the marker picks the grid point")
+            << QList<qint64>{1351} << 10.0 << 845.0 << 860;
         QTest::newRow("beyond reach: 20 ms") << beat << 10.0 << 1490.0 << 1500;
-        QTest::newRow("reach follows the zoom") << beat << 30.0 << 1490.0 << 1517;
+        QTest::newRow("reach follows the zoom") << beat << 30.0 << 1490.0 << 1520;
         QTest::newRow("no reach: 20 ms") << beat << 0.0 << 833.0 << 840;
         QTest::newRow("a marker at the step's start is no duration")
             << QList<qint64>{500} << 10.0 << 4.0 << 0;
@@ -292,6 +297,72 @@ private Q_SLOTS:
         rig.timeline.endDrag();
         QCOMPARE(rig.d.edit.EditBuffer[1][kTimeRow], expected);
         QCOMPARE(rig.changes.closed, QStringList{"Change Duration"});
+    }
+
+    // After a step the board cannot play as shown, a dragged edge still goes
+    // on the grid by its time from the start, not by its duration.
+    void aDraggedEdgeGoesOnTheGridAfterAnOffGridStep()
+    {
+        Rig rig;
+        rig.steps({{{128}, 505}, {{255}, 1000}, {{128}, 300}});
+        QVERIFY(rig.timeline.beginDurationDrag(1));
+        QCOMPARE(rig.timeline.dragDurationTo(700), 695);
+        QCOMPARE(rig.timeline.model().stepEndMs(1), 1200);
+        rig.timeline.endDrag();
+        QCOMPARE(rig.d.edit.EditBuffer[1][kTimeRow], 695);
+    }
+
+    // The drift the board's playing would make, and the fit as one change.
+    void fitToTheBoardsGrid()
+    {
+        Rig rig;
+        rig.steps({{{128}, 510}, {{255}, 510}, {{128}, 500}, {{90}, 499}, {{128}, -40}});
+        const BoardDrift drift = rig.timeline.boardDrift();
+        QCOMPARE(drift.offGridSteps, (std::vector<int>{0, 1, 3}));
+        QCOMPARE(drift.endMs, qint64(21));
+        QCOMPARE(rig.timeline.boardDriftText(),
+                 QString("3 steps off the board's 20-ms grid: the board would end 21 ms late"));
+        rig.d.store.SequencesChanged = false;
+
+        QVERIFY(rig.timeline.fitToBoardGrid());
+        QCOMPARE(rig.changes.closed, QStringList{"Fit to the Board's 20-ms Grid"});
+        rig.timeline.workChanged(); // as the window's list tells it
+        // Edges at 510, 1020, 1520, 2019 and 2019 become 520, 1020, 1520,
+        // 2020 and 2020: each the nearest grid point.
+        const QList<int> fitted{520, 500, 500, 500, 0};
+        for (int k = 0; k < fitted.size(); ++k) {
+            QCOMPARE(rig.d.edit.EditBuffer[k][kTimeRow], fitted[k]);
+            QCOMPARE(parseRow(rig.list.rowText(k)).durationMs, fitted[k]);
+            QCOMPARE(rig.timeline.model().durationMs(k), fitted[k]);
+        }
+        QVERIFY(rig.d.store.SequencesChanged);
+        QVERIFY(rig.timeline.boardDrift().onGrid());
+        QCOMPARE(rig.timeline.boardDriftText(), QString("Every step is on the board's 20-ms grid"));
+        // On the grid, there is nothing to fit.
+        QVERIFY(!rig.timeline.fitToBoardGrid());
+        QCOMPARE(rig.changes.closed.size(), 1);
+    }
+
+    // Beats (or any other source) snap edges beside the markers.
+    void moreEdgeTargets()
+    {
+        struct Beats : EdgeTargets {
+            std::optional<qint64> nearestTarget(qint64 ms, qint64 withinMs) const override
+            {
+                const qint64 beat = (ms + 250) / 500 * 500 + 11; // every 500 ms, 11 ms late
+                return std::llabs(beat - ms) <= withinMs ? std::optional(beat) : std::nullopt;
+            }
+        } beats;
+        Rig rig;
+        rig.steps({{{128}, 500}, {{255}, 1000}});
+        rig.timeline.setMarkerSnap(nullptr, 10);
+        rig.timeline.addEdgeTargets(&beats);
+        QVERIFY(rig.timeline.beginDurationDrag(1));
+        // Aimed at 1505: the beat at 1511 takes it, to its grid point 1520.
+        QCOMPARE(rig.timeline.dragDurationTo(1005), 1020);
+        rig.timeline.removeEdgeTargets(&beats);
+        QCOMPARE(rig.timeline.dragDurationTo(1005), 1000);
+        rig.timeline.cancelDrag();
     }
 
     void pointDrag_data()

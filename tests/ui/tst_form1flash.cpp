@@ -147,6 +147,58 @@ private Q_SLOTS:
         QVERIFY(!test::ui(w).abortButton->isEnabled());
     }
 
+    // Durations the board would play other than shown: "Program" says which
+    // and how far before it writes anything; No writes nothing, Yes writes
+    // them as the image always has (to the nearest unit, halves to even).
+    void programTellsTheDriftFirst()
+    {
+        Window win;
+        QVERIFY(win.start());
+        Form1 &w = *win.w;
+        fillStore(*win.d, test::stepList(w), {3, 0, 2});
+        win.d->store.Sequences[2].StepTime[0] = 510;
+        win.d->store.Sequences[2].StepTime[1] = 490;
+        bool received = false;
+        QObject::connect(&win.board(), &sim::BoardSimulator::bytesReceived, &w,
+                         [&] { received = true; });
+        win.messenger.answer = Answer::No;
+        const QString question =
+            "The board counts durations in units of 20 ms, so it would play these sequences "
+            "other than the editor shows them:\n"
+            "Sequence 2: 2 steps off the board's 20-ms grid: the board would end on time, "
+            "10 ms off at worst (step 0)\n\n"
+            "\"Fit to the Board's 20-ms Grid\" in the timeline window puts the shown "
+            "sequence's steps on the grid.\nProgram anyway?";
+
+        test::ui(w).CommandFlash->click();
+        QCOMPARE(win.messenger.questions.size(), 1);
+        QCOMPARE(win.messenger.questions[0].title, QString("Program"));
+        QCOMPARE(win.messenger.questions[0].text, question);
+        QCOMPARE(win.messenger.questions[0].buttons, (QList<Answer>{Answer::Yes, Answer::No}));
+        QTest::qWait(100);
+        QVERIFY(!received);
+        QVERIFY(win.messenger.texts().isEmpty());
+        QVERIFY(test::ui(w).CommandFlash->isEnabled());
+
+        win.messenger.answer = Answer::Yes;
+        test::ui(w).CommandFlash->click();
+        QCOMPARE(win.messenger.questions.size(), 2);
+        QCOMPARE(win.messenger.texts(),
+                 (QStringList{"Data Flash Erased", "Data Flash Programmed!"}));
+        QTRY_COMPARE_WITH_TIMEOUT(win.board().flash().stepCount(2), 2, 20000);
+        QCOMPARE(win.board().flash().step(2, 0)->units, 26);
+        QCOMPARE(win.board().flash().step(2, 1)->units, 24);
+
+        // On the grid, nothing is asked.
+        win.d->store.Sequences[2].StepTime[0] = 520;
+        win.d->store.Sequences[2].StepTime[1] = 480;
+        win.messenger.clear();
+        test::ui(w).CommandFlash->click();
+        QCOMPARE(win.messenger.questions.size(), 2);
+        QCOMPARE(win.messenger.texts(),
+                 (QStringList{"Data Flash Erased", "Data Flash Programmed!"}));
+    }
+
     // A read is one undo step; undo and redo mark the work as changed unless
     // it is what the board holds.
     void readIsUndoneAndRedone()
