@@ -10,7 +10,9 @@
 #include "support/PtyPort.h"
 #include "support/RecordingSeams.h"
 #include "support/WireStream.h"
+#include "support/WriteLog.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +24,7 @@ using seq::test::RecordingMessenger;
 using seq::test::stepOfTagged;
 using seq::test::taggedStep;
 using seq::test::WireStream;
+using seq::test::WriteLog;
 
 namespace {
 
@@ -106,6 +109,43 @@ private Q_SLOTS:
         QVERIFY(port.setPortOpen(false));
         QCOMPARE(port.OutBufferCount(), 0);
         QCOMPARE(port.bytesInFlight(), 0);
+    }
+
+    // Each write is told with the port's stamp of it, exactly the bytes the
+    // device is given; nothing is told while the port is closed.
+    void writesAreToldWithTheirStamp()
+    {
+        PtyPort fx;
+        QVERIFY(fx.isValid());
+        MsComm &port = fx.port();
+        WriteLog log(port);
+        port.Output("closed");
+        QVERIFY(port.setPortOpen(true));
+        QList<qint64> before;
+        QList<qint64> stamps;
+        for (const QByteArray &bytes :
+             {QByteArray("\x80\x10", 2), QByteArray("\x01"), QByteArray(24, '\x20')}) {
+            before << QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+            port.Output(bytes);
+            stamps << port.lastOutputNs();
+        }
+        port.Output(QByteArray());
+        const QByteArray expected = QByteArray("\x80\x10\x01", 3) + QByteArray(24, '\x20');
+        QCOMPARE(log.bytes(), expected);
+        QCOMPARE(log.timesNs().size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const int write = i < 2 ? 0 : i < 3 ? 1 : 2;
+            QCOMPARE(log.timesNs()[i], stamps[write]);
+        }
+        for (int write = 0; write < 3; ++write)
+            QVERIFY(stamps[write] >= before[write]);
+        QVERIFY(fx.waitForReceived(expected));
+        // Just written, the line still carries most of it.
+        QVERIFY(log.deliveredBytes().size() < expected.size());
+        QTRY_COMPARE_WITH_TIMEOUT(log.deliveredBytes(), expected, kWaitMs);
+        QVERIFY(port.setPortOpen(false));
+        port.Output("closed");
+        QCOMPARE(log.bytes(), expected);
     }
 
     // A terminal takes bytes at once; the line rate still holds them in flight.
@@ -216,10 +256,12 @@ private Q_SLOTS:
         startBoard(true);
         constexpr int kRunSteps = 150;
         MsComm &port = fixture->port();
+        WriteLog written(port);
         int step = -1;
         int worstUnsent = 0;
         int lagAtStop = -1;
-        qsizetype receivedAtStop = 0;
+        qsizetype writtenAtStop = 0;
+        int inFlightAtStop = 0;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(20);
@@ -231,9 +273,9 @@ private Q_SLOTS:
             if (step + 1 < kRunSteps)
                 return;
             tick.stop();
-            const QByteArray received = fixture->board().receivedBytes();
-            receivedAtStop = received.size();
-            const WireStream parsed = parseWire(received);
+            writtenAtStop = written.bytes().size();
+            inFlightAtStop = port.bytesInFlight();
+            const WireStream parsed = parseWire(written.deliveredBytes());
             if (!parsed.pairs.isEmpty()) {
                 const auto [channel, position] = parsed.pairs.last();
                 lagAtStop = step - stepOfTagged(channel, position, kRunSteps);
@@ -242,12 +284,19 @@ private Q_SLOTS:
         tick.start();
         QTRY_VERIFY_WITH_TIMEOUT(!tick.isActive(), 60000);
         waitForBoard(taggedStep(step));
+        const qsizetype writtenAfter = written.bytes().size() - writtenAtStop;
+        const qsizetype after = inFlightAtStop + writtenAfter;
 
+        qInfo("worst unsent %d bytes; at the stop %d steps behind, %d bytes in flight; %lld "
+              "written after",
+              worstUnsent, lagAtStop, inFlightAtStop, qlonglong(writtenAfter));
         QVERIFY2(worstUnsent <= 4 * kChannels + PositionOutput::kLowWater,
                  qPrintable(QString::number(worstUnsent)));
         QVERIFY2(lagAtStop >= 0 && lagAtStop <= 1, qPrintable(QString::number(lagAtStop)));
-        const qsizetype after = fixture->board().receivedBytes().size() - receivedAtStop;
-        QVERIFY2(after < 4 * kChannels, qPrintable(QString::number(after)));
+        QVERIFY2(after < 4 * kChannels, qPrintable(QStringLiteral("%1 in flight, %2 written after")
+                                                       .arg(inFlightAtStop)
+                                                       .arg(writtenAfter)));
+        QCOMPARE(fixture->board().receivedBytes(), written.bytes());
         QVERIFY(parseWire(fixture->board().receivedBytes()).wellFormed);
         QCOMPARE(fixture->board().unexpectedByteCount(), 0);
     }

@@ -1,9 +1,14 @@
 // The PC emulator keeps the servos in real time on a real 9600-baud line:
 // twelve channels of 20-ms steps (24 bytes, 27.5 ms on the line, every
 // 20 ms) for a minute on the real main window, its timer and the paced
-// virtual board. When the run is switched off the board's newest position
-// is at most one step behind the step the emulator shows, and only what
-// one message holds is still to come.
+// virtual board. When the run is switched off the newest position the line
+// has carried is at most one step behind the step the emulator shows, and
+// only what one message holds is still to come.
+//
+// Both are counted from what the program wrote, stamped by its port, and
+// what the port counts as still in flight at the switch-off: not from what
+// the board's reader thread had taken in by then, which tells how late the
+// machine ran that thread.
 
 #include "support/BoardFixture.h"
 
@@ -15,6 +20,7 @@
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
 #include "support/WireStream.h"
+#include "support/WriteLog.h"
 #include "ui/Form1.h"
 
 #include <QComboBox>
@@ -61,17 +67,20 @@ private Q_SLOTS:
         const int entry = board.commPort();
         test::ui(w).ComboPort->setCurrentIndex(entry - 1);
         Q_EMIT test::ui(w).ComboPort->activated(entry - 1);
-        QVERIFY(test::Form1Access::port(w).PortOpen());
+        MsComm &port = test::Form1Access::port(w);
+        QVERIFY(port.PortOpen());
         board.board().clearHistory();
+        test::WriteLog written(port);
 
         int shownAtStop = -1;
         int boardAtStop = -1;
-        qsizetype receivedAtStop = 0;
+        qsizetype writtenAtStop = 0;
+        int inFlightAtStop = 0;
         QTimer::singleShot(kRunMs, &w, [&] {
             shownAtStop = test::stepList(w).selectedIndex();
-            const QByteArray received = board.board().receivedBytes();
-            receivedAtStop = received.size();
-            const test::WireStream wire = test::parseWire(received);
+            writtenAtStop = written.bytes().size();
+            inFlightAtStop = port.bytesInFlight();
+            const test::WireStream wire = test::parseWire(written.deliveredBytes());
             if (!wire.pairs.isEmpty()) {
                 const auto [channel, position] = wire.pairs.last();
                 boardAtStop = test::stepOfTagged(channel, position, kRows);
@@ -84,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(!test::Form1Access::timer(w).enabled());
 
         // The run went round the list many times.
-        QVERIFY(receivedAtStop > 20 * kRows);
+        QVERIFY(writtenAtStop > 20 * kRows);
         QVERIFY(shownAtStop >= 0 && boardAtStop >= 0);
         const int behind = (shownAtStop - boardAtStop + kRows) % kRows;
         QVERIFY2(
@@ -95,11 +104,22 @@ private Q_SLOTS:
         const auto shown = test::taggedStep(shownAtStop);
         QTRY_VERIFY_WITH_TIMEOUT(board.board().positions() == shown, 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(test::Form1Access::link(w).positions().waiting(), 0, 10'000);
-        QTRY_COMPARE_WITH_TIMEOUT(test::Form1Access::port(w).bytesInFlight(), 0, 10'000);
-        const qsizetype after = board.board().receivedBytes().size() - receivedAtStop;
-        QVERIFY2(after < 4 * kChannels, qPrintable(QString::number(after)));
+        QTRY_COMPARE_WITH_TIMEOUT(port.bytesInFlight(), 0, 10'000);
+        // What was still to come at the switch-off: the bytes in flight then
+        // and those written since, at most the one message of the step.
+        const qsizetype writtenAfter = written.bytes().size() - writtenAtStop;
+        const qsizetype after = inFlightAtStop + writtenAfter;
+        qInfo("at the switch-off: shown step %d, on the line step %d, %d bytes in flight; %lld "
+              "written after",
+              shownAtStop, boardAtStop, inFlightAtStop, qlonglong(writtenAfter));
+        QVERIFY2(writtenAfter <= 2 * kChannels && after < 4 * kChannels,
+                 qPrintable(QStringLiteral("%1 in flight, %2 written after")
+                                .arg(inFlightAtStop)
+                                .arg(writtenAfter)));
 
-        const test::WireStream wire = test::parseWire(board.board().receivedBytes());
+        // The board got exactly what was written.
+        QTRY_COMPARE_WITH_TIMEOUT(board.board().receivedBytes(), written.bytes(), 10'000);
+        const test::WireStream wire = test::parseWire(written.bytes());
         QVERIFY(wire.wellFormed);
         QVERIFY(wire.commands.isEmpty());
         QCOMPARE(board.board().unexpectedByteCount(), 0);
