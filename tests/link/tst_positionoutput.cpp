@@ -6,6 +6,7 @@
 #include "link/Link.h"
 #include "link/MsComm.h"
 #include "support/BoardFixture.h"
+#include "support/CpuPressure.h"
 #include "support/LinkOnBoard.h"
 #include "support/PtyPort.h"
 #include "support/RecordingSeams.h"
@@ -262,6 +263,7 @@ private Q_SLOTS:
         int lagAtStop = -1;
         qsizetype writtenAtStop = 0;
         int inFlightAtStop = 0;
+        const seq::test::CpuPressure load;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(20);
@@ -288,8 +290,9 @@ private Q_SLOTS:
         const qsizetype after = inFlightAtStop + writtenAfter;
 
         qInfo("worst unsent %d bytes; at the stop %d steps behind, %d bytes in flight; %lld "
-              "written after",
-              worstUnsent, lagAtStop, inFlightAtStop, qlonglong(writtenAfter));
+              "written after; some task waited for a CPU %.0f %% of the run",
+              worstUnsent, lagAtStop, inFlightAtStop, qlonglong(writtenAfter),
+              100.0 * load.share());
         QVERIFY2(worstUnsent <= 4 * kChannels + PositionOutput::kLowWater,
                  qPrintable(QString::number(worstUnsent)));
         QVERIFY2(lagAtStop >= 0 && lagAtStop <= 1, qPrintable(QString::number(lagAtStop)));

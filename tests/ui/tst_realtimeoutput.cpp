@@ -11,6 +11,7 @@
 // machine ran that thread.
 
 #include "support/BoardFixture.h"
+#include "support/CpuPressure.h"
 
 #include <QTest>
 
@@ -87,6 +88,7 @@ private Q_SLOTS:
             }
             test::ui(w).CWButtonEmuPC->click();
         });
+        const test::CpuPressure load;
         test::ui(w).CWButtonEmuPC->click();
         QVERIFY(test::ui(w).CWButtonEmuPC->value());
         QTRY_VERIFY_WITH_TIMEOUT(!test::ui(w).CWButtonEmuPC->value(), kRunMs + 30'000);
@@ -110,8 +112,9 @@ private Q_SLOTS:
         const qsizetype writtenAfter = written.bytes().size() - writtenAtStop;
         const qsizetype after = inFlightAtStop + writtenAfter;
         qInfo("at the switch-off: shown step %d, on the line step %d, %d bytes in flight; %lld "
-              "written after",
-              shownAtStop, boardAtStop, inFlightAtStop, qlonglong(writtenAfter));
+              "written after; some task waited for a CPU %.0f %% of the run",
+              shownAtStop, boardAtStop, inFlightAtStop, qlonglong(writtenAfter),
+              100.0 * load.share());
         QVERIFY2(writtenAfter <= 2 * kChannels && after < 4 * kChannels,
                  qPrintable(QStringLiteral("%1 in flight, %2 written after")
                                 .arg(inFlightAtStop)
