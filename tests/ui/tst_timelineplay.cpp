@@ -57,9 +57,11 @@ private Q_SLOTS:
         const WriteLog written(Form1Access::port(*b.w));
         const qint64 startNs = sim::BoardSimulator::clockNs();
         t.playButton()->click();
-        // At once: step 1 is on its way before the event loop has run.
+        // At once: step 1 is on its way before the event loop has run (written
+        // in the click; whether the line still carries it by now depends on
+        // how long the machine held this thread since).
         QCOMPARE(player.step(), 1);
-        QVERIFY(!b.lineIdle());
+        QCOMPARE(written.bytes(), b.stepBytes(1));
         QVERIFY(!t.playNote()->isVisible()); // a port is open: no note
         QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), kWaitMs);
         QVERIFY(b.waitFor(ids("S1 S2 S3")));
