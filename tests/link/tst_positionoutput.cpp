@@ -307,6 +307,10 @@ private Q_SLOTS:
                   100.0 * load.share(), lagAtStop);
         else
             QVERIFY2(lagAtStop <= 1, qPrintable(QString::number(lagAtStop)));
+        // However loaded: never more than a step written at once behind a
+        // line nearly free and the next one held.
+        QVERIFY2(after <= PositionOutput::kLowWater + 4 * kChannels,
+                 qPrintable(QString::number(after)));
         if (after >= 4 * kChannels && load.share() > kLoadedPressure)
             qInfo("loaded machine: %lld bytes still to come at the stop, not held here",
                   qlonglong(after));

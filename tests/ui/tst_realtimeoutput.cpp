@@ -19,6 +19,7 @@
 #ifdef SERVO_HAVE_BOARD_SIM
 
 #include "data/SequenceData.h"
+#include "link/PositionOutput.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
 #include "support/WireStream.h"
@@ -132,6 +133,10 @@ private Q_SLOTS:
         qInfo("at the switch-off: shown step %d, on the line step %d, %d bytes in flight; %lld "
               "written after; some task waited for a CPU %.0f %% of the run",
               shownAtStop, boardAtStop, inFlightAtStop, qlonglong(writtenAfter), 100.0 * pressure);
+        // However loaded: never more than the step and the sliders' echo of it
+        // behind a line nearly free.
+        QVERIFY2(after <= PositionOutput::kLowWater + 4 * kChannels,
+                 qPrintable(QString::number(after)));
         if (after >= 4 * kChannels && loaded) {
             qInfo("loaded machine: %lld bytes still to come at the switch-off, not held here",
                   qlonglong(after));
