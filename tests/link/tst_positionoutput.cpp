@@ -199,12 +199,18 @@ private Q_SLOTS:
     }
 
     // A drag faster than the line: the first moves go out as they come, the
-    // rest collapse into the newest position.
+    // rest collapse into the newest position. (Went the drag slower, because
+    // the machine held this thread in the middle of it, the line carried more
+    // of its moves meanwhile: as many more as the line carries in the time
+    // the drag took on the port's clock.)
     void fastDragEndsOnTheLastPosition()
     {
         startBoard(true);
+        const qint64 startNs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
         for (int v = 1; v <= 100; ++v)
             QVERIFY(link->sendPosition(9, std::uint8_t(v)));
+        const qint64 dragNs = fixture->port().lastOutputNs() - startNs;
+        const qint64 carried = dragNs / (2 * fixture->port().characterTimeNs());
         QCOMPARE(link->positions().waiting(), 1);
         Positions expected{};
         expected.fill(128);
@@ -212,7 +218,10 @@ private Q_SLOTS:
         waitForBoard(expected);
         const WireStream parsed = parseWire(fixture->board().receivedBytes());
         QVERIFY(parsed.wellFormed);
-        QVERIFY(parsed.pairs.size() <= PositionOutput::kLowWater / 2 + 2);
+        QVERIFY2(parsed.pairs.size() <= PositionOutput::kLowWater / 2 + 2 + carried,
+                 qPrintable(QStringLiteral("%1 pairs, the drag took %2 ms")
+                                .arg(parsed.pairs.size())
+                                .arg(double(dragNs) / 1e6)));
         QCOMPARE(parsed.pairs.last(), (std::pair<int, std::uint8_t>{9, 100}));
         for (const auto &pair : parsed.pairs)
             QCOMPARE(pair.first, 9);
