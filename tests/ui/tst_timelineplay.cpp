@@ -5,7 +5,6 @@
 
 #include "support/ui/EmulatorBench.h"
 #include "support/ui/Form1Access.h"
-#include "support/WriteLog.h"
 
 #include <QTest>
 
@@ -54,7 +53,8 @@ private Q_SLOTS:
         TimelinePlayer &player = Form1Access::timelinePlayer(*b.w);
         t.loopButton()->setChecked(false);
         b.board.board().clearHistory();
-        const WriteLog written(Form1Access::port(*b.w));
+        b.written->clear();
+        const WriteLog &written = *b.written;
         const qint64 startNs = sim::BoardSimulator::clockNs();
         t.playButton()->click();
         // At once: step 1 is on its way before the event loop has run (written
