@@ -30,11 +30,10 @@ using seq::test::WriteLog;
 namespace {
 
 constexpr int kWaitMs = 20000;
-// Beyond this share of a run with some task waiting for a CPU the machine
-// counts as loaded: the steps' timer then comes late and bunches up, and how
-// many steps behind the line is and how much is still to come at the stop
-// measure the machine; they are reported, not held.
-constexpr double kLoadedPressure = 0.5;
+// On a loaded machine (CpuPressure::kLoaded) the steps' timer comes late and
+// bunches up, and how many steps behind the line is and how much is still to
+// come at the stop measure the machine; they are reported, not held.
+constexpr double kLoadedPressure = seq::test::CpuPressure::kLoaded;
 
 using Positions = std::array<std::uint8_t, kChannels>;
 

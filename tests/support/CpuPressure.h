@@ -14,6 +14,12 @@ namespace seq::test {
 
 class CpuPressure {
 public:
+    // Above this share of a run the machine counts as loaded for the timing
+    // tests: on a quiet machine the share stays at a few %; with other builds
+    // on the development machine it was 33 .. 92 %, and there the timing
+    // tests' figures varied with it (docs/PERFORMANCE.md).
+    static constexpr double kLoaded = 0.10;
+
     CpuPressure() { restart(); }
 
     void restart()

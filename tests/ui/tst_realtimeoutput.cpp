@@ -9,7 +9,7 @@
 // what the port counts as still in flight at the switch-off: not from what
 // the board's reader thread had taken in by then, which tells how late the
 // machine ran that thread. On a loaded machine both are reported, not held
-// (see kLoadedPressure).
+// (see below).
 
 #include "support/BoardFixture.h"
 #include "support/CpuPressure.h"
@@ -36,14 +36,12 @@ namespace {
 constexpr int kRows = 250;
 constexpr int kStepMs = 20;
 constexpr int kRunMs = 60'000;
-// Beyond this share of the run with some task waiting for a CPU the machine
-// counts as loaded: the program's timers then come late and bunch up, two
-// steps shown within a few ms, and the line may drain while the program
-// waits for the CPU, so that the switch-off finds it free, writes the step
-// at once and the sliders' echo of the step after it (48 bytes). How many
-// steps behind the line is and how much is still to come then measure the
-// machine: they are reported, not held.
-constexpr double kLoadedPressure = 0.5;
+// On a loaded machine (CpuPressure::kLoaded) the program's timers come late
+// and bunch up, two steps shown within a few ms, and the line may drain while
+// the program waits for the CPU, so that the switch-off finds it free, writes
+// the step at once and the sliders' echo of the step after it (48 bytes).
+// How many steps behind the line is and how much is still to come then
+// measure the machine: they are reported, not held.
 
 } // namespace
 
@@ -109,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(shownAtStop >= 0 && boardAtStop >= 0);
         const int behind = (shownAtStop - boardAtStop + kRows) % kRows;
         const double pressure = load.share();
-        const bool loaded = pressure > kLoadedPressure;
+        const bool loaded = pressure > test::CpuPressure::kLoaded;
         if (behind > 1 && loaded) {
             qInfo("loaded machine (some task waited for a CPU %.0f %% of the run): the line %d "
                   "steps behind, not held here",

@@ -58,9 +58,7 @@ constexpr std::array<int, 5> kDurationsMs{600, 800, 1000, 1200, 1400};
 constexpr int kShowSteps = 180; // 36 rounds of 5 s: three minutes
 constexpr double kStepToleranceMs = 10.0;
 constexpr double kDriftToleranceMs = 5.0;
-// Above this share of the run with some task waiting for a CPU the machine
-// counts as loaded.
-constexpr double kLoadedPressure = 0.10;
+constexpr double kLoadedPressure = test::CpuPressure::kLoaded;
 
 // With AddressSanitizer every step's path to the board is several times
 // slower: there the steps' lateness is measured and reported, the drift held.
