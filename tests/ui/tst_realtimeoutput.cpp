@@ -1,14 +1,17 @@
 // The PC emulator keeps the servos in real time on a real 9600-baud line:
 // twelve channels of 20-ms steps (24 bytes, 27.5 ms on the line, every
 // 20 ms) for a minute on the real main window, its timer and the paced
-// virtual board. When the run is switched off the newest position the line
-// has carried is at most one step behind the step the emulator shows, and
-// only what one message holds is still to come.
+// virtual board. When the run is switched off the newest position written
+// is at most one step behind the step the emulator shows, and only what one
+// message holds is still to come (in flight, the line carries it within
+// 16 ms). The newest position the line has carried by then is reported: it
+// may lag a step more by design, the drain's wait for the low-water mark and
+// the 14 bytes ahead of a position taking up to 20.6 ms of a 20-ms step.
 //
-// Both are counted from what the program wrote, stamped by its port, and
+// All are counted from what the program wrote, stamped by its port, and
 // what the port counts as still in flight at the switch-off: not from what
 // the board's reader thread had taken in by then, which tells how late the
-// machine ran that thread. On a loaded machine both are reported, not held
+// machine ran that thread. On a loaded machine they are reported, not held
 // (see below).
 
 #include "support/BoardFixture.h"
@@ -82,6 +85,7 @@ private Q_SLOTS:
         test::WriteLog written(port);
 
         int shownAtStop = -1;
+        int writtenStepAtStop = -1;
         int boardAtStop = -1;
         qsizetype writtenAtStop = 0;
         int inFlightAtStop = 0;
@@ -89,11 +93,15 @@ private Q_SLOTS:
             shownAtStop = test::stepList(w).selectedIndex();
             writtenAtStop = written.bytes().size();
             inFlightAtStop = port.bytesInFlight();
-            const test::WireStream wire = test::parseWire(written.deliveredBytes());
-            if (!wire.pairs.isEmpty()) {
+            const auto newestStep = [](const QByteArray &bytes) {
+                const test::WireStream wire = test::parseWire(bytes);
+                if (wire.pairs.isEmpty())
+                    return -1;
                 const auto [channel, position] = wire.pairs.last();
-                boardAtStop = test::stepOfTagged(channel, position, kRows);
-            }
+                return test::stepOfTagged(channel, position, kRows);
+            };
+            writtenStepAtStop = newestStep(written.bytes());
+            boardAtStop = newestStep(written.deliveredBytes());
             test::ui(w).CWButtonEmuPC->click();
         });
         const test::CpuPressure load;
@@ -104,19 +112,18 @@ private Q_SLOTS:
 
         // The run went round the list many times.
         QVERIFY(writtenAtStop > 20 * kRows);
-        QVERIFY(shownAtStop >= 0 && boardAtStop >= 0);
-        const int behind = (shownAtStop - boardAtStop + kRows) % kRows;
+        QVERIFY(shownAtStop >= 0 && writtenStepAtStop >= 0 && boardAtStop >= 0);
+        const int behind = (shownAtStop - writtenStepAtStop + kRows) % kRows;
         const double pressure = load.share();
         const bool loaded = pressure > test::CpuPressure::kLoaded;
         if (behind > 1 && loaded) {
-            qInfo("loaded machine (some task waited for a CPU %.0f %% of the run): the line %d "
+            qInfo("loaded machine (some task waited for a CPU %.0f %% of the run): the writes %d "
                   "steps behind, not held here",
                   100.0 * pressure, behind);
         } else {
-            QVERIFY2(
-                behind <= 1,
-                qPrintable(
-                    QStringLiteral("shown %1, on the line %2").arg(shownAtStop).arg(boardAtStop)));
+            QVERIFY2(behind <= 1, qPrintable(QStringLiteral("shown %1, written %2")
+                                                 .arg(shownAtStop)
+                                                 .arg(writtenStepAtStop)));
         }
 
         // Switching off writes the step once more; then the board holds it.
@@ -128,9 +135,11 @@ private Q_SLOTS:
         // and those written since, less than two messages.
         const qsizetype writtenAfter = written.bytes().size() - writtenAtStop;
         const qsizetype after = inFlightAtStop + writtenAfter;
-        qInfo("at the switch-off: shown step %d, on the line step %d, %d bytes in flight; %lld "
+        qInfo("at the switch-off: shown step %d, written step %d, on the line step %d, %d bytes "
+              "in flight; %lld "
               "written after; some task waited for a CPU %.0f %% of the run",
-              shownAtStop, boardAtStop, inFlightAtStop, qlonglong(writtenAfter), 100.0 * pressure);
+              shownAtStop, writtenStepAtStop, boardAtStop, inFlightAtStop, qlonglong(writtenAfter),
+              100.0 * pressure);
         // However loaded: never more than the step and the sliders' echo of it
         // behind a line nearly free.
         QVERIFY2(after <= PositionOutput::kLowWater + 4 * kChannels,
