@@ -91,8 +91,9 @@ private Q_SLOTS:
         clock_ = nullptr;
         // When the keeper took the work to write it, not when this test saw
         // it: one delay after the first change, as its coarse timer keeps it
-        // (Qt lets such a timer fire up to 5 % early).
-        QVERIFY2(writtenAtMs_ >= 200 * 95 / 100, qPrintable(QString::number(writtenAtMs_)));
+        // (Qt lets such a timer fire up to 5 % early, to the millisecond: it
+        // wrote at 189 ms once).
+        QVERIFY2(writtenAtMs_ >= 200 - 200 / 20 - 1, qPrintable(QString::number(writtenAtMs_)));
         // Not restarted by the later changes.
         QVERIFY2(writtenAtMs_ < 200 + 100 * 3, qPrintable(QString::number(writtenAtMs_)));
         QCOMPARE(readAll(keeper.copyPath()), QByteArray("first"));
