@@ -297,6 +297,8 @@ void MsComm::Output(const QByteArray &bytes)
     lineFreeNs_ = std::max(lineFreeNs_, now) + bytes.size() * characterNs_;
     port_.write(bytes);
     port_.flush();
+    if (writeListener_)
+        writeListener_->bytesWritten(now, bytes);
 }
 
 int MsComm::OutBufferCount() const

@@ -27,6 +27,7 @@
 // loss). A failed open leaves the state as it was.
 
 #include "link/PortInput.h"
+#include "link/PortWrites.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -147,6 +148,9 @@ public:
     // When the last Output began, on the monotonic clock (that of
     // QDeadlineTimer) in ns; 0 before the first.
     qint64 lastOutputNs() const { return lastOutputNs_; }
+    // Told of each Output that reached an open port, with its stamp (none:
+    // nullptr).
+    void setWriteListener(PortWrites *listener) { writeListener_ = listener; }
 
     // Code of the event being reported by OnComm.
     int CommEvent() const override { return commEvent_; }
@@ -183,6 +187,7 @@ private:
 
     QSerialPort port_;
     DeviceResolver resolver_;
+    PortWrites *writeListener_ = nullptr;
     qint64 characterNs_ = 0;
     qint64 lineFreeNs_ = 0; // when the last byte written will have left
     qint64 lastOutputNs_ = 0;

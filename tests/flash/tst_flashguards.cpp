@@ -4,6 +4,7 @@
 
 #include "support/FlashRig.h"
 #include "support/RowList.h"
+#include "support/WriteLog.h"
 
 #include <QTest>
 
@@ -82,6 +83,9 @@ private Q_SLOTS:
         rig.d.store.SequencesChanged = true;
         const UserState before(rig.d, rig.list);
         sim::BoardSimulator &board = rig.board();
+        // What the program wrote, stamped by its port: the board's reader may
+        // take in bytes written before the stuck point later.
+        const WriteLog written(rig.port());
 
         const auto stuck = [&] {
             return board.withheldAcknowledgeCount() > 0 ||
@@ -97,7 +101,7 @@ private Q_SLOTS:
             acted = true;
             QVERIFY(rig.view.busy);
             messagesAtStuck = rig.messenger.messages.size();
-            wireAtStuck = board.receivedBytes().size();
+            wireAtStuck = written.bytes().size();
             switch (ending) {
             case Ending::SecondRefused: {
                 const QStringList log = rig.view.log;
@@ -140,7 +144,7 @@ private Q_SLOTS:
         const QStringList texts = rig.messenger.texts();
         switch (ending) {
         case Ending::SecondRefused:
-            QCOMPARE(board.receivedBytes().size(), wireAtStuck);
+            QCOMPARE(written.bytes().size(), wireAtStuck);
             QCOMPARE(texts.size(), messagesAtStuck + 1);
             break;
         case Ending::Shutdown:

@@ -79,6 +79,8 @@ private Q_SLOTS:
         keeper.setDelay(200);
         QElapsedTimer clock;
         clock.start();
+        writtenAtMs_ = -1;
+        clock_ = &clock;
         keeper.workChanged();
         for (int i = 0; i < 5; ++i) {
             QTest::qWait(20);
@@ -86,8 +88,14 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(keeper.copyPath()));
         QTRY_COMPARE(writes_, 1);
-        QVERIFY(clock.elapsed() >= 200);
-        QVERIFY(clock.elapsed() < 200 + 100 * 3); // not restarted by the later changes
+        clock_ = nullptr;
+        // When the keeper took the work to write it, not when this test saw
+        // it: one delay after the first change, as its coarse timer keeps it
+        // (Qt lets such a timer fire up to 5 % early, to the millisecond: it
+        // wrote at 189 ms once).
+        QVERIFY2(writtenAtMs_ >= 200 - 200 / 20 - 1, qPrintable(QString::number(writtenAtMs_)));
+        // Not restarted by the later changes.
+        QVERIFY2(writtenAtMs_ < 200 + 100 * 3, qPrintable(QString::number(writtenAtMs_)));
         QCOMPARE(readAll(keeper.copyPath()), QByteArray("first"));
         QTest::qWait(250);
         QCOMPARE(writes_, 1);
@@ -402,6 +410,8 @@ private:
             if (!content_)
                 return std::nullopt;
             ++writes_;
+            if (clock_)
+                writtenAtMs_ = clock_->elapsed();
             return content_;
         };
     }
@@ -409,6 +419,9 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString folder_;
     int writes_ = 0;
+    // While set, the time on it of the last write.
+    const QElapsedTimer *clock_ = nullptr;
+    qint64 writtenAtMs_ = -1;
     std::optional<QByteArray> content_;
 };
 

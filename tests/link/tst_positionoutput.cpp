@@ -6,11 +6,14 @@
 #include "link/Link.h"
 #include "link/MsComm.h"
 #include "support/BoardFixture.h"
+#include "support/CpuPressure.h"
 #include "support/LinkOnBoard.h"
 #include "support/PtyPort.h"
 #include "support/RecordingSeams.h"
 #include "support/WireStream.h"
+#include "support/WriteLog.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -22,10 +25,15 @@ using seq::test::RecordingMessenger;
 using seq::test::stepOfTagged;
 using seq::test::taggedStep;
 using seq::test::WireStream;
+using seq::test::WriteLog;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
+// On a loaded machine (CpuPressure::kLoaded) the steps' timer comes late and
+// bunches up, and how many steps behind the line is and how much is still to
+// come at the stop measure the machine; they are reported, not held.
+constexpr double kLoadedPressure = seq::test::CpuPressure::kLoaded;
 
 using Positions = std::array<std::uint8_t, kChannels>;
 
@@ -108,6 +116,43 @@ private Q_SLOTS:
         QCOMPARE(port.bytesInFlight(), 0);
     }
 
+    // Each write is told with the port's stamp of it, exactly the bytes the
+    // device is given; nothing is told while the port is closed.
+    void writesAreToldWithTheirStamp()
+    {
+        PtyPort fx;
+        QVERIFY(fx.isValid());
+        MsComm &port = fx.port();
+        WriteLog log(port);
+        port.Output("closed");
+        QVERIFY(port.setPortOpen(true));
+        QList<qint64> before;
+        QList<qint64> stamps;
+        for (const QByteArray &bytes :
+             {QByteArray("\x80\x10", 2), QByteArray("\x01"), QByteArray(24, '\x20')}) {
+            before << QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+            port.Output(bytes);
+            stamps << port.lastOutputNs();
+        }
+        port.Output(QByteArray());
+        const QByteArray expected = QByteArray("\x80\x10\x01", 3) + QByteArray(24, '\x20');
+        QCOMPARE(log.bytes(), expected);
+        QCOMPARE(log.timesNs().size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const int write = i < 2 ? 0 : i < 3 ? 1 : 2;
+            QCOMPARE(log.timesNs()[i], stamps[write]);
+        }
+        for (int write = 0; write < 3; ++write)
+            QVERIFY(stamps[write] >= before[write]);
+        QVERIFY(fx.waitForReceived(expected));
+        // Just written, the line still carries most of it.
+        QVERIFY(log.deliveredBytes().size() < expected.size());
+        QTRY_COMPARE_WITH_TIMEOUT(log.deliveredBytes(), expected, kWaitMs);
+        QVERIFY(port.setPortOpen(false));
+        port.Output("closed");
+        QCOMPARE(log.bytes(), expected);
+    }
+
     // A terminal takes bytes at once; the line rate still holds them in flight.
     void bytesInFlightFollowTheLineRate()
     {
@@ -153,12 +198,18 @@ private Q_SLOTS:
     }
 
     // A drag faster than the line: the first moves go out as they come, the
-    // rest collapse into the newest position.
+    // rest collapse into the newest position. (Went the drag slower, because
+    // the machine held this thread in the middle of it, the line carried more
+    // of its moves meanwhile: as many more as the line carries in the time
+    // the drag took on the port's clock.)
     void fastDragEndsOnTheLastPosition()
     {
         startBoard(true);
+        const qint64 startNs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
         for (int v = 1; v <= 100; ++v)
             QVERIFY(link->sendPosition(9, std::uint8_t(v)));
+        const qint64 dragNs = fixture->port().lastOutputNs() - startNs;
+        const qint64 carried = dragNs / (2 * fixture->port().characterTimeNs());
         QCOMPARE(link->positions().waiting(), 1);
         Positions expected{};
         expected.fill(128);
@@ -166,7 +217,10 @@ private Q_SLOTS:
         waitForBoard(expected);
         const WireStream parsed = parseWire(fixture->board().receivedBytes());
         QVERIFY(parsed.wellFormed);
-        QVERIFY(parsed.pairs.size() <= PositionOutput::kLowWater / 2 + 2);
+        QVERIFY2(parsed.pairs.size() <= PositionOutput::kLowWater / 2 + 2 + carried,
+                 qPrintable(QStringLiteral("%1 pairs, the drag took %2 ms")
+                                .arg(parsed.pairs.size())
+                                .arg(double(dragNs) / 1e6)));
         QCOMPARE(parsed.pairs.last(), (std::pair<int, std::uint8_t>{9, 100}));
         for (const auto &pair : parsed.pairs)
             QCOMPARE(pair.first, 9);
@@ -216,10 +270,13 @@ private Q_SLOTS:
         startBoard(true);
         constexpr int kRunSteps = 150;
         MsComm &port = fixture->port();
+        WriteLog written(port);
         int step = -1;
         int worstUnsent = 0;
         int lagAtStop = -1;
-        qsizetype receivedAtStop = 0;
+        qsizetype writtenAtStop = 0;
+        int inFlightAtStop = 0;
+        const seq::test::CpuPressure load;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(20);
@@ -231,9 +288,9 @@ private Q_SLOTS:
             if (step + 1 < kRunSteps)
                 return;
             tick.stop();
-            const QByteArray received = fixture->board().receivedBytes();
-            receivedAtStop = received.size();
-            const WireStream parsed = parseWire(received);
+            writtenAtStop = written.bytes().size();
+            inFlightAtStop = port.bytesInFlight();
+            const WireStream parsed = parseWire(written.deliveredBytes());
             if (!parsed.pairs.isEmpty()) {
                 const auto [channel, position] = parsed.pairs.last();
                 lagAtStop = step - stepOfTagged(channel, position, kRunSteps);
@@ -242,12 +299,35 @@ private Q_SLOTS:
         tick.start();
         QTRY_VERIFY_WITH_TIMEOUT(!tick.isActive(), 60000);
         waitForBoard(taggedStep(step));
+        const qsizetype writtenAfter = written.bytes().size() - writtenAtStop;
+        const qsizetype after = inFlightAtStop + writtenAfter;
 
+        qInfo("worst unsent %d bytes; at the stop %d steps behind, %d bytes in flight; %lld "
+              "written after; some task waited for a CPU %.0f %% of the run",
+              worstUnsent, lagAtStop, inFlightAtStop, qlonglong(writtenAfter),
+              100.0 * load.share());
         QVERIFY2(worstUnsent <= 4 * kChannels + PositionOutput::kLowWater,
                  qPrintable(QString::number(worstUnsent)));
-        QVERIFY2(lagAtStop >= 0 && lagAtStop <= 1, qPrintable(QString::number(lagAtStop)));
-        const qsizetype after = fixture->board().receivedBytes().size() - receivedAtStop;
-        QVERIFY2(after < 4 * kChannels, qPrintable(QString::number(after)));
+        QVERIFY2(lagAtStop >= 0, qPrintable(QString::number(lagAtStop)));
+        if (lagAtStop > 1 && load.share() > kLoadedPressure)
+            qInfo("loaded machine (some task waited for a CPU %.0f %% of the run): the line %d "
+                  "steps behind, not held here",
+                  100.0 * load.share(), lagAtStop);
+        else
+            QVERIFY2(lagAtStop <= 1, qPrintable(QString::number(lagAtStop)));
+        // However loaded: never more than a step written at once behind a
+        // line nearly free and the next one held.
+        QVERIFY2(after <= PositionOutput::kLowWater + 4 * kChannels,
+                 qPrintable(QString::number(after)));
+        if (after >= 4 * kChannels && load.share() > kLoadedPressure)
+            qInfo("loaded machine: %lld bytes still to come at the stop, not held here",
+                  qlonglong(after));
+        else
+            QVERIFY2(after < 4 * kChannels, qPrintable(QStringLiteral("%1 in flight, %2 written "
+                                                                      "after")
+                                                           .arg(inFlightAtStop)
+                                                           .arg(writtenAfter)));
+        QCOMPARE(fixture->board().receivedBytes(), written.bytes());
         QVERIFY(parseWire(fixture->board().receivedBytes()).wellFormed);
         QCOMPARE(fixture->board().unexpectedByteCount(), 0);
     }

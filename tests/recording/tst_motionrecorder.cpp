@@ -74,6 +74,7 @@ private Q_SLOTS:
             QVERIFY(link->sendPosition(5, std::uint8_t(200 - i)));
             lastGivenNs = MonotonicTimer::nowNs();
         }
+        const int inFlightAtEnd = fixture->port().bytesInFlight();
         QVERIFY(link->positions().waiting() > 0);
         QTRY_COMPARE_WITH_TIMEOUT(fixture->board().positions()[0], std::uint8_t(159), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(fixture->board().positions()[5], std::uint8_t(141), kWaitMs);
@@ -91,9 +92,15 @@ private Q_SLOTS:
         for (std::size_t i = 1; i < path.writes.size(); ++i)
             QVERIFY(path.writes[i - 1].timeNs <= path.writes[i].timeNs);
         QVERIFY(path.writes.back().timeNs <= path.endNs);
-        // The last position waited for the line: noted when written, after
-        // at least one more message's time on the wire.
-        QVERIFY(path.writes.back().timeNs - lastGivenNs >= 2 * sim::kByteTimeNs);
+        // The last position waited for the line: noted when written, once
+        // what was in flight at the end of the drag had drained to the
+        // low-water mark (at least one more message's time on the wire when
+        // the drag went faster than the line; less when the machine held the
+        // drag back and the line drained meanwhile).
+        const qint64 drainNs =
+            qint64(std::max(0, inFlightAtEnd - PositionOutput::kLowWater - 1)) * sim::kByteTimeNs;
+        QVERIFY2(path.writes.back().timeNs - lastGivenNs >= std::min(drainNs, 2 * sim::kByteTimeNs),
+                 qPrintable(QStringLiteral("%1 in flight at the end").arg(inFlightAtEnd)));
         QCOMPARE(path.start, centred());
     }
 

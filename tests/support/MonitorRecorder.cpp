@@ -9,8 +9,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace seq::test {
 
@@ -70,7 +72,28 @@ QString MonitorRecorder::errorString() const
 QList<qint64> MonitorRecorder::onsetsNs() const
 {
     const QMutexLocker lock(&mutex_);
-    return onsetsNs_;
+    // Each block arrives no sooner than its last sample was played, and
+    // later by however long the machine kept parec and this thread from
+    // running. The samples come at the sink's steady rate, so each block
+    // bounds every sample's time from above; the least of those bounds over
+    // the blocks around an onset is its time, whichever of them arrived late.
+    constexpr qint64 kAround = 2 * kRate; // blocks within 2 s of the onset
+    QList<qint64> onsets;
+    onsets.reserve(onsetFrames_.size());
+    qsizetype first = 0;
+    for (const qint64 frame : onsetFrames_) {
+        while (first < blocks_.size() && blocks_[first].endFrame < frame - kAround)
+            ++first;
+        qint64 least = std::numeric_limits<qint64>::max();
+        for (qsizetype b = first; b < blocks_.size() && blocks_[b].endFrame <= frame + kAround;
+             ++b) {
+            const Block &block = blocks_[b];
+            least =
+                std::min(least, block.arrivedNs - (block.endFrame - frame) * 1'000'000'000 / kRate);
+        }
+        onsets << least;
+    }
+    return onsets;
 }
 
 qint64 MonitorRecorder::recordedFrames() const
@@ -117,7 +140,7 @@ void MonitorRecorder::take(const QByteArray &bytes, qint64 arrivedNs)
         std::memcpy(&sample, partial_.constData() + i * qsizetype(sizeof(float)), sizeof sample);
         if (std::abs(sample) > threshold_) {
             if (quiet_ >= quietFrames_)
-                onsetsNs_ << arrivedNs - qint64(count - i) * 1'000'000'000 / kRate;
+                onsetFrames_ << recorded_ + i;
             quiet_ = 0;
         } else {
             ++quiet_;
@@ -125,6 +148,8 @@ void MonitorRecorder::take(const QByteArray &bytes, qint64 arrivedNs)
     }
     partial_.remove(0, count * qsizetype(sizeof(float)));
     recorded_ += count;
+    if (count > 0)
+        blocks_ << Block{recorded_, arrivedNs};
 }
 
 } // namespace seq::test

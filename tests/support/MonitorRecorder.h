@@ -6,7 +6,11 @@
 // block of samples is stamped on the monotonic clock (the board's and the
 // player's) when it arrives, and the onsets of loud sounds in it are found as
 // they come: a sample above the threshold after at least `quietMs` below it
-// is an onset, heard at its block's arrival less the samples after it.
+// is an onset. It was heard no later than any block's arrival less the
+// samples between it and that block's end (the samples come at the sink's
+// steady rate): the least of those over the blocks within 2 s of it is its
+// time, so that a block the machine let parec or this thread take in late
+// does not make the sound seem late either.
 //
 // Used by the audio-sync benchmark and the end-to-end play test; both need a
 // server (scripts/pulse-null-sink starts a private one with a null sink).
@@ -56,7 +60,13 @@ private:
     QByteArray partial_; // the bytes of a sample split between two blocks
     qint64 recorded_ = 0;
     qint64 quiet_ = 0;
-    QList<qint64> onsetsNs_;
+    struct Block {
+        qint64 endFrame;  // the samples recorded up to the end of the block
+        qint64 arrivedNs; // when it arrived
+    };
+    QList<Block> blocks_;
+    QList<qint64> onsetFrames_; // the sample of each onset
+
     QString error_;
 };
 

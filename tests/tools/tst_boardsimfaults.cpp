@@ -227,8 +227,9 @@ private Q_SLOTS:
         QVERIFY(m_board->sentBytes().isEmpty());
         m_pc->send(bytes({0x07}));
         // The board and this port share one event loop with the flood, so on a
-        // loaded machine the command waits its turn for seconds.
-        QTRY_COMPARE_WITH_TIMEOUT(m_board->acknowledgeCount(), 1, 30000);
+        // loaded machine the command waits its turn for seconds (30.7 s once
+        // in the sanitized build with every core busy).
+        QTRY_COMPARE_WITH_TIMEOUT(m_board->acknowledgeCount(), 1, 60000);
 
         m_board->setFault({});
         const qint64 sent = m_board->floodBytesSent();

@@ -102,8 +102,13 @@ private Q_SLOTS:
         slider->setSliderPosition(60);
         slider->setSliderDown(false);
         QVERIFY2(boardSays("position ch 3 = 60"), qPrintable(m_out));
-        // The board logs the position before it prints the bytes it took.
-        QVERIFY2(boardSays("in   0b 3c"), qPrintable(m_out));
+        // The board logs the position before it prints the bytes it took: in
+        // one read, or in two when the machine let the second byte come
+        // before the board ran (how its reads fall is not the editor's).
+        static const QRegularExpression pairTaken(
+            QStringLiteral(R"(in   0b( 3c|\n +[0-9.]+ ms  in   3c))"));
+        QVERIFY2(QTest::qWaitFor([&] { return m_out.contains(pairTaken); }, kWaitMs),
+                 qPrintable(m_out));
         QCOMPARE(test::ui(window).channelBoxes[3]->text(), QString("-68"));
 
         test::ui(window).CWButtonMainOnOff->click();

@@ -21,11 +21,12 @@ using Bench = EmulatorBench;
 
 namespace {
 
-// The board's time of the first byte of each step in `ids`, in ns.
-QList<qint64> arrivals(Bench &b, int count)
+// The port's stamp of the write of the first byte of each of the first
+// `count` steps, in ns.
+QList<qint64> writeTimes(Bench &b, const WriteLog &written, int count)
 {
     QList<qint64> times;
-    const QList<qint64> &stamps = b.board.board().receiveTimesNs();
+    const QList<qint64> &stamps = written.timesNs();
     const qsizetype stepBytes = b.stepBytes(0).size();
     for (int i = 0; i < count; ++i)
         times << stamps.value(i * stepBytes);
@@ -52,24 +53,29 @@ private Q_SLOTS:
         TimelinePlayer &player = Form1Access::timelinePlayer(*b.w);
         t.loopButton()->setChecked(false);
         b.board.board().clearHistory();
+        b.written->clear();
+        const WriteLog &written = *b.written;
         const qint64 startNs = sim::BoardSimulator::clockNs();
         t.playButton()->click();
-        // At once: step 1 is on its way before the event loop has run.
+        // At once: step 1 is on its way before the event loop has run (written
+        // in the click; whether the line still carries it by now depends on
+        // how long the machine held this thread since).
         QCOMPARE(player.step(), 1);
-        QVERIFY(!b.lineIdle());
+        QCOMPARE(written.bytes(), b.stepBytes(1));
         QVERIFY(!t.playNote()->isVisible()); // a port is open: no note
         QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), kWaitMs);
         QVERIFY(b.waitFor(ids("S1 S2 S3")));
         QCOMPARE(b.received(), ids("S1 S2 S3"));
-        // Each next step no earlier than its time from the start of the play
-        // (the board stamps what it reads within a millisecond or two).
-        const QList<qint64> at = arrivals(b, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(b.board.board().receivedBytes(), written.bytes(), kWaitMs);
+        // Each next step written no earlier than its time from the start of
+        // the play.
+        const QList<qint64> at = writeTimes(b, written, 3);
         qint64 dueMs = 0;
         for (int k = 1; k < 3; ++k) {
             dueMs += b.stepTime(k);
             const double afterMs = double(at[k] - startNs) / 1e6;
             QVERIFY2(afterMs >= double(dueMs - 3),
-                     qPrintable(QStringLiteral("step %1 came %2 ms after the start, due at %3 ms")
+                     qPrintable(QStringLiteral("step %1 left %2 ms after the start, due at %3 ms")
                                     .arg(k + 1)
                                     .arg(afterMs)
                                     .arg(dueMs)));

@@ -11,6 +11,7 @@
 #include "support/RecordingSeams.h"
 #include "support/StepRows.h"
 #include "support/ui/Form1Access.h"
+#include "support/WriteLog.h"
 #include "ui/Form1.h"
 
 #include <QComboBox>
@@ -49,6 +50,9 @@ struct EmulatorBench {
     BoardFixture board; // first: the board registers in its own folder
     Declaration d;
     std::unique_ptr<Form1> w;
+    // What the window wrote to its port, with the port's stamps (before the
+    // window goes: it listens to the window's port).
+    std::unique_ptr<WriteLog> written;
     RecordingMessenger messages;
     int rows_ = 0; // rows loaded at the start, which the line's messages are told by
 
@@ -80,6 +84,7 @@ struct EmulatorBench {
             if (!test::Form1Access::port(*w).PortOpen())
                 return false;
         }
+        written = std::make_unique<WriteLog>(test::Form1Access::port(*w));
         board.board().clearHistory();
         return true;
     }
@@ -185,12 +190,19 @@ struct EmulatorBench {
         return out;
     }
     // Lets the line deliver `count` messages, and whatever is still held or
-    // in flight after them.
+    // in flight after them, until the board has taken in all that was
+    // written (the line may be done before the board's reader has run).
     bool waitFor(const QStringList &expected)
     {
-        return QTest::qWaitFor([&] { return lineIdle() && received().size() >= expected.size(); },
-                               kWaitMs);
+        return QTest::qWaitFor(
+            [&] {
+                return lineIdle() && boardHasAllWritten() && received().size() >= expected.size();
+            },
+            kWaitMs);
     }
+    // The board's history since it was last cleared ends with the last byte
+    // written.
+    bool boardHasAllWritten() { return written->bytes().endsWith(board.board().receivedBytes()); }
 
     bool slidersShow(int row) const
     {
