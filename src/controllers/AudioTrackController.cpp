@@ -168,11 +168,15 @@ void AudioTrackController::tapTempo(double bpm, std::optional<qint64> firstBeatM
 }
 
 int AudioTrackController::addMarkersApart(const QList<qint64> &times, qint64 apartMs,
-                                          const QString &what)
+                                          const QString &what, std::optional<double> tempoBpm)
 {
     audio::AudioTrackState state = track_.state();
     const int added = state.markers.addApart(times, apartMs);
-    if (added > 0)
+    if (tempoBpm && *tempoBpm > 0 && !times.isEmpty()) {
+        state.grid.tempoBpm = std::min(std::round(*tempoBpm * 10) / 10, audio::BeatGrid::kMostBpm);
+        state.grid.firstBeatMs = times.first();
+    }
+    if (added > 0 || state.grid != track_.state().grid)
         audio::pushAudioStep(stack_, track_, std::move(state), what);
     return added;
 }

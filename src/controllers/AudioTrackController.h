@@ -68,8 +68,10 @@ public:
     void tapTempo(double bpm, std::optional<qint64> firstBeatMs, int run);
     // Adds a marker at each of `times` more than `apartMs` from every other
     // (AudioMarkers::addApart), all as the one undo step `what`; returns how
-    // many were added.
-    int addMarkersApart(const QList<qint64> &times, qint64 apartMs, const QString &what);
+    // many were added. With `tempoBpm` the same step sets the beat grid's
+    // tempo (to a tenth) and puts its first beat on the first of `times`.
+    int addMarkersApart(const QList<qint64> &times, qint64 apartMs, const QString &what,
+                        std::optional<double> tempoBpm = std::nullopt);
 
     // Runs `change` (a change of the steps, announced to the history) and
     // empties the track along with it: no sound, no offset, no markers, all

@@ -277,9 +277,9 @@ void TimelineAudio::detectBeats()
     dialog->showFound(int(beats_->preview().size()), beats_->alreadyMarked());
     dialog->showTempo(beats_->tempoBpm());
     connect(dialog, &DetectBeatsDialog::sensitivityChosen, beats_, &BeatDetection::setSensitivity);
-    connect(dialog, &QDialog::accepted, this, [this, key] {
+    connect(dialog, &QDialog::accepted, this, [this, key, dialog] {
         programSettings().setValue(key, beats_->sensitivity());
-        beats_->apply();
+        beats_->apply(dialog->tempoUsed());
     });
     connect(dialog, &QDialog::rejected, beats_, &BeatDetection::cancel);
     dialog->show();
