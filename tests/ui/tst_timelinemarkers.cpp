@@ -69,6 +69,17 @@ int pixelsOf(TimelinePlot &plot, double ms, QRgb colour)
     return most;
 }
 
+// Makes steps 0 and 3 last 2 s, so that a play from either has time for taps
+// however slow the machine is.
+void lengthenSteps(TimelineController &timeline)
+{
+    for (const int step : {0, 3}) {
+        timeline.beginDurationDrag(step);
+        timeline.dragDurationTo(2000);
+        timeline.endDrag();
+    }
+}
+
 constexpr QRgb kBeat = 0xFFECECEC;
 constexpr QRgb kBar = 0xFFC8C8C8;
 constexpr QRgb kMarker = 0xFF3D7EC9;
@@ -214,12 +225,15 @@ private Q_SLOTS:
         QCOMPARE(track.state().grid.tempoBpm, 0.0);
 
         // While the sound plays the first beat goes onto the taps.
+        lengthenSteps(Form1Access::timeline(w));
+        Form1Access::timeline(w).selectStep(0);
         audio.playback().useDevice(QAudioDevice());
         t.playButton()->click();
         QVERIFY(Form1Access::timelinePlayer(w).isPlaying());
         clock = {1130, 1630, 2130, 2630};
         for (int tap = 0; tap < 4; ++tap)
             QTest::keyClick(t.plot(), Qt::Key_T);
+        QVERIFY(Form1Access::timelinePlayer(w).isPlaying());
         t.playButton()->click();
         QCOMPARE(track.state().grid, (audio::BeatGrid{120, 130}));
     }
@@ -233,6 +247,7 @@ private Q_SLOTS:
         const audio::AudioTrack &track = Form1Access::audio(w).track();
         QUndoStack &stack = Form1Access::history(w).stack();
         TimelinePlayer &player = Form1Access::timelinePlayer(w);
+        lengthenSteps(Form1Access::timeline(w));
         const int steps = stack.count();
         for (int play = 0; play < 2; ++play) {
             Form1Access::timeline(w).selectStep(play * 3);
@@ -242,6 +257,7 @@ private Q_SLOTS:
                 QTest::qWait(60);
                 QTest::keyClick(t.plot(), Qt::Key_M);
             }
+            QVERIFY(player.isPlaying());
             t.playButton()->click();
         }
         QCOMPARE(track.state().markers.times().size(), 6);
