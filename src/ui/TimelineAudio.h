@@ -29,7 +29,6 @@
 #include "controllers/BeatTargets.h"
 
 #include <QElapsedTimer>
-
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
