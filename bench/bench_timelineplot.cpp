@@ -1,6 +1,8 @@
 // The timeline's plot of a full sequence (256 steps, 12 channels): a full
 // repaint of the plot into an image, offscreen, and one mouse move of a drag
-// (the model's one-step change, then the repaint). Two sequences: smooth moves
+// (the model's one-step change, then the repaint); and the full repaint again
+// with the audio track's beat grid (120 BPM) and a marker on every other
+// beat drawn across. Two sequences: smooth moves
 // as an interpolation makes them, with a fast move every 16 steps that the
 // servos cannot follow, and a stress case where every step of every channel
 // jumps across the range (most of them too short), the most ink a plot of
@@ -10,6 +12,8 @@
 //   bench_timelineplot [--runs N] [--batch N]
 
 #include "BenchSupport.h"
+
+#include "audio/AudioTrack.h"
 
 #include "controllers/ChannelControls.h"
 #include "controllers/ChannelPanelView.h"
@@ -117,6 +121,22 @@ void measure(const QString &name, int (*position)(int, int), int runs, int batch
     paint(); // fonts and caches
     report(QStringLiteral("full repaint"), timeRuns([&](int) { paint(); }), QStringLiteral("ms"),
            QStringLiteral("< 4 ms"));
+
+    audio::AudioTrack track;
+    audio::AudioTrackState gridded;
+    gridded.grid = {120, 0};
+    QList<qint64> markers;
+    for (qint64 ms = 250; ms < timeline.model().totalMs(); ms += 1000)
+        markers << ms;
+    gridded.markers = audio::AudioMarkers(markers);
+    track.setState(gridded);
+    timeline.setMarkerSnap(&track, 10);
+    note(QStringLiteral("%1 beats and %2 markers across")
+             .arg(timeline.model().totalMs() / 500)
+             .arg(markers.size()));
+    report(QStringLiteral("full repaint, with a beat grid and markers"),
+           timeRuns([&](int) { paint(); }), QStringLiteral("ms"), QStringLiteral("< 4 ms"));
+    timeline.setMarkerSnap(nullptr, 0);
 
     timeline.beginDurationDrag(128);
     report(QStringLiteral("drag move of step 128's duration, with the repaint"),

@@ -61,6 +61,15 @@ bool AudioMarkers::move(qint64 fromMs, qint64 toMs)
     return true;
 }
 
+AudioMarkers AudioMarkers::shifted(qint64 byMs) const
+{
+    AudioMarkers moved;
+    moved.times_ = times_;
+    for (qint64 &ms : moved.times_)
+        ms += byMs;
+    return moved;
+}
+
 std::optional<qint64> AudioMarkers::nearest(qint64 ms, qint64 withinMs) const
 {
     const auto after = std::lower_bound(times_.begin(), times_.end(), ms);

@@ -37,6 +37,11 @@ public:
     // Moves the marker at `fromMs` to `toMs` (merging it with one there);
     // returns whether there was one to move.
     bool move(qint64 fromMs, qint64 toMs);
+    // Every marker `byMs` later (earlier for a negative `byMs`), as they go
+    // along with the sound when it is moved. Markers it puts before the
+    // timeline's start are kept (out of sight, snapping to nothing), so that
+    // moving the sound back brings them back.
+    AudioMarkers shifted(qint64 byMs) const;
 
     // The marker nearest to `ms` within `withinMs` (the earlier of two as
     // near), or nothing.

@@ -1,13 +1,16 @@
 #pragma once
 
 // The audio track of the work: which sound file goes with the sequences,
-// where it starts on the timeline (its offset, ms) and the markers.
+// where it starts on the timeline (its offset, ms), the markers and the beat
+// grid. The markers and the first beat are timeline times that belong to the
+// sound: they move along with its offset.
 //
 // AudioTrackState is a value (the decoded sound is shared, never copied), so
 // the history keeps whole states for undo; AudioTrack holds the current one
 // and says when it changes.
 
 #include "audio/AudioMarkers.h"
+#include "audio/BeatGrid.h"
 #include "audio/DecodedAudio.h"
 #include "audio/PeakEnvelope.h"
 
@@ -24,6 +27,7 @@ struct AudioTrackState {
     std::shared_ptr<const PeakEnvelope> envelope;
     qint64 offsetMs = 0;
     AudioMarkers markers;
+    BeatGrid grid;
 
     bool hasSound() const { return envelope && !envelope->isEmpty(); }
     std::shared_ptr<const DecodedAudio> audio() const

@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace seq {
@@ -110,45 +112,78 @@ void AudioTrackController::emptyAlong(const QString &what, const std::function<v
 void AudioTrackController::setOffset(qint64 ms)
 {
     audio::AudioTrackState state = track_.state();
+    const qint64 by = ms - state.offsetMs;
     state.offsetMs = ms;
+    state.markers = state.markers.shifted(by);
+    state.grid.firstBeatMs += by;
     audio::pushAudioStep(stack_, track_, std::move(state), audio::moveAudioStepText());
 }
 
-void AudioTrackController::addMarker(qint64 ms)
+void AudioTrackController::addMarker(qint64 ms, int run)
 {
     audio::AudioTrackState state = track_.state();
-    if (state.markers.add(ms))
-        audio::pushAudioStep(stack_, track_, std::move(state), audio::markersStepText());
+    if (!state.markers.add(ms))
+        return;
+    if (run != 0)
+        audio::pushTapStep(stack_, track_, std::move(state), audio::TapKind::Markers, run);
+    else
+        audio::pushAudioStep(stack_, track_, std::move(state), audio::addMarkersStepText(1));
 }
 
 void AudioTrackController::removeMarker(qint64 ms)
 {
     audio::AudioTrackState state = track_.state();
     if (state.markers.remove(ms))
-        audio::pushAudioStep(stack_, track_, std::move(state), audio::markersStepText());
+        audio::pushAudioStep(stack_, track_, std::move(state), audio::deleteMarkerStepText());
 }
 
 void AudioTrackController::moveMarker(qint64 fromMs, qint64 toMs)
 {
     audio::AudioTrackState state = track_.state();
     if (state.markers.move(fromMs, toMs))
-        audio::pushAudioStep(stack_, track_, std::move(state), audio::markersStepText());
+        audio::pushAudioStep(stack_, track_, std::move(state), audio::moveMarkerStepText());
+}
+
+void AudioTrackController::setTempo(double bpm)
+{
+    audio::AudioTrackState state = track_.state();
+    state.grid.tempoBpm = std::isfinite(bpm) ? std::clamp(bpm, 0.0, audio::BeatGrid::kMostBpm) : 0;
+    audio::pushAudioStep(stack_, track_, std::move(state), audio::setTempoStepText());
+}
+
+void AudioTrackController::setFirstBeat(qint64 ms)
+{
+    audio::AudioTrackState state = track_.state();
+    state.grid.firstBeatMs = ms;
+    audio::pushAudioStep(stack_, track_, std::move(state), audio::setFirstBeatStepText());
+}
+
+void AudioTrackController::tapTempo(double bpm, std::optional<qint64> firstBeatMs, int run)
+{
+    audio::AudioTrackState state = track_.state();
+    state.grid.tempoBpm = std::clamp(bpm, 0.0, audio::BeatGrid::kMostBpm);
+    if (firstBeatMs)
+        state.grid.firstBeatMs = *firstBeatMs;
+    audio::pushTapStep(stack_, track_, std::move(state), audio::TapKind::Tempo, run);
 }
 
 int AudioTrackController::addMarkersApart(const QList<qint64> &times, qint64 apartMs,
-                                          const QString &what)
+                                          const QString &what, std::optional<double> tempoBpm)
 {
     audio::AudioTrackState state = track_.state();
     const int added = state.markers.addApart(times, apartMs);
-    if (added > 0)
+    if (tempoBpm && *tempoBpm > 0 && !times.isEmpty()) {
+        state.grid.tempoBpm = std::min(std::round(*tempoBpm * 10) / 10, audio::BeatGrid::kMostBpm);
+        state.grid.firstBeatMs = times.first();
+    }
+    if (added > 0 || state.grid != track_.state().grid)
         audio::pushAudioStep(stack_, track_, std::move(state), what);
     return added;
 }
 
 CompanionSave AudioTrackController::toSaveWith(const QString &path)
 {
-    const audio::AudioTrackState &state = track_.state();
-    const files::ShowPairing pairing{state.path, state.offsetMs, state.markers.times()};
+    const files::ShowPairing pairing = this->pairing();
     const QString showPath = files::showFilePath(path);
     CompanionSave save;
     save.part.path = showPath;
@@ -184,6 +219,7 @@ void AudioTrackController::bufferLoaded(const QString &path)
     if (pairing) {
         state.offsetMs = pairing->offsetMs;
         state.markers = audio::AudioMarkers(pairing->markers);
+        state.grid = {pairing->tempoBpm, pairing->firstBeatMs};
         state.path = pairing->audioPath;
     }
     track_.setState(state);
@@ -199,7 +235,8 @@ void AudioTrackController::bufferLoaded(const QString &path)
 files::ShowPairing AudioTrackController::pairing() const
 {
     const audio::AudioTrackState &state = track_.state();
-    return {state.path, state.offsetMs, state.markers.times()};
+    return {state.path, state.offsetMs, state.markers.times(), state.grid.tempoBpm,
+            state.grid.firstBeatMs};
 }
 
 void AudioTrackController::usePairing(const files::ShowPairing &pairing)
@@ -209,6 +246,7 @@ void AudioTrackController::usePairing(const files::ShowPairing &pairing)
     audio::AudioTrackState state;
     state.offsetMs = pairing.offsetMs;
     state.markers = audio::AudioMarkers(pairing.markers);
+    state.grid = {pairing.tempoBpm, pairing.firstBeatMs};
     state.path = pairing.audioPath;
     track_.setState(state);
     if (state.path.isEmpty())

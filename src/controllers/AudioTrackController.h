@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSaveFile;
 class QUndoStack;
@@ -48,16 +49,29 @@ public:
     void loadAudio(const QString &path);
     // Removes the sound and its offset (the markers stay) as "Remove Audio".
     void removeAudio();
-    // Starts the sound at `ms` on the timeline, as "Move Audio".
+    // Starts the sound at `ms` on the timeline, as "Move Audio"; the markers
+    // and the first beat move along with it.
     void setOffset(qint64 ms);
-    // Marker edits, each the undo step "Markers" (nothing when nothing changes).
-    void addMarker(qint64 ms);
+    // Marker edits, each one undo step ("Add 1 Marker", "Delete Marker",
+    // "Move Marker"; nothing when nothing changes). The markers added with
+    // the same `run` (not 0) one after the other are one undo step
+    // ("Add 12 Markers"): the taps of one play.
+    void addMarker(qint64 ms, int run = 0);
     void removeMarker(qint64 ms);
     void moveMarker(qint64 fromMs, qint64 toMs);
+    // The beat grid: the tempo (BPM; 0 for none) as "Set Tempo", the first
+    // beat as "Set First Beat"; a tempo tapped in (with, when tapped while
+    // the sound played, where its first beat falls) as "Tap Tempo", all the
+    // taps of one `run` one undo step.
+    void setTempo(double bpm);
+    void setFirstBeat(qint64 ms);
+    void tapTempo(double bpm, std::optional<qint64> firstBeatMs, int run);
     // Adds a marker at each of `times` more than `apartMs` from every other
     // (AudioMarkers::addApart), all as the one undo step `what`; returns how
-    // many were added.
-    int addMarkersApart(const QList<qint64> &times, qint64 apartMs, const QString &what);
+    // many were added. With `tempoBpm` the same step sets the beat grid's
+    // tempo (to a tenth) and puts its first beat on the first of `times`.
+    int addMarkersApart(const QList<qint64> &times, qint64 apartMs, const QString &what,
+                        std::optional<double> tempoBpm = std::nullopt);
 
     // Runs `change` (a change of the steps, announced to the history) and
     // empties the track along with it: no sound, no offset, no markers, all

@@ -64,7 +64,7 @@ void BeatDetection::refresh()
     Q_EMIT previewChanged();
 }
 
-int BeatDetection::apply()
+int BeatDetection::apply(bool useTempo)
 {
     if (!active_)
         return 0;
@@ -72,7 +72,8 @@ int BeatDetection::apply()
     active_ = false;
     preview_.clear();
     found_ = 0;
-    const int added = audio_.addMarkersApart(adding, kApartMs, stepText());
+    const std::optional<double> tempo = useTempo ? tempoBpm() : std::nullopt;
+    const int added = audio_.addMarkersApart(adding, kApartMs, stepText(), tempo);
     Q_EMIT previewChanged();
     return added;
 }

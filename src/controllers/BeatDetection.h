@@ -48,8 +48,10 @@ public:
     // The sound's tempo, beats a minute, when one stands out.
     std::optional<double> tempoBpm() const { return analysis_.tempoBpm(); }
 
-    // Adds the preview as one undo step and ends; returns how many were added.
-    int apply();
+    // Adds the preview as one undo step and ends; returns how many were
+    // added. With `useTempo` the same step makes the sound's tempo the beat
+    // grid's, its first beat on the first marker added.
+    int apply(bool useTempo = false);
     // Ends, changing nothing.
     void cancel();
 

@@ -123,6 +123,7 @@ public:
     // how near (ms) an edge must come to a target, of any source, to snap to it.
     void setMarkerSnap(const audio::AudioTrack *track, double withinMs);
     double markerSnapMs() const { return markerSnapMs_; }
+    const audio::AudioTrack *markerTrack() const { return markers_.track; }
     // More targets for dragged edges (beats, say), after the markers; the
     // source outlives the controller or is removed first.
     void addEdgeTargets(const EdgeTargets *source);

@@ -19,6 +19,9 @@ namespace {
 const QString kAudio = QStringLiteral("audio");
 const QString kOffset = QStringLiteral("offsetMs");
 const QString kMarkers = QStringLiteral("markers");
+const QString kTempo = QStringLiteral("tempoBpm");
+const QString kFirstBeat = QStringLiteral("firstBeatMs");
+constexpr double kMostBpm = 400;
 constexpr double kLongestShowMs = 24.0 * 3600 * 1000;
 
 QDir folderOf(const QString &bufferPath)
@@ -46,6 +49,10 @@ QByteArray showFileBytes(const ShowPairing &pairing, const QString &bufferPath)
     for (qint64 ms : pairing.markers)
         markers.append(ms);
     object[kMarkers] = markers;
+    if (pairing.tempoBpm > 0) {
+        object[kTempo] = pairing.tempoBpm;
+        object[kFirstBeat] = pairing.firstBeatMs;
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
@@ -76,6 +83,13 @@ std::optional<ShowPairing> parseShowFile(const QByteArray &bytes, const QString 
         const double ms = value.toDouble(-1);
         if (value.isDouble() && ms >= 0 && ms <= kLongestShowMs)
             pairing.markers.append(qint64(ms));
+    }
+    const double tempo = object.value(kTempo).toDouble();
+    if (std::isfinite(tempo) && tempo > 0) {
+        pairing.tempoBpm = std::min(tempo, kMostBpm);
+        const double first = object.value(kFirstBeat).toDouble();
+        if (std::isfinite(first))
+            pairing.firstBeatMs = qint64(std::clamp(first, -kLongestShowMs, kLongestShowMs));
     }
     return pairing;
 }

@@ -6,6 +6,11 @@
 //
 //   {"audio": "sounds/song.wav", "offsetMs": 120, "markers": [500, 1000]}
 //
+// A beat grid adds its tempo and first beat ("tempoBpm": 120,
+// "firstBeatMs": 40); a show without one is written without them, as it was
+// before there were beat grids, and readers that know no beat grid pass
+// over them.
+//
 // The audio's path is relative to the buffer file's folder, so the pair can
 // move together; an absolute path is kept where no relative one exists. The
 // buffer file itself never changes for it.
@@ -24,9 +29,14 @@ struct ShowPairing {
     QString audioPath; // absolute
     qint64 offsetMs = 0;
     QList<qint64> markers;
+    double tempoBpm = 0; // 0: no beat grid
+    qint64 firstBeatMs = 0;
 
     // Nothing to keep: no show file is written for it.
-    bool isEmpty() const { return audioPath.isEmpty() && offsetMs == 0 && markers.isEmpty(); }
+    bool isEmpty() const
+    {
+        return audioPath.isEmpty() && offsetMs == 0 && markers.isEmpty() && tempoBpm <= 0;
+    }
     friend bool operator==(const ShowPairing &, const ShowPairing &) = default;
 };
 

@@ -51,18 +51,30 @@ QByteArray soundLine(const files::ShowPairing &sound)
             markers += kMarkerSeparator;
         markers += QByteArray::number(ms);
     }
+    QByteArray grid;
+    if (sound.tempoBpm > 0)
+        grid = kField + QByteArray::number(sound.tempoBpm) + kField +
+               QByteArray::number(sound.firstBeatMs);
     return kSoundLine + QByteArray::number(sound.offsetMs) + kField + encoded(sound.audioPath) +
-           kField + markers + kLineEnd;
+           kField + markers + grid + kLineEnd;
 }
 
 // The sound of a sound line's fields, or nothing when they are not one's.
 std::optional<files::ShowPairing> soundOf(QByteArrayView fields)
 {
     const QList<QByteArray> parts = fields.toByteArray().split(kField);
-    if (parts.size() != 3)
+    if (parts.size() != 3 && parts.size() != 5)
         return std::nullopt;
     files::ShowPairing sound;
     bool ok = false;
+    if (parts.size() == 5) {
+        sound.tempoBpm = parts[3].toDouble(&ok);
+        if (!ok || !(sound.tempoBpm > 0))
+            return std::nullopt;
+        sound.firstBeatMs = parts[4].toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
     sound.offsetMs = parts[0].toLongLong(&ok);
     if (!ok)
         return std::nullopt;

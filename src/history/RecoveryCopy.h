@@ -6,11 +6,13 @@
 // gets to and only the recovery reader reads:
 //
 //     <the buffer file>
-//     Recovery sound\t<offset>\t<sound file>\t<markers>\r\n
+//     Recovery sound\t<offset>\t<sound file>\t<markers>[\t<tempo>\t<first beat>]\r\n
 //     Recovery copy of\t<the work's file, UTF-8, percent-encoded; empty for none>\r\n
 //
 // The sound's line holds the offset in ms, the sound's absolute path (UTF-8,
-// percent-encoded) and the markers in ms, comma-separated (none: empty).
+// percent-encoded) and the markers in ms, comma-separated (none: empty); a
+// beat grid adds its tempo (BPM) and first beat (ms), a track without one
+// writes the line as before there were beat grids.
 // The sound's line is there only when the track holds something (a sound, an
 // offset or markers), so that a copy of work without one is what it always
 // was; the file's line stays the last, as it always was. The steps in all are

@@ -2,9 +2,12 @@
 
 #include "controllers/AudioTrackController.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSpinBox>
@@ -32,14 +35,56 @@ AudioTrackView::AudioTrackView(audio::AudioTrack &track, QWidget *parent)
     setObjectName(QStringLiteral("AudioTrack"));
     setAccessibleName(tr("Audio track"));
     setToolTip(tr("The sound under the timeline: drag it, or press Left or Right (with Shift: "
-                  "100 ms), to move it along"));
+                  "100 ms), to move it along. Click a marker to select it, drag it to move "
+                  "it, press Delete to delete it; Ctrl+Left and Ctrl+Right select another, "
+                  "Alt+Left and Alt+Right move it"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&track_, &audio::AudioTrack::changed, this, [this] {
-        describe();
-        update();
-    });
+    deleteMarker_ = new QAction(tr("Delete Marker"), this);
+    deleteMarker_->setObjectName(QStringLiteral("AudioDeleteMarker"));
+    deleteMarker_->setShortcut(QKeySequence(Qt::Key_Delete));
+    deleteMarker_->setShortcutContext(Qt::WidgetShortcut);
+    deleteMarker_->setEnabled(false);
+    connect(deleteMarker_, &QAction::triggered, this, &AudioTrackView::deleteSelectedMarker);
+    connect(&track_, &audio::AudioTrack::changed, this, &AudioTrackView::trackChanged);
     describe();
+}
+
+void AudioTrackView::trackChanged()
+{
+    if (selectedMarker_ && !track_.state().markers.times().contains(*selectedMarker_))
+        selectMarker(std::nullopt);
+    describe();
+    update();
+}
+
+void AudioTrackView::selectMarker(std::optional<qint64> ms)
+{
+    if (ms && !track_.state().markers.times().contains(*ms))
+        ms.reset();
+    deleteMarker_->setEnabled(ms.has_value());
+    if (ms == selectedMarker_)
+        return;
+    selectedMarker_ = ms;
+    update();
+}
+
+std::optional<qint64> AudioTrackView::markerAt(double x) const
+{
+    const std::optional<qint64> near = track_.state().markers.nearest(
+        std::llround(timeOfX(x)), std::llround(kMarkerGrabPx * msPerPixel()));
+    if (near && std::abs(xOfTime(double(*near)) - x) <= kMarkerGrabPx)
+        return near;
+    return std::nullopt;
+}
+
+void AudioTrackView::deleteSelectedMarker()
+{
+    if (!selectedMarker_)
+        return;
+    const qint64 ms = *selectedMarker_;
+    selectMarker(std::nullopt);
+    Q_EMIT markerDeleteChosen(ms);
 }
 
 void AudioTrackView::describe()
@@ -145,11 +190,24 @@ void AudioTrackView::render(QPainter &painter, QSize size) const
 
     painter.setPen(QPen(palette().color(QPalette::Mid), 1));
     painter.drawLine(QPointF(left, middle), QPointF(left + columns, middle));
-    painter.setPen(QPen(palette().color(QPalette::Link), 1, Qt::DashLine));
+    // The beats: short ticks at the top and the bottom, a bar's first beat across.
+    for (const audio::BeatGrid::Beat &beat :
+         state.grid.beatsBetween(fromMs_, fromMs_ + perPixel * columns, columns / 3)) {
+        const double x = left + (double(beat.ms) - fromMs_) / perPixel;
+        painter.setPen(QPen(palette().color(QPalette::Mid), beat.bar ? 2 : 1));
+        const double tick = beat.bar ? size.height() : size.height() / 5.0;
+        painter.drawLine(QPointF(x, 0), QPointF(x, tick));
+        painter.drawLine(QPointF(x, size.height() - tick), QPointF(x, size.height()));
+    }
     for (qint64 marker : state.markers.times()) {
-        const double x = left + (double(marker) - fromMs_) / perPixel;
-        if (x >= left && x <= left + columns)
-            painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
+        const bool selected = marker == selectedMarker_;
+        const double at = selected && draggedMarker_ ? double(*draggedMarker_) : double(marker);
+        const double x = left + (at - fromMs_) / perPixel;
+        if (x < left || x > left + columns)
+            continue;
+        painter.setPen(selected ? QPen(palette().color(QPalette::Highlight), 3)
+                                : QPen(palette().color(QPalette::Link), 1, Qt::DashLine));
+        painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
     }
     painter.setPen(QPen(palette().color(QPalette::Link), 2, Qt::DotLine));
     for (qint64 marker : previewMarkers_) {
@@ -170,7 +228,14 @@ void AudioTrackView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
+    const std::optional<qint64> marker = markerAt(event->position().x());
+    selectMarker(marker);
     dragStartX_ = event->position().x();
+    if (marker) {
+        draggedMarker_ = *marker;
+        event->accept();
+        return;
+    }
     dragStartOffset_ = track_.state().offsetMs;
     event->accept();
 }
@@ -180,6 +245,11 @@ void AudioTrackView::mouseMoveEvent(QMouseEvent *event)
     if (!dragStartX_)
         return;
     const double moved = (event->position().x() - *dragStartX_) * msPerPixel();
+    if (draggedMarker_ && selectedMarker_) {
+        draggedMarker_ = std::max<qint64>(0, *selectedMarker_ + std::llround(moved));
+        update();
+        return;
+    }
     dragOffset_ =
         std::clamp<qint64>(dragStartOffset_ + std::llround(moved), -kMostOffsetMs, kMostOffsetMs);
     update();
@@ -191,15 +261,92 @@ void AudioTrackView::mouseReleaseEvent(QMouseEvent *event)
         return;
     mouseMoveEvent(event);
     const std::optional<qint64> chosen = dragOffset_;
+    const std::optional<qint64> marker = draggedMarker_;
     dragStartX_.reset();
     dragOffset_.reset();
+    draggedMarker_.reset();
     update();
+    if (marker && selectedMarker_ && *marker != *selectedMarker_) {
+        const qint64 from = *selectedMarker_;
+        selectedMarker_ = *marker; // it stays selected where it went
+        Q_EMIT markerMoveChosen(from, *marker);
+        selectMarker(*marker);
+    }
     if (chosen && *chosen != track_.state().offsetMs)
         Q_EMIT offsetChosen(*chosen);
 }
 
+bool AudioTrackView::markerKey(QKeyEvent *event)
+{
+    const QList<qint64> &markers = track_.state().markers.times();
+    const bool sideways = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Escape) && selectedMarker_) {
+        if (event->key() == Qt::Key_Delete)
+            deleteSelectedMarker();
+        else
+            selectMarker(std::nullopt);
+        return true;
+    }
+    if (sideways && (event->modifiers() & Qt::ControlModifier) && !markers.isEmpty()) {
+        // The marker after (before) the selected one, or the first (last).
+        const bool right = event->key() == Qt::Key_Right;
+        qint64 next = right ? markers.first() : markers.last();
+        if (selectedMarker_) {
+            const qsizetype at = markers.indexOf(*selectedMarker_) + (right ? 1 : -1);
+            next = markers[std::clamp<qsizetype>(at, 0, markers.size() - 1)];
+        }
+        selectMarker(next);
+        return true;
+    }
+    if (sideways && (event->modifiers() & Qt::AltModifier) && selectedMarker_) {
+        const qint64 step = event->modifiers() & Qt::ShiftModifier ? kShiftKeyStepMs : kKeyStepMs;
+        const qint64 from = *selectedMarker_;
+        const qint64 to = std::max<qint64>(0, from + (event->key() == Qt::Key_Left ? -step : step));
+        if (to != from) {
+            selectedMarker_ = to;
+            Q_EMIT markerMoveChosen(from, to);
+            selectMarker(to);
+        }
+        return true;
+    }
+    return false;
+}
+
+void AudioTrackView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (const std::optional<qint64> marker = markerAt(event->pos().x()))
+        selectMarker(marker);
+    if (!selectedMarker_) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    if (!menu_) {
+        menu_ = new QMenu(this);
+        menu_->setObjectName(QStringLiteral("AudioTrackMenu"));
+        menu_->addAction(deleteMarker_);
+    }
+    // Not exec(): nothing waits on the menu.
+    menu_->popup(event->globalPos());
+    event->accept();
+}
+
+bool AudioTrackView::event(QEvent *event)
+{
+    // Delete deletes the selected marker, whatever else it does in the window.
+    if (event->type() == QEvent::ShortcutOverride && selectedMarker_) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void AudioTrackView::keyPressEvent(QKeyEvent *event)
 {
+    if (markerKey(event))
+        return;
     const qint64 step = event->modifiers() & Qt::ShiftModifier ? kShiftKeyStepMs : kKeyStepMs;
     if (!track_.state().hasSound() ||
         (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right)) {
@@ -236,6 +383,10 @@ AudioTrackPanel::AudioTrackPanel(AudioTrackController &controller, QWidget *pare
     column->addWidget(view_, 1);
 
     connect(view_, &AudioTrackView::offsetChosen, &controller_, &AudioTrackController::setOffset);
+    connect(view_, &AudioTrackView::markerMoveChosen, &controller_,
+            &AudioTrackController::moveMarker);
+    connect(view_, &AudioTrackView::markerDeleteChosen, &controller_,
+            &AudioTrackController::removeMarker);
     connect(offset_, &QSpinBox::valueChanged, this, [this](int ms) {
         if (ms != controller_.track().state().offsetMs)
             controller_.setOffset(ms);

@@ -5,8 +5,13 @@
 // zoom and scroll), with the markers and the play position.
 //
 // Dragging the track moves the sound along the timeline; Left and Right move
-// it by 10 ms, with Shift by 100 ms. The view only shows and asks: the offset
-// chosen goes out through offsetChosen() once a drag ends (one undo step
+// it by 10 ms, with Shift by 100 ms. A click on a marker selects it, and a
+// drag from a marker moves the marker instead of the sound; Ctrl+Left and
+// Ctrl+Right select the marker before or after, Alt+Left and Alt+Right move
+// the selected one (with Shift by 100 ms), Delete or the context menu's
+// "Delete Marker" deletes it. The beat grid's beats are drawn across, the
+// first beat of each bar stronger. The view only shows and asks: the offset
+// or the marker's place chosen goes out once a drag ends (one undo step
 // however far it went), and comes back through the track.
 //
 // AudioTrackPanel puts the view beside its box "Audio offset (ms)" and hands
@@ -18,6 +23,8 @@
 
 #include <optional>
 
+class QAction;
+class QMenu;
 class QSpinBox;
 
 namespace seq {
@@ -47,6 +54,18 @@ public:
     double timeOfX(double x) const;
     // The offset shown: the track's, or the one a drag under way would set.
     qint64 shownOffset() const;
+    // The selected marker (nothing: none); selectMarker() takes only one of
+    // the track's.
+    std::optional<qint64> selectedMarker() const { return selectedMarker_; }
+    void selectMarker(std::optional<qint64> ms);
+    // The marker within reach of the pointer at `x` (px), or nothing.
+    std::optional<qint64> markerAt(double x) const;
+    // "Delete Marker" (Delete): the selected marker goes.
+    QAction *deleteMarkerAction() const { return deleteMarker_; }
+    // The context menu last opened (null before the first).
+    QMenu *contextMenu() const { return menu_; }
+    // How near (px) the pointer must come to a marker to take it.
+    static constexpr int kMarkerGrabPx = 5;
 
     // Paints the track at `size` (the widget, a picture, a benchmark).
     void render(QPainter &painter, QSize size) const;
@@ -57,16 +76,24 @@ public:
 Q_SIGNALS:
     // The user moved the sound to start at `ms` on the timeline.
     void offsetChosen(qint64 ms);
+    // The user moved the marker at `fromMs` to `toMs`, or deleted the one at `ms`.
+    void markerMoveChosen(qint64 fromMs, qint64 toMs);
+    void markerDeleteChosen(qint64 ms);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void describe();
+    void trackChanged();
+    void deleteSelectedMarker();
+    bool markerKey(QKeyEvent *event);
     double msPerPixel() const;
 
     audio::AudioTrack &track_;
@@ -80,6 +107,11 @@ private:
     std::optional<double> dragStartX_;
     qint64 dragStartOffset_ = 0;
     std::optional<qint64> dragOffset_;
+    // The selected marker, and where a drag of it has it now.
+    std::optional<qint64> selectedMarker_;
+    std::optional<qint64> draggedMarker_;
+    QAction *deleteMarker_ = nullptr;
+    QMenu *menu_ = nullptr;
 };
 
 class AudioTrackPanel : public QWidget {

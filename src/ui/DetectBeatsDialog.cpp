@@ -2,6 +2,7 @@
 
 #include "audio/OnsetDetection.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@ DetectBeatsDialog::DetectBeatsDialog(int sensitivity, QWidget *parent)
     , value_(new QLabel(this))
     , summary_(new QLabel(this))
     , tempo_(new QLabel(this))
+    , useTempo_(new QCheckBox(tr("&Use as the tempo of the beat grid"), this))
 {
     setObjectName(QStringLiteral("DetectBeatsDialog"));
     setWindowTitle(tr("Detect Beats"));
@@ -42,6 +44,11 @@ DetectBeatsDialog::DetectBeatsDialog(int sensitivity, QWidget *parent)
     tempo_->setObjectName(QStringLiteral("DetectBeatsTempo"));
     tempo_->setAccessibleName(tr("Tempo"));
     tempo_->hide();
+    useTempo_->setObjectName(QStringLiteral("DetectBeatsUseTempo"));
+    useTempo_->setAccessibleName(tr("Use as the tempo of the beat grid"));
+    useTempo_->setToolTip(tr("Set \"Tempo (BPM)\" to this tempo, its first beat on the first "
+                             "marker added, in the same undo step as the markers"));
+    useTempo_->hide();
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     add_ = buttons->addButton(tr("Add Markers"), QDialogButtonBox::AcceptRole);
@@ -59,12 +66,18 @@ DetectBeatsDialog::DetectBeatsDialog(int sensitivity, QWidget *parent)
     column->addLayout(row);
     column->addWidget(summary_);
     column->addWidget(tempo_);
+    column->addWidget(useTempo_);
     column->addWidget(buttons);
 
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         value_->setNum(value);
         Q_EMIT sensitivityChosen(value);
     });
+}
+
+bool DetectBeatsDialog::tempoUsed() const
+{
+    return useTempo_->isVisibleTo(this) && useTempo_->isChecked();
 }
 
 int DetectBeatsDialog::sensitivity() const
@@ -89,6 +102,7 @@ void DetectBeatsDialog::showFound(int adding, int marked)
 void DetectBeatsDialog::showTempo(std::optional<double> bpm)
 {
     tempo_->setVisible(bpm.has_value());
+    useTempo_->setVisible(bpm.has_value());
     tempo_->setText(bpm ? tr("Tempo: about %1 BPM").arg(std::lround(*bpm)) : QString());
 }
 

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -26,6 +27,9 @@ public:
     int sensitivity() const;
 
     QLabel *tempo() const { return tempo_; }
+    // "Use as the tempo of the beat grid", shown with the tempo.
+    QCheckBox *useTempo() const { return useTempo_; }
+    bool tempoUsed() const;
     // `adding` markers to add, `marked` onsets found where markers are.
     void showFound(int adding, int marked);
     // "Tempo: about 120 BPM", or nothing shown without one.
@@ -39,6 +43,7 @@ private:
     QLabel *value_;
     QLabel *summary_;
     QLabel *tempo_;
+    QCheckBox *useTempo_;
     QPushButton *add_;
 };
 

@@ -11,11 +11,13 @@
 #include "ui/TimelineWindow.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSettings>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,7 +42,9 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
     , player_(player)
     , plot_(plot)
     , window_(window)
+    , beatTargets_(audio.track())
 {
+    timeline_.addEdgeTargets(&beatTargets_);
     track_ = new QWidget(&window);
     track_->setObjectName(QStringLiteral("TimelineAudio"));
     panel_ = new AudioTrackPanel(audio_, track_);
@@ -91,6 +95,7 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(markerButton_);
     row->addWidget(detectButton_);
+    row->addWidget(buildGridControls());
     row->addWidget(note_, 1);
     row->addStretch(0); // holds the button at the left while the note is hidden
     auto *column = new QVBoxLayout(track_);
@@ -125,8 +130,94 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
 TimelineAudio::~TimelineAudio()
 {
     timeline_.setMarkerSnap(nullptr, 0);
+    timeline_.removeEdgeTargets(&beatTargets_);
     player_.setClock({});
     player_.setSoundPending({});
+}
+
+QWidget *TimelineAudio::buildGridControls()
+{
+    auto *grid = new QWidget(track_);
+    auto *tempoLabel = new QLabel(tr("Tempo (BPM)"), grid);
+    tempo_ = new QDoubleSpinBox(grid);
+    tempo_->setObjectName(QStringLiteral("TimelineTempo"));
+    tempo_->setAccessibleName(tr("Tempo (BPM)"));
+    tempo_->setToolTip(tr("The beats per minute of the beat grid drawn across the timeline; "
+                          "step edges snap to its beats. 0 for none"));
+    tempo_->setRange(0, audio::BeatGrid::kMostBpm);
+    tempo_->setDecimals(1);
+    tempo_->setSpecialValueText(tr("None"));
+    tempo_->setKeyboardTracking(false);
+    tempoLabel->setBuddy(tempo_);
+    auto *firstLabel = new QLabel(tr("First beat (ms)"), grid);
+    firstBeat_ = new QSpinBox(grid);
+    firstBeat_->setObjectName(QStringLiteral("TimelineFirstBeat"));
+    firstBeat_->setAccessibleName(tr("First beat (ms)"));
+    firstBeat_->setToolTip(tr("Where a beat of the grid falls on the timeline, in ms; the "
+                              "beats run both ways from it, every fourth starting a bar"));
+    firstBeat_->setRange(-3600 * 1000, 3600 * 1000);
+    firstBeat_->setKeyboardTracking(false);
+    firstLabel->setBuddy(firstBeat_);
+
+    tapTempo_ = new QAction(tr("Tap Tempo"), &window_);
+    tapTempo_->setObjectName(QStringLiteral("TimelineTapTempoAction"));
+    tapTempo_->setShortcut(QKeySequence(Qt::Key_T));
+    tapTempo_->setToolTip(tr("Tap four times or more on the beat to set the tempo; while the "
+                             "sound plays the first beat goes on the taps (T)"));
+    connect(tapTempo_, &QAction::triggered, this, &TimelineAudio::tapTempo);
+    window_.addAction(tapTempo_);
+    tapTempoButton_ = new QToolButton(grid);
+    tapTempoButton_->setObjectName(QStringLiteral("TimelineTapTempo"));
+    tapTempoButton_->setDefaultAction(tapTempo_);
+    tapTempoButton_->setAccessibleName(tr("Tap Tempo"));
+
+    auto *row = new QHBoxLayout(grid);
+    row->setContentsMargins(8, 0, 0, 0);
+    row->addWidget(tempoLabel);
+    row->addWidget(tempo_);
+    row->addWidget(firstLabel);
+    row->addWidget(firstBeat_);
+    row->addWidget(tapTempoButton_);
+
+    connect(tempo_, &QDoubleSpinBox::valueChanged, this, [this](double bpm) {
+        if (bpm != audio_.track().state().grid.tempoBpm)
+            audio_.setTempo(bpm);
+    });
+    connect(firstBeat_, &QSpinBox::valueChanged, this, [this](int ms) {
+        if (ms != audio_.track().state().grid.firstBeatMs)
+            audio_.setFirstBeat(ms);
+    });
+    tapTimer_.start();
+    return grid;
+}
+
+void TimelineAudio::showGrid()
+{
+    const audio::BeatGrid &grid = audio_.track().state().grid;
+    const QSignalBlocker tempoBlocker(tempo_);
+    const QSignalBlocker firstBlocker(firstBeat_);
+    tempo_->setValue(grid.tempoBpm);
+    firstBeat_->setValue(int(grid.firstBeatMs));
+}
+
+void TimelineAudio::tapTempo()
+{
+    if (!audio_.track().state().hasSound())
+        return;
+    const bool playing = player_.isPlaying();
+    const double at = tapClock_ ? tapClock_()
+                      : playing ? player_.cursorMs()
+                                : double(tapTimer_.nsecsElapsed()) / 1e6;
+    const std::optional<double> bpm = taps_.tap(at);
+    if (!bpm)
+        return;
+    std::optional<qint64> first;
+    if (playing) {
+        // The beat nearest the timeline's start that lies on the last tap.
+        const double beat = 60000.0 / *bpm;
+        first = std::llround(std::fmod(taps_.taps().last(), beat));
+    }
+    audio_.tapTempo(*bpm, first, taps_.run());
 }
 
 void TimelineAudio::soundChanged()
@@ -135,9 +226,12 @@ void TimelineAudio::soundChanged()
     track_->setVisible(sound);
     marker_->setEnabled(sound);
     detect_->setEnabled(sound);
+    tapTempo_->setEnabled(sound);
     if (!sound)
         playback_.stop();
+    showGrid();
     align();
+    plot_.update();
 }
 
 double TimelineAudio::markerTimeMs() const
@@ -153,7 +247,7 @@ void TimelineAudio::addMarker()
 {
     if (!audio_.track().state().hasSound())
         return;
-    audio_.addMarker(qint64(std::llround(markerTimeMs())));
+    audio_.addMarker(qint64(std::llround(markerTimeMs())), player_.isPlaying() ? playRun_ : 0);
 }
 
 DetectBeatsDialog *TimelineAudio::beatsDialog() const
@@ -183,9 +277,9 @@ void TimelineAudio::detectBeats()
     dialog->showFound(int(beats_->preview().size()), beats_->alreadyMarked());
     dialog->showTempo(beats_->tempoBpm());
     connect(dialog, &DetectBeatsDialog::sensitivityChosen, beats_, &BeatDetection::setSensitivity);
-    connect(dialog, &QDialog::accepted, this, [this, key] {
+    connect(dialog, &QDialog::accepted, this, [this, key, dialog] {
         programSettings().setValue(key, beats_->sensitivity());
-        beats_->apply();
+        beats_->apply(dialog->tempoUsed());
     });
     connect(dialog, &QDialog::rejected, beats_, &BeatDetection::cancel);
     dialog->show();
@@ -236,6 +330,7 @@ bool TimelineAudio::eventFilter(QObject *watched, QEvent *event)
 void TimelineAudio::playingChanged(bool playing)
 {
     if (playing) {
+        ++playRun_;
         startSound(player_.step());
         playFrames_.start();
     } else {

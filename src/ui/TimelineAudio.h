@@ -4,7 +4,11 @@
 // plot, on the plot's time axis (its visible range and margins follow the
 // plot through zoom, scroll and resize), shown only while a sound is loaded;
 // "Add Marker" (M), which puts a marker at the play position while the
-// sequence plays and at the selected step's start otherwise; "Detect
+// sequence plays (all the markers tapped in while it plays once are one undo
+// step) and at the selected step's start otherwise; the beat grid's "Tempo
+// (BPM)" and "First beat (ms)", and "Tap Tempo" (T), which takes the tempo
+// from four taps or more (and, while the sound plays, puts the first beat on
+// the taps); "Detect
 // Beats..." (B), which puts one on each onset of the sound; the sound played
 // with "Play" from the same point and stopped with "Stop"; and the markers
 // that dragged step edges snap to.
@@ -20,14 +24,21 @@
 // is performed against the soundtrack; both stop when "Record" goes off.
 
 #include "audio/AudioPlayback.h"
+#include "audio/BeatGrid.h"
 #include "audio/ScrubGrain.h"
+#include "controllers/BeatTargets.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 class QAction;
+class QDoubleSpinBox;
 class QLabel;
+class QSpinBox;
 class QToolButton;
 class QWidget;
 
@@ -77,6 +88,16 @@ public:
     // "Add Marker": where it goes now.
     double markerTimeMs() const;
     void addMarker();
+
+    // The beat grid's boxes, and "Tap Tempo" (T).
+    QDoubleSpinBox *tempoBox() const { return tempo_; }
+    QSpinBox *firstBeatBox() const { return firstBeat_; }
+    QAction *tapTempoAction() const { return tapTempo_; }
+    QToolButton *tapTempoButton() const { return tapTempoButton_; }
+    void tapTempo();
+    // The time (ms) a tap of Tap Tempo is taken at: the play position while
+    // the sequence plays, otherwise a clock of its own (tests put in one).
+    void setTapClock(std::function<double()> clock) { tapClock_ = std::move(clock); }
     // "Record" went on or off: with a sound, the sound and the cursor run
     // (nothing of the sequence is sent) until it goes off.
     void followRecording(bool on);
@@ -93,6 +114,8 @@ private:
     void startSound(int step);
     void showPlayPosition();
     void scrubbed();
+    void showGrid();
+    QWidget *buildGridControls();
 
     AudioTrackController &audio_;
     TimelineController &timeline_;
@@ -114,6 +137,16 @@ private:
     std::optional<double> lastGrainMs_;
     QTimer playFrames_;
     int lastStep_ = -1;
+    // Counts the plays: the markers tapped in during one are one undo step.
+    int playRun_ = 0;
+    QDoubleSpinBox *tempo_ = nullptr;
+    QSpinBox *firstBeat_ = nullptr;
+    QAction *tapTempo_ = nullptr;
+    QToolButton *tapTempoButton_ = nullptr;
+    audio::TapRun taps_;
+    QElapsedTimer tapTimer_;
+    std::function<double()> tapClock_;
+    BeatTargets beatTargets_;
 };
 
 } // namespace seq

@@ -45,6 +45,9 @@ const QColor kTooShort(0xD5, 0x5E, 0x00);
 const QColor kPlaying(0x00, 0x9E, 0x73);
 const QColor kBreak(0xC0, 0x00, 0x00);
 const QColor kOffGrid(0x7B, 0x3F, 0xA0);
+const QColor kBeat(0xEC, 0xEC, 0xEC);
+const QColor kBar(0xC8, 0xC8, 0xC8);
+const QColor kMarker(0x3D, 0x7E, 0xC9);
 
 // A spacing of the time axis's ticks that leaves at least `pixels` between them.
 double tickSpacing(double msPerPixel, double pixels)
@@ -165,6 +168,30 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         const double position = std::min(255.0, 128.0 + degrees * 2.0);
         p.drawLine(QPointF(area.left(), s.y(position)), QPointF(area.right(), s.y(position)));
     }
+
+    // The beat grid, a bar's first beat darker, where beats are at least a
+    // few pixels apart; then the markers over it.
+    const int mostBeats = int(area.width() / 4);
+    QVarLengthArray<QRect, 256> beats;
+    QVarLengthArray<QRect, 256> bars;
+    for (const audio::BeatGrid::Beat &beat :
+         frame.grid.beatsBetween(s.start, s.start + s.total, mostBeats)) {
+        (beat.bar ? bars : beats)
+            .append(pixelRect(s.x(double(beat.ms)), area.top(), 1, area.height()));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBeat);
+    p.drawRects(beats.data(), int(beats.size()));
+    p.setBrush(kBar);
+    p.drawRects(bars.data(), int(bars.size()));
+    QVarLengthArray<QRect, 64> markers;
+    for (qint64 marker : frame.markers) {
+        const double mx = s.x(double(marker));
+        if (mx >= area.left() - 1 && mx <= area.right() + 1)
+            markers.append(pixelRect(mx, area.top(), 1, area.height()));
+    }
+    p.setBrush(kMarker);
+    p.drawRects(markers.data(), int(markers.size()));
 
     // Step boundaries (their numbers are texts, painted on top).
     QVarLengthArray<QRect, 260> boundaries;

@@ -13,6 +13,7 @@
 // are straight, no pattern brushes; a translucent, wide or dashed line over a
 // full sequence costs several times as much, a pattern fill a hundred times.
 
+#include "audio/BeatGrid.h"
 #include "timeline/TimelineModel.h"
 
 #include <QColor>
@@ -46,6 +47,8 @@ struct TimelineFrame {
     bool scrubStrip = true;       // the strip to drag along the top, and its hint
     double startMs = 0;           // the time at the plot's left edge
     double totalMs = 1;           // the time across the plot
+    QList<qint64> markers;        // the audio track's, in timeline ms
+    audio::BeatGrid grid;         // the audio track's beats (none: off)
 };
 
 // A step's number and where it is written.

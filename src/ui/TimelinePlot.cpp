@@ -1,5 +1,6 @@
 #include "ui/TimelinePlot.h"
 
+#include "audio/AudioTrack.h"
 #include "controllers/TimelineController.h"
 #include "controllers/TimelinePlayer.h"
 
@@ -205,6 +206,10 @@ TimelineFrame TimelinePlot::frame()
     if (player_ && player_->isPlaying()) {
         shown.played = player_->step();
         shown.playMs = player_->cursorMs();
+    }
+    if (const audio::AudioTrack *track = controller_.markerTrack()) {
+        shown.markers = track->state().markers.times();
+        shown.grid = track->state().grid;
     }
     total_ = shownTotal();
     shown.startMs = startMs_;

@@ -12,6 +12,7 @@ class TestAudioMarkers : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void editsKeepThemSorted();
+    void shiftedTheyKeepThoseBeforeTheStart();
     void addingApartDoublesNone_data();
     void addingApartDoublesNone();
     void snapping_data();
@@ -38,6 +39,15 @@ void TestAudioMarkers::editsKeepThemSorted()
     QVERIFY(!markers.remove(901));
     QVERIFY(markers.remove(900));
     QCOMPARE(markers.times(), (QList<qint64>{0, 1000}));
+}
+
+void TestAudioMarkers::shiftedTheyKeepThoseBeforeTheStart()
+{
+    const AudioMarkers markers({100, 500, 900});
+    const AudioMarkers earlier = markers.shifted(-300);
+    QCOMPARE(earlier.times(), (QList<qint64>{-200, 200, 600}));
+    // Moved back, all are there again.
+    QCOMPARE(earlier.shifted(300), markers);
 }
 
 void TestAudioMarkers::addingApartDoublesNone_data()

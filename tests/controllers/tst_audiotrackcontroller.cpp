@@ -58,6 +58,9 @@ private Q_SLOTS:
     void loadingIsOneUndoStep();
     void refusedSoundChangesNothing();
     void editsAreUndoSteps();
+    void theTapsOfAPlayAreOneStep();
+    void markersAndBeatsGoAlongWithTheSound();
+    void theBeatGridIsUndoneAndKept();
     void showFileGoesAlongWithTheBufferFile();
     void missingSoundIsSaidOnce();
     void failedShowFileSaveIsReported();
@@ -148,10 +151,10 @@ void TestAudioTrackController::editsAreUndoSteps()
     // From the last step back to the first, each with the state it leaves.
     const QList<Expected> afterUndo{
         {QStringLiteral("Remove Audio"), true, -250, {1300}},
-        {QStringLiteral("Markers"), true, -250, {900, 1300}},
-        {QStringLiteral("Markers"), true, -250, {100, 900}},
-        {QStringLiteral("Markers"), true, -250, {100}},
-        {QStringLiteral("Markers"), true, -250, {}},
+        {QStringLiteral("Delete Marker"), true, -250, {900, 1300}},
+        {QStringLiteral("Move Marker"), true, -250, {100, 900}},
+        {QStringLiteral("Add 1 Marker"), true, -250, {100}},
+        {QStringLiteral("Add 1 Marker"), true, -250, {}},
         {QStringLiteral("Move Audio"), true, 0, {}},
         {QStringLiteral("Load Audio"), false, 0, {}},
     };
@@ -165,6 +168,99 @@ void TestAudioTrackController::editsAreUndoSteps()
         QCOMPARE(rig.track.state().offsetMs, e.offset);
         QCOMPARE(rig.track.state().markers.times(), e.markers);
     }
+}
+
+void TestAudioTrackController::theTapsOfAPlayAreOneStep()
+{
+    AudioRig rig;
+    rig.controller.loadAudio(song_);
+    QVERIFY(rig.waitForDecode());
+    const int steps = rig.stack.count();
+    for (qint64 ms = 100; ms <= 1200; ms += 100)
+        rig.controller.addMarker(ms, 1);
+    rig.controller.addMarker(500, 1); // there already: not counted
+    QCOMPARE(rig.stack.count(), steps + 1);
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Add 12 Markers"));
+    // The next play's taps are a step of their own, and so is a marker added
+    // between them.
+    rig.controller.addMarker(1500, 2);
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Add 1 Marker"));
+    rig.controller.addMarker(1600, 2);
+    rig.controller.addMarker(2000);
+    rig.controller.addMarker(2100, 2);
+    QCOMPARE(rig.stack.count(), steps + 4);
+    const QStringList names{"Add 1 Marker", "Add 1 Marker", "Add 2 Markers", "Add 12 Markers"};
+    for (const QString &name : names) {
+        QCOMPARE(rig.stack.undoText(), name);
+        rig.stack.undo();
+    }
+    QVERIFY(rig.track.state().markers.isEmpty());
+    rig.stack.redo();
+    QCOMPARE(rig.track.state().markers.times().size(), 12);
+}
+
+void TestAudioTrackController::markersAndBeatsGoAlongWithTheSound()
+{
+    AudioRig rig;
+    rig.controller.loadAudio(song_);
+    QVERIFY(rig.waitForDecode());
+    rig.controller.addMarker(200);
+    rig.controller.addMarker(1000);
+    rig.controller.setTempo(120);
+    rig.controller.setFirstBeat(40);
+    rig.controller.setOffset(500);
+    QCOMPARE(rig.track.state().markers.times(), (QList<qint64>{700, 1500}));
+    QCOMPARE(rig.track.state().grid.firstBeatMs, 540);
+    // Before the timeline's start and back: none is lost.
+    rig.controller.setOffset(-300);
+    QCOMPARE(rig.track.state().markers.times(), (QList<qint64>{-100, 700}));
+    rig.controller.setOffset(0);
+    QCOMPARE(rig.track.state().markers.times(), (QList<qint64>{200, 1000}));
+    QCOMPARE(rig.track.state().grid.firstBeatMs, 40);
+    rig.stack.undo();
+    rig.stack.undo();
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Move Audio"));
+    rig.stack.undo();
+    QCOMPARE(rig.track.state().offsetMs, 0);
+    QCOMPARE(rig.track.state().markers.times(), (QList<qint64>{200, 1000}));
+}
+
+void TestAudioTrackController::theBeatGridIsUndoneAndKept()
+{
+    Rig work;
+    work.fillWork();
+    AudioRig rig;
+    work.commands.setCompanion(&rig.controller);
+    rig.controller.loadAudio(song_);
+    QVERIFY(rig.waitForDecode());
+    rig.controller.setTempo(128);
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Set Tempo"));
+    rig.controller.setFirstBeat(-35);
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Set First Beat"));
+    const int steps = rig.stack.count();
+    // The taps of one run: one step, whatever the tempo went through.
+    rig.controller.tapTempo(100, std::nullopt, 7);
+    rig.controller.tapTempo(101.5, 250, 7);
+    QCOMPARE(rig.stack.count(), steps + 1);
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Tap Tempo"));
+    QCOMPARE(rig.track.state().grid, (audio::BeatGrid{101.5, 250}));
+    rig.stack.undo();
+    QCOMPARE(rig.track.state().grid, (audio::BeatGrid{128, -35}));
+    rig.stack.redo();
+
+    // Kept with the show: the show file holds it, the next session has it.
+    work.dialog.nextPath = path(QStringLiteral("beats.dat"));
+    work.commands.saveBuffer();
+    QCOMPARE(work.messenger.messages, (QList<Message>{{"Save", "Data Saved!"}}));
+    QVERIFY(readAll(path(QStringLiteral("beats.show"))).contains("\"tempoBpm\": 101.5"));
+    Rig nextWork;
+    AudioRig next;
+    nextWork.commands.setCompanion(&next.controller);
+    nextWork.dialog.nextPath = work.dialog.nextPath;
+    nextWork.commands.loadBuffer();
+    QVERIFY(next.waitForDecode());
+    QCOMPARE(next.track.state().grid, (audio::BeatGrid{101.5, 250}));
+    QCOMPARE(next.controller.pairing(), rig.controller.pairing());
 }
 
 void TestAudioTrackController::showFileGoesAlongWithTheBufferFile()

@@ -3,6 +3,7 @@
 // how it follows changes of the work.
 
 #include "audio/AudioTrack.h"
+#include "controllers/BeatTargets.h"
 #include "controllers/ChannelControls.h"
 #include "controllers/TimelineController.h"
 #include "data/Position.h"
@@ -363,6 +364,43 @@ private Q_SLOTS:
         rig.timeline.removeEdgeTargets(&beats);
         QCOMPARE(rig.timeline.dragDurationTo(1005), 1000);
         rig.timeline.cancelDrag();
+    }
+
+    // The beat grid is one more place edges snap to, beside the markers: the
+    // nearer wins, a marker where both are as near.
+    void durationDragSnapsToBeats_data()
+    {
+        QTest::addColumn<QList<qint64>>("markers");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<int>("expected");
+        // Step 1 starts at 500 ms; beats every 400 ms from 60 (460, 860, 1260 ...).
+        QTest::newRow("onto a beat") << QList<qint64>{} << 372.0 << 360;
+        QTest::newRow("beyond reach: 20 ms") << QList<qint64>{} << 560.0 << 560;
+        QTest::newRow("a marker nearer than the beat") << QList<qint64>{880} << 372.0 << 380;
+        QTest::newRow("a beat nearer than the marker") << QList<qint64>{850} << 368.0 << 360;
+        QTest::newRow("as near: the marker") << QList<qint64>{880} << 370.0 << 380;
+    }
+    void durationDragSnapsToBeats()
+    {
+        QFETCH(QList<qint64>, markers);
+        QFETCH(double, to);
+        QFETCH(int, expected);
+        Rig rig;
+        rig.steps({{{128}, 500}, {{255}, 1000}, {{128}, 300}});
+        audio::AudioTrack track;
+        audio::AudioTrackState state;
+        state.markers = audio::AudioMarkers(markers);
+        state.grid = {150, 60};
+        track.setState(state);
+        rig.timeline.setMarkerSnap(&track, 20);
+        BeatTargets beats(track);
+        rig.timeline.addEdgeTargets(&beats);
+
+        QVERIFY(rig.timeline.beginDurationDrag(1));
+        QCOMPARE(rig.timeline.dragDurationTo(to), expected);
+        rig.timeline.endDrag();
+        QCOMPARE(rig.d.edit.EditBuffer[1][kTimeRow], expected);
+        rig.timeline.removeEdgeTargets(&beats);
     }
 
     void pointDrag_data()

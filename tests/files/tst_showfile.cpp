@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void audioPathIsRelativeToTheBufferFile();
     void savedAndLoadedBack();
     void farTimesAreHeld();
+    void beatGridIsAddedOnlyWhereThereIsOne();
     void damagedFileIsRefused_data();
     void damagedFileIsRefused();
     void whatIsNoFileIsRefusedUnread_data();
@@ -218,6 +221,44 @@ void TestShowFile::farTimesAreHeld()
     QVERIFY2(pairing, qPrintable(reason));
     QCOMPARE(pairing->offsetMs, -86400000);
     QCOMPARE(pairing->markers, (QList<qint64>{5, 7, 86400000}));
+}
+
+void TestShowFile::beatGridIsAddedOnlyWhereThereIsOne()
+{
+    const QString buffer = path(QStringLiteral("walk.dat"));
+    ShowPairing pairing{path(QStringLiteral("song.wav")), 120, {500, 1000}};
+    // Without a beat grid: the bytes as they always were.
+    const QByteArray plain = showFileBytes(pairing, buffer);
+    QCOMPARE(plain, QByteArray("{\n"
+                               "    \"audio\": \"song.wav\",\n"
+                               "    \"markers\": [\n"
+                               "        500,\n"
+                               "        1000\n"
+                               "    ],\n"
+                               "    \"offsetMs\": 120\n"
+                               "}\n"));
+    pairing.tempoBpm = 117.5;
+    pairing.firstBeatMs = -40;
+    const QByteArray gridded = showFileBytes(pairing, buffer);
+    QVERIFY(gridded.contains("\"tempoBpm\": 117.5"));
+    QVERIFY(gridded.contains("\"firstBeatMs\": -40"));
+    QString reason;
+    QCOMPARE(parseShowFile(gridded, buffer, reason), std::optional<ShowPairing>(pairing));
+    // What a reader that knows no beat grid reads: the same as without one.
+    QJsonObject object = QJsonDocument::fromJson(gridded).object();
+    object.remove(QStringLiteral("tempoBpm"));
+    object.remove(QStringLiteral("firstBeatMs"));
+    QCOMPARE(QJsonDocument(object).toJson(QJsonDocument::Indented), plain);
+    // A beat grid alone is something to keep; a tempo of none or nonsense is none.
+    const ShowPairing gridAlone{QString(), 0, {}, 90, 0};
+    QVERIFY(!gridAlone.isEmpty());
+    const std::optional<ShowPairing> odd =
+        parseShowFile("{\"tempoBpm\": -5, \"firstBeatMs\": 300}", buffer, reason);
+    QVERIFY(odd);
+    QVERIFY(odd->isEmpty());
+    QCOMPARE(
+        parseShowFile("{\"tempoBpm\": 1e9, \"firstBeatMs\": -1e300}", buffer, reason)->firstBeatMs,
+        -86400000);
 }
 
 void TestShowFile::failedSaveKeepsTheOldFile()

@@ -47,6 +47,8 @@ private Q_SLOTS:
             << "/w/\u00e9t\u00e9, 50%.dat";
         QTest::newRow("markers alone") << ShowPairing{QString(), 0, {0, 20, 86400000}} << "";
         QTest::newRow("offset alone") << ShowPairing{QString(), -86400000, {}} << "";
+        QTest::newRow("a beat grid") << ShowPairing{"/s.wav", 0, {40}, 117.5, -460} << "/a.dat";
+        QTest::newRow("a beat grid alone") << ShowPairing{QString(), 0, {}, 90, 0} << "";
         QList<qint64> many;
         for (qint64 ms = 0; ms < 100000; ++ms)
             many << ms * 7;

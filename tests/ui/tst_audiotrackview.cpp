@@ -1,13 +1,19 @@
 // The audio track under the timeline: its names for assistive technology,
 // the waveform where the timeline's zoom, scroll and the offset put it, and
 // moving the sound by dragging, by keys and by the box "Audio offset (ms)",
-// each one undo step.
+// each one undo step; markers selected, dragged and deleted (with the mouse,
+// the keys and the context menu), each one undo step, while a drag away from
+// them moves the sound and the markers with it.
 
 #include "controllers/AudioTrackController.h"
 #include "support/ClickTrack.h"
 #include "support/RecordingSeams.h"
 #include "ui/AudioTrackView.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -66,6 +72,8 @@ private Q_SLOTS:
     void dragMovesTheSoundInOneStep();
     void keysAndTheBoxMoveIt();
     void nothingToMoveWithoutSound();
+    void markersAreSelectedDraggedAndDeleted();
+    void markersByKeysAndTheContextMenu();
 
 private:
     QTemporaryDir dir_;
@@ -188,6 +196,107 @@ void TestAudioTrackView::nothingToMoveWithoutSound()
     QVERIFY(!rig.panel.offsetBox().isEnabled());
     QCOMPARE(rig.stack.count(), 0);
     QVERIFY(loudColumns(rig.view).isEmpty());
+}
+
+void TestAudioTrackView::markersAreSelectedDraggedAndDeleted()
+{
+    TrackRig rig;
+    QVERIFY(rig.loadClick(dir_));
+    rig.view.resize(300, 80);
+    rig.view.setVisibleRange(0, 3000); // 10 ms a px
+    rig.controller.addMarker(1000);
+    rig.controller.addMarker(2000);
+    const int steps = rig.stack.count();
+    const auto markers = [&rig] { return rig.track.state().markers.times(); };
+
+    // A drag from a marker (within a few pixels of it) moves the marker alone.
+    QTest::mousePress(&rig.view, Qt::LeftButton, {}, QPoint(103, 40));
+    QCOMPARE(rig.view.selectedMarker(), std::optional<qint64>(1000));
+    QTest::mouseMove(&rig.view, QPoint(130, 40));
+    QTest::mouseMove(&rig.view, QPoint(153, 40));
+    QCOMPARE(markers(), (QList<qint64>{1000, 2000})); // nothing yet
+    QTest::mouseRelease(&rig.view, Qt::LeftButton, {}, QPoint(153, 40));
+    QCOMPARE(markers(), (QList<qint64>{1500, 2000}));
+    QCOMPARE(rig.track.state().offsetMs, 0);
+    QCOMPARE(rig.stack.count(), steps + 1);
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Move Marker"));
+    QCOMPARE(rig.view.selectedMarker(), std::optional<qint64>(1500));
+
+    // A drag away from the markers moves the sound, and they go with it.
+    QTest::mousePress(&rig.view, Qt::LeftButton, {}, QPoint(60, 40));
+    QCOMPARE(rig.view.selectedMarker(), std::nullopt);
+    QTest::mouseMove(&rig.view, QPoint(70, 40));
+    QTest::mouseRelease(&rig.view, Qt::LeftButton, {}, QPoint(80, 40));
+    QCOMPARE(rig.track.state().offsetMs, 200);
+    QCOMPARE(markers(), (QList<qint64>{1700, 2200}));
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Move Audio"));
+    rig.stack.undo();
+    QCOMPARE(markers(), (QList<qint64>{1500, 2000}));
+
+    // A click selects; Delete deletes the selected one.
+    QTest::mouseClick(&rig.view, Qt::LeftButton, {}, QPoint(198, 40));
+    QCOMPARE(rig.view.selectedMarker(), std::optional<qint64>(2000));
+    QCOMPARE(rig.stack.count(), steps + 2); // a click is no step
+    rig.view.setFocus();
+    QTest::keyClick(&rig.view, Qt::Key_Delete);
+    QCOMPARE(markers(), QList<qint64>{1500});
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Delete Marker"));
+    QCOMPARE(rig.view.selectedMarker(), std::nullopt);
+    QTest::keyClick(&rig.view, Qt::Key_Delete); // none selected: nothing
+    QCOMPARE(markers(), QList<qint64>{1500});
+    rig.stack.undo();
+    QCOMPARE(markers(), (QList<qint64>{1500, 2000}));
+    rig.stack.undo();
+    QCOMPARE(markers(), (QList<qint64>{1000, 2000}));
+}
+
+void TestAudioTrackView::markersByKeysAndTheContextMenu()
+{
+    TrackRig rig;
+    QVERIFY(rig.loadClick(dir_));
+    rig.view.resize(300, 80);
+    rig.view.setVisibleRange(0, 3000);
+    rig.controller.addMarker(1000);
+    rig.controller.addMarker(2000);
+    const auto markers = [&rig] { return rig.track.state().markers.times(); };
+    QVERIFY(rig.view.toolTip().contains(QStringLiteral("Delete")));
+
+    // Ctrl+Right and Ctrl+Left select, Alt+Left and Alt+Right move.
+    QTest::keyClick(&rig.view, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(rig.view.selectedMarker(), std::optional<qint64>(1000));
+    QTest::keyClick(&rig.view, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(rig.view.selectedMarker(), std::optional<qint64>(2000));
+    QTest::keyClick(&rig.view, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(&rig.view, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(markers(), (QList<qint64>{1000, 2090}));
+    QCOMPARE(rig.view.selectedMarker(), std::optional<qint64>(2090));
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Move Marker"));
+    QCOMPARE(rig.track.state().offsetMs, 0); // the sound stayed
+    QTest::keyClick(&rig.view, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(rig.view.selectedMarker(), std::optional<qint64>(1000));
+    QTest::keyClick(&rig.view, Qt::Key_Escape);
+    QCOMPARE(rig.view.selectedMarker(), std::nullopt);
+
+    // The context menu on a marker: "Delete Marker", and the menu waits on
+    // nothing.
+    QContextMenuEvent away(QContextMenuEvent::Mouse, QPoint(150, 40),
+                           rig.view.mapToGlobal(QPoint(150, 40)));
+    QApplication::sendEvent(&rig.view, &away);
+    QVERIFY(!rig.view.contextMenu() || !rig.view.contextMenu()->isVisible());
+    QContextMenuEvent on(QContextMenuEvent::Mouse, QPoint(101, 40),
+                         rig.view.mapToGlobal(QPoint(101, 40)));
+    QApplication::sendEvent(&rig.view, &on);
+    QMenu *menu = rig.view.contextMenu();
+    QVERIFY(menu && menu->isVisible());
+    QCOMPARE(menu->actions().size(), 1);
+    QAction *remove = menu->actions().first();
+    QCOMPARE(remove->text(), QStringLiteral("Delete Marker"));
+    QCOMPARE(remove->shortcut(), QKeySequence(Qt::Key_Delete));
+    remove->trigger();
+    menu->hide();
+    QCOMPARE(markers(), QList<qint64>{2090});
+    QCOMPARE(rig.stack.undoText(), QStringLiteral("Delete Marker"));
+    QVERIFY(!remove->isEnabled()); // none selected now
 }
 
 QTEST_MAIN(TestAudioTrackView)

@@ -210,7 +210,7 @@ private Q_SLOTS:
         QTest::keyClick(t.plot(), Qt::Key_M);
         const qint64 second = timeline.model().stepStartMs(1);
         QCOMPARE(track.state().markers.times(), QList<qint64>{second});
-        QCOMPARE(stack.undoText(), QStringLiteral("Markers"));
+        QCOMPARE(stack.undoText(), QStringLiteral("Add 1 Marker"));
         timeline.selectStep(3);
         t.audio()->markerButton()->click();
         const qint64 fourth = timeline.model().stepStartMs(3);
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QVERIFY2(
             tapped >= qint64(before) && tapped <= qint64(after) + 1,
             qPrintable(QStringLiteral("%1 not in %2 .. %3").arg(tapped).arg(before).arg(after)));
-        QCOMPARE(stack.undoText(), QStringLiteral("Markers"));
+        QCOMPARE(stack.undoText(), QStringLiteral("Add 1 Marker"));
     }
 
     void playStartsAndStopsTheSound()

@@ -17,6 +17,8 @@
 #include "ui/TimelineAudio.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -27,6 +29,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace seq;
@@ -191,6 +194,8 @@ private Q_SLOTS:
         QVERIFY(dialog->tempo()->isVisible());
         QCOMPARE(dialog->tempo()->text(), QStringLiteral("Tempo: about 120 BPM"));
         QCOMPARE(dialog->summary()->text(), QStringLiteral("16 markers to add"));
+        QVERIFY(dialog->useTempo()->isVisible());
+        QVERIFY(!dialog->useTempo()->isChecked()); // the beat grid only when asked
         dialog->slider()->setValue(70);
         dialog->addButton()->click();
         QTRY_VERIFY(!t.audio()->beatsDialog());
@@ -203,6 +208,42 @@ private Q_SLOTS:
         w.findChild<QAction *>(QStringLiteral("RemoveAudio"))->trigger();
         QTRY_VERIFY(!t.audio()->beatsDialog());
         QCOMPARE(Form1Access::history(w).stack().count(), steps + 1); // the removal alone
+    }
+
+    // The tempo found can become the beat grid's, in the markers' undo step.
+    void theTempoFoundFillsTheBeatGrid()
+    {
+        ClickTrack click;
+        click.lengthMs = 8000;
+        click.onsetsMs.clear();
+        for (qint64 ms = 250; ms < click.lengthMs; ms += 500)
+            click.onsetsMs << ms;
+        const QString steady = work_.folder.filePath(QStringLiteral("steady.wav"));
+        QVERIFY(click.write(steady));
+        Form1 &w = work_.open();
+        TimelineWindow &t = activeTimeline(w);
+        QVERIFY(loadSound(w, work_.files, steady));
+        const audio::AudioTrack &track = Form1Access::audio(w).track();
+        QUndoStack &stack = Form1Access::history(w).stack();
+        const int steps = stack.count();
+        t.audio()->detectBeats();
+        DetectBeatsDialog *dialog = t.audio()->beatsDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->useTempo()->accessibleName(),
+                 QStringLiteral("Use as the tempo of the beat grid"));
+        dialog->useTempo()->click();
+        dialog->addButton()->click();
+        QTRY_VERIFY(!t.audio()->beatsDialog());
+        QVERIFY2(std::abs(track.state().grid.tempoBpm - 120) < 1,
+                 qPrintable(QString::number(track.state().grid.tempoBpm)));
+        QCOMPARE(track.state().grid.firstBeatMs, track.state().markers.times().first());
+        QVERIFY(std::abs(track.state().grid.firstBeatMs - 250) <= 10);
+        QCOMPARE(t.audio()->tempoBox()->value(), track.state().grid.tempoBpm);
+        QCOMPARE(stack.count(), steps + 1);
+        QCOMPARE(stack.undoText(), QStringLiteral("Detect Beats"));
+        ui(w).EditUndo->trigger();
+        QVERIFY(!track.state().grid.isOn());
+        QVERIFY(track.state().markers.isEmpty());
     }
 };
 
