@@ -6,6 +6,7 @@
 #include "support/PtyPort.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -150,7 +151,10 @@ private Q_SLOTS:
     void opensThroughSymbolicLink()
     {
         QTemporaryDir dir;
-        const QString link = dir.filePath("board");
+        // A name of its own: the port's lock file is named after the link, and
+        // other tests running beside this one open links named "board".
+        const QString link =
+            dir.filePath(QFileInfo(dir.path()).fileName() + QStringLiteral("-board"));
         QVERIFY(QFile::link(fx->device(), link));
         fx->resolveTo(link);
         openPort();

@@ -223,22 +223,31 @@ private Q_SLOTS:
         QCOMPARE(track.state().markers.times(), QList<qint64>{second});
         t.plot()->setFocus();
 
-        // Playing: where the play is at the tap.
+        // Playing: where the play is at the tap. The play goes round, so that
+        // a machine that stalls past the sequence's end still taps into it.
         TimelinePlayer &player = Form1Access::timelinePlayer(w);
+        player.setLoop(true);
         timeline.selectStep(0);
         t.playButton()->click();
         QVERIFY(player.isPlaying());
         QTest::qWait(150);
+        QVERIFY(player.isPlaying());
         const double before = player.cursorMs();
         QTest::keyClick(t.plot(), Qt::Key_M);
         const double after = player.cursorMs();
         t.playButton()->click();
+        player.setLoop(false);
         QCOMPARE(track.state().markers.times().size(), 2);
         const qint64 tapped = track.state().markers.times().first() == second
                                   ? track.state().markers.times().last()
                                   : track.state().markers.times().first();
+        // Between the cursor before the tap and after it, across the start
+        // where the play went round meanwhile.
+        const bool within = after >= before
+                                ? tapped >= qint64(before) && tapped <= qint64(after) + 1
+                                : tapped >= qint64(before) || tapped <= qint64(after) + 1;
         QVERIFY2(
-            tapped >= qint64(before) && tapped <= qint64(after) + 1,
+            within,
             qPrintable(QStringLiteral("%1 not in %2 .. %3").arg(tapped).arg(before).arg(after)));
         QCOMPARE(stack.undoText(), QStringLiteral("Add 1 Marker"));
     }
