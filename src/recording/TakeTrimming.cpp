@@ -37,6 +37,18 @@ std::pair<int, int> movingSpan(const ReferenceMotion &reference)
     return last == 0 ? std::pair{0, 0} : std::pair{first, last};
 }
 
+// The units of still pose kept before the move: one, or as many as a played
+// step's message may keep the line busy (more than eight channels at 9600
+// baud take more than a unit). A shorter lead-in would leave its own
+// channels on their way into the move, so that its step could lean towards
+// the move, and the move's first step would find the line still taken.
+int leadInUnits(const ReplayLine &line)
+{
+    const qint64 messageNs =
+        2 * qint64(std::clamp(line.channels, 1, kChannels)) * std::max<qint64>(line.byteNs, 0);
+    return int(std::max<qint64>(1, (messageNs + kUnitNs - 1) / kUnitNs));
+}
+
 } // namespace
 
 RecordedPath trimmedTake(const RecordedPath &path, ServoSpeed speed, TakeEnds ends)
@@ -53,10 +65,12 @@ RecordedPath trimmedTake(const RecordedPath &path, ServoSpeed speed, TakeEnds en
     if (lastMs == 0)
         return trimmed; // nothing moved
 
-    // The servos first move in unit (firstMs - 1) / 20: one unit of the pose
-    // before it stays. Until then every channel is commanded where it stood.
+    // The servos first move in unit (firstMs - 1) / 20: the lead-in's units
+    // of the pose before it stay. Until then every channel is commanded
+    // where it stood.
     const int moveUnit = (firstMs - 1) / kUnitMs;
-    const int fromUnit = ends == TakeEnds::Both ? std::max(moveUnit - 1, 0) : 0;
+    const int fromUnit =
+        ends == TakeEnds::Both ? std::max(moveUnit - leadInUnits(path.line), 0) : 0;
     const int toUnit = (lastMs + kUnitMs - 1) / kUnitMs;
     trimmed.startNs = path.startNs + qint64(fromUnit) * kUnitNs;
     trimmed.endNs = std::min(path.endNs, path.startNs + qint64(toUnit) * kUnitNs);

@@ -9,11 +9,16 @@
 // a move is a change of one unit or more.
 //
 // The trimmed take keeps one 20-ms unit of the pose where the move starts,
-// so its first step still holds that pose, and it ends on the first unit
-// boundary at which every servo has arrived after the last move. It is cut
-// on the recording's own 20-ms boundaries, so every position keeps the
-// boundary it took effect at and the move itself is played exactly as
-// before. A take in which nothing moved trims to no writes at all.
+// so its first step still holds that pose. Played on a line whose message
+// for one step takes longer than a unit (RecordedPath::line: more than eight
+// channels at 9600 baud), it keeps as many units as that message may keep
+// the line busy: the lead-in's step has then reached every servo before the
+// move begins, and the move's first step finds the line free, as in the
+// whole take. It ends on the first unit boundary at which every servo has
+// arrived after the last move. It is cut on the recording's own 20-ms
+// boundaries, so every position keeps the boundary it took effect at and
+// the move itself is played exactly as before. A take in which nothing
+// moved trims to no writes at all.
 //
 // A take recorded along a sound keeps its lead-in (TakeEnds::TailOnly): its
 // start is the moment of the sound at which Record went on, and the move

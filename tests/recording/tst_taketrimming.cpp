@@ -104,6 +104,44 @@ private Q_SLOTS:
         QCOMPARE(units * 20, keptMs);
     }
 
+    // Played back from the PC, a step's channels may still be on their way
+    // a while after its end, a message of many channels longer than a unit:
+    // the kept lead-in lasts until then, so a move starting right after it
+    // (its first write just after a unit boundary) leaves the first step at
+    // the pose it starts from.
+    void theFirstStepHoldsTheStartPoseOnALine_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("firstUs"); // the first write after the start
+        QTest::addColumn<int>("leadInUnits");
+        QTest::newRow("4 channels") << 4 << 100'700 << 1;
+        QTest::newRow("8 channels") << 8 << 100'700 << 1;
+        QTest::newRow("9 channels") << 9 << 100'700 << 2;
+        QTest::newRow("12 channels") << 12 << 100'700 << 2;
+        QTest::newRow("12 channels, just before the boundary") << 12 << 109'900 << 2;
+    }
+    void theFirstStepHoldsTheStartPoseOnALine()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, firstUs);
+        QFETCH(int, leadInUnits);
+        RecordedPath path = take(600, {});
+        path.line = ReplayLine::serial(11 * 1'000'000'000LL / 9600, channels); // 9600 baud 8N2
+        path.writes.push_back({path.startNs + firstUs * 1000LL, 0, 200});
+        path.writes.push_back({path.startNs + firstUs * 1000LL + 160 * kMs, 1, 60});
+
+        const RecordedPath trimmed = trimmedTake(path);
+
+        const std::vector<ReducedStep> steps = PathReduction::reduce(trimmed, 1.0).steps;
+        QCOMPARE(steps.size(), std::size_t(3));
+        QCOMPARE(steps.front().positions, path.start);
+        QCOMPARE(steps.front().units, leadInUnits);
+        QCOMPARE(steps[1].positions[0], 200);
+        QCOMPARE(steps[2].positions[1], 60);
+        const qint64 moveMs = (firstUs + 10'000) / 20'000 * 20; // its boundary
+        QCOMPARE((trimmed.startNs - path.startNs) / kMs, moveMs - 20 * leadInUnits);
+    }
+
     void aStillTakeTrimsToNothing_data()
     {
         QTest::addColumn<QList<Write>>("writes");

@@ -23,6 +23,7 @@
 #include "files/SettingsFile.h"
 #include "link/Link.h"
 #include "support/ClickTrack.h"
+#include "support/WireStream.h"
 #include "ui/TimelineAudio.h"
 #include "ui/TimelinePlot.h"
 
@@ -56,6 +57,25 @@ bool moveSlider(Bench &b, int channel, int position)
         [&] {
             return b.lineIdle() &&
                    b.board.board().positions()[std::size_t(channel)] == std::uint8_t(position);
+        },
+        kWaitMs);
+}
+
+// Moves channel `channel`'s slider as a hand does while other positions go
+// out too (the PC emulator's steps): true once the program has written the
+// slider's position to the port, whatever the board shows by then.
+bool moveSliderBeside(Bench &b, int channel, int position)
+{
+    const qsizetype before = parseWire(b.written->bytes()).pairs.size();
+    ui(*b.w).CWSlide1[std::size_t(channel)]->slider()->setValue(position);
+    return QTest::qWaitFor(
+        [&] {
+            const QList<std::pair<int, std::uint8_t>> pairs = parseWire(b.written->bytes()).pairs;
+            return std::any_of(pairs.begin() + std::min(before, pairs.size()), pairs.end(),
+                               [&](const std::pair<int, std::uint8_t> &pair) {
+                                   return pair.first == channel &&
+                                          pair.second == std::uint8_t(position);
+                               });
         },
         kWaitMs);
 }
@@ -530,7 +550,9 @@ private Q_SLOTS:
                  QStringLiteral("The PC emulator is playing: switch \"PC Emu\" off to record"));
         QVERIFY(!t.recordButton()->isChecked());
         QCOMPARE(Form1Access::pcEmulator(w).state(), state);
-        QVERIFY(moveSlider(b, 2, 70)); // a hand meanwhile: not recorded
+        // A hand meanwhile: not recorded. The emulator's steps write channel
+        // 2 too, so what counts is that the program wrote the hand's position.
+        QVERIFY(moveSliderBeside(b, 2, 70));
 
         ui(w).CWButtonEmuPC->click();
         QCOMPARE(Form1Access::pcEmulator(w).state(), PcEmulator::State::Idle);
