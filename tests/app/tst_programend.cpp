@@ -5,6 +5,7 @@
 
 #include "files/FileFormat.h"
 #include "history/RecoveryKeeper.h"
+#include "support/XdgFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,13 +37,7 @@ private Q_SLOTS:
         home_ = std::make_unique<QTemporaryDir>();
         QVERIFY(home_->isValid());
         environment_ = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = home_->filePath(QString::fromLatin1(name));
-            QVERIFY(QDir().mkpath(folder));
-            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner));
-            environment_.insert(QString::fromLatin1(name), folder);
-        }
+        QVERIFY(test::makeXdgFolders(home_->path(), &environment_));
         environment_.insert("QT_QPA_PLATFORM", "offscreen");
         environment_.insert("QT_PLUGIN_PATH", kPlugins);
         environment_.insert("QT_QPA_GENERIC_PLUGINS", "servo-driver");

@@ -12,6 +12,7 @@
 #include "history/RecoveryKeeper.h"
 #include "support/ClickTrack.h"
 #include "support/RecordingSeams.h"
+#include "support/XdgFolders.h"
 #include "support/ui/Form1Access.h"
 #include "ui/Form1.h"
 
@@ -75,13 +76,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(home_.isValid());
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = home_.filePath(QString::fromLatin1(name));
-            QVERIFY(QDir().mkpath(folder));
-            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner));
-            qputenv(name, folder.toLocal8Bit());
-        }
+        QVERIFY(test::makeXdgFolders(home_.path()));
         // The folder the program keeps its copies in.
         QCoreApplication::setApplicationName(QStringLiteral("Servo Sequencer"));
         folder_ = RecoveryKeeper::defaultFolder();

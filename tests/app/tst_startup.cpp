@@ -5,6 +5,7 @@
 
 #include "files/FileFormat.h"
 #include "history/RecoveryKeeper.h"
+#include "support/XdgFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,13 +30,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(home_.isValid());
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = home_.filePath(QString::fromLatin1(name));
-            QVERIFY(QDir().mkpath(folder));
-            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner));
-            qputenv(name, folder.toLocal8Bit());
-        }
+        QVERIFY(test::makeXdgFolders(home_.path()));
         QCoreApplication::setApplicationName(QStringLiteral("Servo Sequencer"));
         QVERIFY(QFileInfo(kProgram).isExecutable());
     }

@@ -307,20 +307,7 @@ void TestSaveCommands::saveOnFullFileSystemKeepsOldFile()
 {
     QFETCH(bool, buffer);
     SmallTmpfs disk(64 * 1024);
-    if (!disk.isMounted()) {
-        if (test::insideUnsharedRun())
-            QSKIP(qPrintable(QStringLiteral("no tmpfs in a namespace of its own either: ") +
-                             disk.whyNot()));
-        const UnsharedRun run = test::rerunUnshared(QStringLiteral("%1:%2").arg(
-            QLatin1String(QTest::currentTestFunction()), QLatin1String(QTest::currentDataTag())));
-        if (run.outcome == UnsharedRun::Outcome::CouldNotRun ||
-            run.outcome == UnsharedRun::Outcome::Skipped)
-            QSKIP(
-                qPrintable(QStringLiteral("cannot mount a small tmpfs (%1); under unshare -rm: %2")
-                               .arg(disk.whyNot(), run.output.trimmed())));
-        QVERIFY2(run.outcome == UnsharedRun::Outcome::Passed, qPrintable(run.output));
-        return;
-    }
+    SERVO_RUN_WHERE_MOUNTED(disk);
     const QString target = disk.path(QStringLiteral("work"));
     const QByteArray old = fixture(buffer ? "default.dat" : "default.cfg");
     QVERIFY(writeAll(target, old));

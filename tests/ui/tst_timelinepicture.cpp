@@ -136,21 +136,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         SmallTmpfs disk(64 * 1024);
-        if (!disk.isMounted()) {
-            if (insideUnsharedRun())
-                QSKIP(qPrintable(QStringLiteral("no tmpfs in a namespace of its own either: ") +
-                                 disk.whyNot()));
-            const UnsharedRun run = rerunUnshared(
-                QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
-                                            QLatin1String(QTest::currentDataTag())));
-            if (run.outcome == UnsharedRun::Outcome::CouldNotRun ||
-                run.outcome == UnsharedRun::Outcome::Skipped)
-                QSKIP(qPrintable(
-                    QStringLiteral("cannot mount a small tmpfs (%1); under unshare -rm: %2")
-                        .arg(disk.whyNot(), run.output.trimmed())));
-            QVERIFY2(run.outcome == UnsharedRun::Outcome::Passed, qPrintable(run.output));
-            return;
-        }
+        SERVO_RUN_WHERE_MOUNTED(disk);
         const QString target = disk.path(name);
         QVERIFY(writeAll(target, QByteArray(1000, 'o')));
         QVERIFY(disk.fill());
