@@ -12,8 +12,8 @@
 #include "history/RecoveryKeeper.h"
 #include "support/ClickTrack.h"
 #include "support/RecordingSeams.h"
-#include "support/XdgFolders.h"
 #include "support/ui/Form1Access.h"
+#include "support/XdgFolders.h"
 #include "ui/Form1.h"
 
 #include <QDir>
