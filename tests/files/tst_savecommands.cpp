@@ -1,6 +1,7 @@
 // Save Buffer and Save Configuration: what is written, the dialog settings, the
 // offered names and the failures to save.
 
+#include "support/FileSizeLimit.h"
 #include "support/FilesRig.h"
 #include "support/Privileges.h"
 #include "support/SmallTmpfs.h"
@@ -335,22 +336,8 @@ void TestSaveCommands::saveBeyondFileSizeLimitKeepsOldFile()
     const QByteArray old(1000, 'o');
     QVERIFY(writeAll(target, old));
 
-    struct LimitGuard {
-        rlimit before{};
-        void (*handler)(int) = SIG_DFL;
-        bool set = false;
-        ~LimitGuard()
-        {
-            if (set)
-                setrlimit(RLIMIT_FSIZE, &before);
-            std::signal(SIGXFSZ, handler);
-        }
-    } guard;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &guard.before), 0);
-    guard.handler = std::signal(SIGXFSZ, SIG_IGN); // a refused write, not the end of the process
-    const rlimit small{rlim_t(limit), guard.before.rlim_max};
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    guard.set = true;
+    const FileSizeLimit small(limit); // a refused write, not the end of the process
+    QVERIFY2(small.isSet(), qPrintable(small.whyNot()));
     saveFailsKeepingOldFile(buffer, target, old);
 }
 

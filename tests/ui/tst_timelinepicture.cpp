@@ -2,6 +2,7 @@
 // that a picture which cannot be written whole is reported and leaves the old
 // file as it was.
 
+#include "support/FileSizeLimit.h"
 #include "support/RecordingSeams.h"
 #include "support/SmallTmpfs.h"
 #include "support/StepRows.h"
@@ -160,22 +161,8 @@ private Q_SLOTS:
         QFETCH(int, limit);
         const QString target = work_.folder.filePath(name);
         QVERIFY(writeAll(target, QByteArray(1000, 'o')));
-        struct LimitGuard {
-            rlimit before{};
-            void (*handler)(int) = SIG_DFL;
-            bool set = false;
-            ~LimitGuard()
-            {
-                if (set)
-                    setrlimit(RLIMIT_FSIZE, &before);
-                std::signal(SIGXFSZ, handler);
-            }
-        } guard;
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &guard.before), 0);
-        guard.handler = std::signal(SIGXFSZ, SIG_IGN); // a refused write, not the end
-        const rlimit small{rlim_t(limit), guard.before.rlim_max};
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        guard.set = true;
+        const FileSizeLimit small(limit); // a refused write, not the end of the process
+        QVERIFY2(small.isSet(), qPrintable(small.whyNot()));
         exportFailsKeepingTheOldPicture(target);
     }
 
