@@ -7,6 +7,7 @@
 // of the test's own; the driver plugin (tests/app/driver) plays the user
 // inside it.
 
+#include "app/DrivenProgram.h"
 #include "files/FileFormat.h"
 #include "files/ShowFile.h"
 #include "history/RecoveryKeeper.h"
@@ -27,8 +28,7 @@ using namespace seq;
 
 namespace {
 
-const QString kProgram = QStringLiteral(SERVO_TEST_BUILD_DIR "/../servo-sequencer");
-const QString kPlugins = QStringLiteral(SERVO_TEST_BUILD_DIR "/plugins");
+using test::kProgram;
 
 QByteArray readAll(const QString &path)
 {
@@ -57,10 +57,8 @@ int stepsIn(const QByteArray &bytes)
 // The program, played by the driver with `script`, started with `arguments`.
 void startDriven(QProcess &program, const QString &script, const QStringList &arguments = {})
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("QT_PLUGIN_PATH", kPlugins);
-    environment.insert("QT_QPA_GENERIC_PLUGINS", "servo-driver");
+    QProcessEnvironment environment =
+        test::drivenEnvironment(QProcessEnvironment::systemEnvironment());
     environment.insert("SERVO_DRIVER_SCRIPT", script);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);

@@ -3,6 +3,7 @@
 // on its defaults, runs, and leaves the FIFO as it was. It runs offscreen
 // with data, settings and runtime folders of the test's own.
 
+#include "app/DrivenProgram.h"
 #include "files/FileFormat.h"
 #include "history/RecoveryKeeper.h"
 #include "support/XdgFolders.h"
@@ -17,11 +18,7 @@
 
 using namespace seq;
 
-namespace {
-
-const QString kProgram = QStringLiteral(SERVO_TEST_BUILD_DIR "/../servo-sequencer");
-
-} // namespace
+using test::kProgram;
 
 class TestStartup : public QObject {
     Q_OBJECT
