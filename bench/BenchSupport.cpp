@@ -218,21 +218,16 @@ bool FixedFileDialog::showOpen()
     return true;
 }
 
-WindowOnBoard::WindowOnBoard(const sim::BoardOptions &options)
-    : oldRuntime_(qgetenv("XDG_RUNTIME_DIR"))
-    , hadRuntime_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
-    , options_(options)
+BoardThread::BoardThread(const sim::BoardOptions &options)
+    : options_(options)
 {
-    // The board registers in a port folder of its own, so its entry is the first.
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
     anchor_ = new QObject;
     anchor_->moveToThread(&thread_);
     thread_.start();
 }
 
-WindowOnBoard::~WindowOnBoard()
+BoardThread::~BoardThread()
 {
-    window_.reset();
     QMetaObject::invokeMethod(
         anchor_,
         [this] {
@@ -243,20 +238,9 @@ WindowOnBoard::~WindowOnBoard()
         Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
-    if (hadRuntime_)
-        qputenv("XDG_RUNTIME_DIR", oldRuntime_);
-    else
-        qunsetenv("XDG_RUNTIME_DIR");
 }
 
-void WindowOnBoard::clearHistory()
-{
-    onBoard([](sim::BoardSimulator &board) { board.clearHistory(); });
-    QCoreApplication::sendPostedEvents(&counter_);
-    received_ = 0;
-}
-
-bool WindowOnBoard::start()
+bool BoardThread::start()
 {
     if (!runtime_.isValid())
         return false;
@@ -269,9 +253,39 @@ bool WindowOnBoard::start()
             started = board_->start();
         },
         Qt::BlockingQueuedConnection);
-    if (!started)
+    return started;
+}
+
+WindowOnBoard::WindowOnBoard(const sim::BoardOptions &options)
+    : board_(options)
+{
+}
+
+WindowOnBoard::~WindowOnBoard()
+{
+    window_.reset();
+}
+
+void WindowOnBoard::showPlayedSequence(int channels, int rows, int stepMs)
+{
+    d_.config.ChannelCount = channels;
+    window_->ConfigRefresh();
+    fillPlayedSequence(d_, rows, stepMs);
+    test::stepList(*window_).reloadShownSequence();
+}
+
+void WindowOnBoard::clearHistory()
+{
+    onBoard([](sim::BoardSimulator &board) { board.clearHistory(); });
+    QCoreApplication::sendPostedEvents(&counter_);
+    received_ = 0;
+}
+
+bool WindowOnBoard::start()
+{
+    if (!board_.start())
         return false;
-    QObject::connect(board_, &sim::BoardSimulator::bytesReceived, &counter_,
+    QObject::connect(board_.board(), &sim::BoardSimulator::bytesReceived, &counter_,
                      [this](const QByteArray &bytes) { received_ += bytes.size(); });
 
     window_ = std::make_unique<Form1>(d_);

@@ -8,6 +8,7 @@
 #include "data/Declaration.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
+#include "support/TempRuntimeDir.h"
 #include "ui/Form1.h"
 
 #include <QList>
@@ -87,21 +88,19 @@ public:
     bool showOpen() override;
 };
 
-// The real main window shown (offscreen unless a display is given) on a
-// virtual board registered in a runtime folder of its own, its entry picked
-// in the port selector. The board runs in a thread of its own, as a device
-// apart from the PC: its timestamps do not wait for the window's events.
-// Create at most one at a time.
-class WindowOnBoard {
+// The virtual board in a thread of its own, as a device apart from the PC:
+// its timestamps do not wait for the events of this thread. It registers in
+// a runtime folder of its own (XDG_RUNTIME_DIR points there while it lives),
+// so its entry is the first of the port selector.
+class BoardThread {
 public:
-    explicit WindowOnBoard(const sim::BoardOptions &options);
-    ~WindowOnBoard();
+    explicit BoardThread(const sim::BoardOptions &options = {});
+    ~BoardThread();
+    BoardThread(const BoardThread &) = delete;
+    BoardThread &operator=(const BoardThread &) = delete;
 
-    // Starts the board, shows the window and picks the board's entry.
+    // Creates the board in its thread and starts it.
     bool start();
-    Form1 &window() { return *window_; }
-    Declaration &d() { return d_; }
-    RecordingMessenger &messages() { return messages_; }
 
     // Runs `f` with the board in the board's thread and returns its result.
     template <typename F> auto onBoard(F f)
@@ -117,20 +116,43 @@ public:
             return result;
         }
     }
-    // Bytes the board has received, as its signals have told this thread.
-    qsizetype received() const { return received_; }
-    void clearHistory();
+    // For connecting to its signals only: it lives in the board's thread.
+    sim::BoardSimulator *board() const { return board_; }
 
 private:
-    QTemporaryDir runtime_;
-    QByteArray oldRuntime_;
-    bool hadRuntime_ = false;
+    test::TempRuntimeDir runtime_;
     sim::BoardOptions options_;
     QThread thread_;
     QObject *anchor_ = nullptr; // lives in thread_
     sim::BoardSimulator *board_ = nullptr;
-    QObject counter_; // lives in this thread
+};
+
+// The real main window shown (offscreen unless a display is given) on a
+// virtual board in a thread of its own, its entry picked in the port
+// selector. Create at most one at a time.
+class WindowOnBoard {
+public:
+    explicit WindowOnBoard(const sim::BoardOptions &options);
+    ~WindowOnBoard();
+
+    // Starts the board, shows the window and picks the board's entry.
+    bool start();
+    Form1 &window() { return *window_; }
+    Declaration &d() { return d_; }
+    RecordingMessenger &messages() { return messages_; }
+
+    // Runs `f` with the board in the board's thread and returns its result.
+    template <typename F> auto onBoard(F f) { return board_.onBoard(f); }
+    // Bytes the board has received, as its signals have told this thread.
+    qsizetype received() const { return received_; }
+    void clearHistory();
+    // Shows `channels` channels and sequence 0 filled by fillPlayedSequence.
+    void showPlayedSequence(int channels, int rows, int stepMs);
+
+private:
+    QObject counter_; // lives in this thread; goes after the board
     qsizetype received_ = 0;
+    BoardThread board_;
     Declaration d_;
     std::unique_ptr<Form1> window_;
     RecordingMessenger messages_;

@@ -41,56 +41,6 @@ QString cliProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../servo-sequencer-cli");
 }
 
-// The virtual board in a thread of its own, registered in a runtime folder
-// of its own so that its entry is Comm1.
-class BoardThread {
-public:
-    BoardThread()
-    {
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        anchor_ = new QObject;
-        anchor_->moveToThread(&thread_);
-        thread_.start();
-    }
-    ~BoardThread()
-    {
-        QMetaObject::invokeMethod(
-            anchor_,
-            [this] {
-                delete board_;
-                delete anchor_;
-            },
-            Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-    bool start()
-    {
-        bool started = false;
-        QMetaObject::invokeMethod(
-            anchor_,
-            [this, &started] {
-                board_ = new sim::BoardSimulator;
-                started = board_->start();
-            },
-            Qt::BlockingQueuedConnection);
-        return started;
-    }
-    template <typename F> auto onBoard(F f)
-    {
-        decltype(f(*board_)) result{};
-        QMetaObject::invokeMethod(
-            anchor_, [&] { result = f(*board_); }, Qt::BlockingQueuedConnection);
-        return result;
-    }
-
-private:
-    QTemporaryDir runtime_;
-    QThread thread_;
-    QObject *anchor_ = nullptr;
-    sim::BoardSimulator *board_ = nullptr;
-};
-
 struct Timed {
     double ms = 0;
     bool ok = false;

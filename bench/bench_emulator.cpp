@@ -80,11 +80,7 @@ Run runOnce(int steps, int stepMs, bool paced)
     if (!rig.start())
         return run;
     Form1 &w = rig.window();
-    Declaration &d = rig.d();
-    d.config.ChannelCount = kShown;
-    w.ConfigRefresh();
-    fillPlayedSequence(d, std::min(steps, 250), stepMs);
-    test::stepList(w).reloadShownSequence();
+    rig.showPlayedSequence(kShown, std::min(steps, 250), stepMs);
     rig.clearHistory();
 
     // Connected after the emulator's own handler, so this runs once the

@@ -147,10 +147,7 @@ Run programRun()
 Run emulatorRun(int steps)
 {
     const auto fill = [](WindowOnBoard &rig) {
-        rig.d().config.ChannelCount = kChannels;
-        rig.window().ConfigRefresh();
-        fillPlayedSequence(rig.d(), 250, 20);
-        test::stepList(rig.window()).reloadShownSequence();
+        rig.showPlayedSequence(kChannels, 250, 20);
         rig.clearHistory();
     };
     return probed(fill, [steps](WindowOnBoard &rig, Run &) {

@@ -43,11 +43,7 @@ Run runOnce(int steps, int stepMs)
     if (!rig.start())
         return run;
     Form1 &w = rig.window();
-    Declaration &d = rig.d();
-    d.config.ChannelCount = kShown;
-    w.ConfigRefresh();
-    fillPlayedSequence(d, std::min(steps, 250), stepMs);
-    test::stepList(w).reloadShownSequence();
+    rig.showPlayedSequence(kShown, std::min(steps, 250), stepMs);
     test::stepList(w).setSelectedIndex(0);
     TimelinePlayer &player = test::Form1Access::timelinePlayer(w);
     player.setLoop(true);

@@ -3,8 +3,10 @@
 // own), the driver plugin (tests/app/driver) plays the user inside it, and
 // each way of quitting must end with status 0 and leave no recovery copy.
 
+#include "app/DrivenProgram.h"
 #include "files/FileFormat.h"
 #include "history/RecoveryKeeper.h"
+#include "support/XdgFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +18,7 @@ using namespace seq;
 
 namespace {
 
-const QString kProgram = QStringLiteral(SERVO_TEST_BUILD_DIR "/../servo-sequencer");
-const QString kPlugins = QStringLiteral(SERVO_TEST_BUILD_DIR "/plugins");
+using test::kProgram;
 
 QByteArray readAll(const QString &path)
 {
@@ -35,17 +36,8 @@ private Q_SLOTS:
     {
         home_ = std::make_unique<QTemporaryDir>();
         QVERIFY(home_->isValid());
-        environment_ = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = home_->filePath(QString::fromLatin1(name));
-            QVERIFY(QDir().mkpath(folder));
-            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner));
-            environment_.insert(QString::fromLatin1(name), folder);
-        }
-        environment_.insert("QT_QPA_PLATFORM", "offscreen");
-        environment_.insert("QT_PLUGIN_PATH", kPlugins);
-        environment_.insert("QT_QPA_GENERIC_PLUGINS", "servo-driver");
+        environment_ = test::drivenEnvironment(QProcessEnvironment::systemEnvironment());
+        QVERIFY(test::makeXdgFolders(home_->path(), &environment_));
         recovery_ = home_->filePath("XDG_DATA_HOME/Servo Sequencer/recovery");
         QVERIFY(QFileInfo(kProgram).isExecutable());
     }

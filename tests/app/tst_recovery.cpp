@@ -7,12 +7,14 @@
 // of the test's own; the driver plugin (tests/app/driver) plays the user
 // inside it.
 
+#include "app/DrivenProgram.h"
 #include "files/FileFormat.h"
 #include "files/ShowFile.h"
 #include "history/RecoveryKeeper.h"
 #include "support/ClickTrack.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "support/XdgFolders.h"
 #include "ui/Form1.h"
 
 #include <QDir>
@@ -26,8 +28,7 @@ using namespace seq;
 
 namespace {
 
-const QString kProgram = QStringLiteral(SERVO_TEST_BUILD_DIR "/../servo-sequencer");
-const QString kPlugins = QStringLiteral(SERVO_TEST_BUILD_DIR "/plugins");
+using test::kProgram;
 
 QByteArray readAll(const QString &path)
 {
@@ -56,10 +57,8 @@ int stepsIn(const QByteArray &bytes)
 // The program, played by the driver with `script`, started with `arguments`.
 void startDriven(QProcess &program, const QString &script, const QStringList &arguments = {})
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("QT_PLUGIN_PATH", kPlugins);
-    environment.insert("QT_QPA_GENERIC_PLUGINS", "servo-driver");
+    QProcessEnvironment environment =
+        test::drivenEnvironment(QProcessEnvironment::systemEnvironment());
     environment.insert("SERVO_DRIVER_SCRIPT", script);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
@@ -75,13 +74,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(home_.isValid());
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = home_.filePath(QString::fromLatin1(name));
-            QVERIFY(QDir().mkpath(folder));
-            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner));
-            qputenv(name, folder.toLocal8Bit());
-        }
+        QVERIFY(test::makeXdgFolders(home_.path()));
         // The folder the program keeps its copies in.
         QCoreApplication::setApplicationName(QStringLiteral("Servo Sequencer"));
         folder_ = RecoveryKeeper::defaultFolder();

@@ -3,8 +3,10 @@
 // on its defaults, runs, and leaves the FIFO as it was. It runs offscreen
 // with data, settings and runtime folders of the test's own.
 
+#include "app/DrivenProgram.h"
 #include "files/FileFormat.h"
 #include "history/RecoveryKeeper.h"
+#include "support/XdgFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +18,7 @@
 
 using namespace seq;
 
-namespace {
-
-const QString kProgram = QStringLiteral(SERVO_TEST_BUILD_DIR "/../servo-sequencer");
-
-} // namespace
+using test::kProgram;
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -29,13 +27,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(home_.isValid());
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = home_.filePath(QString::fromLatin1(name));
-            QVERIFY(QDir().mkpath(folder));
-            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner));
-            qputenv(name, folder.toLocal8Bit());
-        }
+        QVERIFY(test::makeXdgFolders(home_.path()));
         QCoreApplication::setApplicationName(QStringLiteral("Servo Sequencer"));
         QVERIFY(QFileInfo(kProgram).isExecutable());
     }

@@ -1,6 +1,7 @@
 // Save Buffer and Save Configuration: what is written, the dialog settings, the
 // offered names and the failures to save.
 
+#include "support/FileSizeLimit.h"
 #include "support/FilesRig.h"
 #include "support/Privileges.h"
 #include "support/SmallTmpfs.h"
@@ -307,20 +308,7 @@ void TestSaveCommands::saveOnFullFileSystemKeepsOldFile()
 {
     QFETCH(bool, buffer);
     SmallTmpfs disk(64 * 1024);
-    if (!disk.isMounted()) {
-        if (test::insideUnsharedRun())
-            QSKIP(qPrintable(QStringLiteral("no tmpfs in a namespace of its own either: ") +
-                             disk.whyNot()));
-        const UnsharedRun run = test::rerunUnshared(QStringLiteral("%1:%2").arg(
-            QLatin1String(QTest::currentTestFunction()), QLatin1String(QTest::currentDataTag())));
-        if (run.outcome == UnsharedRun::Outcome::CouldNotRun ||
-            run.outcome == UnsharedRun::Outcome::Skipped)
-            QSKIP(
-                qPrintable(QStringLiteral("cannot mount a small tmpfs (%1); under unshare -rm: %2")
-                               .arg(disk.whyNot(), run.output.trimmed())));
-        QVERIFY2(run.outcome == UnsharedRun::Outcome::Passed, qPrintable(run.output));
-        return;
-    }
+    SERVO_RUN_WHERE_MOUNTED(disk);
     const QString target = disk.path(QStringLiteral("work"));
     const QByteArray old = fixture(buffer ? "default.dat" : "default.cfg");
     QVERIFY(writeAll(target, old));
@@ -348,22 +336,8 @@ void TestSaveCommands::saveBeyondFileSizeLimitKeepsOldFile()
     const QByteArray old(1000, 'o');
     QVERIFY(writeAll(target, old));
 
-    struct LimitGuard {
-        rlimit before{};
-        void (*handler)(int) = SIG_DFL;
-        bool set = false;
-        ~LimitGuard()
-        {
-            if (set)
-                setrlimit(RLIMIT_FSIZE, &before);
-            std::signal(SIGXFSZ, handler);
-        }
-    } guard;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &guard.before), 0);
-    guard.handler = std::signal(SIGXFSZ, SIG_IGN); // a refused write, not the end of the process
-    const rlimit small{rlim_t(limit), guard.before.rlim_max};
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    guard.set = true;
+    const FileSizeLimit small(limit); // a refused write, not the end of the process
+    QVERIFY2(small.isSet(), qPrintable(small.whyNot()));
     saveFailsKeepingOldFile(buffer, target, old);
 }
 

@@ -380,18 +380,7 @@ private Q_SLOTS:
     void fullDiskIsSaidOnce()
     {
         test::SmallTmpfs disk(64 * 1024);
-        if (!disk.isMounted()) {
-            if (test::insideUnsharedRun())
-                QSKIP(qPrintable("no tmpfs in a namespace of its own either: " + disk.whyNot()));
-            const test::UnsharedRun run =
-                test::rerunUnshared(QLatin1String(QTest::currentTestFunction()));
-            if (run.outcome == test::UnsharedRun::Outcome::CouldNotRun ||
-                run.outcome == test::UnsharedRun::Outcome::Skipped)
-                QSKIP(qPrintable("cannot mount a small tmpfs: " + disk.whyNot() + "; " +
-                                 run.output.trimmed()));
-            QVERIFY2(run.outcome == test::UnsharedRun::Outcome::Passed, qPrintable(run.output));
-            return;
-        }
+        SERVO_RUN_WHERE_MOUNTED(disk);
         RecoveryKeeper keeper(disk.path("recovery"), counted());
         QSignalSpy failed(&keeper, &RecoveryKeeper::writeFailed);
         QVERIFY(keeper.writeNow());

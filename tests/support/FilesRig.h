@@ -26,11 +26,6 @@ using files::BufferData;
 using files::ConfigData;
 using Message = RecordingMessenger::Message;
 
-inline char *toString(const RecordingMessenger::Message &m)
-{
-    return QTest::toString(QStringLiteral("%1: %2").arg(m.title, m.text));
-}
-
 inline bool sameStore(const std::array<SequenceRecord, kSequences> &a,
                       const std::array<SequenceRecord, kSequences> &b)
 {

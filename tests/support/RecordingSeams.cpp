@@ -1,8 +1,14 @@
 #include "support/RecordingSeams.h"
 
 #include <QStringList>
+#include <QTest>
 
 namespace seq::test {
+
+char *toString(const RecordingMessenger::Message &m)
+{
+    return QTest::toString(QStringLiteral("%1: %2").arg(m.title, m.text));
+}
 
 void RecordingMessenger::inform(const QString &title, const QString &text)
 {

@@ -55,6 +55,9 @@ public:
     std::function<void(const Question &)> onQuestion;
 };
 
+// How QCOMPARE shows a message that differs: "title: text".
+char *toString(const RecordingMessenger::Message &m);
+
 class FakeFileDialog : public FileDialog {
 public:
     bool showSave() override { return answer(true); }

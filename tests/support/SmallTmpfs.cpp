@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <cerrno>
 #include <cstring>
@@ -108,6 +109,24 @@ UnsharedRun rerunUnshared(const QString &function)
 bool insideUnsharedRun()
 {
     return qEnvironmentVariableIsSet(kUnsharedMark);
+}
+
+UnsharedRun rerunWhereItMounts(const SmallTmpfs &disk)
+{
+    if (insideUnsharedRun())
+        return {UnsharedRun::Outcome::Skipped,
+                QStringLiteral("no tmpfs in a namespace of its own either: ") + disk.whyNot()};
+    QString function = QLatin1String(QTest::currentTestFunction());
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (!tag.isEmpty())
+        function += QLatin1Char(':') + tag;
+    UnsharedRun run = rerunUnshared(function);
+    if (run.outcome == UnsharedRun::Outcome::CouldNotRun ||
+        run.outcome == UnsharedRun::Outcome::Skipped)
+        return {UnsharedRun::Outcome::Skipped,
+                QStringLiteral("cannot mount a small tmpfs (%1); under unshare -rm: %2")
+                    .arg(disk.whyNot(), run.output.trimmed())};
+    return run;
 }
 
 } // namespace seq::test

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace seq::test {
 
@@ -49,4 +50,23 @@ struct UnsharedRun {
 UnsharedRun rerunUnshared(const QString &function);
 bool insideUnsharedRun();
 
+// For a test that could not mount `disk`: runs the current test function,
+// with its data row, again under `unshare -rm`. Skipped (`output` saying
+// why) when neither run can mount one.
+UnsharedRun rerunWhereItMounts(const SmallTmpfs &disk);
+
 } // namespace seq::test
+
+// Inside a test function: it goes on only where `disk` is mounted; elsewhere
+// it runs again where it can mount, and ends with that run's outcome.
+#define SERVO_RUN_WHERE_MOUNTED(disk)                                                              \
+    do {                                                                                           \
+        if (!(disk).isMounted()) {                                                                 \
+            const ::seq::test::UnsharedRun unsharedRun = ::seq::test::rerunWhereItMounts(disk);    \
+            if (unsharedRun.outcome == ::seq::test::UnsharedRun::Outcome::Skipped)                 \
+                QSKIP(qPrintable(unsharedRun.output));                                             \
+            QVERIFY2(unsharedRun.outcome == ::seq::test::UnsharedRun::Outcome::Passed,             \
+                     qPrintable(unsharedRun.output));                                              \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)

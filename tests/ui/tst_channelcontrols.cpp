@@ -6,6 +6,7 @@
 #include "support/RecordingSeams.h"
 #include "support/RowList.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/WindowRig.h"
 #include "ui/Form1.h"
 
 #include <QLabel>
@@ -20,18 +21,8 @@ using seq::test::RowList;
 namespace {
 
 // A shown, active main window, so that boxes take the focus and lose it.
-struct Window {
-    Declaration d;
-    Form1 w{d};
-    test::RecordingMessenger messages;
-
-    Window()
-    {
-        w.setMessenger(&messages);
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
+struct Window : test::WindowRig {
+    Window() { QVERIFY(show(true)); }
 
     // Types `keys` into an emptied box that has the focus.
     void type(TextBox *box, const QString &keys)
@@ -117,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(test::ui(f.w).channelBoxes[box]->text(), shown);
         QCOMPARE(test::ui(f.w).CWSlide1[box]->value(), slider);
         QCOMPARE(test::ui(f.w).channelBoxes[box + kChannels]->text(), angle);
-        QVERIFY(f.messages.messages.isEmpty());
+        QVERIFY(f.messenger.messages.isEmpty());
         for (int c = 0; c < kChannels; ++c) {
             if (c != box)
                 QCOMPARE(test::ui(f.w).CWSlide1[c]->value(), 128);

@@ -4,6 +4,7 @@
 
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/WindowRig.h"
 #include "ui/DialogTestSequence.h"
 #include "ui/Form1.h"
 
@@ -18,25 +19,16 @@ using namespace seq;
 
 namespace {
 
-struct Window {
-    Declaration d;
-    Form1 w{d};
-    test::RecordingMessenger messages;
-
-    Window()
-    {
-        w.setMessenger(&messages);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
+struct Window : test::WindowRig {
+    Window() { QVERIFY(show()); }
 
     DialogTestSequence *open()
     {
         test::ui(w).SequenceEmulator->trigger();
-        DialogTestSequence *dialog = test::Form1Access::dialogTestSequence(w);
-        if (dialog && !QTest::qWaitForWindowExposed(dialog))
+        DialogTestSequence *opened = test::Form1Access::dialogTestSequence(w);
+        if (opened && !QTest::qWaitForWindowExposed(opened))
             return nullptr;
-        return dialog;
+        return opened;
     }
 };
 
@@ -125,11 +117,11 @@ private Q_SLOTS:
         Window f;
         QVERIFY(f.d.store.SequencesChanged); // as after start-up
         bool dialogOpenAtAlert = true;
-        f.messages.onMessage = [&](const test::RecordingMessenger::Message &) {
+        f.messenger.onMessage = [&](const test::RecordingMessenger::Message &) {
             dialogOpenAtAlert = !test::Form1Access::dialogTestSequence(f.w).isNull();
         };
         QVERIFY(f.open());
-        QCOMPARE(f.messages.messages,
+        QCOMPARE(f.messenger.messages,
                  (QList<test::RecordingMessenger::Message>{
                      {"Servo Sequencer",
                       "Alert: sequences changed form the last Flash programmation!"}}));
@@ -141,7 +133,7 @@ private Q_SLOTS:
         Window f;
         f.d.store.SequencesChanged = false;
         QVERIFY(f.open());
-        QVERIFY(f.messages.messages.isEmpty());
+        QVERIFY(f.messenger.messages.isEmpty());
     }
 
     void theNamesAreReadAtLoading()
@@ -171,8 +163,8 @@ private Q_SLOTS:
 
         // Without a port a sequence button only tells the user.
         QTest::mouseClick(dialog->CommandSequenceEmulation[5], Qt::LeftButton);
-        QCOMPARE(f.messages.texts(), QStringList{"No Connection Available!"});
-        QCOMPARE(f.messages.messages[0].title, QStringLiteral("Program"));
+        QCOMPARE(f.messenger.texts(), QStringList{"No Connection Available!"});
+        QCOMPARE(f.messenger.messages[0].title, QStringLiteral("Program"));
         QCOMPARE(test::Form1Access::sequenceEmulation(f.w).highlighted(), -1);
 
         // A click on the main window does nothing while the dialog is open.
@@ -201,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(editingEnabled(f.w));
         QVERIFY(!test::Form1Access::sequenceEmulation(f.w).isLoaded());
         QTRY_VERIFY(test::Form1Access::dialogTestSequence(f.w).isNull()); // deleted on close
-        QVERIFY(f.messages.messages.isEmpty());
+        QVERIFY(f.messenger.messages.isEmpty());
 
         QVERIFY(f.open()); // and it opens again
         QVERIFY(editingDisabled(f.w));

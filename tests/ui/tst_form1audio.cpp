@@ -10,6 +10,7 @@
 #include "support/Privileges.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/WindowRig.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -24,27 +25,9 @@
 using namespace seq;
 using Message = test::RecordingMessenger::Message;
 
-namespace seq::test {
-char *toString(const RecordingMessenger::Message &m)
-{
-    return QTest::toString(QStringLiteral("%1: %2").arg(m.title, m.text));
-}
-} // namespace seq::test
-
 namespace {
 
-struct Window {
-    Declaration d;
-    Form1 w{d};
-    test::RecordingMessenger messenger;
-    test::FakeFileDialog dialog;
-
-    Window()
-    {
-        w.setMessenger(&messenger);
-        w.setFileDialog(&dialog);
-    }
-    QAction *action(const char *name) { return w.findChild<QAction *>(QLatin1String(name)); }
+struct Window : test::WindowRig {
     AudioTrackController &audio() { return test::Form1Access::audio(w); }
     QUndoStack &stack() { return test::Form1Access::history(w).stack(); }
     // Runs a decode to its end; returns whether the sound went on the track.

@@ -5,6 +5,7 @@
 #include "support/BoardFixture.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/WindowRig.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -19,25 +20,9 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-struct Window {
-    std::unique_ptr<Declaration> d = std::make_unique<Declaration>();
-    std::unique_ptr<Form1> w = std::make_unique<Form1>(*d);
-    RecordingMessenger messenger;
-
-    Window()
-    {
-        w->setMessenger(&messenger);
-        w->setEndProgram([] {});
-    }
-    ~Window() { w.reset(); }
-
-    Form1Controls &ui() { return test::Form1Access::controls(*w); }
-    MsComm &port() { return test::Form1Access::port(*w); }
-    void pick(int n)
-    {
-        ui().ComboPort->setCurrentIndex(n - 1);
-        Q_EMIT ui().ComboPort->activated(n - 1);
-    }
+struct Window : test::WindowRig {
+    Form1Controls &ui() { return test::Form1Access::controls(w); }
+    MsComm &port() { return test::Form1Access::port(w); }
 };
 
 } // namespace
@@ -70,7 +55,7 @@ private Q_SLOTS:
         test::BoardFixture board;
         QVERIFY(board.start());
         Window win;
-        win.pick(board.commPort());
+        win.pickPort(board.commPort());
         QVERIFY(win.port().PortOpen());
         QVERIFY(win.ui().Disconnect->isEnabled());
         if (pcControl) {
@@ -90,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(win.ui().ComboPort->isEnabled());
         QCOMPARE(win.ui().ComboPort->currentIndex(), -1);
         QVERIFY(!win.ui().Disconnect->isEnabled());
-        QCOMPARE(win.w->statusBar()->currentMessage(),
+        QCOMPARE(win.w.statusBar()->currentMessage(),
                  QString("Comm%1 closed").arg(board.commPort()));
         QVERIFY(win.messenger.messages.isEmpty());
         // The port is free: another program opens it, then lets it go.
@@ -98,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(board.port().setPortOpen(false));
 
         // The selector picks again and the board answers as before.
-        win.pick(board.commPort());
+        win.pickPort(board.commPort());
         QVERIFY(win.port().PortOpen());
         QVERIFY(!win.ui().ComboPort->isEnabled());
         win.ui().CWButtonMainOnOff->click();

@@ -5,6 +5,7 @@
 #include "files/FileFormat.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/WindowRig.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -66,21 +67,15 @@ int stepsIn(const QString &path)
     return read.ok() ? read.data->stepCount[0] : -1;
 }
 
-struct Window {
+// Where the window keeps its recent files and folders; made before the
+// window and gone after it.
+struct Locations {
     QTemporaryDir dir;
     QSettings settings{dir.filePath("settings.ini"), QSettings::IniFormat};
-    Declaration d;
-    Form1 w{d};
-    RecordingMessenger messenger;
-    FakeFileDialog dialog;
+};
 
-    Window()
-    {
-        w.setMessenger(&messenger);
-        w.setFileDialog(&dialog);
-        w.setEndProgram([] {});
-        w.rememberFileLocations(&settings);
-    }
+struct Window : Locations, test::WindowRig {
+    Window() { w.rememberFileLocations(&settings); }
     QString path(const QString &name) const { return dir.filePath(name); }
     int rows() const { return Form1Access::stepList(w).rowCount(); }
     void add() { ui(w).CommandAdd->click(); }

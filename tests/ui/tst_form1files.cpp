@@ -3,6 +3,7 @@
 #include "files/FileFormat.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/WindowRig.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -17,28 +18,10 @@
 using namespace seq;
 using Message = test::RecordingMessenger::Message;
 
-namespace seq::test {
-char *toString(const RecordingMessenger::Message &m)
-{
-    return QTest::toString(QStringLiteral("%1: %2").arg(m.title, m.text));
-}
-} // namespace seq::test
-
 namespace {
 
 // The main window with recording seams installed.
-struct Window {
-    Declaration d;
-    Form1 w{d};
-    test::RecordingMessenger messenger;
-    test::FakeFileDialog dialog;
-
-    Window()
-    {
-        w.setMessenger(&messenger);
-        w.setFileDialog(&dialog);
-    }
-};
+using Window = test::WindowRig;
 
 QByteArray readAll(const QString &path)
 {

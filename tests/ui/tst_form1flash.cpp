@@ -9,6 +9,7 @@
 #include "support/FlashRig.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/WindowRig.h"
 #include "ui/DialogTestSequence.h"
 #include "ui/Form1.h"
 
@@ -28,25 +29,28 @@ using namespace seq::test;
 
 namespace {
 
-// The main window on a virtual board of its own, the board's entry picked.
-struct Window {
-    explicit Window(const sim::BoardOptions &options = {})
+// The virtual board goes first: its runtime folder is where the board registers.
+struct OwnBoard {
+    explicit OwnBoard(const sim::BoardOptions &options)
         : fixture(options)
     {
-        w->setMessenger(&messenger);
-        w->setFileDialog(&dialog);
-        w->setEndProgram([this] { ++ended; });
     }
-    ~Window() { w.reset(); }
+    BoardFixture fixture;
+};
+
+// The main window on a virtual board of its own, the board's entry picked.
+struct Window : OwnBoard, test::WindowRig {
+    explicit Window(const sim::BoardOptions &options = {})
+        : OwnBoard(options)
+    {
+    }
 
     bool start()
     {
         if (!fixture.start() || fixture.commPort() == 0)
             return false;
-        const int index = fixture.commPort() - 1;
-        test::ui(*w).ComboPort->setCurrentIndex(index);
-        Q_EMIT test::ui(*w).ComboPort->activated(index);
-        return test::Form1Access::port(*w).PortOpen();
+        pickPort(fixture.commPort());
+        return test::Form1Access::port(w).PortOpen();
     }
 
     sim::BoardSimulator &board() { return fixture.board(); }
@@ -54,7 +58,7 @@ struct Window {
     // Runs `probe` once, from the event loop, when the board has received `byte`.
     void whenBoardReceives(char byte, std::function<void()> probe)
     {
-        QObject::connect(&board(), &sim::BoardSimulator::bytesReceived, w.get(),
+        QObject::connect(&board(), &sim::BoardSimulator::bytesReceived, &w,
                          [this, byte, probe = std::move(probe)](const QByteArray &bytes) {
                              if (!probed && bytes.contains(byte)) {
                                  probed = true;
@@ -65,18 +69,12 @@ struct Window {
 
     QList<QObject *> restingControls() const
     {
-        return {test::ui(*w).CommandFlash,      test::ui(*w).CommandRead,
-                test::ui(*w).CommandErase,      test::ui(*w).CWButtonEmuPC,
-                test::ui(*w).CWButtonMainOnOff, test::ui(*w).SequenceEmulator,
-                test::ui(*w).Resetting,         test::ui(*w).ComboPort};
+        return {test::ui(w).CommandFlash,      test::ui(w).CommandRead,
+                test::ui(w).CommandErase,      test::ui(w).CWButtonEmuPC,
+                test::ui(w).CWButtonMainOnOff, test::ui(w).SequenceEmulator,
+                test::ui(w).Resetting,         test::ui(w).ComboPort};
     }
 
-    BoardFixture fixture; // first: its runtime folder is where the board registers
-    std::unique_ptr<Declaration> d = std::make_unique<Declaration>();
-    std::unique_ptr<Form1> w = std::make_unique<Form1>(*d);
-    RecordingMessenger messenger;
-    FakeFileDialog dialog;
-    int ended = 0;
     bool probed = false;
 };
 
@@ -107,8 +105,8 @@ private Q_SLOTS:
     {
         Window win;
         QVERIFY(win.start());
-        Form1 &w = *win.w;
-        fillStore(*win.d, test::stepList(w), {12, 0, 30});
+        Form1 &w = win.w;
+        fillStore(win.d, test::stepList(w), {12, 0, 30});
         const QStringList rows = test::stepList(w).rows();
         bool barMoved = false;
         QObject::connect(&win.board(), &sim::BoardSimulator::bytesReceived,
@@ -126,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(test::ui(w).ProgressBarFlash->maximum(), 42 * 14 - 1);
         QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
         QVERIFY(!test::ui(w).abortButton->isEnabled());
-        QVERIFY(!win.d->store.SequencesChanged);
+        QVERIFY(!win.d.store.SequencesChanged);
         QCOMPARE(test::ui(w).LabelByte->text(), QString("588 bytes"));
 
         test::ui(w).CommandMoreSeq->click();
@@ -137,12 +135,12 @@ private Q_SLOTS:
 
         QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Read!"});
         QCOMPARE(test::stepList(w).rows(), rows);
-        QCOMPARE(win.d->store.CurrentSequence, 0);
-        QCOMPARE(win.d->store.StepCount[2], 30);
+        QCOMPARE(win.d.store.CurrentSequence, 0);
+        QCOMPARE(win.d.store.StepCount[2], 30);
         QCOMPARE(test::ui(w).LabelSeq->text(), QString("Sequence N° 0"));
         QCOMPARE(test::ui(w).LabelStep->text(), QString("Step N° ..."));
         QCOMPARE(test::ui(w).LabelByte->text(), QString("588 bytes"));
-        QVERIFY(win.d->store.SequencesChanged);
+        QVERIFY(win.d.store.SequencesChanged);
         QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
         QVERIFY(!test::ui(w).abortButton->isEnabled());
     }
@@ -154,10 +152,10 @@ private Q_SLOTS:
     {
         Window win;
         QVERIFY(win.start());
-        Form1 &w = *win.w;
-        fillStore(*win.d, test::stepList(w), {3, 0, 2});
-        win.d->store.Sequences[2].StepTime[0] = 510;
-        win.d->store.Sequences[2].StepTime[1] = 490;
+        Form1 &w = win.w;
+        fillStore(win.d, test::stepList(w), {3, 0, 2});
+        win.d.store.Sequences[2].StepTime[0] = 510;
+        win.d.store.Sequences[2].StepTime[1] = 490;
         bool received = false;
         QObject::connect(&win.board(), &sim::BoardSimulator::bytesReceived, &w,
                          [&] { received = true; });
@@ -190,8 +188,8 @@ private Q_SLOTS:
         QCOMPARE(win.board().flash().step(2, 1)->units, 24);
 
         // On the grid, nothing is asked.
-        win.d->store.Sequences[2].StepTime[0] = 520;
-        win.d->store.Sequences[2].StepTime[1] = 480;
+        win.d.store.Sequences[2].StepTime[0] = 520;
+        win.d.store.Sequences[2].StepTime[1] = 480;
         win.messenger.clear();
         test::ui(w).CommandFlash->click();
         QCOMPARE(win.messenger.questions.size(), 2);
@@ -205,8 +203,8 @@ private Q_SLOTS:
     {
         Window win;
         QVERIFY(win.start());
-        Form1 &w = *win.w;
-        fillStore(*win.d, test::stepList(w), {12, 0, 30});
+        Form1 &w = win.w;
+        fillStore(win.d, test::stepList(w), {12, 0, 30});
         test::ui(w).CommandFlash->click();
         QTRY_COMPARE_WITH_TIMEOUT(win.board().flash().bytesUsed(), 42 * 14, 20000);
         const QStringList programmed = test::stepList(w).rows();
@@ -219,19 +217,19 @@ private Q_SLOTS:
         QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Read!"});
         QCOMPARE(test::stepList(w).rows(), programmed);
         QCOMPARE(test::ui(w).EditUndo->text(), QStringLiteral("Undo Read Seq."));
-        QVERIFY(win.d->store.SequencesChanged); // as a read has always left it
+        QVERIFY(win.d.store.SequencesChanged); // as a read has always left it
 
         test::ui(w).EditUndo->trigger();
         QCOMPARE(test::stepList(w).rows(), edited);
-        QVERIFY(win.d->store.SequencesChanged);
+        QVERIFY(win.d.store.SequencesChanged);
         test::ui(w).EditRedo->trigger();
         QCOMPARE(test::stepList(w).rows(), programmed);
-        QVERIFY(!win.d->store.SequencesChanged);
+        QVERIFY(!win.d.store.SequencesChanged);
         // Back past the read to the work as programmed, before the removal.
         test::ui(w).EditUndo->trigger();
         test::ui(w).EditUndo->trigger();
         QCOMPARE(test::stepList(w).rows(), programmed);
-        QVERIFY(!win.d->store.SequencesChanged);
+        QVERIFY(!win.d.store.SequencesChanged);
     }
 
     void verifyAfterProgramming_data()
@@ -269,8 +267,8 @@ private Q_SLOTS:
             options.fault = {sim::Fault::ResetMidTransfer, kHeaderBytes + resetAfter};
         Window win(options);
         QVERIFY(win.start());
-        Form1 &w = *win.w;
-        fillStore(*win.d, test::stepList(w), {20});
+        Form1 &w = win.w;
+        fillStore(win.d, test::stepList(w), {20});
         QAction *toggle = test::ui(w).VerifyAfterProgramming;
         QVERIFY(toggle->isCheckable() && !toggle->isChecked());
         if (verify)
@@ -284,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(test::ui(w).ProgressBarFlash->isHidden());
         QVERIFY(!test::ui(w).abortButton->isEnabled());
         QVERIFY(test::ui(w).CommandFlash->isEnabled());
-        QCOMPARE(bool(win.d->store.SequencesChanged), verify && resetAfter != 0);
+        QCOMPARE(bool(win.d.store.SequencesChanged), verify && resetAfter != 0);
         // The wire: the exchange, then CmdRead when verifying.
         const int exchange = 4 + kHeaderBytes + 20 * kBytesPerStep;
         QTRY_COMPARE(win.board().receivedBytes().size(), exchange + (verify ? 1 : 0));
@@ -322,10 +320,10 @@ private Q_SLOTS:
     {
         Window win;
         QVERIFY(win.start());
-        Form1 &w = *win.w;
-        fillStore(*win.d, test::stepList(w), {12, 0, 30});
+        Form1 &w = win.w;
+        fillStore(win.d, test::stepList(w), {12, 0, 30});
         test::ui(w).CommandFlash->click();
-        QVERIFY(!win.d->store.SequencesChanged);
+        QVERIFY(!win.d.store.SequencesChanged);
         // No acknowledge follows the last bytes of the image.
         QTRY_COMPARE_WITH_TIMEOUT(win.board().flash().bytesUsed(), 42 * 14, 20000);
         const QStringList rows = test::stepList(w).rows();
@@ -336,8 +334,8 @@ private Q_SLOTS:
 
         QCOMPARE(win.messenger.texts(), QStringList{"Nothing to Read!"});
         QCOMPARE(test::stepList(w).rows(), rows);
-        QCOMPARE(win.d->store.StepCount[2], 30);
-        QVERIFY(win.d->store.SequencesChanged);
+        QCOMPARE(win.d.store.StepCount[2], 30);
+        QVERIFY(win.d.store.SequencesChanged);
         test::ui(w).SequenceEmulator->trigger();
         QCOMPARE(win.messenger.texts(),
                  (QStringList{"Nothing to Read!",
@@ -352,11 +350,11 @@ private Q_SLOTS:
     {
         Window win;
         QVERIFY(win.start());
-        test::ui(*win.w).CWButtonMainOnOff->click();
+        test::ui(win.w).CWButtonMainOnOff->click();
         QTRY_VERIFY(win.board().pcControl());
-        test::ui(*win.w).CommandErase->click();
+        test::ui(win.w).CommandErase->click();
         QCOMPARE(win.messenger.texts(), QStringList{"Data Flash Erased"});
-        QVERIFY(!test::ui(*win.w).CWButtonMainOnOff->value());
+        QVERIFY(!test::ui(win.w).CWButtonMainOnOff->value());
         QVERIFY(!win.board().pcControl());
         // On, the toggle's own CommandStop, the erase's CommandStop, CmdErase.
         QCOMPARE(win.board().receivedBytes(), QByteArray::fromHex("01000007"));
@@ -367,8 +365,8 @@ private Q_SLOTS:
     {
         Window win;
         QVERIFY(win.start());
-        Form1 &w = *win.w;
-        fillStore(*win.d, test::stepList(w), {4});
+        Form1 &w = win.w;
+        fillStore(win.d, test::stepList(w), {4});
         test::ui(w).CWButtonEmuPC->click();
         QVERIFY(test::ui(w).CWButtonEmuPC->value());
         QVERIFY(test::Form1Access::timer(w).enabled());
@@ -404,8 +402,8 @@ private Q_SLOTS:
             options.fault = {sim::Fault::NoAcknowledge, 0};
         Window win(options);
         QVERIFY(win.start());
-        Form1 &w = *win.w;
-        fillStore(*win.d, test::stepList(w), {3});
+        Form1 &w = win.w;
+        fillStore(win.d, test::stepList(w), {3});
         QPushButton *button = op == Op::Program ? test::ui(w).CommandFlash
                               : op == Op::Read  ? test::ui(w).CommandRead
                                                 : test::ui(w).CommandErase;
@@ -473,10 +471,10 @@ private Q_SLOTS:
         options.flash = flashWith({20});
         Window win(options);
         QVERIFY(win.start());
-        Form1 &w = *win.w;
+        Form1 &w = win.w;
         w.show();
-        fillStore(*win.d, test::stepList(w), {30});
-        const UserState before(*win.d, test::stepList(w));
+        fillStore(win.d, test::stepList(w), {30});
+        const UserState before(win.d, test::stepList(w));
         qsizetype messagesBefore = -1;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -502,17 +500,17 @@ private Q_SLOTS:
         QCOMPARE(win.messenger.messages.size(), messagesBefore);
         QCOMPARE(win.ended, quit ? 1 : 0);
         QVERIFY(!test::Form1Access::flashOperations(w).isBusy());
-        QVERIFY(!win.d->flags.AbortRequested);
-        QVERIFY(!win.d->flags.FlashProgramming && !win.d->flags.FlashReading &&
-                !win.d->flags.FlashErasing);
+        QVERIFY(!win.d.flags.AbortRequested);
+        QVERIFY(!win.d.flags.FlashProgramming && !win.d.flags.FlashReading &&
+                !win.d.flags.FlashErasing);
         if (op == Op::Read)
-            QVERIFY(UserState(*win.d, test::stepList(w)) == before);
+            QVERIFY(UserState(win.d, test::stepList(w)) == before);
         // PC control was switched off on the way out.
         QTRY_VERIFY(win.board().receivedBytes().startsWith('\0'));
         // Nothing starts any more, and the window goes without trouble.
         test::ui(w).CommandErase->click();
         QCOMPARE(win.messenger.messages.size(), messagesBefore);
-        win.w.reset();
+        win.destroyWindow();
     }
 
     void quitNotAgreedChangesNothing_data()
@@ -537,7 +535,7 @@ private Q_SLOTS:
         options.answerDelayMs = duringErase ? 200 : 0;
         Window win(options);
         QVERIFY(win.start());
-        Form1 &w = *win.w;
+        Form1 &w = win.w;
         test::ui(w).CommandAdd->click(); // unsaved work
         QTemporaryDir dir;
         win.messenger.answer = answer == KeepOn::Cancel ? Answer::Cancel : Answer::Save;

@@ -4,8 +4,10 @@
 
 #include "support/BoardFixture.h"
 #include "support/RecordingSeams.h"
+#include "support/TempRuntimeDir.h"
 #include "support/ui/Form1Access.h"
 #include "support/ui/ToggleGestures.h"
+#include "support/ui/WindowRig.h"
 #include "ui/Form1.h"
 
 #include "link/PortMap.h"
@@ -29,26 +31,7 @@ namespace {
 constexpr int kWaitMs = 20000;
 
 // The main window with recorded messages and a recorded end of the program.
-struct Window {
-    std::unique_ptr<Declaration> d = std::make_unique<Declaration>();
-    std::unique_ptr<Form1> w = std::make_unique<Form1>(*d);
-    RecordingMessenger messenger;
-    int ended = 0;
-
-    Window()
-    {
-        w->setMessenger(&messenger);
-        w->setEndProgram([this] { ++ended; });
-    }
-    ~Window() { w.reset(); }
-
-    // The user picks entry n ("Comm<n>") of the port selector.
-    void pick(int n)
-    {
-        test::ui(*w).ComboPort->setCurrentIndex(n - 1);
-        Q_EMIT test::ui(*w).ComboPort->activated(n - 1);
-    }
-};
+using Window = test::WindowRig;
 
 } // namespace
 
@@ -56,15 +39,14 @@ class TestForm1Link : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir runtime;
+    test::TempRuntimeDir runtime;
     QString ports;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(runtime.isValid());
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-        ports = runtime.filePath("servo-sequencer/ports");
+        ports = QDir(runtime.path()).filePath("servo-sequencer/ports");
     }
 
     void init() { QDir(ports).removeRecursively(); }
@@ -72,11 +54,11 @@ private Q_SLOTS:
     void toggleOnWithoutPortIsRefused()
     {
         Window win;
-        test::ui(*win.w).CWButtonMainOnOff->click();
+        test::ui(win.w).CWButtonMainOnOff->click();
         QCOMPARE(win.messenger.messages.size(), 1);
         QCOMPARE(win.messenger.messages[0].title, QString("Program"));
         QCOMPARE(win.messenger.messages[0].text, QString("No Connection Available!"));
-        QVERIFY(!test::ui(*win.w).CWButtonMainOnOff->value());
+        QVERIFY(!test::ui(win.w).CWButtonMainOnOff->value());
     }
 
     void refusalIsShownOnceHoweverTheToggleIsSwitched_data()
@@ -96,10 +78,10 @@ private Q_SLOTS:
         QFETCH(bool, emulator);
         QFETCH(QString, way);
         Window win;
-        win.w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        win.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
         CWButton *toggle =
-            emulator ? test::ui(*win.w).CWButtonEmuPC : test::ui(*win.w).CWButtonMainOnOff;
+            emulator ? test::ui(win.w).CWButtonEmuPC : test::ui(win.w).CWButtonMainOnOff;
         QVERIFY(test::switchToggle(toggle, way));
         QCOMPARE(win.messenger.messages,
                  (QList<RecordingMessenger::Message>{{"Program", "No Connection Available!"}}));
@@ -109,28 +91,25 @@ private Q_SLOTS:
     void resetWithoutPortSwitchesBothTogglesOff()
     {
         Window win;
-        test::ui(*win.w).CWButtonMainOnOff->setValueSilently(true);
-        test::ui(*win.w).CWButtonEmuPC->setValueSilently(true);
-        test::ui(*win.w).Resetting->trigger();
-        QVERIFY(!test::ui(*win.w).CWButtonMainOnOff->value());
-        QVERIFY(!test::ui(*win.w).CWButtonEmuPC->value());
+        test::ui(win.w).CWButtonMainOnOff->setValueSilently(true);
+        test::ui(win.w).CWButtonEmuPC->setValueSilently(true);
+        test::ui(win.w).Resetting->trigger();
+        QVERIFY(!test::ui(win.w).CWButtonMainOnOff->value());
+        QVERIFY(!test::ui(win.w).CWButtonEmuPC->value());
         QVERIFY(win.messenger.messages.isEmpty());
     }
 
     void quitAndCloseWithoutPort()
     {
         Window win;
-        test::ui(*win.w).Quit->trigger();
+        test::ui(win.w).Quit->trigger();
         QCOMPARE(win.ended, 1);
         QVERIFY(win.messenger.messages.isEmpty());
-        win.w->close();
+        win.w.close();
         QVERIFY(win.messenger.messages.isEmpty());
     }
 
-    void quitShortcut()
-    {
-        QCOMPARE(test::ui(*Window().w).Quit->shortcut(), QKeySequence("Ctrl+Q"));
-    }
+    void quitShortcut() { QCOMPARE(test::ui(Window().w).Quit->shortcut(), QKeySequence("Ctrl+Q")); }
 
     void failedPickLeavesTheSelectorEnabled()
     {
@@ -143,22 +122,22 @@ private Q_SLOTS:
         notAPort.close();
         QVERIFY(QFile::link(notAPort.fileName(), gone));
         Window win;
-        win.pick(1);
+        win.pickPort(1);
         QCOMPARE(win.messenger.messages.size(), 1);
         QCOMPARE(win.messenger.messages[0].title, QString("Program"));
         QVERIFY(win.messenger.messages[0].text.contains("Comm1"));
         QVERIFY(win.messenger.messages[0].text.contains(gone));
-        QVERIFY(test::ui(*win.w).ComboPort->isEnabled());
-        QCOMPARE(test::ui(*win.w).ComboPort->currentIndex(), -1);
-        QVERIFY(!test::Form1Access::port(*win.w).PortOpen());
+        QVERIFY(test::ui(win.w).ComboPort->isEnabled());
+        QCOMPARE(test::ui(win.w).ComboPort->currentIndex(), -1);
+        QVERIFY(!test::Form1Access::port(win.w).PortOpen());
 
         // Nothing to open at all: the message says so.
         const int beyond = int(portDevices().size()) + 1;
         if (beyond <= kCommEntries) {
-            win.pick(beyond);
+            win.pickPort(beyond);
             QCOMPARE(win.messenger.messages.last().text,
                      QString("Cannot open Comm%1: no device.").arg(beyond));
-            QVERIFY(test::ui(*win.w).ComboPort->isEnabled());
+            QVERIFY(test::ui(win.w).ComboPort->isEnabled());
         }
     }
 
@@ -167,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(ports));
         QVERIFY(QFile::link("/dev/null", ports + "/board-one"));
         Window win;
-        QComboBox *combo = test::ui(*win.w).ComboPort;
+        QComboBox *combo = test::ui(win.w).ComboPort;
         QCOMPARE(combo->itemData(0, Qt::ToolTipRole).toString(), ports + "/board-one");
         for (int n = 2; n <= kCommEntries; ++n)
             QCOMPARE(combo->itemData(n - 1, Qt::ToolTipRole).toString(), portEntryTooltip(n));
@@ -181,7 +160,7 @@ private Q_SLOTS:
     void advancedMenuShowsAndHidesThePanels()
     {
         Window win;
-        Form1 &w = *win.w;
+        Form1 &w = win.w;
         test::ui(w).FreshProg->trigger();
         QVERIFY(test::ui(w).FreshProg->isChecked());
         QVERIFY(!test::ui(w).FrameFlash->isHidden());
@@ -201,7 +180,7 @@ private Q_SLOTS:
     void debugPanelWithoutPortDoesNothing()
     {
         Window win;
-        Form1 &w = *win.w;
+        Form1 &w = win.w;
         test::ui(w).Serial->trigger();
         test::ui(w).Echo->setText("Overflow!");
         test::ui(w).CommandInBuff->click();
@@ -217,13 +196,13 @@ private Q_SLOTS:
         test::BoardFixture board;
         QVERIFY(board.start());
         Window win;
-        win.pick(board.commPort());
+        win.pickPort(board.commPort());
         QVERIFY(win.messenger.messages.isEmpty());
-        QVERIFY(test::Form1Access::port(*win.w).PortOpen());
-        QVERIFY(!test::ui(*win.w).ComboPort->isEnabled());
-        QCOMPARE(test::Form1Access::port(*win.w).RThreshold(), 1);
-        QCOMPARE(test::Form1Access::port(*win.w).InputLen(), 1);
-        QCOMPARE(test::ui(*win.w).ComboPort->toolTip(), board.board().linkPath());
+        QVERIFY(test::Form1Access::port(win.w).PortOpen());
+        QVERIFY(!test::ui(win.w).ComboPort->isEnabled());
+        QCOMPARE(test::Form1Access::port(win.w).RThreshold(), 1);
+        QCOMPARE(test::Form1Access::port(win.w).InputLen(), 1);
+        QCOMPARE(test::ui(win.w).ComboPort->toolTip(), board.board().linkPath());
     }
 
     // A board another program holds open is told as such, and the selector
@@ -235,14 +214,14 @@ private Q_SLOTS:
         QSerialPort holder(QFileInfo(board.board().linkPath()).canonicalFilePath());
         QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
         Window win;
-        win.pick(board.commPort());
+        win.pickPort(board.commPort());
         QCOMPARE(
             win.messenger.messages,
             (QList<RecordingMessenger::Message>{
                 {"Program",
                  QStringLiteral("Comm%1 is in use by another program").arg(board.commPort())}}));
-        QVERIFY(!test::Form1Access::port(*win.w).PortOpen());
-        QVERIFY(test::ui(*win.w).ComboPort->isEnabled());
+        QVERIFY(!test::Form1Access::port(win.w).PortOpen());
+        QVERIFY(test::ui(win.w).ComboPort->isEnabled());
     }
 
     void toggleSendsOnAndOff()
@@ -250,10 +229,10 @@ private Q_SLOTS:
         test::BoardFixture board;
         QVERIFY(board.start());
         Window win;
-        win.pick(board.commPort());
-        test::ui(*win.w).CWButtonMainOnOff->click();
+        win.pickPort(board.commPort());
+        test::ui(win.w).CWButtonMainOnOff->click();
         QTRY_VERIFY_WITH_TIMEOUT(board.board().pcControl(), kWaitMs);
-        test::ui(*win.w).CWButtonMainOnOff->click();
+        test::ui(win.w).CWButtonMainOnOff->click();
         QVERIFY(board.waitForReceived(2));
         QCOMPARE(board.board().receivedBytes(), QByteArray("\x01\x00", 2));
         QVERIFY(!board.board().pcControl());
@@ -272,10 +251,10 @@ private Q_SLOTS:
         test::BoardFixture board;
         QVERIFY(board.start());
         Window win;
-        win.w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
-        win.pick(board.commPort());
-        CWButton *toggle = test::ui(*win.w).CWButtonMainOnOff;
+        win.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        win.pickPort(board.commPort());
+        CWButton *toggle = test::ui(win.w).CWButtonMainOnOff;
         QVERIFY(test::switchToggle(toggle, way));
         QVERIFY(toggle->value());
         QTRY_VERIFY_WITH_TIMEOUT(board.board().pcControl(), kWaitMs);
@@ -292,12 +271,12 @@ private Q_SLOTS:
         test::BoardFixture board;
         QVERIFY(board.start());
         Window win;
-        win.pick(board.commPort());
-        test::ui(*win.w).CWButtonMainOnOff->click();
-        test::ui(*win.w).CWButtonEmuPC->setValueSilently(true);
-        test::ui(*win.w).Resetting->trigger();
-        QVERIFY(!test::ui(*win.w).CWButtonMainOnOff->value());
-        QVERIFY(!test::ui(*win.w).CWButtonEmuPC->value());
+        win.pickPort(board.commPort());
+        test::ui(win.w).CWButtonMainOnOff->click();
+        test::ui(win.w).CWButtonEmuPC->setValueSilently(true);
+        test::ui(win.w).Resetting->trigger();
+        QVERIFY(!test::ui(win.w).CWButtonMainOnOff->value());
+        QVERIFY(!test::ui(win.w).CWButtonEmuPC->value());
         // Switching the toggle off is a value change of its own: PC control off.
         QVERIFY(board.waitForReceived(3));
         QCOMPARE(board.board().receivedBytes(), QByteArray("\x01\x11\x00", 3));
@@ -309,8 +288,8 @@ private Q_SLOTS:
         test::BoardFixture board;
         QVERIFY(board.start());
         auto win = std::make_unique<Window>();
-        win->pick(board.commPort());
-        test::ui(*win->w).Quit->trigger();
+        win->pickPort(board.commPort());
+        test::ui(win->w).Quit->trigger();
         QCOMPARE(win->ended, 1);
         QVERIFY(board.waitForReceived(1));
         win.reset(); // no close handling after "Quit"
@@ -323,8 +302,8 @@ private Q_SLOTS:
         test::BoardFixture board;
         QVERIFY(board.start());
         auto win = std::make_unique<Window>();
-        win->pick(board.commPort());
-        win->w->close();
+        win->pickPort(board.commPort());
+        win->w.close();
         QVERIFY(board.waitForReceived(1));
         win.reset();
         QVERIFY(board.waitForReceived(2));
@@ -336,10 +315,10 @@ private Q_SLOTS:
         test::BoardFixture board;
         QVERIFY(board.start());
         Window win;
-        win.pick(board.commPort());
-        win.d->flags.FlashErasing = true;
-        test::ui(*win.w).Quit->trigger();
-        QVERIFY(win.d->flags.AbortRequested);
+        win.pickPort(board.commPort());
+        win.d.flags.FlashErasing = true;
+        test::ui(win.w).Quit->trigger();
+        QVERIFY(win.d.flags.AbortRequested);
     }
 
     void debugPanelShowsAndDiscards()
@@ -347,8 +326,8 @@ private Q_SLOTS:
         test::BoardFixture board;
         QVERIFY(board.start());
         Window win;
-        Form1 &w = *win.w;
-        win.pick(board.commPort());
+        Form1 &w = win.w;
+        win.pickPort(board.commPort());
         test::ui(w).Serial->trigger();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -374,21 +353,21 @@ private Q_SLOTS:
         test::BoardFixture board;
         QVERIFY(board.start());
         Window win;
-        win.pick(board.commPort());
+        win.pickPort(board.commPort());
         board.board().vanish();
         QTRY_COMPARE_WITH_TIMEOUT(win.messenger.messages.size(), 1, kWaitMs);
         QCOMPARE(win.messenger.messages[0].title, QString("Program"));
         QVERIFY(win.messenger.messages[0].text.startsWith("Connection lost: "));
-        QVERIFY(!test::Form1Access::port(*win.w).PortOpen());
-        QVERIFY(test::ui(*win.w).ComboPort->isEnabled());
-        QCOMPARE(test::ui(*win.w).ComboPort->currentIndex(), -1);
+        QVERIFY(!test::Form1Access::port(win.w).PortOpen());
+        QVERIFY(test::ui(win.w).ComboPort->isEnabled());
+        QCOMPARE(test::ui(win.w).ComboPort->currentIndex(), -1);
         QTest::qWait(100);
         QCOMPARE(win.messenger.messages.size(), 1);
 
         // The toggle now says there is no connection.
-        test::ui(*win.w).CWButtonMainOnOff->click();
+        test::ui(win.w).CWButtonMainOnOff->click();
         QCOMPARE(win.messenger.messages.last().text, QString("No Connection Available!"));
-        QVERIFY(!test::ui(*win.w).CWButtonMainOnOff->value());
+        QVERIFY(!test::ui(win.w).CWButtonMainOnOff->value());
     }
 #endif
 };

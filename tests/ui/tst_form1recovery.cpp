@@ -8,6 +8,7 @@
 #include "history/RecoveryKeeper.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/WindowRig.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -24,18 +25,7 @@ using namespace seq::test;
 namespace {
 
 // The main window with recording seams; "Quit" counts instead of ending.
-struct Window {
-    Declaration d;
-    Form1 w{d};
-    RecordingMessenger messenger;
-    FakeFileDialog dialog;
-
-    Window()
-    {
-        w.setMessenger(&messenger);
-        w.setFileDialog(&dialog);
-        w.setEndProgram([] {});
-    }
+struct Window : test::WindowRig {
     int rows() const { return ui(w).ListSequence->model()->rowCount(); }
     QString title() const { return w.windowTitle(); }
     RecoveryKeeper &keeper() { return *Form1Access::recovery(w); }

@@ -6,6 +6,7 @@
 #include "history/RecoveryKeeper.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/WindowRig.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -29,20 +30,7 @@ const QString kQuitQuestion =
     QStringLiteral("The sequences have unsaved changes. Save them before quitting?");
 
 // The main window with recording seams; "Quit" counts instead of ending.
-struct Window {
-    Declaration d;
-    Form1 w{d};
-    RecordingMessenger messenger;
-    FakeFileDialog dialog;
-    int ended = 0;
-
-    Window()
-    {
-        w.setMessenger(&messenger);
-        w.setFileDialog(&dialog);
-        w.setEndProgram([this] { ++ended; });
-    }
-
+struct Window : test::WindowRig {
     void add() { ui(w).CommandAdd->click(); }
     void undo() { ui(w).EditUndo->trigger(); }
     void redo() { ui(w).EditRedo->trigger(); }

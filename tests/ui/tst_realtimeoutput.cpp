@@ -25,6 +25,7 @@
 #include "link/PositionOutput.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/WindowRig.h"
 #include "support/WireStream.h"
 #include "support/WriteLog.h"
 #include "ui/Form1.h"
@@ -58,12 +59,10 @@ private Q_SLOTS:
         options.paced = true;
         test::BoardFixture board(options);
         QVERIFY(board.start());
-        Declaration d;
-        Form1 w(d);
-        test::RecordingMessenger messages;
-        w.setMessenger(&messages);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        test::WindowRig rig;
+        QVERIFY(rig.show());
+        Form1 &w = rig.w;
+        Declaration &d = rig.d;
         QCOMPARE(d.config.ChannelCount, kChannels);
 
         SequenceRecord &sequence = d.store.Sequences[0];
@@ -76,9 +75,7 @@ private Q_SLOTS:
         d.store.StepCount[0] = kRows;
         test::stepList(w).reloadShownSequence();
 
-        const int entry = board.commPort();
-        test::ui(w).ComboPort->setCurrentIndex(entry - 1);
-        Q_EMIT test::ui(w).ComboPort->activated(entry - 1);
+        rig.pickPort(board.commPort());
         MsComm &port = test::Form1Access::port(w);
         QVERIFY(port.PortOpen());
         board.board().clearHistory();
@@ -160,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(wire.wellFormed);
         QVERIFY(wire.commands.isEmpty());
         QCOMPARE(board.board().unexpectedByteCount(), 0);
-        QVERIFY(messages.messages.isEmpty());
+        QVERIFY(rig.messenger.messages.isEmpty());
     }
 };
 

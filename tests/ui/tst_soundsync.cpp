@@ -33,6 +33,7 @@
 #include "support/MonitorRecorder.h"
 #include "support/RecordingSeams.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/WindowRig.h"
 #include "support/WireStream.h"
 #include "support/WriteLog.h"
 #include "ui/Form1.h"
@@ -153,12 +154,10 @@ private Q_SLOTS:
 
         test::BoardFixture board;
         QVERIFY(board.start());
-        Declaration d;
-        Form1 w(d);
-        test::RecordingMessenger messages;
-        w.setMessenger(&messages);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        test::WindowRig rig;
+        QVERIFY(rig.show());
+        Form1 &w = rig.w;
+        Declaration &d = rig.d;
         SequenceRecord &sequence = d.store.Sequences[0];
         for (int k = 0; k < kShowSteps; ++k) {
             const auto positions = test::taggedStep(k);
@@ -176,9 +175,7 @@ private Q_SLOTS:
         QVERIFY(decoded.wait(60'000));
         QVERIFY(decoded.at(0).at(0).toBool());
 
-        const int entry = board.commPort();
-        test::ui(w).ComboPort->setCurrentIndex(entry - 1);
-        Q_EMIT test::ui(w).ComboPort->activated(entry - 1);
+        rig.pickPort(board.commPort());
         QVERIFY(test::Form1Access::port(w).PortOpen());
 
         test::MonitorRecorder heard;
@@ -199,7 +196,7 @@ private Q_SLOTS:
         QTest::qWait(300); // the last click reaches the recorder
         heard.stop();
         const double pressure = load.share();
-        QVERIFY(messages.messages.isEmpty());
+        QVERIFY(rig.messenger.messages.isEmpty());
 
         // Each step with the click heard nearest to it: when its bytes left,
         // and when the board had them.

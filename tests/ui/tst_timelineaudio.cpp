@@ -11,6 +11,7 @@
 #include "support/ui/ActiveTimeline.h"
 #include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/TimelineSound.h"
 #include "ui/AudioTrackView.h"
 #include "ui/Form1.h"
 #include "ui/TimelineAudio.h"
@@ -37,16 +38,6 @@ using namespace seq::test;
 
 namespace {
 
-// Loads `path` as "Load Audio..." does; true once it is on the track.
-bool loadSound(Form1 &w, FakeFileDialog &files, const QString &path)
-{
-    AudioTrackController &audio = Form1Access::audio(w);
-    QSignalSpy finished(&audio, &AudioTrackController::decodeFinished);
-    files.nextPath = path;
-    w.findChild<QAction *>(QStringLiteral("LoadAudio"))->trigger();
-    return finished.wait(30000) && finished.at(0).at(0).toBool();
-}
-
 // Where the time `ms` is drawn, in the window's coordinates, by the plot and
 // by the track.
 double plotX(TimelineWindow &t, double ms)
@@ -71,10 +62,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        ClickTrack click;
-        click.lengthMs = 3000;
-        song_ = work_.folder.filePath(QStringLiteral("song.wav"));
-        QVERIFY(click.write(song_));
+        song_ = writeClicks(work_.folder, QStringLiteral("song.wav"), 3000);
+        QVERIFY(!song_.isEmpty());
     }
     void init()
     {

@@ -11,6 +11,7 @@
 #include "support/ui/ActiveTimeline.h"
 #include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/TimelineSound.h"
 #include "ui/AudioTrackView.h"
 #include "ui/DetectBeatsDialog.h"
 #include "ui/Form1.h"
@@ -39,15 +40,6 @@ namespace {
 
 const QList<qint64> kClicks{300, 800, 1300, 1750, 2400};
 constexpr qint64 kOffsetMs = 40;
-
-bool loadSound(Form1 &w, FakeFileDialog &files, const QString &path)
-{
-    AudioTrackController &audio = Form1Access::audio(w);
-    QSignalSpy finished(&audio, &AudioTrackController::decodeFinished);
-    files.nextPath = path;
-    w.findChild<QAction *>(QStringLiteral("LoadAudio"))->trigger();
-    return finished.wait(30000) && finished.at(0).at(0).toBool();
-}
 
 // Whether `found` has one time within 10 ms of each of `expected`, and no other.
 bool near(const QList<qint64> &found, const QList<qint64> &expected)
@@ -81,11 +73,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        ClickTrack click;
-        click.lengthMs = 3000;
-        click.onsetsMs = kClicks;
-        song_ = work_.folder.filePath(QStringLiteral("beats.wav"));
-        QVERIFY(click.write(song_));
+        song_ = writeClicks(work_.folder, QStringLiteral("beats.wav"), 3000, kClicks);
+        QVERIFY(!song_.isEmpty());
     }
     void init() { QSettings().clear(); }
     void cleanup() { work_.w.reset(); }

@@ -10,6 +10,7 @@
 #include "support/ui/ActiveTimeline.h"
 #include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/TimelineSound.h"
 #include "ui/Form1.h"
 #include "ui/TimelinePlot.h"
 #include "ui/TimelineWindow.h"
@@ -96,10 +97,8 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         QSettings().clear();
-        ClickTrack click;
-        click.lengthMs = 6000;
-        song_ = work_.folder.filePath(QStringLiteral("song.wav"));
-        QVERIFY(click.write(song_));
+        song_ = writeClicks(work_.folder, QStringLiteral("song.wav"), 6000);
+        QVERIFY(!song_.isEmpty());
     }
     void init() { work_.messages.clear(); }
     void cleanup() { work_.w.reset(); }
@@ -165,11 +164,8 @@ private Q_SLOTS:
                                                "would end on time, 5 ms off at worst (step 0)"));
 
         // A marker at 2517 ms (step 2 ends at 2505 + the drag).
+        QVERIFY(loadSound(w, work_.files, song_));
         AudioTrackController &audio = Form1Access::audio(w);
-        QSignalSpy finished(&audio, &AudioTrackController::decodeFinished);
-        work_.files.nextPath = song_;
-        w.findChild<QAction *>(QStringLiteral("LoadAudio"))->trigger();
-        QVERIFY(finished.wait(30000) && finished.at(0).at(0).toBool());
         audio.addMarker(2517);
         t.plot()->grab();
         const int step2Start = model.stepStartMs(2);

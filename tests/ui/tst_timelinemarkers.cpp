@@ -11,6 +11,7 @@
 #include "support/ui/ActiveTimeline.h"
 #include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/TimelineSound.h"
 #include "ui/AudioTrackView.h"
 #include "ui/Form1.h"
 #include "ui/TimelineAudio.h"
@@ -33,15 +34,6 @@ using namespace seq;
 using namespace seq::test;
 
 namespace {
-
-bool loadSound(Form1 &w, FakeFileDialog &files, const QString &path)
-{
-    AudioTrackController &audio = Form1Access::audio(w);
-    QSignalSpy finished(&audio, &AudioTrackController::decodeFinished);
-    files.nextPath = path;
-    w.findChild<QAction *>(QStringLiteral("LoadAudio"))->trigger();
-    return finished.wait(30000) && finished.at(0).at(0).toBool();
-}
 
 // Types `text` into `box` and presses Enter, as a user sets a value.
 void enterInto(QAbstractSpinBox *box, const QString &text)
@@ -96,10 +88,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        ClickTrack click;
-        click.lengthMs = 6000;
-        song_ = work_.folder.filePath(QStringLiteral("song.wav"));
-        QVERIFY(click.write(song_));
+        song_ = writeClicks(work_.folder, QStringLiteral("song.wav"), 6000);
+        QVERIFY(!song_.isEmpty());
     }
     void init() { QSettings().clear(); }
     void cleanup() { work_.w.reset(); }

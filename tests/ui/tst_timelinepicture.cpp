@@ -2,6 +2,7 @@
 // that a picture which cannot be written whole is reported and leaves the old
 // file as it was.
 
+#include "support/FileSizeLimit.h"
 #include "support/RecordingSeams.h"
 #include "support/SmallTmpfs.h"
 #include "support/StepRows.h"
@@ -136,21 +137,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         SmallTmpfs disk(64 * 1024);
-        if (!disk.isMounted()) {
-            if (insideUnsharedRun())
-                QSKIP(qPrintable(QStringLiteral("no tmpfs in a namespace of its own either: ") +
-                                 disk.whyNot()));
-            const UnsharedRun run = rerunUnshared(
-                QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
-                                            QLatin1String(QTest::currentDataTag())));
-            if (run.outcome == UnsharedRun::Outcome::CouldNotRun ||
-                run.outcome == UnsharedRun::Outcome::Skipped)
-                QSKIP(qPrintable(
-                    QStringLiteral("cannot mount a small tmpfs (%1); under unshare -rm: %2")
-                        .arg(disk.whyNot(), run.output.trimmed())));
-            QVERIFY2(run.outcome == UnsharedRun::Outcome::Passed, qPrintable(run.output));
-            return;
-        }
+        SERVO_RUN_WHERE_MOUNTED(disk);
         const QString target = disk.path(name);
         QVERIFY(writeAll(target, QByteArray(1000, 'o')));
         QVERIFY(disk.fill());
@@ -174,22 +161,8 @@ private Q_SLOTS:
         QFETCH(int, limit);
         const QString target = work_.folder.filePath(name);
         QVERIFY(writeAll(target, QByteArray(1000, 'o')));
-        struct LimitGuard {
-            rlimit before{};
-            void (*handler)(int) = SIG_DFL;
-            bool set = false;
-            ~LimitGuard()
-            {
-                if (set)
-                    setrlimit(RLIMIT_FSIZE, &before);
-                std::signal(SIGXFSZ, handler);
-            }
-        } guard;
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &guard.before), 0);
-        guard.handler = std::signal(SIGXFSZ, SIG_IGN); // a refused write, not the end
-        const rlimit small{rlim_t(limit), guard.before.rlim_max};
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        guard.set = true;
+        const FileSizeLimit small(limit); // a refused write, not the end of the process
+        QVERIFY2(small.isSet(), qPrintable(small.whyNot()));
         exportFailsKeepingTheOldPicture(target);
     }
 

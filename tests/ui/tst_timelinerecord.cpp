@@ -10,6 +10,7 @@
 #include "support/ui/ActiveTimeline.h"
 #include "support/ui/EmulatorBench.h"
 #include "support/ui/Form1Access.h"
+#include "support/ui/TimelineSound.h"
 
 #include <QTest>
 
@@ -91,10 +92,7 @@ QStringList rows(Form1 &w)
 // Loads the sound at `path` onto the track; true once it is there.
 bool loadSound(Form1 &w, const QString &path)
 {
-    AudioTrackController &audio = Form1Access::audio(w);
-    QSignalSpy finished(&audio, &AudioTrackController::decodeFinished);
-    audio.loadAudio(path);
-    return finished.wait(30000) && finished.at(0).at(0).toBool();
+    return soundLoaded(w, [&] { Form1Access::audio(w).loadAudio(path); });
 }
 
 // Whether the board got any of the sequence's steps, sent or shown.
@@ -119,10 +117,8 @@ private Q_SLOTS:
     {
         // The settings of this test's own name, in the test folders.
         QStandardPaths::setTestModeEnabled(true);
-        ClickTrack click;
-        click.lengthMs = 6000; // longer than any play here
-        song_ = folder_.filePath(QStringLiteral("song.wav"));
-        QVERIFY(click.write(song_));
+        song_ = writeClicks(folder_, QStringLiteral("song.wav"), 6000); // longer than any play
+        QVERIFY(!song_.isEmpty());
     }
 
     void init()
