@@ -96,7 +96,8 @@ std::vector<float> bandLevelsDb(const DecodedAudio &audio, SoundBand band, qint6
     // sound or not: time outside it is silence.
     for (qint64 b = 0; b < bins; ++b) {
         const qint64 ms = firstMs + b;
-        samples[std::size_t(b) + 1] = double(audio.frameAt(double(ms + 1)) - audio.frameAt(double(ms)));
+        samples[std::size_t(b) + 1] =
+            double(audio.frameAt(double(ms + 1)) - audio.frameAt(double(ms)));
     }
     for (std::size_t b = 1; b < energy.size(); ++b) {
         energy[b] += energy[b - 1];

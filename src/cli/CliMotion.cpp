@@ -190,10 +190,10 @@ int runMotionFromSound(const QStringList &arguments)
     const Steps after = motion.applied(before);
     const int room = sequenceRoom(data->stepCount, *sequence);
     if (after.size() > room) {
-        console.failure(QStringLiteral("%1: %2 Nothing was written.")
-                            .arg(path, SoundMotion::refusal(int(after.size()),
-                                                            shape.toleranceDegrees, room,
-                                                            motion.tightestFitting(before, room))));
+        console.failure(
+            QStringLiteral("%1: %2 Nothing was written.")
+                .arg(path, SoundMotion::refusal(int(after.size()), shape.toleranceDegrees, room,
+                                                motion.tightestFitting(before, room))));
         return kExitFailed;
     }
     files::TableSteps rows;

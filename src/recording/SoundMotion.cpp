@@ -201,8 +201,8 @@ std::vector<ChannelMove> SoundMotion::moves(double toleranceDegrees, int startPo
             continue;
         qint64 sent = at;
         if (shape_.lead) {
-            const qint64 travelTicks = qint64(std::abs(position - previous)) *
-                                       part_.speed.ticksPerUnit();
+            const qint64 travelTicks =
+                qint64(std::abs(position - previous)) * part_.speed.ticksPerUnit();
             const double leadMs = ServoSpeed::msFor(travelTicks) + bytesMs;
             sent = at - qint64(std::ceil(leadMs / kBoardGridMs - 1e-9));
         }

@@ -90,8 +90,7 @@ inline constexpr float kRangeDb = 30.0f;
 inline constexpr float kHeadroomDb = 6.0f;
 
 // The opening 0..1 of each millisecond for the levels (dBFS) of a part.
-std::vector<float> openingOf(const std::vector<float> &levelsDb, double attackMs,
-                             double releaseMs);
+std::vector<float> openingOf(const std::vector<float> &levelsDb, double attackMs, double releaseMs);
 
 // `steps` with the channel's moves inside fromMs .. toMs, as said above.
 Steps withChannelMoves(const Steps &steps, int channel, qint64 fromMs, qint64 toMs,

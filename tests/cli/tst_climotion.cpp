@@ -74,9 +74,9 @@ private Q_SLOTS:
     void theTimelinesStepsAreWritten()
     {
         const QString out = dir_.filePath(QStringLiteral("out.dat"));
-        const CliRun run = runCli({"motion-from-sound", "--audio", sound_, "--channel", "3",
-                                   "--closed", "0", "--open", "30", "--sequence", "1",
-                                   "--tolerance", "1.5", in_, "-o", out});
+        const CliRun run =
+            runCli({"motion-from-sound", "--audio", sound_, "--channel", "3", "--closed", "0",
+                    "--open", "30", "--sequence", "1", "--tolerance", "1.5", in_, "-o", out});
         QVERIFY2(run.exitCode == 0, run.shown().constData());
         const files::ReadResult<files::BufferData> written = files::readBufferFile(fileBytes(out));
         QVERIFY(written.ok());
@@ -102,9 +102,9 @@ private Q_SLOTS:
         QVERIFY(run.err.contains(QStringLiteral("written to %1").arg(out)));
 
         // Without -o the same file goes to standard output.
-        const CliRun plain = runCli({"motion-from-sound", "--audio", sound_, "--channel", "3",
-                                     "--closed", "0", "--open", "30", "--sequence", "1",
-                                     "--tolerance", "1.5", in_});
+        const CliRun plain =
+            runCli({"motion-from-sound", "--audio", sound_, "--channel", "3", "--closed", "0",
+                    "--open", "30", "--sequence", "1", "--tolerance", "1.5", in_});
         QVERIFY2(plain.exitCode == 0, plain.shown().constData());
         QCOMPARE(plain.out, QString::fromUtf8(fileBytes(out)));
     }
@@ -115,15 +115,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("told");
         const QStringList base{"--channel", "3", "--closed", "0", "--open", "30"};
         QTest::newRow("no sound") << base << "needs --audio";
-        QTest::newRow("channel 12") << QStringList{"--audio", "SOUND", "--channel", "12",
-                                                   "--closed", "0", "--open", "30"}
-                                    << "--channel takes a channel 0 .. 11, not \"12\"";
+        QTest::newRow("channel 12")
+            << QStringList{"--audio", "SOUND", "--channel", "12", "--closed", "0", "--open", "30"}
+            << "--channel takes a channel 0 .. 11, not \"12\"";
         QTest::newRow("angle past the end")
             << QStringList{"--audio", "SOUND", "--channel", "3", "--closed", "0", "--open", "70"}
             << "--open takes an angle -63.5 .. 63.5 degrees, not \"70\"";
-        QTest::newRow("band upside down") << QStringList{"--audio", "SOUND", "--band", "3000-300"}
-                                                 + base
-                                          << "--band takes LOW-HIGH in Hz";
+        QTest::newRow("band upside down")
+            << QStringList{"--audio", "SOUND", "--band", "3000-300"} + base
+            << "--band takes LOW-HIGH in Hz";
         QTest::newRow("negative tolerance")
             << QStringList{"--audio", "SOUND", "--tolerance", "-1"} + base
             << "--tolerance takes 0 .. 64 degrees, not \"-1\"";
@@ -149,9 +149,9 @@ private Q_SLOTS:
         const QString full = dir_.filePath(QStringLiteral("full.dat"));
         QVERIFY(writeBytes(full, bufferFile(counts)));
         const QString out = dir_.filePath(QStringLiteral("never.dat"));
-        const CliRun run = runCli({"motion-from-sound", "--audio", sound_, "--channel", "0",
-                                   "--closed", "0", "--open", "30", "--sequence", "2",
-                                   "--tolerance", "0", full, "-o", out});
+        const CliRun run =
+            runCli({"motion-from-sound", "--audio", sound_, "--channel", "0", "--closed", "0",
+                    "--open", "30", "--sequence", "2", "--tolerance", "0", full, "-o", out});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("but only 8 fit in the sequence and the flash")),
                  run.shown().constData());

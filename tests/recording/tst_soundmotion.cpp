@@ -21,8 +21,8 @@ Q_DECLARE_METATYPE(seq::audio::DecodedAudio)
 
 namespace {
 
-constexpr int kClosed = kCentre;      // 0 degrees
-constexpr int kOpen = kCentre + 60;   // 30 degrees
+constexpr int kClosed = kCentre;    // 0 degrees
+constexpr int kOpen = kCentre + 60; // 30 degrees
 
 audio::DecodedAudio tone(qint64 lengthMs, qint64 fromMs, qint64 toMs, double amplitude)
 {
@@ -30,10 +30,9 @@ audio::DecodedAudio tone(qint64 lengthMs, qint64 fromMs, qint64 toMs, double amp
     for (std::size_t f = 0; f < samples.size(); ++f) {
         const qint64 ms = qint64(f) * 1000 / audio::kDecodeRate;
         if (ms >= fromMs && ms < toMs)
-            samples[f] = float(std::clamp(
-                amplitude * std::sin(2.0 * 3.14159265358979 * 1000.0 * double(f) /
-                                     audio::kDecodeRate),
-                -1.0, 1.0));
+            samples[f] = float(std::clamp(amplitude * std::sin(2.0 * 3.14159265358979 * 1000.0 *
+                                                               double(f) / audio::kDecodeRate),
+                                          -1.0, 1.0));
     }
     return audio::DecodedAudio::fromSamples(samples);
 }
@@ -44,8 +43,8 @@ audio::DecodedAudio clicks(qint64 lengthMs, const QList<qint64> &at)
     for (qint64 ms : at) {
         const std::size_t first = std::size_t(ms * audio::kDecodeRate / 1000);
         for (std::size_t f = first; f < first + 441 && f < samples.size(); ++f)
-            samples[f] = float(0.8 * std::sin(2.0 * 3.14159265358979 * 1000.0 *
-                                              double(f - first) / audio::kDecodeRate));
+            samples[f] = float(0.8 * std::sin(2.0 * 3.14159265358979 * 1000.0 * double(f - first) /
+                                              audio::kDecodeRate));
     }
     return audio::DecodedAudio::fromSamples(samples);
 }
@@ -111,8 +110,8 @@ private Q_SLOTS:
         // Four times full scale, clipped to a square-like wave.
         QTest::newRow("clipping") << tone(1500, 400, 1000, 4.0) << QList<qint64>{410, 700, 990}
                                   << QList<qint64>{200, 1200} << 12;
-        QTest::newRow("shorter than a step") << tone(12, 0, 12, 0.5) << QList<qint64>{0}
-                                             << QList<qint64>{} << 1;
+        QTest::newRow("shorter than a step")
+            << tone(12, 0, 12, 0.5) << QList<qint64>{0} << QList<qint64>{} << 1;
     }
     void theOpeningFollowsTheSound()
     {
