@@ -182,7 +182,7 @@ int runMotionFromSound(const QStringList &arguments)
 
     SoundMotionPart part;
     part.audio = &*sound;
-    part.toMs = std::max<qint64>(sound->durationMs(), 1);
+    part.toMs = wholeUnitsEnd(0, sound->durationMs());
     part.speed = ServoSpeed(*speed);
     const SoundMotion motion(part, shape);
     const Steps before = stepsOfRecord(data->sequences[std::size_t(*sequence)],

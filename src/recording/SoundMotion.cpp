@@ -146,9 +146,8 @@ SoundMotion::SoundMotion(const SoundMotionPart &part, const SoundMotionShape &sh
     : part_(part)
     , shape_(shape)
 {
-    // Whole units from the part's start: a part shorter than a step is one.
-    const qint64 length = std::max<qint64>(part_.toMs - part_.fromMs, 1);
-    part_.toMs = part_.fromMs + (length + kBoardGridMs - 1) / kBoardGridMs * kBoardGridMs;
+    // A part shorter than a step is one.
+    part_.toMs = std::max(part_.toMs, part_.fromMs + kBoardGridMs);
     shape_.channel = std::clamp(shape_.channel, 0, kChannels - 1);
     shape_.closed = std::clamp(shape_.closed, 0, 255);
     shape_.open = std::clamp(shape_.open, 0, 255);

@@ -30,9 +30,10 @@
 // sequence gave them at that moment, and the steps outside the part stay as
 // they were (a step across its start or end is cut there). A part past the
 // sequence's end adds steps that carry the last step's positions on (all at
-// the centre without steps). The part lasts whole 20-ms units (its end is
-// taken up to the next), so its edges fall on the board's grid when it
-// starts on it; a sound shorter than a step makes one step.
+// the centre without steps). The moves fall on the board's 20-ms grid from
+// the part's start, so on the board's grid when the part starts on it; the
+// last step of the part ends where the part does (wholeUnitsEnd() gives an
+// end that keeps it on the grid too). A part shorter than a step is one.
 
 #include "audio/BandLoudness.h"
 #include "data/Step.h"
@@ -41,7 +42,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -55,6 +58,12 @@ struct SoundMotionShape {
     static constexpr double kDefaultAttackMs = 10;
     static constexpr double kDefaultReleaseMs = 80;
     static constexpr double kDefaultToleranceDegrees = 2;
+
+    // The position of an angle in degrees, as the angle boxes take it.
+    static int positionAt(double degrees)
+    {
+        return std::clamp(int(std::floor(2 * degrees + kCentre)), 0, 255);
+    }
 
     int channel = 0;
     int closed = kCentre; // positions (units)
@@ -99,6 +108,13 @@ Steps withChannelMoves(const Steps &steps, int channel, qint64 fromMs, qint64 to
 // The steps a sequence may have when the other sequences hold
 // `stepCount` (the current one's left out): 256, or what the flash leaves.
 int sequenceRoom(const std::array<std::int16_t, kSequences> &stepCount, int current);
+
+// The end of a part from `fromMs` that holds `toMs`, whole 20-ms units on.
+inline qint64 wholeUnitsEnd(qint64 fromMs, qint64 toMs)
+{
+    const qint64 length = std::max<qint64>(toMs - fromMs, 1);
+    return fromMs + (length + 19) / 20 * 20;
+}
 
 class SoundMotion {
 public:

@@ -94,7 +94,7 @@ private Q_SLOTS:
         shape.toleranceDegrees = 1.5;
         SoundMotionPart part;
         part.audio = &*sound;
-        part.toMs = sound->durationMs();
+        part.toMs = wholeUnitsEnd(0, sound->durationMs());
         const Steps expected = SoundMotion(part, shape).applied(stepsOf(*read.data, 1));
         QVERIFY(expected.size() > 8);
         QCOMPARE(stepsOf(*written.data, 1), expected);
