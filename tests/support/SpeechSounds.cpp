@@ -1,6 +1,8 @@
 #include "support/SpeechSounds.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <cmath>
 #include <numbers>
@@ -47,6 +49,37 @@ Syllables speech(qint64 lengthMs, quint32 seed)
     for (qint64 at = 200; at + 300 < lengthMs; at += 260 + random.bounded(150, 400))
         starts << at;
     return syllables(lengthMs, starts, 200, seed);
+}
+
+bool writeWav(const QString &path, const audio::DecodedAudio &audio)
+{
+    const auto le32 = [](QByteArray &out, quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    const auto le16 = [](QByteArray &out, quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
+    const quint32 data = quint32(audio.frames() * 2);
+    QByteArray bytes("RIFF");
+    le32(bytes, 36 + data);
+    bytes.append("WAVEfmt ");
+    le32(bytes, 16);
+    le16(bytes, 1); // PCM
+    le16(bytes, 1); // mono
+    le32(bytes, quint32(audio.sampleRate));
+    le32(bytes, quint32(audio.sampleRate * 2));
+    le16(bytes, 2);
+    le16(bytes, 16);
+    bytes.append("data");
+    le32(bytes, data);
+    for (qint64 f = 0; f < audio.frames(); ++f)
+        le16(bytes, quint16(audio.storedAt(f)));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace seq::test

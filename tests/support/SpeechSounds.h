@@ -8,6 +8,7 @@
 #include "audio/DecodedAudio.h"
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 namespace seq::test {
@@ -24,5 +25,8 @@ Syllables syllables(qint64 lengthMs, const QList<qint64> &startsMs, qint64 burst
 // `lengthMs` of 200-ms syllables with gaps of 210 .. 460 ms, as speech
 // comes.
 Syllables speech(qint64 lengthMs, quint32 seed);
+
+// Writes `audio` as a 16-bit mono PCM WAV file; whether it was written whole.
+bool writeWav(const QString &path, const audio::DecodedAudio &audio);
 
 } // namespace seq::test

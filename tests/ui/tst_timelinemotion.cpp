@@ -9,6 +9,8 @@
 #include "recording/SoundMotionEditing.h"
 #include "support/ClickTrack.h"
 #include "support/RecordingSeams.h"
+#include "support/SpeechSounds.h"
+#include "support/StepRows.h"
 #include "support/ui/ActiveTimeline.h"
 #include "support/ui/EditingWindow.h"
 #include "support/ui/Form1Access.h"
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -195,6 +198,48 @@ private Q_SLOTS:
         QTRY_VERIFY(!motion.dialog());
         QVERIFY(!t.plot()->preview());
         QCOMPARE(list.steps(), previewed);
+    }
+
+    // The user guide's picture: a jaw made to follow a voice, a head held
+    // (build/tests/screens/jaw-follows-voice.png).
+    void pictureOfAJawFollowingAVoice()
+    {
+        // Syllables of several lengths, as words have.
+        const QList<qint64> starts{150, 520, 980, 1300, 1850, 2350};
+        const QList<qint64> lengths{220, 300, 140, 380, 260, 420};
+        std::vector<float> samples(std::size_t(3000 * audio::kDecodeRate / 1000));
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            const Syllables one = syllables(3000, {starts[i]}, lengths[i], quint32(30 + i));
+            for (std::size_t f = 0; f < samples.size(); ++f)
+                samples[f] += float(i % 2 ? 0.6 : 1.0) * one.audio.sampleAt(qint64(f));
+        }
+        const QString path = work_.folder.filePath(QStringLiteral("words.wav"));
+        QVERIFY(writeWav(path, audio::DecodedAudio::fromSamples(samples)));
+
+        Form1 &w = work_.open();
+        Declaration &d = Form1Access::declaration(w);
+        loadSteps(stepList(w), {{{128, 128}, 1000}, {{128, 150}, 1000}, {{128, 110}, 1000}});
+        d.config.ChannelCount = 2;
+        d.config.ChannelLabel[0] = QStringLiteral("Jaw");
+        d.config.ChannelLabel[1] = QStringLiteral("Head");
+        w.ConfigRefresh();
+        TimelineWindow &t = Form1Access::timelineWindow(w);
+        t.resize(1000, 560);
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QVERIFY(loadSound(w, work_.files, path));
+        TimelineMotion &motion = t.audio()->motion();
+        motion.open();
+        QVERIFY(motion.dialog());
+        motion.dialog()->partBox()->setCurrentIndex(1);
+        motion.dialog()->openBox()->setValue(40);
+        motion.dialog()->makeButton()->click();
+        QTRY_VERIFY(!motion.dialog());
+        QVERIFY(Form1Access::stepList(w).count() > 10);
+        Form1Access::stepList(w).setSelectedIndex(-1);
+        QTest::qWait(50);
+        const QPixmap picture = t.grab();
+        QDir().mkpath(QStringLiteral(SERVO_TEST_BUILD_DIR "/screens"));
+        QVERIFY(picture.save(QStringLiteral(SERVO_TEST_BUILD_DIR "/screens/jaw-follows-voice.png")));
     }
 };
 
