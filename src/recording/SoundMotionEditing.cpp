@@ -93,8 +93,8 @@ bool SoundMotionEditing::refresh()
         sequence.steps.push_back({step.positions, step.durationMs, false});
     model_.setSequence(std::move(sequence));
 
-    room_ = sequenceRoom(list_.storeWithShownSequence().StepCount,
-                         list_.storeWithShownSequence().CurrentSequence);
+    const SequenceStore store = list_.storeWithShownSequence();
+    room_ = sequenceRoom(store.StepCount, store.CurrentSequence);
     active_ = true;
     Q_EMIT previewChanged();
     return true;

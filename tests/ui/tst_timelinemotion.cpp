@@ -26,6 +26,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -200,6 +201,40 @@ private Q_SLOTS:
         QCOMPARE(list.steps(), previewed);
     }
 
+    // Steps that would not fit the flash: the dialog says which tolerance
+    // would, and "Make Steps" waits for it.
+    void theToleranceThatFitsIsOffered()
+    {
+        Form1 &w = work_.open();
+        TimelineWindow &t = activeTimeline(w);
+        QVERIFY(loadSound(w, work_.files, voice_));
+        // Fifteen sequences of 114 steps leave the flash room for 8.
+        Declaration &d = Form1Access::declaration(w);
+        for (int s = 1; s < kSequences; ++s)
+            d.store.StepCount[s] = 114;
+        TimelineMotion &motion = t.audio()->motion();
+        motion.open();
+        MotionFromSoundDialog *dialog = motion.dialog();
+        QVERIFY(dialog);
+        dialog->partBox()->setCurrentIndex(1);
+        dialog->toleranceBox()->setValue(0.5);
+        QCOMPARE(motion.editing().room(), 8);
+        QVERIFY(!dialog->makeButton()->isEnabled());
+        const QString text = dialog->summary()->text();
+        static const QRegularExpression fitting(
+            QStringLiteral("A tolerance of ([0-9.]+) ° would fit\\."));
+        const QRegularExpressionMatch match = fitting.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("but only 8 fit in the sequence and the flash")));
+        dialog->toleranceBox()->setValue(match.captured(1).toDouble());
+        QVERIFY2(dialog->makeButton()->isEnabled(), qPrintable(dialog->summary()->text()));
+        QVERIFY(motion.editing().preview().size() <= 8);
+        const Steps made = motion.editing().preview();
+        dialog->makeButton()->click();
+        QTRY_VERIFY(!motion.dialog());
+        QCOMPARE(Form1Access::stepList(w).steps(), made);
+    }
+
     // The user guide's picture: a jaw made to follow a voice, a head held
     // (build/tests/screens/jaw-follows-voice.png).
     void pictureOfAJawFollowingAVoice()
@@ -239,7 +274,8 @@ private Q_SLOTS:
         QTest::qWait(50);
         const QPixmap picture = t.grab();
         QDir().mkpath(QStringLiteral(SERVO_TEST_BUILD_DIR "/screens"));
-        QVERIFY(picture.save(QStringLiteral(SERVO_TEST_BUILD_DIR "/screens/jaw-follows-voice.png")));
+        QVERIFY(
+            picture.save(QStringLiteral(SERVO_TEST_BUILD_DIR "/screens/jaw-follows-voice.png")));
     }
 };
 
