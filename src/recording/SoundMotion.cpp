@@ -187,30 +187,41 @@ std::vector<ChannelMove> SoundMotion::moves(double toleranceDegrees, int startPo
     path.endNs = qint64(wanted_.size()) * kBoardGridMs * kMsNs;
     const Reduction reduction = PathReduction::reduce(path, toleranceDegrees, part_.speed);
 
-    std::vector<ChannelMove> moves;
+    // Each move with the unit it is sent in.
+    struct Sent {
+        qint64 unit;
+        int position;
+    };
+    std::vector<Sent> sent;
     qint64 unit = 0;
-    int previous = startPosition;
     const double bytesMs = double((2 * channel + 2) * part_.lineByteNs) / 1e6;
-    qint64 lastUnit = -1;
     for (const ReducedStep &step : reduction.steps) {
         const int position = step.positions[std::size_t(channel)];
         const qint64 at = unit;
         unit += step.units;
-        if (!moves.empty() && moves.back().position == position)
+        const int previous = sent.empty() ? startPosition : sent.back().position;
+        if (!sent.empty() && previous == position)
             continue;
-        qint64 sent = at;
+        qint64 early = at;
         if (shape_.lead) {
             const qint64 travelTicks =
                 qint64(std::abs(position - previous)) * part_.speed.ticksPerUnit();
             const double leadMs = ServoSpeed::msFor(travelTicks) + bytesMs;
-            sent = at - qint64(std::ceil(leadMs / kBoardGridMs - 1e-9));
+            early = std::max<qint64>(at - qint64(std::ceil(leadMs / kBoardGridMs - 1e-9)), 0);
         }
-        sent = std::max(sent, lastUnit + 1);
-        sent = std::max<qint64>(sent, 0);
-        moves.push_back({part_.fromMs + sent * kBoardGridMs, position});
-        lastUnit = sent;
-        previous = position;
+        // A move that must go out before the ones ahead of it takes their
+        // place: the horn is to be where this one wants it in time, and they
+        // would hold it back.
+        while (!sent.empty() && sent.back().unit >= early)
+            sent.pop_back();
+        if (!sent.empty() && sent.back().position == position)
+            continue;
+        sent.push_back({early, position});
     }
+    std::vector<ChannelMove> moves;
+    moves.reserve(sent.size());
+    for (const Sent &move : sent)
+        moves.push_back({part_.fromMs + move.unit * kBoardGridMs, move.position});
     return moves;
 }
 

@@ -22,7 +22,9 @@
 // channel's position in a played step's message (2c + 2 bytes for channel
 // c, ReplayLine.h), rounded up to whole units, so the horn is where the
 // sound wants it when the sound gets there. A move is never sent before the
-// part starts, nor before the move ahead of it (it then keeps one unit).
+// part starts; one that would go out at or before the moves ahead of it
+// replaces them (the tail of a closing, say, that the next opening has to
+// cut short).
 //
 // Into the sequence: the moves become step edges inside the part
 // (fromMs .. toMs, times from the sequence's start), beside the edges that

@@ -171,26 +171,33 @@ private Q_SLOTS:
 
     void theHornIsOpenWhenTheSyllableStarts_data()
     {
+        QTest::addColumn<bool>("speech"); // else six syllables 320 .. 460 ms apart
         QTest::addColumn<double>("speed");
         QTest::addColumn<int>("channel");
         QTest::addColumn<bool>("lead");
         QTest::addColumn<bool>("onTime");
 
-        QTest::newRow("default speed, led") << 0.15 << 3 << true << true;
-        QTest::newRow("slow servo, last channel, led") << 0.30 << 11 << true << true;
-        QTest::newRow("fast servo, first channel, led") << 0.08 << 0 << true << true;
-        QTest::newRow("default speed, sent when wanted") << 0.15 << 3 << false << false;
-        QTest::newRow("slow servo, sent when wanted") << 0.30 << 11 << false << false;
+        QTest::newRow("default speed, led") << false << 0.15 << 3 << true << true;
+        QTest::newRow("slow servo, last channel, led") << false << 0.30 << 11 << true << true;
+        QTest::newRow("fast servo, first channel, led") << false << 0.08 << 0 << true << true;
+        // Gaps from 210 ms: an opening sent early cuts the closing before it short.
+        QTest::newRow("speech, led") << true << 0.15 << 3 << true << true;
+        QTest::newRow("default speed, sent when wanted") << false << 0.15 << 3 << false << false;
+        QTest::newRow("slow servo, sent when wanted") << false << 0.30 << 11 << false << false;
+        QTest::newRow("speech, sent when wanted") << true << 0.15 << 3 << false << false;
     }
     void theHornIsOpenWhenTheSyllableStarts()
     {
+        QFETCH(bool, speech);
         QFETCH(double, speed);
         QFETCH(int, channel);
         QFETCH(bool, lead);
         QFETCH(bool, onTime);
 
-        const QList<qint64> starts{400, 900, 1460, 2000, 2620, 3100};
-        const Syllables sound = syllables(3700, starts, 160, 11);
+        const Syllables sound = speech
+                                    ? test::speech(30000, 100)
+                                    : syllables(3700, {400, 900, 1460, 2000, 2620, 3100}, 160, 11);
+        const QList<qint64> &starts = sound.startsMs;
         SoundMotionShape shape;
         shape.channel = channel;
         shape.closed = kClosed;
@@ -214,11 +221,11 @@ private Q_SLOTS:
         double worstClosed = 0;
         for (qsizetype i = 0; i < starts.size(); ++i) {
             worstOpen = std::min(worstOpen, opening(double(starts[i] + 20)));
-            // Closed in the middle of the gap before the next syllable.
-            if (i + 1 < starts.size()) {
-                const double gapMiddle = (starts[i] + sound.burstMs + starts[i + 1]) / 2.0;
-                worstClosed = std::max(worstClosed, opening(gapMiddle));
-            }
+            // Closed in the middle of a gap long enough to close and open
+            // again in (release, travel both ways).
+            const qint64 end = starts[i] + sound.burstMs;
+            if (i + 1 < starts.size() && starts[i + 1] - end >= 300)
+                worstClosed = std::max(worstClosed, opening((end + starts[i + 1]) / 2.0));
         }
         qInfo("%s: open %.0f %% 20 ms after a syllable starts at worst, %.0f %% in a gap",
               QTest::currentDataTag(), 100 * worstOpen, 100 * worstClosed);
