@@ -96,10 +96,10 @@ int runMotionFromSound(const QStringList &arguments)
     command.addOption({QStringLiteral("release"),
                        QStringLiteral("The ms it takes to close after the sound (default 80)."),
                        QStringLiteral("MS"), QStringLiteral("80")});
-    command.addOption({QStringLiteral("speed"),
-                       QStringLiteral("The servo's seconds per 60 degrees, 0.05 .. 1 (default "
-                                      "0.15, the timeline's)."),
-                       QStringLiteral("SEC"), QStringLiteral("0.15")});
+    command.addOption({QStringLiteral("servo-speed"),
+                       QStringLiteral("The servo's speed in seconds per 60 degrees, 0.05 .. 1.00 "
+                                      "(default 0.15, the timeline's)."),
+                       QStringLiteral("S"), QStringLiteral("0.15")});
     command.addOption({QStringLiteral("sequence"),
                        QStringLiteral("The sequence to change, 0 .. 15 (default 0)."),
                        QStringLiteral("N"), QStringLiteral("0")});
@@ -139,15 +139,16 @@ int runMotionFromSound(const QStringList &arguments)
     const std::optional<double> attack = number(QStringLiteral("attack"), 0, 10000);
     const std::optional<double> release = number(QStringLiteral("release"), 0, 10000);
     const std::optional<double> speed =
-        number(QStringLiteral("speed"), ServoSpeed::kFastest, ServoSpeed::kSlowest);
+        number(QStringLiteral("servo-speed"), ServoSpeed::kFastest, ServoSpeed::kSlowest);
     if (!tolerance)
         return command.usageError(QStringLiteral("--tolerance takes 0 .. 64 degrees, not \"%1\"")
                                       .arg(command.value(QStringLiteral("tolerance"))));
     if (!attack || !release)
         return command.usageError(QStringLiteral("--attack and --release take 0 .. 10000 ms"));
     if (!speed)
-        return command.usageError(QStringLiteral("--speed takes 0.05 .. 1 seconds, not \"%1\"")
-                                      .arg(command.value(QStringLiteral("speed"))));
+        return command.usageError(
+            QStringLiteral("--servo-speed takes 0.05 .. 1.00 seconds per 60 degrees, not \"%1\"")
+                .arg(command.value(QStringLiteral("servo-speed"))));
     shape.toleranceDegrees = *tolerance;
     shape.attackMs = *attack;
     shape.releaseMs = *release;

@@ -104,9 +104,9 @@ private Q_SLOTS:
                                  << QStringList{"csv", "json"};
         QTest::newRow("options of motion-from-sound")
             << QStringList{"servo-sequencer-cli", "motion-from-sound", "show.dat", "--"}
-            << QStringList{"--attack",  "--audio",    "--band",  "--channel",  "--closed",
-                           "--help",    "--json",     "--open",  "--output",   "--quiet",
-                           "--release", "--sequence", "--speed", "--tolerance"};
+            << QStringList{"--attack",  "--audio",    "--band",        "--channel",  "--closed",
+                           "--help",    "--json",     "--open",        "--output",   "--quiet",
+                           "--release", "--sequence", "--servo-speed", "--tolerance"};
         QTest::newRow("channels") << QStringList{"servo-sequencer-cli", "motion-from-sound",
                                                  "--channel", "1"}
                                   << QStringList{"1", "10", "11"};
