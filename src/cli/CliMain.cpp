@@ -6,6 +6,7 @@
 #include "cli/CliConsole.h"
 #include "cli/CliConvert.h"
 #include "cli/CliFlash.h"
+#include "cli/CliMotion.h"
 #include "cli/CliPorts.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ struct Command {
     Run run;
 };
 
-constexpr std::array<Command, 10> kCommands{{
+constexpr std::array<Command, 11> kCommands{{
     {"list-ports", "List Comm1 .. Comm8 and the device each opens", &seq::cli::runListPorts},
     {"program", "Program the board's flash from a buffer file", &seq::cli::runProgram},
     {"read", "Read the board's flash into a buffer file", &seq::cli::runRead},
@@ -36,6 +37,8 @@ constexpr std::array<Command, 10> kCommands{{
     {"check", "Check a buffer or configuration file", &seq::cli::runCheck},
     {"export", "Write a sequence of a buffer file as CSV or JSON", &seq::cli::runExport},
     {"import", "Put a CSV table into a sequence of a buffer file", &seq::cli::runImport},
+    {"motion-from-sound", "Make a channel follow the loudness of a sound",
+     &seq::cli::runMotionFromSound},
 }};
 
 QString usage()

@@ -65,6 +65,10 @@ public:
     void workChanged();
     // The model of the shown sequence as it is now.
     const TimelineModel &model();
+    // The shown sequence's steps and the changes of the work, for the
+    // commands of the timeline that make many steps at once.
+    StepListModel &steps() { return list_; }
+    WorkChanges &changes() { return changes_; }
 
     // ---- Servo speed (seconds per 60 degrees, 0.05 .. 1.00) ------------------
     // The speed of all channels sets every channel's; each channel may then

@@ -7,6 +7,7 @@
 #include "files/SettingsFile.h"
 #include "ui/AudioTrackView.h"
 #include "ui/DetectBeatsDialog.h"
+#include "ui/TimelineMotion.h"
 #include "ui/TimelinePlot.h"
 #include "ui/TimelineWindow.h"
 
@@ -82,6 +83,8 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
             beatsDialog_->reject(); // the sound went
     });
 
+    motion_ = new TimelineMotion(audio_, timeline_, plot_, window, track_);
+
     note_ = new QLabel(track_);
     note_->setObjectName(QStringLiteral("TimelineAudioNote"));
     note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -95,6 +98,7 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(markerButton_);
     row->addWidget(detectButton_);
+    row->addWidget(motion_->button());
     row->addWidget(buildGridControls());
     row->addWidget(note_, 1);
     row->addStretch(0); // holds the button at the left while the note is hidden
@@ -226,6 +230,7 @@ void TimelineAudio::soundChanged()
     track_->setVisible(sound);
     marker_->setEnabled(sound);
     detect_->setEnabled(sound);
+    motion_->setEnabled(sound);
     tapTempo_->setEnabled(sound);
     if (!sound)
         playback_.stop();

@@ -9,7 +9,8 @@
 // (BPM)" and "First beat (ms)", and "Tap Tempo" (T), which takes the tempo
 // from four taps or more (and, while the sound plays, puts the first beat on
 // the taps); "Detect
-// Beats..." (B), which puts one on each onset of the sound; the sound played
+// Beats..." (B), which puts one on each onset of the sound; "Motion from
+// Sound..." (J), steps on a channel that follow the sound; the sound played
 // with "Play" from the same point and stopped with "Stop"; and the markers
 // that dragged step edges snap to.
 //
@@ -49,6 +50,7 @@ class AudioTrackPanel;
 class BeatDetection;
 class DetectBeatsDialog;
 class TimelineController;
+class TimelineMotion;
 class TimelinePlayer;
 class TimelinePlot;
 
@@ -73,6 +75,8 @@ public:
     // The open dialog (null while none is).
     DetectBeatsDialog *beatsDialog() const;
     void detectBeats();
+    // "Motion from Sound..." (J): steps on a channel that follow the sound.
+    TimelineMotion &motion() { return *motion_; }
     // "No audio output: playing without sound" once it had to.
     QLabel *note() const { return note_; }
     audio::AudioPlayback &playback() { return playback_; }
@@ -129,6 +133,7 @@ private:
     QAction *detect_ = nullptr;
     QToolButton *detectButton_ = nullptr;
     BeatDetection *beats_ = nullptr;
+    TimelineMotion *motion_ = nullptr;
     QPointer<DetectBeatsDialog> beatsDialog_;
     QLabel *note_ = nullptr;
     audio::AudioPlayback playback_;

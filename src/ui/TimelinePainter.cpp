@@ -120,6 +120,30 @@ QRectF columnClip(QSize size, const QRectF &area)
     return QRectF(area.left(), 0, area.width() + 1, size.height());
 }
 
+// Steps about to be made: the horn of their channel, wide and dashed, in
+// the channel's colour, over everything else.
+void paintPreview(QPainter &p, const Scale &s, const TimelineFrame &frame)
+{
+    if (!frame.preview || frame.previewChannel < 0 || frame.previewChannel >= kChannels)
+        return;
+    const TimelineModel &m = *frame.preview;
+    const int c = frame.previewChannel;
+    QPolygonF curve;
+    curve.reserve(3 * m.stepCount() + 1);
+    for (int k = 0; k < m.stepCount(); ++k) {
+        const HornStep horn = m.horn(k, c);
+        if (k == 0)
+            curve << QPointF(s.x(m.stepStartMs(k)), s.y(horn.startPosition));
+        if (horn.arrives && horn.arrivalMs < m.stepEndMs(k))
+            curve << QPointF(s.x(horn.arrivalMs), s.y(horn.commanded));
+        curve << QPointF(s.x(m.stepEndMs(k)), s.y(horn.endPosition));
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(channelColour(c), 2.5, Qt::DashLine));
+    p.drawPolyline(curve);
+}
+
 // Everything but the texts and the cursors.
 void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
 {
@@ -315,6 +339,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
             }
         }
     }
+    paintPreview(p, s, frame);
     p.restore();
 }
 

@@ -49,6 +49,9 @@ struct TimelineFrame {
     double totalMs = 1;           // the time across the plot
     QList<qint64> markers;        // the audio track's, in timeline ms
     audio::BeatGrid grid;         // the audio track's beats (none: off)
+    // Steps about to be made: their horn of one channel drawn over the plot.
+    const TimelineModel *preview = nullptr;
+    int previewChannel = -1;
 };
 
 // A step's number and where it is written.

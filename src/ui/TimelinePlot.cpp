@@ -92,7 +92,16 @@ void TimelinePlot::followPlay()
 
 double TimelinePlot::sequenceMs()
 {
-    return std::max(1, controller_.model().totalMs());
+    // Steps previewed past the sequence's end are shown too.
+    const int previewed = preview_ ? preview_->totalMs() : 0;
+    return std::max({1, controller_.model().totalMs(), previewed});
+}
+
+void TimelinePlot::setPreview(const TimelineModel *steps, int channel)
+{
+    preview_ = steps;
+    previewChannel_ = channel;
+    update();
 }
 
 double TimelinePlot::shownMs()
@@ -211,6 +220,8 @@ TimelineFrame TimelinePlot::frame()
         shown.markers = track->state().markers.times();
         shown.grid = track->state().grid;
     }
+    shown.preview = preview_;
+    shown.previewChannel = previewChannel_;
     total_ = shownTotal();
     shown.startMs = startMs_;
     shown.totalMs = total_;

@@ -25,6 +25,10 @@ public:
 
     // "Play": its cursor is shown and kept in view while it plays.
     void setPlayer(const TimelinePlayer *player);
+    // Steps about to be made, whose horn of `channel` is drawn over the plot
+    // (null: none); they outlive the preview or it is taken away first.
+    void setPreview(const TimelineModel *steps, int channel);
+    const TimelineModel *preview() const { return preview_; }
 
     // ---- Zoom ----------------------------------------------------------------
     // 1 shows the whole sequence; 2 half of it, and so on (up to kMostZoom, and
@@ -91,6 +95,8 @@ private:
     double zoom_ = 1;
     double startMs_ = 0;
     const TimelinePlayer *player_ = nullptr;
+    const TimelineModel *preview_ = nullptr;
+    int previewChannel_ = -1;
     QTimer *playFrames_ = nullptr;
     double lastPaintMs_ = 0; // how long the last paint took
 };

@@ -70,7 +70,7 @@ private Q_SLOTS:
         static const QRegularExpression name(QStringLiteral("^  (\\S+)"));
         for (const QString &line : block.split('\n'))
             commands << name.match(line).captured(1);
-        QCOMPARE(commands.size(), 10);
+        QCOMPARE(commands.size(), 11);
         commands << "--help"
                  << "--version";
         commands.sort();
@@ -102,6 +102,14 @@ private Q_SLOTS:
         QTest::newRow("formats") << QStringList{"servo-sequencer-cli", "export", "a.dat",
                                                 "--format", ""}
                                  << QStringList{"csv", "json"};
+        QTest::newRow("options of motion-from-sound")
+            << QStringList{"servo-sequencer-cli", "motion-from-sound", "show.dat", "--"}
+            << QStringList{"--attack",  "--audio",    "--band",        "--channel",  "--closed",
+                           "--help",    "--json",     "--open",        "--output",   "--quiet",
+                           "--release", "--sequence", "--servo-speed", "--tolerance"};
+        QTest::newRow("channels") << QStringList{"servo-sequencer-cli", "motion-from-sound",
+                                                 "--channel", "1"}
+                                  << QStringList{"1", "10", "11"};
         QTest::newRow("sequences") << QStringList{"servo-sequencer-cli", "play", "1"}
                                    << QStringList{"1", "10", "11", "12", "13", "14", "15"};
     }
