@@ -40,15 +40,6 @@ constexpr std::array<ChannelLook, kChannels> kLooks{{
     {0x661100, Qt::DashDotDotLine}, // brown
 }};
 
-const QColor kSelected(0xDD, 0xEB, 0xFA);
-const QColor kTooShort(0xD5, 0x5E, 0x00);
-const QColor kPlaying(0x00, 0x9E, 0x73);
-const QColor kBreak(0xC0, 0x00, 0x00);
-const QColor kOffGrid(0x7B, 0x3F, 0xA0);
-const QColor kBeat(0xEC, 0xEC, 0xEC);
-const QColor kBar(0xC8, 0xC8, 0xC8);
-const QColor kMarker(0x3D, 0x7E, 0xC9);
-
 // A spacing of the time axis's ticks that leaves at least `pixels` between them.
 double tickSpacing(double msPerPixel, double pixels)
 {
@@ -58,14 +49,6 @@ double tickSpacing(double msPerPixel, double pixels)
                 return base * m;
         }
     }
-}
-
-// The colour `share` of the way from white to `colour`, opaque: the painter
-// fills and strokes opaque colours many times faster than translucent ones.
-QColor towardsWhite(const QColor &colour, double share)
-{
-    const auto mix = [share](int c) { return int(std::lround(255 - (255 - c) * share)); };
-    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
 }
 
 // A filled dot of `colour`, drawn once and then copied to every point.
@@ -128,12 +111,14 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     const QRectF &area = s.area;
     const int steps = m.stepCount();
     const auto shown = [&](int c) { return c < m.channelCount() && frame.shown[c]; };
+    // Tints are opaque: the painter fills and strokes opaque colours many
+    // times faster than translucent ones.
+    const TimelineColours &ink = frame.colours;
 
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), ink.background);
     if (frame.scrubStrip)
-        p.fillRect(QRectF(area.left(), 0, area.width(), TimelinePainter::kScrubHeight),
-                   QColor(0xEE, 0xEE, 0xEE));
+        p.fillRect(QRectF(area.left(), 0, area.width(), TimelinePainter::kScrubHeight), ink.strip);
     p.save();
     p.setClipRect(columnClip(size, area));
 
@@ -143,15 +128,15 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
             QPointF(std::max(s.x(m.stepEndMs(k)), s.x(m.stepStartMs(k)) + 2), area.bottom()));
     };
     if (frame.selected >= 0 && frame.selected < steps)
-        p.fillRect(stepBand(frame.selected), kSelected);
+        p.fillRect(stepBand(frame.selected), ink.selected);
     if (frame.played >= 0 && frame.played < steps)
-        p.fillRect(stepBand(frame.played), towardsWhite(kPlaying, 0.16));
+        p.fillRect(stepBand(frame.played), ink.tint(ink.playing, 0.16));
 
     // Limits: outside them shaded in the channel's colour.
     for (int c = 0; c < kChannels; ++c) {
         if (!shown(c))
             continue;
-        QColor band = channelColour(c);
+        QColor band = ink.channels[std::size_t(c)];
         band.setAlpha(28);
         const double low = s.y(m.lowestPosition(c));
         const double high = s.y(m.highestPosition(c));
@@ -163,7 +148,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     }
 
     // Angle grid, every 16 degrees.
-    p.setPen(QColor(0xE2, 0xE2, 0xE2));
+    p.setPen(ink.grid);
     for (int degrees = -64; degrees <= 64; degrees += 16) {
         const double position = std::min(255.0, 128.0 + degrees * 2.0);
         p.drawLine(QPointF(area.left(), s.y(position)), QPointF(area.right(), s.y(position)));
@@ -180,9 +165,9 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
             .append(pixelRect(s.x(double(beat.ms)), area.top(), 1, area.height()));
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(kBeat);
+    p.setBrush(ink.beat);
     p.drawRects(beats.data(), int(beats.size()));
-    p.setBrush(kBar);
+    p.setBrush(ink.bar);
     p.drawRects(bars.data(), int(bars.size()));
     QVarLengthArray<QRect, 64> markers;
     for (qint64 marker : frame.markers) {
@@ -190,7 +175,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         if (mx >= area.left() - 1 && mx <= area.right() + 1)
             markers.append(pixelRect(mx, area.top(), 1, area.height()));
     }
-    p.setBrush(kMarker);
+    p.setBrush(ink.marker);
     p.drawRects(markers.data(), int(markers.size()));
 
     // Step boundaries (their numbers are texts, painted on top).
@@ -200,7 +185,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         boundaries.append(pixelRect(bx, area.top(), 1, area.height()));
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xBB, 0xBB, 0xBB));
+    p.setBrush(ink.boundary);
     p.drawRects(boundaries.data(), int(boundaries.size()));
 
     // Break marks: a flag at the step's start.
@@ -212,7 +197,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         flags.append(pixelRect(bx - 1, area.top(), 2, area.height()));
         flags.append(pixelRect(bx, area.top(), 8, 6));
     }
-    p.setBrush(kBreak);
+    p.setBrush(ink.breakMark);
     p.drawRects(flags.data(), int(flags.size()));
 
     // Steps off the board's grid: a bar along the top of each.
@@ -220,7 +205,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     for (const int k : frame.offGrid)
         if (k >= 0 && k < steps)
             offGrid.append(pixelSpan(s.x(m.stepStartMs(k)), s.x(m.stepEndMs(k)), area.top(), 4, 2));
-    p.setBrush(kOffGrid);
+    p.setBrush(ink.offGrid);
     p.drawRects(offGrid.data(), int(offGrid.size()));
 
     // Too-short parts: tinted between the horn and the commanded line, one
@@ -248,9 +233,9 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
             pixelRect(std::max(x0, x1 - 2), std::min(y1, commanded), 2, std::abs(commanded - y1)));
         marks.append(pixelSpan(x0, x1, area.bottom() - 4, 4, 2));
     }
-    p.setBrush(towardsWhite(kTooShort, 0.25));
+    p.setBrush(ink.tint(ink.tooShort, 0.25));
     p.drawRects(tinted.data(), int(tinted.size()));
-    p.setBrush(kTooShort);
+    p.setBrush(ink.tooShort);
     p.drawRects(gaps.data(), int(gaps.size()));
     p.drawRects(marks.data(), int(marks.size()));
     p.setBrush(Qt::NoBrush);
@@ -269,7 +254,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     for (int c = 0; c < kChannels; ++c) {
         if (!shown(c) || steps == 0)
             continue;
-        const QColor colour = channelColour(c);
+        const QColor colour = ink.channels[std::size_t(c)];
         held.clear();
         curve.clear();
         double previous = 0;
@@ -291,7 +276,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         }
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
-        p.setBrush(towardsWhite(colour, 0.6));
+        p.setBrush(ink.tint(colour, 0.6));
         p.drawRects(held.data(), int(held.size()));
         p.setBrush(Qt::NoBrush);
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -327,8 +312,9 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     const int steps = m.stepCount();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setFont(TimelinePainter::textFont(p.font()));
+    const TimelineColours &ink = frame.colours;
 
-    p.setPen(QColor(0x77, 0x77, 0x77));
+    p.setPen(ink.hintText);
     if (frame.scrubStrip)
         p.drawText(QRectF(area.left() + 4, 0, area.width() - 8, TimelinePainter::kScrubHeight),
                    Qt::AlignVCenter | Qt::AlignLeft,
@@ -336,7 +322,7 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     if (steps == 0)
         p.drawText(area, Qt::AlignCenter, TimelineModel::noStepsText());
 
-    p.setPen(QColor(0x44, 0x44, 0x44));
+    p.setPen(ink.axisText);
     for (int degrees = -64; degrees <= 64; degrees += 16) {
         const double position = std::min(255.0, 128.0 + degrees * 2.0);
         const QString text =
@@ -352,7 +338,7 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     }
 
     // Step numbers, as the list numbers the steps, where there is room.
-    p.setPen(QColor(0x33, 0x33, 0x33));
+    p.setPen(ink.numberText);
     for (const StepNumber &number : TimelinePainter::stepNumbers(size, frame, p.font()))
         p.drawText(number.rect, Qt::AlignLeft | Qt::AlignVCenter, QString::number(number.step));
 
@@ -360,25 +346,25 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     p.setClipRect(columnClip(size, area));
     // Cursors: the step played, and the scrub time.
     if (frame.played >= 0 && frame.played < steps) {
-        p.setPen(QPen(kPlaying, 3));
+        p.setPen(QPen(ink.playing, 3));
         const double px = s.x(m.stepStartMs(frame.played));
         p.drawLine(QPointF(px, 0), QPointF(px, area.bottom()));
     }
     if (frame.scrubMs) {
         const double sx = s.x(*frame.scrubMs);
-        p.setPen(QPen(Qt::black, 1));
+        p.setPen(QPen(ink.cursor, 1));
         p.drawLine(QPointF(sx, 0), QPointF(sx, area.bottom()));
-        p.setBrush(Qt::black);
+        p.setBrush(ink.cursor);
         p.drawPolygon(QPolygonF{QPointF(sx - 5, 0), QPointF(sx + 5, 0), QPointF(sx, 8)});
         p.setBrush(Qt::NoBrush);
     }
     if (frame.playMs) {
         const double px = s.x(*frame.playMs);
-        p.setPen(QPen(kPlaying, 2));
+        p.setPen(QPen(ink.playing, 2));
         p.drawLine(QPointF(px, 0), QPointF(px, area.bottom()));
     }
     p.restore();
-    p.setPen(QColor(0x88, 0x88, 0x88));
+    p.setPen(ink.frame);
     p.drawRect(area);
 }
 

@@ -6,7 +6,7 @@
 // parts of steps that are too short, the steps off the board's 20-ms grid
 // (marked along the plot's top), the scrub strip along the top and the
 // emulator's cursor. It paints a TimelineFrame, a snapshot of what the plot
-// shows, and reads nothing else.
+// shows in the colours of its palette, and reads nothing else.
 //
 // A full sequence is some twelve thousand lines and fills. What keeps that to
 // milliseconds: opaque colours, one-pixel lines, rectangles where the lines
@@ -15,6 +15,7 @@
 
 #include "audio/BeatGrid.h"
 #include "timeline/TimelineModel.h"
+#include "ui/TimelineColours.h"
 
 #include <QColor>
 #include <QFont>
@@ -49,6 +50,8 @@ struct TimelineFrame {
     double totalMs = 1;           // the time across the plot
     QList<qint64> markers;        // the audio track's, in timeline ms
     audio::BeatGrid grid;         // the audio track's beats (none: off)
+    // What it is painted in: the plot's palette (by default white paper).
+    TimelineColours colours = TimelineColours::on(Qt::white, Qt::black);
 };
 
 // A step's number and where it is written.

@@ -32,6 +32,7 @@ TimelinePlot::TimelinePlot(TimelineController &controller, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
+    colours_ = TimelineColours::fromPalette(palette());
     connect(&controller_, &TimelineController::timelineChanged, this, [this] {
         setStartMs(startMs_); // the sequence may have become shorter
         update();
@@ -178,6 +179,13 @@ double TimelinePlot::positionOfY(double y) const
     return (area.bottom() - y) / area.height() * 255.0;
 }
 
+void TimelinePlot::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        colours_ = TimelineColours::fromPalette(palette());
+    QWidget::changeEvent(event);
+}
+
 void TimelinePlot::paintEvent(QPaintEvent *)
 {
     QElapsedTimer took;
@@ -214,6 +222,7 @@ TimelineFrame TimelinePlot::frame()
     total_ = shownTotal();
     shown.startMs = startMs_;
     shown.totalMs = total_;
+    shown.colours = colours_;
     return shown;
 }
 

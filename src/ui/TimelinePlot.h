@@ -60,6 +60,7 @@ public:
     QSize minimumSizeHint() const override { return {320, 200}; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -92,7 +93,8 @@ private:
     double startMs_ = 0;
     const TimelinePlayer *player_ = nullptr;
     QTimer *playFrames_ = nullptr;
-    double lastPaintMs_ = 0; // how long the last paint took
+    double lastPaintMs_ = 0;  // how long the last paint took
+    TimelineColours colours_; // from the palette, kept as it changes
 };
 
 } // namespace seq
