@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace seq {
@@ -103,8 +104,78 @@ QRectF columnClip(QSize size, const QRectF &area)
     return QRectF(area.left(), 0, area.width() + 1, size.height());
 }
 
-// Everything but the texts and the cursors.
-void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
+// Opaque rectangles on pixel bounds, filled as the painter fills them (a
+// rectangle covers the pixels from its left and top up to, not including,
+// its right and bottom). Into a picture in memory painted one to one (no
+// scale, at most a shift by whole pixels) and clipped by no more than the
+// plot's columns, the pixels are set here directly: the painter spends a
+// call on every pixel row of a rectangle, which for the thousands of
+// rectangles one pixel wide in a full plot is most of its time. Anything
+// else goes to the painter.
+class OpaqueFill {
+public:
+    // `clip`: the clip the content set, on a painter that had none before.
+    OpaqueFill(QPainter &p, const QRectF &clip, bool clippedBefore)
+        : p_(p)
+    {
+        if (clippedBefore || !p.device() || p.device()->devType() != QInternal::Image)
+            return;
+        if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
+            return;
+        const auto *image = static_cast<const QImage *>(p.device());
+        const QImage::Format format = image->format();
+        if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+            format != QImage::Format_ARGB32_Premultiplied)
+            return;
+        const QTransform &t = p.worldTransform();
+        if (image->devicePixelRatio() != 1 || t.type() > QTransform::TxTranslate ||
+            t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+            return;
+        if (clip.left() != std::floor(clip.left()) || clip.top() != std::floor(clip.top()) ||
+            clip.width() != std::floor(clip.width()) || clip.height() != std::floor(clip.height()))
+            return;
+        shift_ = QPoint(int(t.dx()), int(t.dy()));
+        clip_ = clip.toRect().translated(shift_) & image->rect();
+        // The painter writes into the same memory (constBits does not detach).
+        bits_ = const_cast<uchar *>(image->constBits());
+        stride_ = image->bytesPerLine();
+    }
+
+    void rects(const QRect *rects, int count, const QColor &colour)
+    {
+        if (count == 0)
+            return;
+        if (!bits_ || colour.alpha() != 255 || p_.testRenderHint(QPainter::Antialiasing) ||
+            p_.opacity() != 1 || p_.compositionMode() != QPainter::CompositionMode_SourceOver) {
+            p_.setPen(Qt::NoPen);
+            p_.setBrush(colour);
+            p_.drawRects(rects, count);
+            return;
+        }
+        const quint32 pixel = 0xff000000u | (colour.rgb() & 0x00ffffffu);
+        for (int i = 0; i < count; ++i) {
+            const QRect r = rects[i].normalized().translated(shift_) & clip_;
+            if (r.isEmpty())
+                continue;
+            uchar *row = bits_ + r.top() * stride_;
+            for (int y = r.top(); y <= r.bottom(); ++y, row += stride_) {
+                auto *line = reinterpret_cast<quint32 *>(row);
+                std::fill(line + r.left(), line + r.right() + 1, pixel);
+            }
+        }
+    }
+
+private:
+    QPainter &p_;
+    uchar *bits_ = nullptr;
+    qsizetype stride_ = 0;
+    QRect clip_;
+    QPoint shift_;
+};
+
+} // namespace
+
+void TimelinePainter::paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
 {
     const TimelineModel &m = *frame.model;
     const Scale s(size, frame);
@@ -119,8 +190,10 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), ink.background);
     if (frame.scrubStrip)
         p.fillRect(QRectF(area.left(), 0, area.width(), TimelinePainter::kScrubHeight), ink.strip);
+    const bool clippedBefore = p.hasClipping();
     p.save();
     p.setClipRect(columnClip(size, area));
+    OpaqueFill fill(p, columnClip(size, area), clippedBefore);
 
     const auto stepBand = [&](int k) {
         return QRectF(
@@ -165,18 +238,15 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
             .append(pixelRect(s.x(double(beat.ms)), area.top(), 1, area.height()));
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(ink.beat);
-    p.drawRects(beats.data(), int(beats.size()));
-    p.setBrush(ink.bar);
-    p.drawRects(bars.data(), int(bars.size()));
+    fill.rects(beats.data(), int(beats.size()), ink.beat);
+    fill.rects(bars.data(), int(bars.size()), ink.bar);
     QVarLengthArray<QRect, 64> markers;
     for (qint64 marker : frame.markers) {
         const double mx = s.x(double(marker));
         if (mx >= area.left() - 1 && mx <= area.right() + 1)
             markers.append(pixelRect(mx, area.top(), 1, area.height()));
     }
-    p.setBrush(ink.marker);
-    p.drawRects(markers.data(), int(markers.size()));
+    fill.rects(markers.data(), int(markers.size()), ink.marker);
 
     // Step boundaries (their numbers are texts, painted on top).
     QVarLengthArray<QRect, 260> boundaries;
@@ -184,9 +254,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         const double bx = s.x(k < steps ? m.stepStartMs(k) : m.totalMs());
         boundaries.append(pixelRect(bx, area.top(), 1, area.height()));
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink.boundary);
-    p.drawRects(boundaries.data(), int(boundaries.size()));
+    fill.rects(boundaries.data(), int(boundaries.size()), ink.boundary);
 
     // Break marks: a flag at the step's start.
     QVarLengthArray<QRect, 64> flags;
@@ -197,16 +265,14 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         flags.append(pixelRect(bx - 1, area.top(), 2, area.height()));
         flags.append(pixelRect(bx, area.top(), 8, 6));
     }
-    p.setBrush(ink.breakMark);
-    p.drawRects(flags.data(), int(flags.size()));
+    fill.rects(flags.data(), int(flags.size()), ink.breakMark);
 
     // Steps off the board's grid: a bar along the top of each.
     QVarLengthArray<QRect, 64> offGrid;
     for (const int k : frame.offGrid)
         if (k >= 0 && k < steps)
             offGrid.append(pixelSpan(s.x(m.stepStartMs(k)), s.x(m.stepEndMs(k)), area.top(), 4, 2));
-    p.setBrush(ink.offGrid);
-    p.drawRects(offGrid.data(), int(offGrid.size()));
+    fill.rects(offGrid.data(), int(offGrid.size()), ink.offGrid);
 
     // Too-short parts: tinted between the horn and the commanded line, one
     // rectangle per pixel column (opaque rectangles are the painter's fastest
@@ -233,11 +299,9 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
             pixelRect(std::max(x0, x1 - 2), std::min(y1, commanded), 2, std::abs(commanded - y1)));
         marks.append(pixelSpan(x0, x1, area.bottom() - 4, 4, 2));
     }
-    p.setBrush(ink.tint(ink.tooShort, 0.25));
-    p.drawRects(tinted.data(), int(tinted.size()));
-    p.setBrush(ink.tooShort);
-    p.drawRects(gaps.data(), int(gaps.size()));
-    p.drawRects(marks.data(), int(marks.size()));
+    fill.rects(tinted.data(), int(tinted.size()), ink.tint(ink.tooShort, 0.25));
+    fill.rects(gaps.data(), int(gaps.size()), ink.tooShort);
+    fill.rects(marks.data(), int(marks.size()), ink.tooShort);
     p.setBrush(Qt::NoBrush);
 
     // Per channel: the commanded step line, the horn, the points to drag.
@@ -276,8 +340,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         }
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
-        p.setBrush(ink.tint(colour, 0.6));
-        p.drawRects(held.data(), int(held.size()));
+        fill.rects(held.data(), int(held.size()), ink.tint(colour, 0.6));
         p.setBrush(Qt::NoBrush);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(colour, 1, channelLineStyle(c)));
@@ -303,8 +366,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     p.restore();
 }
 
-// The texts, the cursors and the frame, over the content.
-void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
+void TimelinePainter::paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
 {
     const TimelineModel &m = *frame.model;
     const Scale s(size, frame);
@@ -367,8 +429,6 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     p.setPen(ink.frame);
     p.drawRect(area);
 }
-
-} // namespace
 
 QColor channelColour(int channel)
 {

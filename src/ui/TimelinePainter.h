@@ -70,6 +70,11 @@ public:
     // The whole picture of `size`: the content, then the texts and the
     // cursors over it.
     static void paint(QPainter &painter, QSize size, const TimelineFrame &frame);
+    // The two layers of it: the content (everything but the texts and the
+    // cursors), and the texts, the cursors and the frame over it. The content
+    // paints fastest into a QImage painted one to one.
+    static void paintContent(QPainter &painter, QSize size, const TimelineFrame &frame);
+    static void paintOverlay(QPainter &painter, QSize size, const TimelineFrame &frame);
 
     // The font of the plot's texts, from the painter's `base` font.
     static QFont textFont(const QFont &base);

@@ -190,8 +190,23 @@ void TimelinePlot::paintEvent(QPaintEvent *)
 {
     QElapsedTimer took;
     took.start();
+    // The content into a picture of the plot's own, which the painter fills
+    // several times faster than the window's (see TimelinePainter), then the
+    // texts and the cursors straight onto the window.
+    const TimelineFrame shown = frame();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (content_.size() != pixels || content_.devicePixelRatio() != ratio) {
+        content_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        content_.setDevicePixelRatio(ratio);
+    }
+    {
+        QPainter inside(&content_);
+        TimelinePainter::paintContent(inside, size(), shown);
+    }
     QPainter painter(this);
-    TimelinePainter::paint(painter, size(), frame());
+    painter.drawImage(QPoint(0, 0), content_);
+    TimelinePainter::paintOverlay(painter, size(), shown);
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);

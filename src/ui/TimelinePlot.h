@@ -6,6 +6,7 @@
 
 #include "ui/TimelinePainter.h"
 
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -95,6 +96,7 @@ private:
     QTimer *playFrames_ = nullptr;
     double lastPaintMs_ = 0;  // how long the last paint took
     TimelineColours colours_; // from the palette, kept as it changes
+    QImage content_;          // what paintEvent paints the content into
 };
 
 } // namespace seq

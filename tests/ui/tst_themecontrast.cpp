@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -186,6 +187,18 @@ private Q_SLOTS:
         TimelinePlot *plot = t.plot();
         const QImage picture = plot->grab().toImage();
         const QRectF area = plot->plotArea();
+        {
+            // What the window shows is what the plot paints into a picture,
+            // there by the painter's own fills (the picture is clipped first).
+            QImage direct(plot->size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&direct);
+            p.setClipRect(direct.rect());
+            plot->render(p, plot->size());
+            p.end();
+            QVERIFY(!plot->hasFocus());
+            QCOMPARE(picture.convertToFormat(QImage::Format_RGB32),
+                     direct.convertToFormat(QImage::Format_RGB32));
+        }
         QCOMPARE(picture.pixelColor(2, picture.height() - 2), shown.color(QPalette::Base));
         const Measured axis = measure(picture.copy(
             QRect(0, int(area.top()) + 2, int(area.left()) - 4, int(area.height()) - 4)));
