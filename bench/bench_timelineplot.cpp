@@ -2,7 +2,8 @@
 // repaint of the plot into an image, offscreen, and one mouse move of a drag
 // (the model's one-step change, then the repaint); and the full repaint again
 // with the audio track's beat grid (120 BPM) and a marker on every other
-// beat drawn across. Two sequences: smooth moves
+// beat drawn across; and the shown plot's own repaint, as the window paints
+// it. Two sequences: smooth moves
 // as an interpolation makes them, with a fast move every 16 steps that the
 // servos cannot follow, and a stress case where every step of every channel
 // jumps across the range (most of them too short), the most ink a plot of
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <cmath>
 #include <numbers>
@@ -121,6 +123,15 @@ void measure(const QString &name, int (*position)(int, int), int runs, int batch
     paint(); // fonts and caches
     report(QStringLiteral("full repaint"), timeRuns([&](int) { paint(); }), QStringLiteral("ms"),
            QStringLiteral("< 4 ms"));
+    // The same through the widget's own paint: the plot shown on its own
+    // (as the timeline window shows it), repainted at once.
+    plot.show();
+    if (!QTest::qWaitForWindowExposed(&plot))
+        note(QStringLiteral("the plot's window was not shown"));
+    plot.repaint();
+    report(QStringLiteral("window repaint (the plot shown, repaint())"),
+           timeRuns([&](int) { plot.repaint(); }), QStringLiteral("ms"), QStringLiteral("< 4 ms"));
+    plot.hide();
 
     audio::AudioTrack track;
     audio::AudioTrackState gridded;

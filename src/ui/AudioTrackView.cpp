@@ -1,6 +1,7 @@
 #include "ui/AudioTrackView.h"
 
 #include "controllers/AudioTrackController.h"
+#include "data/ReadableColour.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -182,7 +183,8 @@ void AudioTrackView::render(QPainter &painter, QSize size) const
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
         painter.drawLines(lines.data(), int(lines.size()));
     } else {
-        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.setPen(readableOn(palette().color(QPalette::PlaceholderText),
+                                  palette().color(QPalette::Base), kTextContrast));
         painter.drawText(QRect(QPoint(left, 0), QSize(columns, size.height())), Qt::AlignCenter,
                          state.path.isEmpty() ? tr("No sound")
                                               : tr("%1 is missing").arg(state.path));

@@ -2,6 +2,7 @@
 
 #include "data/Position.h"
 #include "files/StoredText.h"
+#include "ui/ReadablePalette.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -67,9 +68,7 @@ void makeDegreeBox(TextBox *box)
 {
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, QColor(224, 224, 224));
-    box->setPalette(palette);
+    keepLockedBase(box);
 }
 
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, QRect geometry)

@@ -3,6 +3,7 @@
 #include "data/Position.h"
 #include "ui/LayoutScrollArea.h"
 #include "ui/QtSeams.h"
+#include "ui/ReadablePalette.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -65,17 +66,13 @@ void styleLabel(QLabel *l, const QColor &colour, int pointSize)
     if (pointSize > 0)
         font.setPointSize(pointSize);
     l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    l->setPalette(palette);
+    keepReadableText(l, colour);
 }
 
 void makeLocked(TextBox *box)
 {
     box->setReadOnly(true);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, QColor(224, 224, 224));
-    box->setPalette(palette);
+    keepLockedBase(box);
 }
 
 // Client area of the window in pixels at 96 dpi.

@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace seq {
@@ -40,15 +41,6 @@ constexpr std::array<ChannelLook, kChannels> kLooks{{
     {0x661100, Qt::DashDotDotLine}, // brown
 }};
 
-const QColor kSelected(0xDD, 0xEB, 0xFA);
-const QColor kTooShort(0xD5, 0x5E, 0x00);
-const QColor kPlaying(0x00, 0x9E, 0x73);
-const QColor kBreak(0xC0, 0x00, 0x00);
-const QColor kOffGrid(0x7B, 0x3F, 0xA0);
-const QColor kBeat(0xEC, 0xEC, 0xEC);
-const QColor kBar(0xC8, 0xC8, 0xC8);
-const QColor kMarker(0x3D, 0x7E, 0xC9);
-
 // A spacing of the time axis's ticks that leaves at least `pixels` between them.
 double tickSpacing(double msPerPixel, double pixels)
 {
@@ -58,14 +50,6 @@ double tickSpacing(double msPerPixel, double pixels)
                 return base * m;
         }
     }
-}
-
-// The colour `share` of the way from white to `colour`, opaque: the painter
-// fills and strokes opaque colours many times faster than translucent ones.
-QColor towardsWhite(const QColor &colour, double share)
-{
-    const auto mix = [share](int c) { return int(std::lround(255 - (255 - c) * share)); };
-    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
 }
 
 // A filled dot of `colour`, drawn once and then copied to every point.
@@ -144,22 +128,96 @@ void paintPreview(QPainter &p, const Scale &s, const TimelineFrame &frame)
     p.drawPolyline(curve);
 }
 
-// Everything but the texts and the cursors.
-void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
+// Opaque rectangles on pixel bounds, filled as the painter fills them (a
+// rectangle covers the pixels from its left and top up to, not including,
+// its right and bottom). Into a picture in memory painted one to one (no
+// scale, at most a shift by whole pixels) and clipped by no more than the
+// plot's columns, the pixels are set here directly: the painter spends a
+// call on every pixel row of a rectangle, which for the thousands of
+// rectangles one pixel wide in a full plot is most of its time. Anything
+// else goes to the painter.
+class OpaqueFill {
+public:
+    // `clip`: the clip the content set, on a painter that had none before.
+    OpaqueFill(QPainter &p, const QRectF &clip, bool clippedBefore)
+        : p_(p)
+    {
+        if (clippedBefore || !p.device() || p.device()->devType() != QInternal::Image)
+            return;
+        if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
+            return;
+        const auto *image = static_cast<const QImage *>(p.device());
+        const QImage::Format format = image->format();
+        if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+            format != QImage::Format_ARGB32_Premultiplied)
+            return;
+        const QTransform &t = p.worldTransform();
+        if (image->devicePixelRatio() != 1 || t.type() > QTransform::TxTranslate ||
+            t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+            return;
+        if (clip.left() != std::floor(clip.left()) || clip.top() != std::floor(clip.top()) ||
+            clip.width() != std::floor(clip.width()) || clip.height() != std::floor(clip.height()))
+            return;
+        shift_ = QPoint(int(t.dx()), int(t.dy()));
+        clip_ = clip.toRect().translated(shift_) & image->rect();
+        // The painter writes into the same memory (constBits does not detach).
+        bits_ = const_cast<uchar *>(image->constBits());
+        stride_ = image->bytesPerLine();
+    }
+
+    void rects(const QRect *rects, int count, const QColor &colour)
+    {
+        if (count == 0)
+            return;
+        if (!bits_ || colour.alpha() != 255 || p_.testRenderHint(QPainter::Antialiasing) ||
+            p_.opacity() != 1 || p_.compositionMode() != QPainter::CompositionMode_SourceOver) {
+            p_.setPen(Qt::NoPen);
+            p_.setBrush(colour);
+            p_.drawRects(rects, count);
+            return;
+        }
+        const quint32 pixel = 0xff000000u | (colour.rgb() & 0x00ffffffu);
+        for (int i = 0; i < count; ++i) {
+            const QRect r = rects[i].normalized().translated(shift_) & clip_;
+            if (r.isEmpty())
+                continue;
+            uchar *row = bits_ + r.top() * stride_;
+            for (int y = r.top(); y <= r.bottom(); ++y, row += stride_) {
+                auto *line = reinterpret_cast<quint32 *>(row);
+                std::fill(line + r.left(), line + r.right() + 1, pixel);
+            }
+        }
+    }
+
+private:
+    QPainter &p_;
+    uchar *bits_ = nullptr;
+    qsizetype stride_ = 0;
+    QRect clip_;
+    QPoint shift_;
+};
+
+} // namespace
+
+void TimelinePainter::paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
 {
     const TimelineModel &m = *frame.model;
     const Scale s(size, frame);
     const QRectF &area = s.area;
     const int steps = m.stepCount();
     const auto shown = [&](int c) { return c < m.channelCount() && frame.shown[c]; };
+    // Tints are opaque: the painter fills and strokes opaque colours many
+    // times faster than translucent ones.
+    const TimelineColours &ink = frame.colours;
 
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), ink.background);
     if (frame.scrubStrip)
-        p.fillRect(QRectF(area.left(), 0, area.width(), TimelinePainter::kScrubHeight),
-                   QColor(0xEE, 0xEE, 0xEE));
+        p.fillRect(QRectF(area.left(), 0, area.width(), TimelinePainter::kScrubHeight), ink.strip);
+    const bool clippedBefore = p.hasClipping();
     p.save();
     p.setClipRect(columnClip(size, area));
+    OpaqueFill fill(p, columnClip(size, area), clippedBefore);
 
     const auto stepBand = [&](int k) {
         return QRectF(
@@ -167,15 +225,15 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
             QPointF(std::max(s.x(m.stepEndMs(k)), s.x(m.stepStartMs(k)) + 2), area.bottom()));
     };
     if (frame.selected >= 0 && frame.selected < steps)
-        p.fillRect(stepBand(frame.selected), kSelected);
+        p.fillRect(stepBand(frame.selected), ink.selected);
     if (frame.played >= 0 && frame.played < steps)
-        p.fillRect(stepBand(frame.played), towardsWhite(kPlaying, 0.16));
+        p.fillRect(stepBand(frame.played), ink.tint(ink.playing, 0.16));
 
     // Limits: outside them shaded in the channel's colour.
     for (int c = 0; c < kChannels; ++c) {
         if (!shown(c))
             continue;
-        QColor band = channelColour(c);
+        QColor band = ink.channels[std::size_t(c)];
         band.setAlpha(28);
         const double low = s.y(m.lowestPosition(c));
         const double high = s.y(m.highestPosition(c));
@@ -187,7 +245,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     }
 
     // Angle grid, every 16 degrees.
-    p.setPen(QColor(0xE2, 0xE2, 0xE2));
+    p.setPen(ink.grid);
     for (int degrees = -64; degrees <= 64; degrees += 16) {
         const double position = std::min(255.0, 128.0 + degrees * 2.0);
         p.drawLine(QPointF(area.left(), s.y(position)), QPointF(area.right(), s.y(position)));
@@ -204,18 +262,15 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
             .append(pixelRect(s.x(double(beat.ms)), area.top(), 1, area.height()));
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(kBeat);
-    p.drawRects(beats.data(), int(beats.size()));
-    p.setBrush(kBar);
-    p.drawRects(bars.data(), int(bars.size()));
+    fill.rects(beats.data(), int(beats.size()), ink.beat);
+    fill.rects(bars.data(), int(bars.size()), ink.bar);
     QVarLengthArray<QRect, 64> markers;
     for (qint64 marker : frame.markers) {
         const double mx = s.x(double(marker));
         if (mx >= area.left() - 1 && mx <= area.right() + 1)
             markers.append(pixelRect(mx, area.top(), 1, area.height()));
     }
-    p.setBrush(kMarker);
-    p.drawRects(markers.data(), int(markers.size()));
+    fill.rects(markers.data(), int(markers.size()), ink.marker);
 
     // Step boundaries (their numbers are texts, painted on top).
     QVarLengthArray<QRect, 260> boundaries;
@@ -223,9 +278,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         const double bx = s.x(k < steps ? m.stepStartMs(k) : m.totalMs());
         boundaries.append(pixelRect(bx, area.top(), 1, area.height()));
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xBB, 0xBB, 0xBB));
-    p.drawRects(boundaries.data(), int(boundaries.size()));
+    fill.rects(boundaries.data(), int(boundaries.size()), ink.boundary);
 
     // Break marks: a flag at the step's start.
     QVarLengthArray<QRect, 64> flags;
@@ -236,16 +289,14 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         flags.append(pixelRect(bx - 1, area.top(), 2, area.height()));
         flags.append(pixelRect(bx, area.top(), 8, 6));
     }
-    p.setBrush(kBreak);
-    p.drawRects(flags.data(), int(flags.size()));
+    fill.rects(flags.data(), int(flags.size()), ink.breakMark);
 
     // Steps off the board's grid: a bar along the top of each.
     QVarLengthArray<QRect, 64> offGrid;
     for (const int k : frame.offGrid)
         if (k >= 0 && k < steps)
             offGrid.append(pixelSpan(s.x(m.stepStartMs(k)), s.x(m.stepEndMs(k)), area.top(), 4, 2));
-    p.setBrush(kOffGrid);
-    p.drawRects(offGrid.data(), int(offGrid.size()));
+    fill.rects(offGrid.data(), int(offGrid.size()), ink.offGrid);
 
     // Too-short parts: tinted between the horn and the commanded line, one
     // rectangle per pixel column (opaque rectangles are the painter's fastest
@@ -272,11 +323,9 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
             pixelRect(std::max(x0, x1 - 2), std::min(y1, commanded), 2, std::abs(commanded - y1)));
         marks.append(pixelSpan(x0, x1, area.bottom() - 4, 4, 2));
     }
-    p.setBrush(towardsWhite(kTooShort, 0.25));
-    p.drawRects(tinted.data(), int(tinted.size()));
-    p.setBrush(kTooShort);
-    p.drawRects(gaps.data(), int(gaps.size()));
-    p.drawRects(marks.data(), int(marks.size()));
+    fill.rects(tinted.data(), int(tinted.size()), ink.tint(ink.tooShort, 0.25));
+    fill.rects(gaps.data(), int(gaps.size()), ink.tooShort);
+    fill.rects(marks.data(), int(marks.size()), ink.tooShort);
     p.setBrush(Qt::NoBrush);
 
     // Per channel: the commanded step line, the horn, the points to drag.
@@ -293,7 +342,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     for (int c = 0; c < kChannels; ++c) {
         if (!shown(c) || steps == 0)
             continue;
-        const QColor colour = channelColour(c);
+        const QColor colour = ink.channels[std::size_t(c)];
         held.clear();
         curve.clear();
         double previous = 0;
@@ -315,8 +364,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
         }
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
-        p.setBrush(towardsWhite(colour, 0.6));
-        p.drawRects(held.data(), int(held.size()));
+        fill.rects(held.data(), int(held.size()), ink.tint(colour, 0.6));
         p.setBrush(Qt::NoBrush);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(colour, 1, channelLineStyle(c)));
@@ -343,8 +391,7 @@ void paintContent(QPainter &p, QSize size, const TimelineFrame &frame)
     p.restore();
 }
 
-// The texts, the cursors and the frame, over the content.
-void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
+void TimelinePainter::paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
 {
     const TimelineModel &m = *frame.model;
     const Scale s(size, frame);
@@ -352,8 +399,9 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     const int steps = m.stepCount();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setFont(TimelinePainter::textFont(p.font()));
+    const TimelineColours &ink = frame.colours;
 
-    p.setPen(QColor(0x77, 0x77, 0x77));
+    p.setPen(ink.hintText);
     if (frame.scrubStrip)
         p.drawText(QRectF(area.left() + 4, 0, area.width() - 8, TimelinePainter::kScrubHeight),
                    Qt::AlignVCenter | Qt::AlignLeft,
@@ -361,7 +409,7 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     if (steps == 0)
         p.drawText(area, Qt::AlignCenter, TimelineModel::noStepsText());
 
-    p.setPen(QColor(0x44, 0x44, 0x44));
+    p.setPen(ink.axisText);
     for (int degrees = -64; degrees <= 64; degrees += 16) {
         const double position = std::min(255.0, 128.0 + degrees * 2.0);
         const QString text =
@@ -377,7 +425,7 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     }
 
     // Step numbers, as the list numbers the steps, where there is room.
-    p.setPen(QColor(0x33, 0x33, 0x33));
+    p.setPen(ink.numberText);
     for (const StepNumber &number : TimelinePainter::stepNumbers(size, frame, p.font()))
         p.drawText(number.rect, Qt::AlignLeft | Qt::AlignVCenter, QString::number(number.step));
 
@@ -385,29 +433,27 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     p.setClipRect(columnClip(size, area));
     // Cursors: the step played, and the scrub time.
     if (frame.played >= 0 && frame.played < steps) {
-        p.setPen(QPen(kPlaying, 3));
+        p.setPen(QPen(ink.playing, 3));
         const double px = s.x(m.stepStartMs(frame.played));
         p.drawLine(QPointF(px, 0), QPointF(px, area.bottom()));
     }
     if (frame.scrubMs) {
         const double sx = s.x(*frame.scrubMs);
-        p.setPen(QPen(Qt::black, 1));
+        p.setPen(QPen(ink.cursor, 1));
         p.drawLine(QPointF(sx, 0), QPointF(sx, area.bottom()));
-        p.setBrush(Qt::black);
+        p.setBrush(ink.cursor);
         p.drawPolygon(QPolygonF{QPointF(sx - 5, 0), QPointF(sx + 5, 0), QPointF(sx, 8)});
         p.setBrush(Qt::NoBrush);
     }
     if (frame.playMs) {
         const double px = s.x(*frame.playMs);
-        p.setPen(QPen(kPlaying, 2));
+        p.setPen(QPen(ink.playing, 2));
         p.drawLine(QPointF(px, 0), QPointF(px, area.bottom()));
     }
     p.restore();
-    p.setPen(QColor(0x88, 0x88, 0x88));
+    p.setPen(ink.frame);
     p.drawRect(area);
 }
-
-} // namespace
 
 QColor channelColour(int channel)
 {

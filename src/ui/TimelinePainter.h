@@ -6,7 +6,7 @@
 // parts of steps that are too short, the steps off the board's 20-ms grid
 // (marked along the plot's top), the scrub strip along the top and the
 // emulator's cursor. It paints a TimelineFrame, a snapshot of what the plot
-// shows, and reads nothing else.
+// shows in the colours of its palette, and reads nothing else.
 //
 // A full sequence is some twelve thousand lines and fills. What keeps that to
 // milliseconds: opaque colours, one-pixel lines, rectangles where the lines
@@ -15,6 +15,7 @@
 
 #include "audio/BeatGrid.h"
 #include "timeline/TimelineModel.h"
+#include "ui/TimelineColours.h"
 
 #include <QColor>
 #include <QFont>
@@ -52,6 +53,8 @@ struct TimelineFrame {
     // Steps about to be made: their horn of one channel drawn over the plot.
     const TimelineModel *preview = nullptr;
     int previewChannel = -1;
+    // What it is painted in: the plot's palette (by default white paper).
+    TimelineColours colours = TimelineColours::on(Qt::white, Qt::black);
 };
 
 // A step's number and where it is written.
@@ -70,6 +73,11 @@ public:
     // The whole picture of `size`: the content, then the texts and the
     // cursors over it.
     static void paint(QPainter &painter, QSize size, const TimelineFrame &frame);
+    // The two layers of it: the content (everything but the texts and the
+    // cursors), and the texts, the cursors and the frame over it. The content
+    // paints fastest into a QImage painted one to one.
+    static void paintContent(QPainter &painter, QSize size, const TimelineFrame &frame);
+    static void paintOverlay(QPainter &painter, QSize size, const TimelineFrame &frame);
 
     // The font of the plot's texts, from the painter's `base` font.
     static QFont textFont(const QFont &base);

@@ -57,7 +57,7 @@ QSize TimelinePicture::size() const
 void TimelinePicture::paint(QPainter &p) const
 {
     const QSize whole = size();
-    p.fillRect(QRectF(QPointF(0, 0), QSizeF(whole)), Qt::white);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(whole)), frame_.colours.background);
     const double plotTop = kTitleHeight - TimelinePainter::kScrubHeight;
     p.save();
     p.translate(0, plotTop);
@@ -70,7 +70,7 @@ void TimelinePicture::paint(QPainter &p) const
     titleFont.setPointSizeF(font_.pointSizeF() * 1.4);
     titleFont.setBold(true);
     p.setFont(titleFont);
-    p.setPen(QColor(0x22, 0x22, 0x22));
+    p.setPen(frame_.colours.titleText);
     const QRectF area = TimelinePainter::plotArea(plotSize_);
     p.drawText(QRectF(area.left(), 2, area.width(), kTitleHeight - 4),
                Qt::AlignLeft | Qt::AlignVCenter, title_);
@@ -80,9 +80,10 @@ void TimelinePicture::paint(QPainter &p) const
     for (const LegendEntry &entry : legend_) {
         const QRectF r = entry.rect.translated(0, legendTop);
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(channelColour(entry.channel), 2, channelLineStyle(entry.channel)));
+        p.setPen(QPen(frame_.colours.channels[std::size_t(entry.channel)], 2,
+                      channelLineStyle(entry.channel)));
         p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.left() + kStroke, r.center().y()));
-        p.setPen(QColor(0x33, 0x33, 0x33));
+        p.setPen(frame_.colours.numberText);
         p.drawText(QRectF(r.left() + kStroke + 4, r.top(), r.width() - kStroke - 4, r.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, frame_.model->label(entry.channel));
     }

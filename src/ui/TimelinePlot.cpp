@@ -32,6 +32,7 @@ TimelinePlot::TimelinePlot(TimelineController &controller, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
+    colours_ = TimelineColours::fromPalette(palette());
     connect(&controller_, &TimelineController::timelineChanged, this, [this] {
         setStartMs(startMs_); // the sequence may have become shorter
         update();
@@ -187,12 +188,34 @@ double TimelinePlot::positionOfY(double y) const
     return (area.bottom() - y) / area.height() * 255.0;
 }
 
+void TimelinePlot::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        colours_ = TimelineColours::fromPalette(palette());
+    QWidget::changeEvent(event);
+}
+
 void TimelinePlot::paintEvent(QPaintEvent *)
 {
     QElapsedTimer took;
     took.start();
+    // The content into a picture of the plot's own, which the painter fills
+    // several times faster than the window's (see TimelinePainter), then the
+    // texts and the cursors straight onto the window.
+    const TimelineFrame shown = frame();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (content_.size() != pixels || content_.devicePixelRatio() != ratio) {
+        content_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        content_.setDevicePixelRatio(ratio);
+    }
+    {
+        QPainter inside(&content_);
+        TimelinePainter::paintContent(inside, size(), shown);
+    }
     QPainter painter(this);
-    TimelinePainter::paint(painter, size(), frame());
+    painter.drawImage(QPoint(0, 0), content_);
+    TimelinePainter::paintOverlay(painter, size(), shown);
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
@@ -225,6 +248,7 @@ TimelineFrame TimelinePlot::frame()
     total_ = shownTotal();
     shown.startMs = startMs_;
     shown.totalMs = total_;
+    shown.colours = colours_;
     return shown;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ui/TimelinePainter.h"
 
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -64,6 +65,7 @@ public:
     QSize minimumSizeHint() const override { return {320, 200}; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -98,7 +100,9 @@ private:
     const TimelineModel *preview_ = nullptr;
     int previewChannel_ = -1;
     QTimer *playFrames_ = nullptr;
-    double lastPaintMs_ = 0; // how long the last paint took
+    double lastPaintMs_ = 0;  // how long the last paint took
+    TimelineColours colours_; // from the palette, kept as it changes
+    QImage content_;          // what paintEvent paints the content into
 };
 
 } // namespace seq

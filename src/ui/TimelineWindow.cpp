@@ -41,13 +41,14 @@ namespace {
 // The widest a channel's label is shown in the legend, in average characters.
 constexpr int kLegendChars = 10;
 
-// A short stroke in the channel's colour and line style, for the legend.
-QIcon channelIcon(int channel)
+// A short stroke in the channel's colour on the plot and its line style, for
+// the legend.
+QIcon channelIcon(int channel, const TimelineColours &colours)
 {
     QPixmap pixmap(22, 12);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setPen(QPen(channelColour(channel), 2.5, channelLineStyle(channel)));
+    p.setPen(QPen(colours.channels[std::size_t(channel)], 2.5, channelLineStyle(channel)));
     p.drawLine(1, 6, 21, 6);
     return QIcon(pixmap);
 }
@@ -88,7 +89,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     for (int c = 0; c < kChannels; ++c) {
         auto *box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("TimelineLegend_%1").arg(c));
-        box->setIcon(channelIcon(c));
+        box->setIcon(channelIcon(c, TimelineColours::fromPalette(palette())));
         box->setChecked(controller_.channelShown(c));
         connect(box, &QCheckBox::toggled, this,
                 [this, c](bool on) { controller_.setChannelShown(c, on); });
@@ -362,6 +363,16 @@ void TimelineWindow::refreshTooShort()
 void TimelineWindow::saveGeometryNow()
 {
     programSettings().setValue(timelineGeometryKey(), saveGeometry());
+}
+
+void TimelineWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        const TimelineColours colours = TimelineColours::fromPalette(palette());
+        for (int c = 0; c < kChannels; ++c)
+            legend_[std::size_t(c)]->setIcon(channelIcon(c, colours));
+    }
+    QWidget::changeEvent(event);
 }
 
 void TimelineWindow::closeEvent(QCloseEvent *event)
