@@ -33,7 +33,8 @@ bool installFirst(QCoreApplication &app, const QLocale &locale, const QString &n
 QStringList translationFolders()
 {
     QStringList folders;
-    for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    for (const QString &data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         folders << QDir(data).filePath(kTranslationsFolder);
     // An installation under another prefix: <prefix>/bin/servo-sequencer.
     const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() +
@@ -43,14 +44,12 @@ QStringList translationFolders()
     return folders;
 }
 
-int installTranslations(QCoreApplication &app, const QLocale &locale)
+InstalledTranslations installTranslations(QCoreApplication &app, const QLocale &locale)
 {
-    int installed = 0;
-    if (installFirst(app, locale, kProgramFile, translationFolders()))
-        ++installed;
-    if (installFirst(app, locale, QStringLiteral("qtbase"),
-                     {QLibraryInfo::path(QLibraryInfo::TranslationsPath)}))
-        ++installed;
+    InstalledTranslations installed;
+    installed.program = installFirst(app, locale, kProgramFile, translationFolders());
+    installed.qt = installFirst(app, locale, QStringLiteral("qtbase"),
+                                {QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
     return installed;
 }
 

@@ -22,8 +22,15 @@ namespace seq {
 // The folders searched for the program's translation files, first match wins.
 QStringList translationFolders();
 
+// Which translations were found and installed.
+struct InstalledTranslations {
+    bool program = false; // servo-sequencer_<locale>.qm
+    bool qt = false;      // qtbase_<locale>.qm
+};
+
 // Installs into `app` the program's and Qt's translators for `locale` that
-// exist; they live as long as `app`. Returns how many were installed.
-int installTranslations(QCoreApplication &app, const QLocale &locale = QLocale::system());
+// exist; they live as long as `app`.
+InstalledTranslations installTranslations(QCoreApplication &app,
+                                          const QLocale &locale = QLocale::system());
 
 } // namespace seq

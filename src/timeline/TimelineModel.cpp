@@ -1,5 +1,6 @@
 #include "timeline/TimelineModel.h"
 
+#include <QCoreApplication>
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -276,12 +277,12 @@ QStringList TimelineModel::tooShortListing() const
 
 QString TimelineModel::noStepsText()
 {
-    return QStringLiteral("No steps");
+    return QCoreApplication::translate("TimelineModel", "No steps");
 }
 
 QString TimelineModel::allLongEnoughText()
 {
-    return QStringLiteral("All steps are long enough");
+    return QCoreApplication::translate("TimelineModel", "All steps are long enough");
 }
 
 } // namespace seq

@@ -1,6 +1,7 @@
 #include "ui/DialogConfig.h"
 
 #include "data/Position.h"
+#include "data/SequenceData.h"
 #include "files/StoredText.h"
 
 #include <QGroupBox>
@@ -123,10 +124,9 @@ DialogConfig::~DialogConfig()
 void DialogConfig::buildConstrains()
 {
     FrameConstrain = frame(this, "FrameConstrain", tr("Constrains"), {8, 6, 262, 364});
-    LabelMax = label(FrameConstrain, QStringLiteral("LabelMax"), tr("Max Value"),
-                     {62, 18, 90, 18});
-    LabelMin = label(FrameConstrain, QStringLiteral("LabelMin"), tr("Min Value"),
-                     {158, 18, 90, 18});
+    LabelMax = label(FrameConstrain, QStringLiteral("LabelMax"), tr("Max Value"), {62, 18, 90, 18});
+    LabelMin =
+        label(FrameConstrain, QStringLiteral("LabelMin"), tr("Min Value"), {158, 18, 90, 18});
     for (int i = 0; i < kChannels; ++i) {
         const int y = row(i);
         LabelConstrain[i] = label(FrameConstrain, QStringLiteral("LabelConstrain_%1").arg(i),
@@ -170,18 +170,17 @@ void DialogConfig::buildLabels()
                                  tr("Ch%1").arg(i), {8, y, 60, kRowHeight});
         TextChannels[i] = textBox(FrameLabels, QStringLiteral("TextChannels_%1").arg(i),
                                   {70, y, 92, kRowHeight}, false);
-        TextChannels[i]->setText(QStringLiteral("Ch%1").arg(i));
+        TextChannels[i]->setText(defaultChannelLabel(i));
         TextChannels[i]->setValidator(new StorableTextValidator(TextChannels[i]));
         TextChannels[i]->setAccessibleName(tr("Channel %1 label").arg(i));
     }
-    CommandResetLabel =
-        button(FrameLabels, "CommandResetLabel", tr("Reset"), {8, 330, 80, 26});
+    CommandResetLabel = button(FrameLabels, "CommandResetLabel", tr("Reset"), {8, 330, 80, 26});
 }
 
 void DialogConfig::buildSequenceNames()
 {
-    FrameSequenceName = frame(this, "FrameSequenceName", tr("Sequences Name"),
-                              {456, 6, 170, kHeight - 12});
+    FrameSequenceName =
+        frame(this, "FrameSequenceName", tr("Sequences Name"), {456, 6, 170, kHeight - 12});
     for (int n = 0; n < kSequences; ++n) {
         const int y = 24 + n * 25;
         LabelChannels[kChannels + n] =
@@ -196,8 +195,7 @@ void DialogConfig::buildSequenceNames()
 
 void DialogConfig::buildButtons()
 {
-    Label1 = label(this, QStringLiteral("Label1"), tr("Number of Channels"),
-                   {16, 380, 130, 22});
+    Label1 = label(this, QStringLiteral("Label1"), tr("Number of Channels"), {16, 380, 130, 22});
     TextChannelNum = textBox(this, QStringLiteral("TextChannelNum"), {150, 380, 30, 22}, true);
     TextChannelNum->setTypingLimit(2);
     TextChannelNum->setText(QStringLiteral("12"));
