@@ -23,15 +23,14 @@ int main(int argc, char **argv)
     seq::installTranslations(app);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QCoreApplication::translate(
-            "main", "Composes the motion sequences of a 12-channel servo-controller board."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "main", "Composes the motion sequences of a 12-channel servo-controller board."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("file"),
-        QCoreApplication::translate("main",
-                                    "A buffer file (.dat) to load, or a configuration file (.cfg)."),
+        QCoreApplication::translate(
+            "main", "A buffer file (.dat) to load, or a configuration file (.cfg)."),
         QCoreApplication::translate("main", "[file]"));
     parser.process(app);
 

@@ -38,8 +38,7 @@ DialogInterp::DialogInterp(QWidget *parent)
     LabelInterpSteps->setBuddy(CWNumEditInterp);
 
     curves_ = new QButtonGroup(this);
-    const std::array<QString, 2> curveCaptions = {tr("Straight"),
-                                                  tr("Ease in and out")};
+    const std::array<QString, 2> curveCaptions = {tr("Straight"), tr("Ease in and out")};
     const std::array<QString, 2> curveNames = {tr("Straight movement"),
                                                tr("Ease in and out movement")};
     const std::array<QString, 2> curveTips = {

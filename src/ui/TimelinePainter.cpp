@@ -333,7 +333,8 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     if (frame.scrubStrip)
         p.drawText(QRectF(area.left() + 4, 0, area.width() - 8, TimelinePainter::kScrubHeight),
                    Qt::AlignVCenter | Qt::AlignLeft,
-                   QCoreApplication::translate("seq::TimelinePainter", "Drag here to play through the sequence"));
+                   QCoreApplication::translate("seq::TimelinePainter",
+                                               "Drag here to play through the sequence"));
     if (steps == 0)
         p.drawText(area, Qt::AlignCenter, TimelineModel::noStepsText());
 
@@ -349,7 +350,8 @@ void paintOverlay(QPainter &p, QSize size, const TimelineFrame &frame)
     for (double t = std::ceil(s.start / spacing) * spacing; t <= s.start + s.total + 0.5;
          t += spacing) {
         p.drawText(QRectF(s.x(t) - 40, area.bottom() + 2, 80, kBottom - 4), Qt::AlignCenter,
-                   t == 0 ? QCoreApplication::translate("seq::TimelinePainter", "0 ms") : QString::number(t, 'f', 0));
+                   t == 0 ? QCoreApplication::translate("seq::TimelinePainter", "0 ms")
+                          : QString::number(t, 'f', 0));
     }
 
     // Step numbers, as the list numbers the steps, where there is room.

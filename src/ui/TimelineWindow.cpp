@@ -151,10 +151,10 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     bar->addWidget(speedsShown_);
     bar->addWidget(export_);
 
-    plot_->setToolTip(tr(
-        "Click a step to select it, double-click to send it; drag a step's right edge to "
-        "change its duration, a point to move it, the strip along the top to play through "
-        "the sequence; Left/Right/Home/End select steps, Space plays, Ctrl+wheel zooms"));
+    plot_->setToolTip(
+        tr("Click a step to select it, double-click to send it; drag a step's right edge to "
+           "change its duration, a point to move it, the strip along the top to play through "
+           "the sequence; Left/Right/Home/End select steps, Space plays, Ctrl+wheel zooms"));
     tooShort_ = new QListWidget(this);
     tooShort_->setObjectName(QStringLiteral("TimelineTooShort"));
     tooShort_->setAccessibleName(tr("Steps too short"));

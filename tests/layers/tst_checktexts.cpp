@@ -33,6 +33,8 @@ Files orderlyTree()
          "    // box->setText(QStringLiteral(\"Commented out\"));\n"
          "    /* label->setText(QStringLiteral(\"Nor this\")); */\n"
          "    settings.setValue(QStringLiteral(\"timeline/zoom\"), zoom);\n"
+         "    Box = label(this, QStringLiteral(\"LabelBox\"), tr(\"Box\"), {1, 2, 3, 4});\n"
+         "    zoom = button(tr(\"Zoom In\"), QStringLiteral(\"TimelineZoomIn\"), {keys}, tip);\n"
          "}\n"},
         {"src/controllers/Editing.cpp",
          "void Editing::add()\n"
@@ -118,6 +120,13 @@ private Q_SLOTS:
             << "src/ui/Dialog.cpp"
             << "\n\nok = new QPushButton(QStringLiteral(\"OK\"), this);\n"
             << "src/ui/Dialog.cpp:3: QPushButton(QStringLiteral(\"OK\"";
+        QTest::newRow("caption to a builder, after the object name")
+            << "src/ui/Dialog.cpp"
+            << "LabelMax = label(FrameConstrain, QStringLiteral(\"LabelMax\"), "
+               "QStringLiteral(\"Max "
+               "Value\"),\n                 {62, 18, 90, 18});\n"
+            << "src/ui/Dialog.cpp:1: label(FrameConstrain, QStringLiteral(\"LabelMax\"), "
+               "QStringLiteral(\"Max Value\"";
         QTest::newRow("message box button")
             << "src/ui/Seams.cpp"
             << "button = box.addButton(QStringLiteral(\"Discard\"), "

@@ -103,6 +103,14 @@ class TestTranslatedTexts : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The channels' labels are the user's own, shown as they are: digits
+        // here, so that no text of the user is taken for one of the program.
+        for (int c = 0; c < kChannels; ++c)
+            config_.ChannelLabel[c] = QString::number(c);
+    }
+
     void cleanup() { QCoreApplication::removeTranslator(&marking_); }
 
     void dialogsShowOnlyTranslatedTexts_data()
