@@ -137,8 +137,9 @@ void TimelineController::refreshTooShort()
         return;
     tooShort_ = std::move(entries);
     tooShortTexts_.clear();
+    const QString format = TimelineModel::tooShortFormat();
     for (const TooShortStep &entry : tooShort_)
-        tooShortTexts_ << model_.tooShortText(entry);
+        tooShortTexts_ << model_.tooShortText(entry, format);
     if (tooShortTexts_.isEmpty())
         tooShortTexts_ << (model_.stepCount() == 0 ? TimelineModel::noStepsText()
                                                    : TimelineModel::allLongEnoughText());
