@@ -1,4 +1,5 @@
 #include "data/Declaration.h"
+#include "files/ProgramTranslations.h"
 #include "files/SettingsFile.h"
 #include "history/RecoveryKeeper.h"
 #include "ui/Form1.h"
@@ -18,16 +19,19 @@ int main(int argc, char **argv)
     // The icon of every window of the program, and the launcher entry it belongs to.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/servo-sequencer.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("servo-sequencer"));
+    // The texts in the user's language where a translation is installed.
+    seq::installTranslations(app);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Composes the motion sequences of a 12-channel servo-controller board."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "main", "Composes the motion sequences of a 12-channel servo-controller board."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("file"),
-        QStringLiteral("A buffer file (.dat) to load, or a configuration file (.cfg)."),
-        QStringLiteral("[file]"));
+        QCoreApplication::translate(
+            "main", "A buffer file (.dat) to load, or a configuration file (.cfg)."),
+        QCoreApplication::translate("main", "[file]"));
     parser.process(app);
 
     // Preferences (where the file dialogs start, the timeline's place and

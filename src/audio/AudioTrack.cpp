@@ -17,8 +17,7 @@ QString AudioTrack::description() const
     if (!state_.hasSound())
         return QString();
     const double seconds = double(state_.audio()->frames()) / state_.audio()->sampleRate;
-    return QStringLiteral("%1, %2 s")
-        .arg(QFileInfo(state_.path).fileName(), QString::number(seconds, 'f', 1));
+    return tr("%1, %2 s").arg(QFileInfo(state_.path).fileName(), QString::number(seconds, 'f', 1));
 }
 
 } // namespace seq::audio

@@ -8,6 +8,7 @@
 #include "cli/CliFlash.h"
 #include "cli/CliMotion.h"
 #include "cli/CliPorts.h"
+#include "files/ProgramTranslations.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -101,6 +102,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("servo-sequencer-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SERVO_VERSION));
     const QStringList arguments = QCoreApplication::arguments();
+    // Messages in the user's language where a translation is installed; the
+    // events of --json stay as written, for the scripts that read them.
+    if (!arguments.contains(QStringLiteral("--json")))
+        seq::installTranslations(app);
 
     // The command is the first argument that is not an option; only flags
     // may stand before it.

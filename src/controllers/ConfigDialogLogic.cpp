@@ -2,7 +2,9 @@
 
 #include "data/NumberBox.h"
 #include "data/Position.h"
+#include "data/SequenceData.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -92,7 +94,7 @@ void ConfigDialogLogic::CommandUpdate()
 
 const QString &ConfigDialogLogic::configurationChange()
 {
-    static const QString text = QStringLiteral("Configuration");
+    static const QString text = QCoreApplication::translate("ConfigDialogLogic", "Configuration");
     return text;
 }
 
@@ -109,7 +111,7 @@ void ConfigDialogLogic::CommandResetConfig()
 void ConfigDialogLogic::CommandResetLabel()
 {
     for (int i = 0; i < kChannels; ++i)
-        view_.setText(Box::Channels, i, QStringLiteral("Ch%1").arg(i));
+        view_.setText(Box::Channels, i, defaultChannelLabel(i));
 }
 
 std::optional<int> ConfigDialogLogic::boxNumber(const QString &text)

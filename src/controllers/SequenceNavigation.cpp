@@ -5,6 +5,8 @@
 #include "data/SequenceData.h"
 #include "data/StepListModel.h"
 
+#include <QCoreApplication>
+
 namespace seq {
 
 SequenceNavigation::SequenceNavigation(SequenceStore &store, EditState &edit,
@@ -76,7 +78,8 @@ void SequenceNavigation::onListReleased()
     // A press that found no row, or a row that has gone since, moves nothing.
     if (source < 0 || source >= list_.rowCount() || target < 0)
         return;
-    const ChangeScope change(changes_, QStringLiteral("Move Step"));
+    const ChangeScope change(changes_,
+                             QCoreApplication::translate("SequenceNavigation", "Move Step"));
     changes_.startedWithSelection(source);
     // The list alone: the store keeps the old order until its next store.
     list_.moveStepOnList(source, target);

@@ -6,6 +6,8 @@
 #include "data/SequenceData.h"
 #include "data/StepListModel.h"
 
+#include <QCoreApplication>
+
 namespace seq {
 
 StepEditing::StepEditing(SequenceStore &store, StepListModel &list, ChannelPanelView &view,
@@ -44,13 +46,13 @@ bool StepEditing::add()
 
 void StepEditing::CommandAdd()
 {
-    const ChangeScope change(changes_, QStringLiteral("Add"));
+    const ChangeScope change(changes_, QCoreApplication::translate("StepEditing", "Add"));
     add();
 }
 
 void StepEditing::CommandRem()
 {
-    const ChangeScope change(changes_, QStringLiteral("Remove"));
+    const ChangeScope change(changes_, QCoreApplication::translate("StepEditing", "Remove"));
     // A change of the sequences even with nothing to remove.
     list_.markChanged();
     if (list_.rowCount() == 0)
@@ -67,7 +69,7 @@ void StepEditing::CommandRem()
 
 void StepEditing::CommandReplace()
 {
-    const ChangeScope change(changes_, QStringLiteral("Replace"));
+    const ChangeScope change(changes_, QCoreApplication::translate("StepEditing", "Replace"));
     // A change of the sequences even with nothing selected.
     list_.markChanged();
     const int replaced = list_.selectedIndex();
@@ -81,7 +83,8 @@ void StepEditing::CommandReplace()
 
 void StepEditing::CommandClear()
 {
-    const ChangeScope change(changes_, QStringLiteral("Clear Sequence"));
+    const ChangeScope change(changes_,
+                             QCoreApplication::translate("StepEditing", "Clear Sequence"));
     list_.clear();
     list_.clearBreakPoints();
     view_.setStepLabel(stepLabelCleared());
@@ -89,7 +92,7 @@ void StepEditing::CommandClear()
 
 void StepEditing::CommandClearAll()
 {
-    const ChangeScope change(changes_, QStringLiteral("Clear All"));
+    const ChangeScope change(changes_, QCoreApplication::translate("StepEditing", "Clear All"));
     list_.clearAll();
     view_.setSequenceLabel(sequenceLabelText(0));
     view_.setStepLabel(stepLabelCleared());

@@ -6,6 +6,8 @@
 #include "edits/StepClipboard.h"
 #include "seams/Clipboard.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace seq {
@@ -44,7 +46,7 @@ StepRangeEditing::StepRangeEditing(SequenceStore &store, StepListModel &list,
 
 QString StepRangeEditing::noStepsMessage()
 {
-    return QStringLiteral("The clipboard holds no steps.");
+    return QCoreApplication::translate("StepRangeEditing", "The clipboard holds no steps.");
 }
 
 bool StepRangeEditing::copyRange(const StepRange &range)
@@ -70,7 +72,7 @@ void StepRangeEditing::cut()
     const StepRange range = list_.selectedRange();
     if (!copyRange(range))
         return;
-    const ChangeScope change(changes_, QStringLiteral("Cut"));
+    const ChangeScope change(changes_, QCoreApplication::translate("StepRangeEditing", "Cut"));
     removeRange(range);
 }
 
@@ -79,7 +81,7 @@ void StepRangeEditing::deleteRows()
     const StepRange range = list_.selectedRange();
     if (range.empty())
         return;
-    const ChangeScope change(changes_, QStringLiteral("Delete"));
+    const ChangeScope change(changes_, QCoreApplication::translate("StepRangeEditing", "Delete"));
     removeRange(range);
 }
 
@@ -117,7 +119,7 @@ void StepRangeEditing::paste()
         steps << pastedStep(step);
     if (!roomFor(steps))
         return;
-    const ChangeScope change(changes_, QStringLiteral("Paste"));
+    const ChangeScope change(changes_, QCoreApplication::translate("StepRangeEditing", "Paste"));
     insertSteps(list_.selectedIndex() + 1, steps); // the top when nothing is selected
 }
 
@@ -131,7 +133,8 @@ void StepRangeEditing::duplicate()
         step.breakMark = false;
     if (!roomFor(steps))
         return;
-    const ChangeScope change(changes_, QStringLiteral("Duplicate"));
+    const ChangeScope change(changes_,
+                             QCoreApplication::translate("StepRangeEditing", "Duplicate"));
     insertSteps(range.last + 1, steps);
 }
 
@@ -171,7 +174,8 @@ void StepRangeEditing::moveRange(int by)
     if (passed < 0 || passed >= list_.rowCount())
         return;
     const ChangeScope change(changes_,
-                             by < 0 ? QStringLiteral("Move Up") : QStringLiteral("Move Down"));
+                             by < 0 ? QCoreApplication::translate("StepRangeEditing", "Move Up")
+                                    : QCoreApplication::translate("StepRangeEditing", "Move Down"));
     const int current = list_.selectedIndex();
     list_.moveStep(passed, by < 0 ? range.last : range.first);
     list_.setSelectedRange(range.first + by, range.last + by, current + by);

@@ -36,8 +36,7 @@ TimelineController::TimelineController(const Configuration &config, StepListMode
 
 QString TimelineController::dragCaption(DragKind kind)
 {
-    return kind == DragKind::Duration ? QStringLiteral("Change Duration")
-                                      : QStringLiteral("Move Point");
+    return kind == DragKind::Duration ? tr("Change Duration") : tr("Move Point");
 }
 
 // ---- Following the work ----------------------------------------------------
@@ -138,8 +137,9 @@ void TimelineController::refreshTooShort()
         return;
     tooShort_ = std::move(entries);
     tooShortTexts_.clear();
+    const QString format = TimelineModel::tooShortFormat();
     for (const TooShortStep &entry : tooShort_)
-        tooShortTexts_ << model_.tooShortText(entry);
+        tooShortTexts_ << model_.tooShortText(entry, format);
     if (tooShortTexts_.isEmpty())
         tooShortTexts_ << (model_.stepCount() == 0 ? TimelineModel::noStepsText()
                                                    : TimelineModel::allLongEnoughText());
@@ -191,7 +191,7 @@ QString TimelineController::boardDriftText()
 
 QString TimelineController::fitCaption()
 {
-    return QStringLiteral("Fit to the Board's 20-ms Grid");
+    return tr("Fit to the Board's 20-ms Grid");
 }
 
 bool TimelineController::fitToBoardGrid()
@@ -279,8 +279,8 @@ QString TimelineController::selectionDescription()
     const TimelineModel &timeline = model();
     const int step = selectedStep();
     if (step < 0 || step >= timeline.stepCount())
-        return QStringLiteral("No step selected");
-    return QStringLiteral("Step %1 selected: %2 ms, from %3 ms to %4 ms")
+        return tr("No step selected");
+    return tr("Step %1 selected: %2 ms, from %3 ms to %4 ms")
         .arg(step)
         .arg(timeline.durationMs(step))
         .arg(timeline.stepStartMs(step))

@@ -2,28 +2,35 @@
 
 #include "data/Position.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace seq {
 
 const QString &programTitle()
 {
-    static const QString text = QStringLiteral("Program");
+    static const QString text = QCoreApplication::translate("SequenceData", "Program");
     return text;
 }
 
 const QString &outOfMemoryMessage()
 {
-    static const QString text =
-        QStringLiteral("Out of memory: too many steps. Max # of bytes is 24064!");
+    static const QString text = QCoreApplication::translate(
+        "SequenceData", "Out of memory: too many steps. Max # of bytes is 24064!");
     return text;
 }
 
 const QString &listFullMessage()
 {
-    static const QString text =
-        QStringLiteral("Impossible add other lines, max # of lines is 256!");
+    static const QString text = QCoreApplication::translate(
+        "SequenceData", "Impossible add other lines, max # of lines is 256!");
     return text;
+}
+
+QString defaultChannelLabel(int channel)
+{
+    return QStringLiteral("Ch%1").arg(channel);
 }
 
 void DataInit(SequenceStore &store)
@@ -56,7 +63,7 @@ OffsetReport OffsetCalc(SequenceStore &store)
 void DefaultConfig(Configuration &config)
 {
     for (int c = 0; c < kChannels; ++c) {
-        config.ChannelLabel[c] = QStringLiteral("Ch%1").arg(c);
+        config.ChannelLabel[c] = defaultChannelLabel(c);
         config.ConstraintMax[c] = 127;
         config.ConstraintMin[c] = -127;
     }
@@ -66,27 +73,27 @@ void DefaultConfig(Configuration &config)
 
 QString stepLabelText(int selectedIndex)
 {
-    return QStringLiteral("Step N\u00B0 %1").arg(selectedIndex);
+    return QCoreApplication::translate("SequenceData", "Step N\u00B0 %1").arg(selectedIndex);
 }
 
 QString stepLabelCleared()
 {
-    return QStringLiteral("Step N\u00B0 ...");
+    return QCoreApplication::translate("SequenceData", "Step N\u00B0 ...");
 }
 
 QString sequenceLabelText(int sequence)
 {
-    return QStringLiteral("Sequence N\u00B0 %1").arg(sequence);
+    return QCoreApplication::translate("SequenceData", "Sequence N\u00B0 %1").arg(sequence);
 }
 
 QString offsetCaptionText(int sequence)
 {
-    return QStringLiteral("OffSet Seq. %1").arg(sequence);
+    return QCoreApplication::translate("SequenceData", "OffSet Seq. %1").arg(sequence);
 }
 
 QString bytesText(long long bytes)
 {
-    return QString::number(bytes) + QStringLiteral(" bytes");
+    return QCoreApplication::translate("SequenceData", "%1 bytes").arg(bytes);
 }
 
 } // namespace seq

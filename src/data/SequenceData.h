@@ -32,6 +32,10 @@ void DataInit(SequenceStore &store);
 // wide; the 16-bit fields saturate rather than wrap.
 OffsetReport OffsetCalc(SequenceStore &store);
 
+// "Ch0" .. "Ch11": the label a channel has until the user names it. It is
+// stored in the configuration files as it is, so it stays untranslated.
+QString defaultChannelLabel(int channel);
+
 // Default labels, limits and names; ChannelCount is left as it is.
 void DefaultConfig(Configuration &config);
 

@@ -2,6 +2,7 @@
 
 #include "data/ShownText.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -50,7 +51,8 @@ bool cutRows(QStringView text, const std::function<bool(const RawRow &)> &take, 
             for (++i;; ++i) {
                 if (i >= n) {
                     failure.failedLine = opened;
-                    failure.reason = QStringLiteral("a quoted field is never closed");
+                    failure.reason =
+                        QCoreApplication::translate("TableText", "a quoted field is never closed");
                     return false;
                 }
                 if (text[i] == QLatin1Char('"')) {
@@ -112,7 +114,7 @@ std::optional<QString> splitFields(QStringView text, QChar separator, QStringLis
                 field += text[i];
             }
             if (i < n && text[i] != separator)
-                return QStringLiteral("text follows a closing quote");
+                return QCoreApplication::translate("TableText", "text follows a closing quote");
             continue;
         }
         if (c == separator) {
@@ -123,7 +125,8 @@ std::optional<QString> splitFields(QStringView text, QChar separator, QStringLis
             continue;
         }
         if (c == QLatin1Char('"'))
-            return QStringLiteral("a double quote inside a field that is not quoted");
+            return QCoreApplication::translate("TableText",
+                                               "a double quote inside a field that is not quoted");
         field += c;
         ++i;
     }

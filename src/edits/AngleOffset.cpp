@@ -5,6 +5,8 @@
 #include "data/SequenceData.h"
 #include "data/StepListModel.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace seq {
@@ -74,7 +76,7 @@ void AngleOffset::updateClicked()
         return;
     const long long amount = numberBoxValue(window_.amountText());
 
-    const ChangeScope change(changes_, QStringLiteral("Add Angle"));
+    const ChangeScope change(changes_, QCoreApplication::translate("AngleOffset", "Add Angle"));
     window_.showOffsetReport(list_.storeShownSequence());
 
     SequenceRecord &sequence = store_.Sequences[store_.CurrentSequence];

@@ -5,6 +5,8 @@
 #include "data/SequenceData.h"
 #include "data/StepListModel.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -47,7 +49,8 @@ double easedShare(int j, int steps)
 
 const QString &stepTimeTooShortMessage()
 {
-    static const QString text = QStringLiteral("Number of Steps too high for selected Step Time!");
+    static const QString text = QCoreApplication::translate(
+        "Interpolation", "Number of Steps too high for selected Step Time!");
     return text;
 }
 
@@ -168,12 +171,13 @@ void Interpolation::okClicked(InterpolationDialogView &dialog)
         return;
     }
     // The whole interpolation is one change; a refusal below changes nothing.
-    const ChangeScope change(changes_, QStringLiteral("Interpolate"));
+    const ChangeScope change(changes_, QCoreApplication::translate("Interpolation", "Interpolate"));
     if (previous)
         list_.setSelectedIndex(a);
     const Step current = list_.step(a);
     if (stepTimeTooShort(current.durationMs, steps)) {
-        window_.inform(QStringLiteral("Note"), stepTimeTooShortMessage());
+        window_.inform(QCoreApplication::translate("Interpolation", "Note"),
+                       stepTimeTooShortMessage());
         if (previous)
             list_.setSelectedIndex(selected);
         return;

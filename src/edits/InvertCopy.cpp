@@ -4,6 +4,8 @@
 #include "data/SequenceData.h"
 #include "data/StepListModel.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace seq {
@@ -25,7 +27,7 @@ InvertCopy::InvertCopy(SequenceStore &store, const Configuration &config, StepLi
 
 void InvertCopy::invertClicked()
 {
-    const ChangeScope change(changes_, QStringLiteral("Invert"));
+    const ChangeScope change(changes_, QCoreApplication::translate("InvertCopy", "Invert"));
     // A change of the sequences even when the list is empty.
     list_.markChanged();
     const Steps steps = list_.steps();
@@ -54,7 +56,7 @@ void InvertCopy::validateCopyTarget()
 
 void InvertCopy::copyClicked()
 {
-    const ChangeScope change(changes_, QStringLiteral("Copy in"));
+    const ChangeScope change(changes_, QCoreApplication::translate("InvertCopy", "Copy in"));
     window_.showOffsetReport(list_.storeShownSequence());
     list_.clearBreakPoints();
     const int target = copyTargetSequence(window_.copyTargetText());

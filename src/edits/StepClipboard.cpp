@@ -4,6 +4,7 @@
 #include "data/TableText.h"
 #include "link/Commands.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 #include <QStringList>
@@ -42,7 +43,9 @@ bool isBlankCharacter(QChar c)
 
 QString fieldReason(int index, const QString &field, const QString &what)
 {
-    return QStringLiteral("field %1, %2, %3").arg(index + 1).arg(tabletext::quoted(field), what);
+    return QCoreApplication::translate("StepClipboard", "field %1, %2, %3")
+        .arg(index + 1)
+        .arg(tabletext::quoted(field), what);
 }
 
 // Reads one row that is not blank into `step`; the reason it is not a step
@@ -52,30 +55,40 @@ std::optional<QString> readRow(const tabletext::Row &row, ClipboardStep &step)
     const QStringList &fields = row.fields;
     if (fields.size() != kFields) {
         QString reason =
-            QStringLiteral("it has %1 %2, a step has 13 (twelve angles and a duration)")
+            QCoreApplication::translate(
+                "StepClipboard", "it has %1 %2, a step has 13 (twelve angles and a duration)")
                 .arg(fields.size())
-                .arg(fields.size() == 1 ? QStringLiteral("field") : QStringLiteral("fields"));
+                .arg(fields.size() == 1 ? QCoreApplication::translate("StepClipboard", "field")
+                                        : QCoreApplication::translate("StepClipboard", "fields"));
         if (row.separator == QLatin1Char(',') && fields.size() > kFields)
-            reason += QStringLiteral("; between commas a decimal mark must be a point");
+            reason += QCoreApplication::translate(
+                "StepClipboard", "; between commas a decimal mark must be a point");
         return reason;
     }
     for (int f = 0; f < kFields; ++f) {
         const QString field = fields.at(f).trimmed();
         if (field.isEmpty())
-            return QStringLiteral("field %1 is empty").arg(f + 1);
+            return QCoreApplication::translate("StepClipboard", "field %1 is empty").arg(f + 1);
         const std::optional<double> value = tabletext::numberOf(field, row.separator);
         if (!value)
-            return fieldReason(f, field, QStringLiteral("is not a number"));
+            return fieldReason(f, field,
+                               QCoreApplication::translate("StepClipboard", "is not a number"));
         if (f < kChannels) {
             const double units = roundHalfEven(2.0 * *value);
             if (!(units >= kMinUnits && units <= kMaxUnits))
-                return fieldReason(f, field, QStringLiteral("is outside -64 .. 63.5 degrees"));
+                return fieldReason(
+                    f, field,
+                    QCoreApplication::translate("StepClipboard", "is outside -64 .. 63.5 degrees"));
             step.positions[f] = std::uint8_t(int(units) + kCentre);
         } else {
             if (std::isfinite(*value) && *value != std::floor(*value))
-                return fieldReason(f, field, QStringLiteral("is not a whole number of ms"));
+                return fieldReason(
+                    f, field,
+                    QCoreApplication::translate("StepClipboard", "is not a whole number of ms"));
             if (!(*value >= 0 && *value <= kMaxStepMs))
-                return fieldReason(f, field, QStringLiteral("is outside 0 .. 32767 ms"));
+                return fieldReason(
+                    f, field,
+                    QCoreApplication::translate("StepClipboard", "is outside 0 .. 32767 ms"));
             step.durationMs = int(*value);
         }
     }
@@ -221,12 +234,13 @@ PastedSteps stepsFromText(const QString &text)
     while (rows.size() > 1 && rows.constLast().blank())
         rows.removeLast();
     if (rows.isEmpty())
-        return refusal(1, QStringLiteral("it is empty"));
+        return refusal(1, QCoreApplication::translate("StepClipboard", "it is empty"));
     // A table as export writes it starts with its header row.
     const qsizetype first = tabletext::isHeader(rows.front()) ? 1 : 0;
     if (first == rows.size())
         return refusal(rows.front().line,
-                       QStringLiteral("it is a header row, and no step follows"));
+                       QCoreApplication::translate("StepClipboard",
+                                                   "it is a header row, and no step follows"));
 
     PastedSteps result;
     result.steps.reserve(rows.size() - first);
@@ -234,7 +248,8 @@ PastedSteps stepsFromText(const QString &text)
         const tabletext::Row &row = rows.at(i);
         ClipboardStep step;
         const std::optional<QString> refused =
-            row.blank() ? QStringLiteral("it is empty") : readRow(row, step);
+            row.blank() ? QCoreApplication::translate("StepClipboard", "it is empty")
+                        : readRow(row, step);
         if (refused)
             return refusal(row.line, *refused);
         result.steps << step;
@@ -253,7 +268,9 @@ PastedSteps pastedSteps(const QByteArray &ownForm, const QString &text)
 
 QString notStepsMessage(const PastedSteps &refused)
 {
-    return QStringLiteral("Line %1 is not a step: %2.").arg(refused.failedLine).arg(refused.reason);
+    return QCoreApplication::translate("StepClipboard", "Line %1 is not a step: %2.")
+        .arg(refused.failedLine)
+        .arg(refused.reason);
 }
 
 ClipboardForms clipboardForms(const QList<ClipboardStep> &steps)

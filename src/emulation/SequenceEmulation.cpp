@@ -11,8 +11,8 @@ namespace seq {
 
 const QString &sequencesChangedAlert()
 {
-    static const QString text =
-        QStringLiteral("Alert: sequences changed form the last Flash programmation!");
+    static const QString text = QCoreApplication::translate(
+        "SequenceEmulation", "Alert: sequences changed form the last Flash programmation!");
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "files/FileAccess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -26,7 +27,8 @@ QString shownPath(const QString &path)
 
 QString cannotRead(const QString &path, const QString &why)
 {
-    return QStringLiteral("%1 cannot be read: %2").arg(shownPath(path), why);
+    return QCoreApplication::translate("FileAccess", "%1 cannot be read: %2")
+        .arg(shownPath(path), why);
 }
 
 // Opens the file for reading without waiting: a FIFO without a writer would
@@ -49,8 +51,10 @@ bool openRegularFile(QFile &file, const QString &path, QString &reason)
     }
     if (!S_ISREG(status.st_mode)) {
         reason = S_ISDIR(status.st_mode)
-                     ? QStringLiteral("%1 is a folder, not a file.").arg(shownPath(path))
-                     : QStringLiteral("%1 is not a regular file.").arg(shownPath(path));
+                     ? QCoreApplication::translate("FileAccess", "%1 is a folder, not a file.")
+                           .arg(shownPath(path))
+                     : QCoreApplication::translate("FileAccess", "%1 is not a regular file.")
+                           .arg(shownPath(path));
         ::close(fd);
         return false;
     }
@@ -63,8 +67,11 @@ bool openRegularFile(QFile &file, const QString &path, QString &reason)
 #else
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        reason = info.isDir() ? QStringLiteral("%1 is a folder, not a file.").arg(shownPath(path))
-                              : QStringLiteral("%1 is not a regular file.").arg(shownPath(path));
+        reason = info.isDir()
+                     ? QCoreApplication::translate("FileAccess", "%1 is a folder, not a file.")
+                           .arg(shownPath(path))
+                     : QCoreApplication::translate("FileAccess", "%1 is not a regular file.")
+                           .arg(shownPath(path));
         return false;
     }
     file.setFileName(path);
@@ -117,7 +124,7 @@ QString saveFileBytes(QSaveFile &file, QByteArrayView bytes)
         return QString();
     QString reason = file.errorString();
     if (reason.isEmpty())
-        reason = QStringLiteral("the file could not be written whole");
+        reason = QCoreApplication::translate("FileAccess", "the file could not be written whole");
     file.cancelWriting(); // the destructor then removes what was written
     return reason;
 }

@@ -8,6 +8,7 @@
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -45,17 +46,18 @@ FileCommands::FileCommands(SequenceStore &store, Configuration &config, FileCoun
 
 QString FileCommands::bufferFilter()
 {
-    return QStringLiteral("Data Files (*.dat)|*.dat|Text Files(*.txt)|*.txt|All Files (*.*)|*.*");
+    return QCoreApplication::translate(
+        "FileCommands", "Data Files (*.dat)|*.dat|Text Files(*.txt)|*.txt|All Files (*.*)|*.*");
 }
 
 QString FileCommands::saveConfigFilter()
 {
-    return QStringLiteral("Configuration Files (*.cfg)|*.cfg");
+    return QCoreApplication::translate("FileCommands", "Configuration Files (*.cfg)|*.cfg");
 }
 
 QString FileCommands::loadConfigFilter()
 {
-    return QStringLiteral("Data Files (*.cfg) |*.cfg");
+    return QCoreApplication::translate("FileCommands", "Data Files (*.cfg) |*.cfg");
 }
 
 FileOutcome FileCommands::saveBuffer()
@@ -243,7 +245,8 @@ FileOutcome FileCommands::loadBuffer()
 
     // The file is good: the old work gives way to it.
     knowBufferFile(dialog_->settings().fileName);
-    applyBuffer(*data, QStringLiteral("Load Buffer"), dialog_->settings().fileName);
+    applyBuffer(*data, QCoreApplication::translate("FileCommands", "Load Buffer"),
+                dialog_->settings().fileName);
     changes_.workInFile(dialog_->settings().fileName);
     if (companion_)
         companion_->bufferLoaded(dialog_->settings().fileName);
@@ -252,7 +255,7 @@ FileOutcome FileCommands::loadBuffer()
 
 void FileCommands::restoreBuffer(const files::BufferData &data, const QString &workFile)
 {
-    applyBuffer(data, QStringLiteral("Restore"), workFile);
+    applyBuffer(data, QCoreApplication::translate("FileCommands", "Restore"), workFile);
 }
 
 void FileCommands::applyBuffer(const files::BufferData &data, const QString &what,
@@ -300,7 +303,8 @@ FileOutcome FileCommands::loadConfig()
         return outcome;
 
     {
-        const ChangeScope change(changes_, QStringLiteral("Load Configuration"));
+        const ChangeScope change(changes_,
+                                 QCoreApplication::translate("FileCommands", "Load Configuration"));
         data->applyTo(config_);
     }
     // The user closes the message before the window shows the new labels.

@@ -4,6 +4,8 @@
 #include "files/FieldReader.h"
 #include "files/StoredText.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <numeric>
 
@@ -15,7 +17,8 @@ const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
 QString countedSteps(long long count)
 {
-    return counted(count, QStringLiteral("step"), QStringLiteral("steps"));
+    return counted(count, QCoreApplication::translate("FileFormat", "step"),
+                   QCoreApplication::translate("FileFormat", "steps"));
 }
 
 // Reads the fields of one file in order and stops at the first fault.
@@ -35,7 +38,9 @@ public:
             return std::nullopt;
         std::optional<QByteArrayView> f = reader_.next();
         if (!f)
-            fail(Fault::UnexpectedEnd, QStringLiteral("end of file before %1").arg(what), true);
+            fail(Fault::UnexpectedEnd,
+                 QCoreApplication::translate("FileFormat", "end of file before %1").arg(what),
+                 true);
         return f;
     }
 
@@ -43,7 +48,7 @@ public:
     {
         const std::optional<QByteArrayView> f = field(wanted.constData());
         if (f && *f != wanted)
-            fail(fault, QStringLiteral("expected \"%1\", read \"%2\"")
+            fail(fault, QCoreApplication::translate("FileFormat", "expected \"%1\", read \"%2\"")
                             .arg(QString::fromLatin1(wanted), shown(*f)));
     }
 
@@ -82,9 +87,10 @@ public:
             const qsizetype tab = rest.indexOf('\t');
             const bool last = tab < 0;
             if (last && piece < kChannels) {
-                fail(Fault::TooFewPieces, QStringLiteral("%1 in a step line, 13 needed")
-                                              .arg(counted(piece + 1, QStringLiteral("value"),
-                                                           QStringLiteral("values"))));
+                fail(Fault::TooFewPieces,
+                     QCoreApplication::translate("FileFormat", "%1 in a step line, 13 needed")
+                         .arg(counted(piece + 1, QCoreApplication::translate("FileFormat", "value"),
+                                      QCoreApplication::translate("FileFormat", "values"))));
                 return;
             }
             const QByteArrayView value = last ? rest : rest.first(tab);
@@ -126,7 +132,8 @@ public:
             failure_.fault = Fault::ChannelCountOutOfRange;
             failure_.line = 38;
             failure_.detail =
-                counted(config.channelCount, QStringLiteral("channel"), QStringLiteral("channels"));
+                counted(config.channelCount, QCoreApplication::translate("FileFormat", "channel"),
+                        QCoreApplication::translate("FileFormat", "channels"));
         }
     }
 
@@ -153,7 +160,8 @@ public:
         if (!failed() && limit == StepLimit::BufferFile && total > kMaxTotalSteps) {
             failure_.fault = Fault::TooManySteps;
             failure_.line = 0;
-            failure_.detail = countedSteps(total) + QStringLiteral(" in all");
+            failure_.detail =
+                QCoreApplication::translate("FileFormat", "%1 in all").arg(countedSteps(total));
         }
         checkChannelCount(data.config);
     }
@@ -174,11 +182,14 @@ private:
         case NumberStatus::Ok:
             return parsed.value;
         case NumberStatus::NotANumber:
-            fail(Fault::NotANumber, QStringLiteral("%1 expected, read \"%2\"").arg(what, shown(f)));
+            fail(Fault::NotANumber,
+                 QCoreApplication::translate("FileFormat", "%1 expected, read \"%2\"")
+                     .arg(what, shown(f)));
             break;
         case NumberStatus::OutOfRange:
             fail(Fault::NumberOutOfRange,
-                 QStringLiteral("%1 out of range: \"%2\"").arg(what, shown(f)));
+                 QCoreApplication::translate("FileFormat", "%1 out of range: \"%2\"")
+                     .arg(what, shown(f)));
             break;
         }
         return 0;
@@ -205,7 +216,8 @@ bool appendConfig(QByteArray &out, const ConfigData &config, QString *problem)
     out += configHeader() + kLineEnd;
     for (int c = 0; c < kChannels; ++c) {
         if (!appendText(out, config.channelLabel[c],
-                        QStringLiteral("The label of channel %1").arg(c), problem))
+                        QCoreApplication::translate("FileFormat", "The label of channel %1").arg(c),
+                        problem))
             return false;
         out += numberLine(config.constraintMax[c]);
         out += numberLine(config.constraintMin[c]);
@@ -213,7 +225,8 @@ bool appendConfig(QByteArray &out, const ConfigData &config, QString *problem)
     out += numberLine(config.channelCount);
     for (int n = 0; n < kSequences; ++n) {
         if (!appendText(out, config.sequenceName[n],
-                        QStringLiteral("The name of sequence %1").arg(n), problem))
+                        QCoreApplication::translate("FileFormat", "The name of sequence %1").arg(n),
+                        problem))
             return false;
     }
     return true;
@@ -332,7 +345,8 @@ std::optional<QByteArray> writeBufferFile(const BufferData &data, QString *probl
     const int total = std::accumulate(counts.begin(), counts.end(), 0);
     if (limit == StepLimit::BufferFile && total > kMaxTotalSteps) {
         if (problem)
-            *problem = QStringLiteral("%1 steps: a buffer file holds at most %2")
+            *problem = QCoreApplication::translate("FileFormat",
+                                                   "%1 steps: a buffer file holds at most %2")
                            .arg(total)
                            .arg(kMaxTotalSteps);
         return std::nullopt;
@@ -353,7 +367,8 @@ std::optional<QByteArray> writeBufferFile(const BufferData &data, QString *probl
 
 QString ReadFailure::describe() const
 {
-    QString where = line > 0 ? QStringLiteral("line %1: ").arg(line) : QString();
+    QString where =
+        line > 0 ? QCoreApplication::translate("FileFormat", "line %1: ").arg(line) : QString();
     return where + detail;
 }
 

@@ -5,6 +5,7 @@
 
 #include "files/FileOutcome.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace seq::filetext {
@@ -12,66 +13,66 @@ namespace seq::filetext {
 // Titles of the message boxes.
 inline QString saveTitle()
 {
-    return QStringLiteral("Save");
+    return QCoreApplication::translate("FileTexts", "Save");
 }
 inline QString loadTitle()
 {
-    return QStringLiteral("Load");
+    return QCoreApplication::translate("FileTexts", "Load");
 }
 
 inline QString dataSaved()
 {
-    return QStringLiteral("Data Saved!");
+    return QCoreApplication::translate("FileTexts", "Data Saved!");
 }
 inline QString dataNotSaved()
 {
-    return QStringLiteral("Data Not Saved!");
+    return QCoreApplication::translate("FileTexts", "Data Not Saved!");
 }
 inline QString dataLoaded()
 {
-    return QStringLiteral("Data Loaded!");
+    return QCoreApplication::translate("FileTexts", "Data Loaded!");
 }
 inline QString configurationSaved()
 {
-    return QStringLiteral("Configuration Saved!");
+    return QCoreApplication::translate("FileTexts", "Configuration Saved!");
 }
 inline QString configurationNotSaved()
 {
-    return QStringLiteral("Configuration Not Saved!");
+    return QCoreApplication::translate("FileTexts", "Configuration Not Saved!");
 }
 inline QString configurationLoaded()
 {
-    return QStringLiteral("Configuration Loaded!");
+    return QCoreApplication::translate("FileTexts", "Configuration Loaded!");
 }
 
 // What a load is of, in "<what> Not Loaded!".
 inline QString data()
 {
-    return QStringLiteral("Data");
+    return QCoreApplication::translate("FileTexts", "Data");
 }
 inline QString configuration()
 {
-    return QStringLiteral("Configuration");
+    return QCoreApplication::translate("FileTexts", "Configuration");
 }
 inline QString notLoaded(const QString &what)
 {
-    return what + QStringLiteral(" Not Loaded!");
+    return QCoreApplication::translate("FileTexts", "%1 Not Loaded!").arg(what);
 }
 // A file that opened but does not hold what it should.
 inline QString formatError(const QString &notLoaded)
 {
-    return QStringLiteral("Format Error! ") + notLoaded;
+    return QCoreApplication::translate("FileTexts", "Format Error! %1").arg(notLoaded);
 }
 // The reason kept for a file cut at the largest size read.
 inline QString fileTooLarge(qint64 maxBytes)
 {
-    return QStringLiteral("file larger than %1 bytes").arg(maxBytes);
+    return QCoreApplication::translate("FileTexts", "file larger than %1 bytes").arg(maxBytes);
 }
 
 // Asked before a save replaces an existing file other than the current one.
 inline QString replaceQuestion(const QString &fileName)
 {
-    return QStringLiteral("%1 already exists. Replace it?").arg(fileName);
+    return QCoreApplication::translate("FileTexts", "%1 already exists. Replace it?").arg(fileName);
 }
 
 // Asked before a save replaces (or, `removes`, removes) the file that goes
@@ -79,30 +80,33 @@ inline QString replaceQuestion(const QString &fileName)
 inline QString replaceUnreadQuestion(const QString &why, bool removes)
 {
     return why + QLatin1Char('\n') +
-           (removes ? QStringLiteral("The work has no audio track, so saving removes that file. "
-                                     "Remove it?")
-                    : QStringLiteral("Saving replaces that file with the work's audio track. "
-                                     "Replace it?"));
+           (removes ? QCoreApplication::translate(
+                          "FileTexts", "The work has no audio track, so saving removes that file. "
+                                       "Remove it?")
+                    : QCoreApplication::translate(
+                          "FileTexts", "Saving replaces that file with the work's audio track. "
+                                       "Replace it?"));
 }
 
 // Asked before a save replaces a buffer file that was written by someone
 // else since this program loaded or saved it.
 inline QString changedSinceQuestion(const QString &fileName)
 {
-    return QStringLiteral("%1 has changed since it was loaded or saved here: another window or "
-                          "program has written it. Overwrite it with this work, or cancel the "
-                          "save?")
+    return QCoreApplication::translate(
+               "FileTexts", "%1 has changed since it was loaded or saved here: another window or "
+                            "program has written it. Overwrite it with this work, or cancel the "
+                            "save?")
         .arg(fileName);
 }
 
 // Names the save dialogs offer, numbered by the save counters.
 inline QString sequencesFileName(int counter)
 {
-    return QStringLiteral("Sequences %1").arg(counter);
+    return QCoreApplication::translate("FileTexts", "Sequences %1").arg(counter);
 }
 inline QString configurationFileName(int counter)
 {
-    return QStringLiteral("Configuration %1").arg(counter);
+    return QCoreApplication::translate("FileTexts", "Configuration %1").arg(counter);
 }
 
 // The title of the message that tells `outcome`: "Save" or "Load".

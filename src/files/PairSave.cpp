@@ -2,6 +2,7 @@
 
 #include "files/FileAccess.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -55,9 +56,10 @@ QString cannotReplace(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return QStringLiteral("%1 is a folder, not a file.").arg(QDir::toNativeSeparators(path));
+        return QCoreApplication::translate("PairSave", "%1 is a folder, not a file.")
+            .arg(QDir::toNativeSeparators(path));
     if (info.isFile() && !info.isWritable())
-        return QStringLiteral("Existing file %1 is not writable")
+        return QCoreApplication::translate("PairSave", "Existing file %1 is not writable")
             .arg(QDir::toNativeSeparators(path));
     return QString();
 }
@@ -197,7 +199,7 @@ PairSaveResult savePair(const PairPart &main, const std::optional<PairPart> &com
             QFile::remove(companionPath);
         }
         clear();
-        return {Part::Main, QStringLiteral("%1 cannot be replaced: %2")
+        return {Part::Main, QCoreApplication::translate("PairSave", "%1 cannot be replaced: %2")
                                 .arg(QDir::toNativeSeparators(mainPath), why)};
     }
     if (stop(SaveStep::MainReplaced))

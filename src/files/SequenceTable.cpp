@@ -6,6 +6,7 @@
 #include "data/TableText.h"
 #include "link/Commands.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,18 +64,23 @@ std::optional<QString> readStep(const tabletext::Row &row, TableStep &step)
 {
     using tabletext::quoted;
     if (row.fields.size() != kFields)
-        return QStringLiteral("%1, a step has 13 (twelve angles and a duration)")
-            .arg(counted(row.fields.size(), QStringLiteral("field"), QStringLiteral("fields")));
+        return QCoreApplication::translate("SequenceTable",
+                                           "%1, a step has 13 (twelve angles and a duration)")
+            .arg(counted(row.fields.size(), QCoreApplication::translate("SequenceTable", "field"),
+                         QCoreApplication::translate("SequenceTable", "fields")));
     for (int c = 0; c < kChannels; ++c) {
         const QString &field = row.fields[c];
         const std::optional<double> angle = angleOf(field, row.separator);
         if (!angle)
-            return QStringLiteral("field %1, %2, is not an angle").arg(c + 1).arg(quoted(field));
+            return QCoreApplication::translate("SequenceTable", "field %1, %2, is not an angle")
+                .arg(c + 1)
+                .arg(quoted(field));
         // The angles of the positions a buffer file holds, 0 .. 255; within
         // them an angle becomes a position as the angle boxes turn their
         // text into one, rounded down to a half degree.
         if (!(*angle >= kLowestAngle && *angle <= kHighestAngle))
-            return QStringLiteral("field %1, %2, is outside -64 .. 63.5 degrees")
+            return QCoreApplication::translate("SequenceTable",
+                                               "field %1, %2, is outside -64 .. 63.5 degrees")
                 .arg(c + 1)
                 .arg(quoted(field));
         step.positions[c] = std::uint8_t(std::floor(2.0 * *angle + kCentre));
@@ -82,9 +88,13 @@ std::optional<QString> readStep(const tabletext::Row &row, TableStep &step)
     const QString &time = row.fields[kChannels];
     const std::optional<double> ms = tabletext::numberOf(time, row.separator);
     if (!ms || (std::isfinite(*ms) && *ms != std::floor(*ms)))
-        return QStringLiteral("field 13, %1, is not a whole number of ms").arg(quoted(time));
+        return QCoreApplication::translate("SequenceTable",
+                                           "field 13, %1, is not a whole number of ms")
+            .arg(quoted(time));
     if (!(*ms >= kShortestStoredMs && *ms <= kMaxStepMs))
-        return QStringLiteral("field 13, %1, is outside -32768 .. 32767 ms").arg(quoted(time));
+        return QCoreApplication::translate("SequenceTable",
+                                           "field 13, %1, is outside -32768 .. 32767 ms")
+            .arg(quoted(time));
     step.durationMs = int(*ms);
     return std::nullopt;
 }
@@ -98,9 +108,11 @@ std::optional<QString> checkHeader(const tabletext::Row &row)
     });
     if (row.fields.size() == kFields || numbers)
         return std::nullopt;
-    return QStringLiteral("the header row has %1, 13 are needed (the twelve channel "
-                          "labels and \"%2\")")
-        .arg(counted(row.fields.size(), QStringLiteral("field"), QStringLiteral("fields")))
+    return QCoreApplication::translate("SequenceTable",
+                                       "the header row has %1, 13 are needed (the twelve channel "
+                                       "labels and \"%2\")")
+        .arg(counted(row.fields.size(), QCoreApplication::translate("SequenceTable", "field"),
+                     QCoreApplication::translate("SequenceTable", "fields")))
         .arg(timeHeader());
 }
 
@@ -193,7 +205,9 @@ QByteArray sequenceToJson(const TableSteps &steps)
 
 QString TableRead::describe() const
 {
-    return line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(reason) : reason;
+    return line > 0
+               ? QCoreApplication::translate("SequenceTable", "line %1: %2").arg(line).arg(reason)
+               : reason;
 }
 
 namespace {
@@ -225,7 +239,8 @@ public:
     TableRead result()
     {
         if (read_.ok() && !anyRow_)
-            return refused(1, QStringLiteral("there is no header row and no step"));
+            return refused(1, QCoreApplication::translate("SequenceTable",
+                                                          "there is no header row and no step"));
         return std::move(read_);
     }
 
@@ -243,9 +258,11 @@ private:
                 return refuse(row.line, *wrong);
         }
         if (index - first_ >= kSteps)
-            return refuse(row.line, QStringLiteral("more than 256 steps"));
+            return refuse(row.line,
+                          QCoreApplication::translate("SequenceTable", "more than 256 steps"));
         if (row.blank())
-            return refuse(row.line, QStringLiteral("the row is empty"));
+            return refuse(row.line,
+                          QCoreApplication::translate("SequenceTable", "the row is empty"));
         TableStep step;
         if (const std::optional<QString> wrong = readStep(row, step))
             return refuse(row.line, *wrong);

@@ -2,6 +2,7 @@
 
 #include "files/FileAccess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -62,7 +63,7 @@ std::optional<ShowPairing> parseShowFile(const QByteArray &bytes, const QString 
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        reason = QStringLiteral("%1 is not a show file.")
+        reason = QCoreApplication::translate("ShowFile", "%1 is not a show file.")
                      .arg(QDir::toNativeSeparators(showFilePath(bufferPath)));
         return std::nullopt;
     }

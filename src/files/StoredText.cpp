@@ -1,5 +1,7 @@
 #include "files/StoredText.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace seq::files {
@@ -29,13 +31,14 @@ QString describe(TextFault fault)
     case TextFault::None:
         break;
     case TextFault::TooLong:
-        return QStringLiteral("is longer than %1 characters").arg(kMaxTextLength);
+        return QCoreApplication::translate("StoredText", "is longer than %1 characters")
+            .arg(kMaxTextLength);
     case TextFault::BadCharacter:
-        return QStringLiteral("holds a character that cannot be saved");
+        return QCoreApplication::translate("StoredText", "holds a character that cannot be saved");
     case TextFault::LeadingQuote:
-        return QStringLiteral("begins with a double quote");
+        return QCoreApplication::translate("StoredText", "begins with a double quote");
     case TextFault::QuoteAndComma:
-        return QStringLiteral("holds both a comma and a double quote");
+        return QCoreApplication::translate("StoredText", "holds both a comma and a double quote");
     }
     return QString();
 }

@@ -10,6 +10,8 @@
 #include "link/Link.h"
 #include "link/PortSetup.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -451,7 +453,7 @@ bool FlashOperations::convertRead(std::array<SequenceRecord, kSequences> &sequen
 void FlashOperations::commitRead(const std::array<SequenceRecord, kSequences> &sequences)
 {
     const ReadStaging &staging = transfer_.readStaging;
-    const ChangeScope change(changes_, QStringLiteral("Read Seq."));
+    const ChangeScope change(changes_, QCoreApplication::translate("FlashOperations", "Read Seq."));
     list_.clearAll();
     view_.showClearAll();
     store_.FlashBytes = std::int16_t(std::min(staging.totalBytes, kFlashCapacity));

@@ -17,11 +17,11 @@ namespace seq::flashtext {
 
 inline QString programmed()
 {
-    return QStringLiteral("Data Flash Programmed!");
+    return QCoreApplication::translate("FlashTexts", "Data Flash Programmed!");
 }
 inline QString aborted()
 {
-    return QStringLiteral("Operation Aborted!");
+    return QCoreApplication::translate("FlashTexts", "Operation Aborted!");
 }
 // "Operation Aborted!" followed, without a space, by the index of the last
 // image byte sent.
@@ -31,19 +31,19 @@ inline QString abortedAt(int byteIndex)
 }
 inline QString erased()
 {
-    return QStringLiteral("Data Flash Erased");
+    return QCoreApplication::translate("FlashTexts", "Data Flash Erased");
 }
 inline QString nothingToRead()
 {
-    return QStringLiteral("Nothing to Read!");
+    return QCoreApplication::translate("FlashTexts", "Nothing to Read!");
 }
 inline QString read()
 {
-    return QStringLiteral("Data Flash Read!");
+    return QCoreApplication::translate("FlashTexts", "Data Flash Read!");
 }
 inline QString readingError()
 {
-    return QStringLiteral("Reading Error!");
+    return QCoreApplication::translate("FlashTexts", "Reading Error!");
 }
 
 // The outcomes of reading the flash back after programming.

@@ -1,5 +1,7 @@
 #include "history/RecoveryCopy.h"
 
+#include <QCoreApplication>
+
 namespace seq::recovery {
 
 namespace {
@@ -17,16 +19,16 @@ QString reasonFor(const files::ReadFailure &failure)
     QString what;
     switch (failure.fault) {
     case Fault::UnexpectedEnd:
-        what = QStringLiteral("it ends too early (it was cut short)");
+        what = QCoreApplication::translate("RecoveryCopy", "it ends too early (it was cut short)");
         break;
     case Fault::TooLarge:
-        what = QStringLiteral("it is too large");
+        what = QCoreApplication::translate("RecoveryCopy", "it is too large");
         break;
     case Fault::CannotOpen:
-        what = QStringLiteral("it cannot be read");
+        what = QCoreApplication::translate("RecoveryCopy", "it cannot be read");
         break;
     default:
-        what = QStringLiteral("it is damaged");
+        what = QCoreApplication::translate("RecoveryCopy", "it is damaged");
         break;
     }
     const QString detail = failure.describe();
@@ -136,7 +138,8 @@ ReadCopy readCopy(QByteArrayView bytes)
     if (const std::optional<QByteArrayView> fields = takeLastLine(bytes, kSoundLine)) {
         const std::optional<files::ShowPairing> read = soundOf(*fields);
         if (!read) {
-            result.reason = QStringLiteral("it is damaged: the line of its sound cannot be read");
+            result.reason = QCoreApplication::translate(
+                "RecoveryCopy", "it is damaged: the line of its sound cannot be read");
             return result;
         }
         sound = *read;

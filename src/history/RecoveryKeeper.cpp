@@ -3,6 +3,7 @@
 #include "files/FileAccess.h"
 #include "history/RecoveryCopy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -118,7 +119,8 @@ bool RecoveryKeeper::takeLock()
     if (isActive())
         return true;
     if (!QDir().mkpath(folder_)) {
-        lastError_ = QStringLiteral("the folder %1 cannot be made").arg(folder_);
+        lastError_ = QCoreApplication::translate("RecoveryKeeper", "the folder %1 cannot be made")
+                         .arg(folder_);
         return false;
     }
     if (copyPath_.isEmpty()) {
@@ -129,9 +131,12 @@ bool RecoveryKeeper::takeLock()
     }
     if (lock_->tryLock(0))
         return true;
-    lastError_ = lock_->error() == QLockFile::PermissionError
-                     ? QStringLiteral("the folder %1 cannot be written").arg(folder_)
-                     : QStringLiteral("the file %1 cannot be made").arg(lock_->fileName());
+    lastError_ =
+        lock_->error() == QLockFile::PermissionError
+            ? QCoreApplication::translate("RecoveryKeeper", "the folder %1 cannot be written")
+                  .arg(folder_)
+            : QCoreApplication::translate("RecoveryKeeper", "the file %1 cannot be made")
+                  .arg(lock_->fileName());
     return false;
 }
 
@@ -160,7 +165,8 @@ bool RecoveryKeeper::writeNow()
         return fail(lastError_);
     const std::optional<QByteArray> bytes = content_();
     if (!bytes)
-        return fail(QStringLiteral("the work cannot be written as a buffer file"));
+        return fail(QCoreApplication::translate("RecoveryKeeper",
+                                                "the work cannot be written as a buffer file"));
     QSaveFile file(copyPath_);
     const QString reason = files::saveFileBytes(file, *bytes);
     if (!reason.isEmpty())

@@ -5,31 +5,34 @@
 
 #include "link/LinkReports.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace seq::linktext {
 
 inline QString noConnection()
 {
-    return QStringLiteral("No Connection Available!");
+    return QCoreApplication::translate("LinkTexts", "No Connection Available!");
 }
 inline QString echoError()
 {
-    return QStringLiteral("Error!");
+    return QCoreApplication::translate("LinkTexts", "Error!");
 }
 inline QString echoOverflow()
 {
-    return QStringLiteral("Overflow!");
+    return QCoreApplication::translate("LinkTexts", "Overflow!");
 }
 inline QString flashCorrupted()
 {
-    return QStringLiteral("Impossible to Load Sequences! Flash memory corrupted.");
+    return QCoreApplication::translate("LinkTexts",
+                                       "Impossible to Load Sequences! Flash memory corrupted.");
 }
 // The open port's device went away (unplugged, or the virtual board ended):
 // what happened in words, then the system's own reason.
 inline QString connectionLost(const QString &reason)
 {
-    const QString what = QStringLiteral("Connection lost: the device was disconnected");
+    const QString what =
+        QCoreApplication::translate("LinkTexts", "Connection lost: the device was disconnected");
     return reason.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, reason);
 }
 
@@ -63,40 +66,41 @@ inline QString message(const LinkReport &report)
 // Picking an entry that opens nothing.
 inline QString cannotOpenNoDevice(const QString &entry)
 {
-    return QStringLiteral("Cannot open %1: no device.").arg(entry);
+    return QCoreApplication::translate("LinkTexts", "Cannot open %1: no device.").arg(entry);
 }
 // Picking an entry whose device does not open: the entry, the device, why.
 inline QString cannotOpen(const QString &entry, const QString &device, const QString &reason)
 {
-    return QStringLiteral("Cannot open %1 (%2): %3").arg(entry, device, reason);
+    return QCoreApplication::translate("LinkTexts", "Cannot open %1 (%2): %3")
+        .arg(entry, device, reason);
 }
 // Picking an entry, or naming a device, that another program holds open.
 inline QString portInUse(const QString &port)
 {
-    return QStringLiteral("%1 is in use by another program").arg(port);
+    return QCoreApplication::translate("LinkTexts", "%1 is in use by another program").arg(port);
 }
 // Why the port did not open when another program holds it (its lastError).
 inline QString inUseByAnother()
 {
-    return QStringLiteral("in use by another program");
+    return QCoreApplication::translate("LinkTexts", "in use by another program");
 }
 // Tooltip of an entry that opens nothing.
 inline QString noDevice()
 {
-    return QStringLiteral("no device");
+    return QCoreApplication::translate("LinkTexts", "no device");
 }
 // Why the port did not open (its lastError).
 inline QString noDeviceFor(const QString &entry)
 {
-    return QStringLiteral("no device for %1").arg(entry);
+    return QCoreApplication::translate("LinkTexts", "no device for %1").arg(entry);
 }
 inline QString deviceGone()
 {
-    return QStringLiteral("the device is gone");
+    return QCoreApplication::translate("LinkTexts", "the device is gone");
 }
 inline QString invalidLineSettings(const QString &settings)
 {
-    return QStringLiteral("invalid line settings \"%1\"").arg(settings);
+    return QCoreApplication::translate("LinkTexts", "invalid line settings \"%1\"").arg(settings);
 }
 
 } // namespace seq::linktext

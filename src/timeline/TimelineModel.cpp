@@ -1,5 +1,6 @@
 #include "timeline/TimelineModel.h"
 
+#include <QCoreApplication>
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -248,12 +249,34 @@ std::vector<TooShortStep> TimelineModel::tooShortSteps() const
     return entries;
 }
 
+namespace {
+
+const char *const kTooShortSource = "Step %1, %2: needs %3 ms, lasts %4 ms";
+
+} // namespace
+
+QString TimelineModel::tooShortFormat()
+{
+    const QString format = QCoreApplication::translate("TimelineModel", kTooShortSource);
+    return format == QLatin1String(kTooShortSource) ? QString() : format;
+}
+
 QString TimelineModel::tooShortText(const TooShortStep &entry) const
 {
-    // Joined in one allocation; a label holding "%1" stays as it is.
-    return u"Step " % QString::number(entry.step) % u", " % m_channels.label[entry.channel] %
-           u": needs " % QString::number(entry.neededMs) % u" ms, lasts " %
-           QString::number(entry.durationMs) % u" ms";
+    return tooShortText(entry, tooShortFormat());
+}
+
+QString TimelineModel::tooShortText(const TooShortStep &entry, const QString &format) const
+{
+    const QString &label = m_channels.label[entry.channel];
+    // The English line is joined in one allocation, as the list may be long;
+    // either way a label holding "%1" stays as it is.
+    if (format.isEmpty())
+        return u"Step " % QString::number(entry.step) % u", " % label % u": needs " %
+               QString::number(entry.neededMs) % u" ms, lasts " %
+               QString::number(entry.durationMs) % u" ms";
+    return format.arg(QString::number(entry.step), label, QString::number(entry.neededMs),
+                      QString::number(entry.durationMs));
 }
 
 QStringList TimelineModel::tooShortTexts() const
@@ -261,8 +284,9 @@ QStringList TimelineModel::tooShortTexts() const
     const std::vector<TooShortStep> entries = tooShortSteps();
     QStringList texts;
     texts.reserve(qsizetype(entries.size()));
+    const QString format = tooShortFormat();
     for (const TooShortStep &entry : entries)
-        texts << tooShortText(entry);
+        texts << tooShortText(entry, format);
     return texts;
 }
 
@@ -276,12 +300,12 @@ QStringList TimelineModel::tooShortListing() const
 
 QString TimelineModel::noStepsText()
 {
-    return QStringLiteral("No steps");
+    return QCoreApplication::translate("TimelineModel", "No steps");
 }
 
 QString TimelineModel::allLongEnoughText()
 {
-    return QStringLiteral("All steps are long enough");
+    return QCoreApplication::translate("TimelineModel", "All steps are long enough");
 }
 
 } // namespace seq

@@ -139,6 +139,10 @@ public:
     // the entries: compare tooShortSteps() with the last to see whether they
     // changed at all.
     QString tooShortText(const TooShortStep &entry) const;
+    // The same with the line's form in the user's language, fetched once for
+    // a whole list by tooShortFormat() (empty while the texts are English).
+    QString tooShortText(const TooShortStep &entry, const QString &format) const;
+    static QString tooShortFormat();
     QStringList tooShortTexts() const;
     // The texts, or the one line "All steps are long enough" when there are none.
     QStringList tooShortListing() const;

@@ -1,6 +1,7 @@
 #include "ui/DialogConfig.h"
 
 #include "data/Position.h"
+#include "data/SequenceData.h"
 #include "files/StoredText.h"
 #include "ui/ReadablePalette.h"
 
@@ -91,7 +92,7 @@ DialogConfig::DialogConfig(Configuration &config, ConfigDialogHost &host, WorkCh
     , logic_(config, *this, host, changes)
 {
     setObjectName(QStringLiteral("DialogConfig"));
-    setWindowTitle(QStringLiteral("Configuration Window"));
+    setWindowTitle(tr("Configuration Window"));
     setFixedSize(kWidth, kHeight);
     setModal(false);
     if (over && over->window()->windowHandle()) {
@@ -121,15 +122,14 @@ DialogConfig::~DialogConfig()
 
 void DialogConfig::buildConstrains()
 {
-    FrameConstrain = frame(this, "FrameConstrain", QStringLiteral("Constrains"), {8, 6, 262, 364});
-    LabelMax = label(FrameConstrain, QStringLiteral("LabelMax"), QStringLiteral("Max Value"),
-                     {62, 18, 90, 18});
-    LabelMin = label(FrameConstrain, QStringLiteral("LabelMin"), QStringLiteral("Min Value"),
-                     {158, 18, 90, 18});
+    FrameConstrain = frame(this, "FrameConstrain", tr("Constrains"), {8, 6, 262, 364});
+    LabelMax = label(FrameConstrain, QStringLiteral("LabelMax"), tr("Max Value"), {62, 18, 90, 18});
+    LabelMin =
+        label(FrameConstrain, QStringLiteral("LabelMin"), tr("Min Value"), {158, 18, 90, 18});
     for (int i = 0; i < kChannels; ++i) {
         const int y = row(i);
         LabelConstrain[i] = label(FrameConstrain, QStringLiteral("LabelConstrain_%1").arg(i),
-                                  QStringLiteral("Ch%1").arg(i), {8, y, 50, kRowHeight});
+                                  tr("Ch%1").arg(i), {8, y, 50, kRowHeight});
         TextConstrains_Up[i] =
             textBox(FrameConstrain, QStringLiteral("TextConstrains_Up_%1").arg(i),
                     {60, y, 36, kRowHeight}, true);
@@ -149,62 +149,60 @@ void DialogConfig::buildConstrains()
             b->setText(QStringLiteral("0") + degreeSuffix());
             makeDegreeBox(b);
         }
-        TextConstrains_Up[i]->setAccessibleName(QStringLiteral("Channel %1 maximum").arg(i));
-        TextConstrains_Down[i]->setAccessibleName(QStringLiteral("Channel %1 minimum").arg(i));
+        TextConstrains_Up[i]->setAccessibleName(tr("Channel %1 maximum").arg(i));
+        TextConstrains_Down[i]->setAccessibleName(tr("Channel %1 minimum").arg(i));
         TextConstrains_Up[i + kChannels]->setAccessibleName(
-            QStringLiteral("Channel %1 maximum in degrees").arg(i));
+            tr("Channel %1 maximum in degrees").arg(i));
         TextConstrains_Down[i + kChannels]->setAccessibleName(
-            QStringLiteral("Channel %1 minimum in degrees").arg(i));
+            tr("Channel %1 minimum in degrees").arg(i));
     }
     CommandResetConfig =
-        button(FrameConstrain, "CommandResetConfig", QStringLiteral("Reset"), {8, 330, 80, 26});
+        button(FrameConstrain, "CommandResetConfig", tr("Reset"), {8, 330, 80, 26});
 }
 
 void DialogConfig::buildLabels()
 {
-    FrameLabels = frame(this, "FrameLabels", QStringLiteral("Labels"), {278, 6, 170, 364});
+    FrameLabels = frame(this, "FrameLabels", tr("Labels"), {278, 6, 170, 364});
     for (int i = 0; i < kChannels; ++i) {
         const int y = row(i);
         LabelChannels[i] = label(FrameLabels, QStringLiteral("LabelChannels_%1").arg(i),
-                                 QStringLiteral("Ch%1").arg(i), {8, y, 60, kRowHeight});
+                                 tr("Ch%1").arg(i), {8, y, 60, kRowHeight});
         TextChannels[i] = textBox(FrameLabels, QStringLiteral("TextChannels_%1").arg(i),
                                   {70, y, 92, kRowHeight}, false);
-        TextChannels[i]->setText(QStringLiteral("Ch%1").arg(i));
+        TextChannels[i]->setText(defaultChannelLabel(i));
         TextChannels[i]->setValidator(new StorableTextValidator(TextChannels[i]));
-        TextChannels[i]->setAccessibleName(QStringLiteral("Channel %1 label").arg(i));
+        TextChannels[i]->setAccessibleName(tr("Channel %1 label").arg(i));
     }
-    CommandResetLabel =
-        button(FrameLabels, "CommandResetLabel", QStringLiteral("Reset"), {8, 330, 80, 26});
+    CommandResetLabel = button(FrameLabels, "CommandResetLabel", tr("Reset"), {8, 330, 80, 26});
 }
 
 void DialogConfig::buildSequenceNames()
 {
-    FrameSequenceName = frame(this, "FrameSequenceName", QStringLiteral("Sequences Name"),
-                              {456, 6, 170, kHeight - 12});
+    FrameSequenceName =
+        frame(this, "FrameSequenceName", tr("Sequences Name"), {456, 6, 170, kHeight - 12});
     for (int n = 0; n < kSequences; ++n) {
         const int y = 24 + n * 25;
         LabelChannels[kChannels + n] =
             label(FrameSequenceName, QStringLiteral("LabelChannels_%1").arg(kChannels + n),
-                  QStringLiteral("Seq n\u00B0%1").arg(n), {8, y, 56, kRowHeight});
+                  tr("Seq n\u00B0%1").arg(n), {8, y, 56, kRowHeight});
         TextSeqName[n] = textBox(FrameSequenceName, QStringLiteral("TextSeqName_%1").arg(n),
                                  {66, y, 96, kRowHeight}, false);
         TextSeqName[n]->setValidator(new StorableTextValidator(TextSeqName[n]));
-        TextSeqName[n]->setAccessibleName(QStringLiteral("Sequence %1 name").arg(n));
+        TextSeqName[n]->setAccessibleName(tr("Sequence %1 name").arg(n));
     }
 }
 
 void DialogConfig::buildButtons()
 {
-    Label1 = label(this, QStringLiteral("Label1"), QStringLiteral("Number of Channels"),
-                   {16, 380, 130, 22});
+    Label1 = label(this, QStringLiteral("Label1"), tr("Number of Channels"), {16, 380, 130, 22});
     TextChannelNum = textBox(this, QStringLiteral("TextChannelNum"), {150, 380, 30, 22}, true);
     TextChannelNum->setTypingLimit(2);
     TextChannelNum->setText(QStringLiteral("12"));
-    TextChannelNum->setAccessibleName(QStringLiteral("Number of channels"));
+    TextChannelNum->setAccessibleName(tr("Number of channels"));
 
-    OKButton = button(this, "OKButton", QStringLiteral("OK"), {8, 414, 100, 28});
-    CommandUpdate = button(this, "CommandUpdate", QStringLiteral("Update"), {178, 414, 100, 28});
-    CancelButton = button(this, "CancelButton", QStringLiteral("Cancel"), {348, 414, 100, 28});
+    OKButton = button(this, "OKButton", tr("OK"), {8, 414, 100, 28});
+    CommandUpdate = button(this, "CommandUpdate", tr("Update"), {178, 414, 100, 28});
+    CancelButton = button(this, "CancelButton", tr("Cancel"), {348, 414, 100, 28});
 }
 
 void DialogConfig::connectEvents()

@@ -15,37 +15,36 @@ DialogInterp::DialogInterp(QWidget *parent)
                           Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("DialogInterp"));
-    setWindowTitle(QStringLiteral("Interpolation"));
+    setWindowTitle(tr("Interpolation"));
     setModal(false);
 
     options_ = new QButtonGroup(this);
-    const std::array<QString, 2> captions = {QStringLiteral("Interpolation With Previous Step"),
-                                             QStringLiteral("Interpolation With Next Step")};
+    const std::array<QString, 2> captions = {tr("Interpolation With Previous Step"),
+                                             tr("Interpolation With Next Step")};
     for (int i = 0; i < 2; ++i) {
         OptionINterp[i] = new QRadioButton(captions[i], this);
         OptionINterp[i]->setObjectName(QStringLiteral("OptionINterp_%1").arg(i));
         options_->addButton(OptionINterp[i], i);
     }
 
-    LabelInterpSteps = new QLabel(QStringLiteral("Number of Interpolation Steps"), this);
+    LabelInterpSteps = new QLabel(tr("Number of Interpolation Steps"), this);
     LabelInterpSteps->setObjectName(QStringLiteral("LabelInterpSteps"));
     CWNumEditInterp = new CWNumEdit(this);
     CWNumEditInterp->setObjectName(QStringLiteral("CWNumEditInterp"));
     CWNumEditInterp->setMinimumWidth(80);
-    CWNumEditInterp->setAccessibleName(QStringLiteral("Number of Interpolation Steps"));
+    CWNumEditInterp->setAccessibleName(tr("Number of Interpolation Steps"));
     CWNumEditInterp->setAccessibleDescription(
-        QStringLiteral("How many steps the first step of the pair becomes"));
+        tr("How many steps the first step of the pair becomes"));
     LabelInterpSteps->setBuddy(CWNumEditInterp);
 
     curves_ = new QButtonGroup(this);
-    const std::array<QString, 2> curveCaptions = {QStringLiteral("Straight"),
-                                                  QStringLiteral("Ease in and out")};
-    const std::array<QString, 2> curveNames = {QStringLiteral("Straight movement"),
-                                               QStringLiteral("Ease in and out movement")};
+    const std::array<QString, 2> curveCaptions = {tr("Straight"), tr("Ease in and out")};
+    const std::array<QString, 2> curveNames = {tr("Straight movement"),
+                                               tr("Ease in and out movement")};
     const std::array<QString, 2> curveTips = {
-        QStringLiteral("The new steps move in equal parts from the first step to the second"),
-        QStringLiteral("The new steps start slowly, move fastest halfway and slow down again "
-                       "before the second step")};
+        tr("The new steps move in equal parts from the first step to the second"),
+        tr("The new steps start slowly, move fastest halfway and slow down again "
+           "before the second step")};
     for (int i = 0; i < 2; ++i) {
         OptionCurve[i] = new QRadioButton(curveCaptions[i], this);
         OptionCurve[i]->setObjectName(QStringLiteral("OptionCurve_%1").arg(i));
@@ -56,10 +55,10 @@ DialogInterp::DialogInterp(QWidget *parent)
     }
     OptionCurve[0]->setChecked(true);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Annulla"), this);
+    CancelButton = new QPushButton(tr("Annulla"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setAutoDefault(false);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

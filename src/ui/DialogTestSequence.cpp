@@ -12,7 +12,7 @@ QString DialogTestSequence::sequenceCaption(int sequence)
 {
     // One blank before "n°" for 0 and 10, two for the others.
     const bool oneBlank = sequence == 0 || sequence == 10;
-    return QStringLiteral("Sequence%1n\u00B0 %2")
+    return tr("Sequence%1n\u00B0 %2")
         .arg(oneBlank ? QStringLiteral(" ") : QStringLiteral("  "))
         .arg(sequence);
 }
@@ -24,7 +24,7 @@ DialogTestSequence::DialogTestSequence(SequenceEmulation &controller, QWidget *p
     , controller_(controller)
 {
     setObjectName(QStringLiteral("DialogTestSequence"));
-    setWindowTitle(QStringLiteral("Sequence Emulation"));
+    setWindowTitle(tr("Sequence Emulation"));
     setModal(false);
 
     auto *grid = new QGridLayout(this);
@@ -47,7 +47,7 @@ DialogTestSequence::DialogTestSequence(SequenceEmulation &controller, QWidget *p
 
         auto *name = new QLineEdit(this);
         name->setObjectName(QStringLiteral("TextSeqName_%1").arg(i));
-        name->setAccessibleName(QStringLiteral("Sequence %1 name").arg(i));
+        name->setAccessibleName(tr("Sequence %1 name").arg(i));
         name->setReadOnly(true);
         name->setFixedSize(220, 24);
         name->setPalette(namePalette);
@@ -57,7 +57,7 @@ DialogTestSequence::DialogTestSequence(SequenceEmulation &controller, QWidget *p
         grid->addWidget(name, i, 1);
     }
 
-    CommandStopEmulation = new QPushButton(QStringLiteral("STOP"), this);
+    CommandStopEmulation = new QPushButton(tr("STOP"), this);
     CommandStopEmulation->setObjectName(QStringLiteral("CommandStopEmulation"));
     CommandStopEmulation->setAutoDefault(false);
     CommandStopEmulation->setFixedHeight(40);

@@ -174,7 +174,7 @@ QString qtVersionText()
     const QString running = QString::fromLatin1(qVersion());
     const QString built = QStringLiteral(QT_VERSION_STR);
     if (running == built)
-        return QStringLiteral("Qt %1").arg(running);
+        return QCoreApplication::translate("seq::About", "Qt %1").arg(running);
     return QApplication::translate("seq::About", "Qt %1 (built with Qt %2)").arg(running, built);
 }
 

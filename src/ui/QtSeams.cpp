@@ -1,5 +1,6 @@
 #include "ui/QtSeams.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -28,25 +29,36 @@ Answer MessageBoxMessenger::ask(const QString &title, const QString &text,
         QAbstractButton *button = nullptr;
         switch (answer) {
         case Answer::Save:
-            button = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+            button = box.addButton(QCoreApplication::translate("seq::MessageBoxMessenger", "Save"),
+                                   QMessageBox::AcceptRole);
             break;
         case Answer::Discard:
-            button = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+            button =
+                box.addButton(QCoreApplication::translate("seq::MessageBoxMessenger", "Discard"),
+                              QMessageBox::DestructiveRole);
             break;
         case Answer::Cancel:
-            button = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+            button =
+                box.addButton(QCoreApplication::translate("seq::MessageBoxMessenger", "Cancel"),
+                              QMessageBox::RejectRole);
             break;
         case Answer::Restore:
-            button = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+            button =
+                box.addButton(QCoreApplication::translate("seq::MessageBoxMessenger", "Restore"),
+                              QMessageBox::AcceptRole);
             break;
         case Answer::Yes:
-            button = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
+            button = box.addButton(QCoreApplication::translate("seq::MessageBoxMessenger", "Yes"),
+                                   QMessageBox::YesRole);
             break;
         case Answer::No:
-            button = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+            button = box.addButton(QCoreApplication::translate("seq::MessageBoxMessenger", "No"),
+                                   QMessageBox::NoRole);
             break;
         case Answer::Overwrite:
-            button = box.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+            button =
+                box.addButton(QCoreApplication::translate("seq::MessageBoxMessenger", "Overwrite"),
+                              QMessageBox::DestructiveRole);
             break;
         }
         button->setObjectName(button->text());

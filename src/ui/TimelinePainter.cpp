@@ -1,5 +1,6 @@
 #include "ui/TimelinePainter.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -405,7 +406,8 @@ void TimelinePainter::paintOverlay(QPainter &p, QSize size, const TimelineFrame 
     if (frame.scrubStrip)
         p.drawText(QRectF(area.left() + 4, 0, area.width() - 8, TimelinePainter::kScrubHeight),
                    Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("Drag here to play through the sequence"));
+                   QCoreApplication::translate("seq::TimelinePainter",
+                                               "Drag here to play through the sequence"));
     if (steps == 0)
         p.drawText(area, Qt::AlignCenter, TimelineModel::noStepsText());
 
@@ -421,7 +423,8 @@ void TimelinePainter::paintOverlay(QPainter &p, QSize size, const TimelineFrame 
     for (double t = std::ceil(s.start / spacing) * spacing; t <= s.start + s.total + 0.5;
          t += spacing) {
         p.drawText(QRectF(s.x(t) - 40, area.bottom() + 2, 80, kBottom - 4), Qt::AlignCenter,
-                   t == 0 ? QStringLiteral("0 ms") : QString::number(t, 'f', 0));
+                   t == 0 ? QCoreApplication::translate("seq::TimelinePainter", "0 ms")
+                          : QString::number(t, 'f', 0));
     }
 
     // Step numbers, as the list numbers the steps, where there is room.

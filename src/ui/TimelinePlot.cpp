@@ -28,7 +28,7 @@ TimelinePlot::TimelinePlot(TimelineController &controller, QWidget *parent)
     , controller_(controller)
 {
     setObjectName(QStringLiteral("TimelinePlot"));
-    setAccessibleName(QStringLiteral("Sequence timeline"));
+    setAccessibleName(tr("Sequence timeline"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);

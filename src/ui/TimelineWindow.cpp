@@ -79,7 +79,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     , messenger_(messenger)
 {
     setObjectName(QStringLiteral("TimelineWindow"));
-    setWindowTitle(QStringLiteral("Sequence Timeline"));
+    setWindowTitle(tr("Sequence Timeline"));
     reportAsWindow(staticMetaObject);
 
     // Two rows of six: the window stays narrow enough for a small screen.
@@ -109,7 +109,7 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     auto *speedLabel = new QLabel(tr("Servo speed, all channels (s / 60\u00B0)"), this);
     speed_ = new QDoubleSpinBox(this);
     speed_->setObjectName(QStringLiteral("TimelineServoSpeed"));
-    speed_->setAccessibleName(QStringLiteral("Servo speed (s / 60\u00B0)"));
+    speed_->setAccessibleName(tr("Servo speed (s / 60\u00B0)"));
     speed_->setToolTip(tr("Seconds all servos take to turn 60\u00B0; each one's own from "
                           "\"Speeds\" or the legend's menu"));
     speed_->setRange(ServoSpeed::kFastest, ServoSpeed::kSlowest);
@@ -135,10 +135,10 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     speedsShown_->setCheckable(true);
     connect(speedsShown_, &QPushButton::toggled, speeds_, &QWidget::setVisible);
 
-    export_ = new QPushButton(QStringLiteral("Export Picture..."), this);
+    export_ = new QPushButton(tr("Export Picture..."), this);
     export_->setObjectName(QStringLiteral("TimelineExport"));
     export_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    export_->setToolTip(QStringLiteral("Save the plot as a PNG or SVG picture (Ctrl+P)"));
+    export_->setToolTip(tr("Save the plot as a PNG or SVG picture (Ctrl+P)"));
     connect(export_, &QPushButton::clicked, this, &TimelineWindow::exportPicture);
 
     plot_ = new TimelinePlot(controller_, this);
@@ -152,18 +152,18 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     bar->addWidget(speedsShown_);
     bar->addWidget(export_);
 
-    plot_->setToolTip(QStringLiteral(
-        "Click a step to select it, double-click to send it; drag a step's right edge to "
-        "change its duration, a point to move it, the strip along the top to play through "
-        "the sequence; Left/Right/Home/End select steps, Space plays, Ctrl+wheel zooms"));
+    plot_->setToolTip(
+        tr("Click a step to select it, double-click to send it; drag a step's right edge to "
+           "change its duration, a point to move it, the strip along the top to play through "
+           "the sequence; Left/Right/Home/End select steps, Space plays, Ctrl+wheel zooms"));
     tooShort_ = new QListWidget(this);
     tooShort_->setObjectName(QStringLiteral("TimelineTooShort"));
-    tooShort_->setAccessibleName(QStringLiteral("Steps too short"));
+    tooShort_->setAccessibleName(tr("Steps too short"));
     tooShort_->setMinimumWidth(tooShort_->fontMetrics().horizontalAdvance(QStringLiteral(
                                    "Step 255, Shoulder: needs 318 ms, lasts 100 ms")) +
                                24);
-    tooShort_->setToolTip(QStringLiteral("Steps that end before a servo arrives; click one to "
-                                         "select it"));
+    tooShort_->setToolTip(tr("Steps that end before a servo arrives; click one to "
+                             "select it"));
     connect(tooShort_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         controller_.activateTooShortEntry(tooShort_->row(item));
     });
@@ -345,7 +345,7 @@ void TimelineWindow::refreshLegend()
             label, Qt::ElideRight, box->fontMetrics().averageCharWidth() * kLegendChars);
         box->setText(shown);
         box->setToolTip(shown == label ? QString() : label);
-        box->setAccessibleName(QStringLiteral("Show %1").arg(label));
+        box->setAccessibleName(tr("Show %1").arg(label));
         box->setVisible(c < model.channelCount());
     }
 }

@@ -134,7 +134,7 @@ void TimelineWindow::exportPicture()
 {
     FileDialogSettings &settings = dialog_->settings();
     settings.cancelError = false;
-    settings.filter = QStringLiteral("PNG Picture (*.png)|*.png|SVG Picture (*.svg)|*.svg");
+    settings.filter = tr("PNG Picture (*.png)|*.png|SVG Picture (*.svg)|*.svg");
     settings.filterIndex = 1;
     settings.defaultExt = QStringLiteral("png");
     settings.fileName = QStringLiteral("timeline.png");
@@ -146,7 +146,7 @@ void TimelineWindow::exportPicture()
         path += QStringLiteral(".png");
     QString why;
     if (!savePicture(path, &why)) {
-        QString text = QStringLiteral("Picture Not Saved!\n%1").arg(QFileInfo(path).filePath());
+        QString text = tr("Picture Not Saved!\n%1").arg(QFileInfo(path).filePath());
         if (!why.isEmpty())
             text += QLatin1Char('\n') + why;
         messenger_->inform(programTitle(), text);
