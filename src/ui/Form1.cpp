@@ -1,6 +1,24 @@
 #include "ui/Form1.h"
+#include "files/FilesView.h"
+#include "flash/FlashView.h"
+#include "history/EditHistory.h"
+#include "session/WorkSession.h"
+#include "ui/AudioPresenter.h"
+#include "ui/BulkEditsPresenter.h"
+#include "ui/ChannelPanelPresenter.h"
+#include "ui/DialogConfig.h"
+#include "ui/EmulatorPanelPresenter.h"
+#include "ui/FileMenuPresenter.h"
+#include "ui/FlashPanelPresenter.h"
+#include "ui/LinkPresenter.h"
+#include "ui/RecordingPresenter.h"
+#include "ui/StepListPresenter.h"
+#include "ui/TimelinePresenter.h"
+#include "ui/UnsavedWorkPresenter.h"
 
 #include "data/Position.h"
+#include "data/SequenceData.h"
+#include "emulation/HiTimer.h"
 #include "ui/LayoutScrollArea.h"
 #include "ui/QtSeams.h"
 
@@ -11,6 +29,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace seq {
 
@@ -129,62 +148,13 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     emulatorTimer->setInterval(20); // the start-up interval; every run sets its own
 
     buildSession(); // first: everything below works with its parts
-    ui_.ListSequence->setSteps(&steps());
-    setupHistory();
-    setupLink();
-    setupDisconnect();
-    setupChannels();
-    setupListEditing();
-    setupFlash();
-    setupEmulation();
-    setupEdits();
-    setupFiles();
-    setupTimeline();
-    setupTakes();
-    setupUnsaved();
-    setupFileMenu();
-    setupAudio(); // after the file menu: its items go below Open Recent
-    setupHelp();
-
+    buildPresenters();
     startUp();
     // Room beyond the layout goes to the step list, which shows more rows.
     connect(area, &LayoutScrollArea::grown, this, [this](QSize extra) {
         ui_.ListSequence->resize(kListWidth, kListHeight + extra.height());
     });
     resize(sizeHint());
-}
-
-Form1::~Form1() = default;
-
-void Form1::buildSession()
-{
-    makeHistoryView();
-    makeLinkView();
-    makeFlashView();
-    makeFilesView();
-    session_ = std::make_unique<WorkSession>(
-        decl_, SessionViews{*linkView, *linkMessenger, *flashView, *filesView, *messenger_,
-                            *fileDialog_, historyView.get()});
-    history = session_->history();
-    MSComm1 = &session_->port();
-    link = &session_->link();
-    receiveHandler = &session_->receiveHandler();
-    flashOperations = &session_->flash();
-}
-
-void Form1::setMessenger(Messenger *messenger)
-{
-    messenger_ = messenger ? messenger : defaultMessenger_.get();
-}
-
-void Form1::setFileDialog(FileDialog *dialog)
-{
-    fileDialog_ = dialog ? dialog : defaultFileDialog_.get();
-}
-
-void Form1::setEndProgram(std::function<void()> end)
-{
-    endProgram = std::move(end);
 }
 
 void Form1::buildMenus()
@@ -198,7 +168,7 @@ void Form1::buildMenus()
     };
     ui_.MenuFile = menuBar()->addMenu(QStringLiteral("File"));
     ui_.MenuFile->setObjectName(QStringLiteral("MenuFile"));
-    // "New", "Save" and "Open Recent" join them in setupFileMenu.
+    // "New", "Save" and "Open Recent" join them with the file menu's presenter.
     ui_.SaveBuffer = action(ui_.MenuFile, "SaveBuffer", QStringLiteral("Save Buffer"),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     ui_.LoadBuffer = action(ui_.MenuFile, "LoadBuffer", QStringLiteral("Load Buffer"),
@@ -206,7 +176,7 @@ void Form1::buildMenus()
     ui_.Quit =
         action(ui_.MenuFile, "Quit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    // Its undo and redo come with the edit history (setupHistory).
+    // Its undo and redo come with the edit history (addUndoActions).
     ui_.MenuEdit = menuBar()->addMenu(QStringLiteral("Edit"));
     ui_.MenuEdit->setObjectName(QStringLiteral("MenuEdit"));
 
@@ -232,7 +202,7 @@ void Form1::buildMenus()
     ui_.Serial->setCheckable(true);
     ui_.Resetting = action(ui_.MenuAdvanced, "Resetting", QStringLiteral("Reset"));
 
-    // Its window comes with the timeline (setupTimeline).
+    // Its window comes with the timeline's presenter.
     ui_.MenuView = menuBar()->addMenu(QStringLiteral("View"));
     ui_.MenuView->setObjectName(QStringLiteral("MenuView"));
     ui_.ViewTimeline = action(ui_.MenuView, "ViewTimeline", QStringLiteral("Timeline"),
@@ -455,61 +425,6 @@ void Form1::setAccessibleNames()
     ui_.CommandMoreSeq->setAccessibleName(QStringLiteral("Next sequence"));
     ui_.previousStepButton->setAccessibleName(QStringLiteral("Previous step"));
     ui_.nextStepButton->setAccessibleName(QStringLiteral("Next step"));
-}
-
-void Form1::startUp()
-{
-    decl_.counters.SaveBufferCounter = 0;
-    // The emulator's timer got its 20 ms start interval before the setups.
-    decl_.flags.FlashReading = false;
-    decl_.flags.FlashProgramming = false;
-    decl_.flags.AbortRequested = false;
-    decl_.flags.FlashErasing = false;
-    decl_.config.ChannelCount = kChannels;
-    steps().resetStore();
-    DefaultConfig(decl_.config);
-    ConfigRefresh();
-}
-
-void Form1::ConfigRefresh()
-{
-    for (int c = 0; c < kChannels; ++c) {
-        ui_.LabelChannels[c]->setText(decl_.config.ChannelLabel[c]);
-        ui_.CWSlide1[c]->setCaption(decl_.config.ChannelLabel[c]);
-        const bool shown = c < decl_.config.ChannelCount;
-        ui_.CWSlide1[c]->setVisible(shown);
-        ui_.channelBoxes[c]->setVisible(shown);
-        ui_.angleBox(c)->setVisible(shown);
-    }
-    ui_.LabelSequenceName->setText(decl_.config.SequenceName[decl_.store.CurrentSequence]);
-    if (timelineController)
-        timelineController->workChanged();
-}
-
-void Form1::showOffsetReport(const OffsetReport &report)
-{
-    ui_.LabelByte->setText(report.byteCaption);
-    if (report.tooLarge)
-        inform(programTitle(), outOfMemoryMessage());
-}
-
-void Form1::setEditingEnabled(bool enabled)
-{
-    setEnabled(enabled);
-    ui_.FrameBuffEdit->setEnabled(enabled);
-    ui_.ListSequence->setEnabled(enabled);
-    ui_.FrameMan->setEnabled(enabled);
-    ui_.FramePCEmu->setEnabled(enabled);
-}
-
-void Form1::closeEvent(QCloseEvent *event)
-{
-    if (!mayEnd()) {
-        event->ignore();
-        return;
-    }
-    Q_EMIT closing();
-    event->accept();
 }
 
 } // namespace seq

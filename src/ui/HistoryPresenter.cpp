@@ -1,6 +1,8 @@
 // The edit history of the main window: its "Edit" menu, and how the window
 // shows work that an undo or a redo put back.
 
+#include "ui/HistoryPresenter.h"
+
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -72,24 +74,23 @@ void showKeysInToolTip(QAction *action)
 
 } // namespace
 
-void Form1::makeHistoryView()
+std::unique_ptr<WorkView> makeHistoryView(Form1 &window, Form1Controls &controls)
 {
-    historyView = std::make_unique<Form1HistoryView>(*this, ui_);
+    return std::make_unique<Form1HistoryView>(window, controls);
 }
 
-void Form1::setupHistory()
+void addUndoActions(Form1Controls &ui, EditHistory &history)
 {
-
-    QUndoStack &stack = history->stack();
-    ui_.EditUndo = stack.createUndoAction(ui_.MenuEdit, QStringLiteral("Undo"));
-    ui_.EditUndo->setObjectName(QStringLiteral("EditUndo"));
-    ui_.EditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    ui_.EditRedo = stack.createRedoAction(ui_.MenuEdit, QStringLiteral("Redo"));
-    ui_.EditRedo->setObjectName(QStringLiteral("EditRedo"));
-    ui_.EditRedo->setShortcuts(
+    QUndoStack &stack = history.stack();
+    ui.EditUndo = stack.createUndoAction(ui.MenuEdit, Form1::tr("Undo"));
+    ui.EditUndo->setObjectName(QStringLiteral("EditUndo"));
+    ui.EditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ui.EditRedo = stack.createRedoAction(ui.MenuEdit, Form1::tr("Redo"));
+    ui.EditRedo->setObjectName(QStringLiteral("EditRedo"));
+    ui.EditRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    for (QAction *action : {ui_.EditUndo, ui_.EditRedo}) {
-        ui_.MenuEdit->addAction(action);
+    for (QAction *action : {ui.EditUndo, ui.EditRedo}) {
+        ui.MenuEdit->addAction(action);
         showKeysInToolTip(action);
     }
 }
