@@ -6,6 +6,7 @@
 #include "edits/EditsWindow.h"
 #include "history/EditHistory.h"
 #include "link/Link.h"
+#include "ui/CaptionPresenter.h"
 #include "ui/DialogInterp.h"
 #include "ui/Form1.h"
 
@@ -54,9 +55,9 @@ private:
 class Form1EditsWindow final : public QObject, public EditsWindow {
     Q_OBJECT
 public:
-    Form1EditsWindow(Form1 &form, Form1Controls &controls)
+    Form1EditsWindow(Form1 &form, Form1Controls &controls, CaptionPresenter &captions)
         : form_(form)
-        , ui_(controls)
+        , captions_(captions)
         , channelBox_(controls.TextChannelToUpdate)
         , amountBox_(controls.TextAddAngle)
         , degreeBox_(controls.TextAddAngleDegree)
@@ -65,14 +66,11 @@ public:
         setObjectName(QStringLiteral("Form1Edits"));
     }
 
-    void setStepLabel(const QString &text) override { ui_.LabelStep->setText(text); }
-    void setSequenceLabel(const QString &text) override { ui_.LabelSeq->setText(text); }
-    void setSequenceNameLabel(const QString &text) override
-    {
-        ui_.LabelSequenceName->setText(text);
-    }
-    void setOffsetCaption(const QString &text) override { ui_.CommandOffset->setText(text); }
-    void setOffsetLabel(const QString &text) override { ui_.LabelOffset->setText(text); }
+    void setStepLabel(const QString &text) override { captions_.showStep(text); }
+    void setSequenceLabel(const QString &text) override { captions_.showSequence(text); }
+    void setSequenceNameLabel(const QString &text) override { captions_.showSequenceName(text); }
+    void setOffsetCaption(const QString &text) override { captions_.showOffsetCaption(text); }
+    void setOffsetLabel(const QString &text) override { captions_.showOffset(text); }
     void showOffsetReport(const OffsetReport &report) override { form_.showOffsetReport(report); }
     void inform(const QString &title, const QString &text) override { form_.inform(title, text); }
 
@@ -136,7 +134,7 @@ Q_SIGNALS:
 
 private:
     Form1 &form_;
-    Form1Controls &ui_;
+    CaptionPresenter &captions_;
     // The boxes are also reached while the window is being destroyed.
     TextBox *channelBox_;
     TextBox *amountBox_;
@@ -148,10 +146,11 @@ private:
 
 } // namespace
 
-BulkEditsPresenter::BulkEditsPresenter(Form1 &window, Form1Controls &ui, Declaration &decl,
-                                       StepListModel &steps, Link &link, EditHistory &history)
+BulkEditsPresenter::BulkEditsPresenter(Form1 &window, Form1Controls &ui, CaptionPresenter &captions,
+                                       Declaration &decl, StepListModel &steps, Link &link,
+                                       EditHistory &history)
 {
-    auto view = std::make_unique<Form1EditsWindow>(window, ui);
+    auto view = std::make_unique<Form1EditsWindow>(window, ui, captions);
     Form1EditsWindow *context = view.get();
     interpolation_ = std::make_unique<Interpolation>(steps, *view, history);
     angleOffset_ = std::make_unique<AngleOffset>(decl.store, decl.config, steps, *view, history);

@@ -18,6 +18,7 @@
 
 namespace seq {
 
+class CaptionPresenter;
 class EditHistory;
 class Form1;
 class Link;
@@ -27,8 +28,9 @@ struct Form1Controls;
 
 class BulkEditsPresenter {
 public:
-    BulkEditsPresenter(Form1 &window, Form1Controls &controls, Declaration &declaration,
-                       StepListModel &steps, Link &link, EditHistory &history);
+    BulkEditsPresenter(Form1 &window, Form1Controls &controls, CaptionPresenter &captions,
+                       Declaration &declaration, StepListModel &steps, Link &link,
+                       EditHistory &history);
     ~BulkEditsPresenter();
 
     LiveRecording &liveRecording() { return *liveRecording_; }

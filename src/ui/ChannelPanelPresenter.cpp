@@ -3,6 +3,7 @@
 #include "controllers/LinkChannelOutput.h"
 #include "history/EditHistory.h"
 #include "link/Link.h"
+#include "ui/CaptionPresenter.h"
 #include "ui/Form1.h"
 
 #include <QCheckBox>
@@ -11,10 +12,11 @@
 namespace seq {
 
 ChannelPanelPresenter::ChannelPanelPresenter(Form1 &window, Form1Controls &controls,
-                                             Declaration &declaration, StepListModel &steps,
-                                             Link &link, EditHistory &history)
+                                             CaptionPresenter &captions, Declaration &declaration,
+                                             StepListModel &steps, Link &link, EditHistory &history)
     : form_(window)
     , ui_(controls)
+    , captions_(captions)
     , channelOutput_(std::make_unique<LinkChannelOutput>(link))
     , channelControls_(
           std::make_unique<ChannelControls>(steps, declaration.config, *this, *channelOutput_))
@@ -58,27 +60,27 @@ void ChannelPanelPresenter::setStepDuration(int milliseconds)
 
 void ChannelPanelPresenter::setStepLabel(const QString &text)
 {
-    ui_.LabelStep->setText(text);
+    captions_.showStep(text);
 }
 
 void ChannelPanelPresenter::setSequenceLabel(const QString &text)
 {
-    ui_.LabelSeq->setText(text);
+    captions_.showSequence(text);
 }
 
 void ChannelPanelPresenter::setSequenceNameLabel(const QString &text)
 {
-    ui_.LabelSequenceName->setText(text);
+    captions_.showSequenceName(text);
 }
 
 void ChannelPanelPresenter::setOffsetCaption(const QString &text)
 {
-    ui_.CommandOffset->setText(text);
+    captions_.showOffsetCaption(text);
 }
 
 void ChannelPanelPresenter::setOffsetLabel(const QString &text)
 {
-    ui_.LabelOffset->setText(text);
+    captions_.showOffset(text);
 }
 
 void ChannelPanelPresenter::setCopyTargetText(const QString &text)

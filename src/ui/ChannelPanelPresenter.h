@@ -20,6 +20,7 @@
 
 namespace seq {
 
+class CaptionPresenter;
 class EditHistory;
 class Form1;
 class Link;
@@ -30,8 +31,9 @@ struct Form1Controls;
 class ChannelPanelPresenter : public QObject, public ChannelPanelView {
     Q_OBJECT
 public:
-    ChannelPanelPresenter(Form1 &window, Form1Controls &controls, Declaration &declaration,
-                          StepListModel &steps, Link &link, EditHistory &history);
+    ChannelPanelPresenter(Form1 &window, Form1Controls &controls, CaptionPresenter &captions,
+                          Declaration &declaration, StepListModel &steps, Link &link,
+                          EditHistory &history);
     ~ChannelPanelPresenter() override;
 
     ChannelControls &channelControls() { return *channelControls_; }
@@ -59,6 +61,7 @@ private:
 
     Form1 &form_;
     Form1Controls &ui_;
+    CaptionPresenter &captions_;
     std::unique_ptr<ChannelOutput> channelOutput_;
     std::unique_ptr<ChannelControls> channelControls_;
     std::unique_ptr<StepEditing> stepEditing_;

@@ -5,6 +5,7 @@
 #include "controllers/AudioTrackController.h"
 #include "history/EditHistory.h"
 #include "session/WorkSession.h"
+#include "ui/CaptionPresenter.h"
 #include "ui/DialogConfig.h"
 #include "ui/Form1.h"
 
@@ -17,24 +18,20 @@ namespace {
 
 class Form1FilesView : public FilesView {
 public:
-    Form1FilesView(Form1 &form, Form1Controls &controls)
+    Form1FilesView(Form1 &form, CaptionPresenter &captions)
         : form_(form)
-        , ui_(controls)
+        , captions_(captions)
     {
     }
 
     void ConfigRefresh() override { form_.ConfigRefresh(); }
-    void showClearAll() override
-    {
-        ui_.LabelSeq->setText(sequenceLabelText(0));
-        ui_.LabelStep->setText(stepLabelCleared());
-    }
-    void setSequenceCaption(const QString &caption) override { ui_.LabelSeq->setText(caption); }
+    void showClearAll() override { captions_.showClearAll(); }
+    void setSequenceCaption(const QString &caption) override { captions_.showSequence(caption); }
     void showOffsetReport(const OffsetReport &report) override { form_.showOffsetReport(report); }
 
 private:
     Form1 &form_;
-    Form1Controls &ui_;
+    CaptionPresenter &captions_;
 };
 
 class Form1ConfigDialogHost : public ConfigDialogHost {
@@ -70,9 +67,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<FilesView> makeFilesView(Form1 &window, Form1Controls &controls)
+std::unique_ptr<FilesView> makeFilesView(Form1 &window, CaptionPresenter &captions)
 {
-    return std::make_unique<Form1FilesView>(window, controls);
+    return std::make_unique<Form1FilesView>(window, captions);
 }
 
 // The commands' and the dialog's part of the constructor.

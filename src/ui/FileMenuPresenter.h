@@ -20,6 +20,7 @@ class QSettings;
 namespace seq {
 
 class AudioTrackController;
+class CaptionPresenter;
 class DialogConfig;
 class EditHistory;
 class FileDialog;
@@ -31,7 +32,7 @@ struct Declaration;
 struct Form1Controls;
 
 // The window as the file commands see it, made before the session.
-std::unique_ptr<FilesView> makeFilesView(Form1 &window, Form1Controls &controls);
+std::unique_ptr<FilesView> makeFilesView(Form1 &window, CaptionPresenter &captions);
 
 class FileMenuPresenter {
 public:

@@ -5,6 +5,7 @@
 #include "history/EditHistory.h"
 #include "link/Link.h"
 #include "link/MsComm.h"
+#include "ui/CaptionPresenter.h"
 #include "ui/Form1.h"
 
 #include "flash/FlashTexts.h"
@@ -31,9 +32,11 @@ class Form1FlashAdapter final : public FlashView {
 public:
     // `timer` is emulatorTimer; `port` is the window's pointer to the
     // session's port, read when the view is used.
-    Form1FlashAdapter(Form1 &window, Form1Controls &controls, HiTimer &timer, MsComm *const &port)
+    Form1FlashAdapter(Form1 &window, Form1Controls &controls, CaptionPresenter &captions,
+                      HiTimer &timer, MsComm *const &port)
         : w_(window)
         , ui_(controls)
+        , captions_(captions)
         , timer_(timer)
         , port_(port)
     {
@@ -89,13 +92,9 @@ public:
         ui_.ComboPort->setEnabled(!port_->PortOpen());
     }
 
-    void showClearAll() override
-    {
-        ui_.LabelSeq->setText(sequenceLabelText(0));
-        ui_.LabelStep->setText(stepLabelCleared());
-    }
-    void setSequenceLabel(const QString &text) override { ui_.LabelSeq->setText(text); }
-    void setByteLabel(const QString &text) override { ui_.LabelByte->setText(text); }
+    void showClearAll() override { captions_.showClearAll(); }
+    void setSequenceLabel(const QString &text) override { captions_.showSequence(text); }
+    void setByteLabel(const QString &text) override { captions_.showBytes(text); }
 
 private:
     std::vector<QWidget *> restingWidgets() const
@@ -106,6 +105,7 @@ private:
 
     Form1 &w_;
     Form1Controls &ui_;
+    CaptionPresenter &captions_;
     HiTimer &timer_;
     MsComm *const &port_;
     std::vector<std::pair<QWidget *, bool>> rested_;
@@ -114,10 +114,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<FlashView> makeFlashView(Form1 &window, Form1Controls &controls, HiTimer &timer,
+std::unique_ptr<FlashView> makeFlashView(Form1 &window, Form1Controls &controls,
+                                         CaptionPresenter &captions, HiTimer &timer,
                                          MsComm *const &port)
 {
-    return std::make_unique<Form1FlashAdapter>(window, controls, timer, port);
+    return std::make_unique<Form1FlashAdapter>(window, controls, captions, timer, port);
 }
 
 FlashPanelPresenter::FlashPanelPresenter(Form1 &window, Form1Controls &controls,

@@ -15,6 +15,7 @@ class QSettings;
 
 namespace seq {
 
+class CaptionPresenter;
 class FlashOperations;
 class Form1;
 class HiTimer;
@@ -24,7 +25,8 @@ struct Form1Controls;
 // The window as the flash operations see it, made before the session.
 // `timer` is the emulator's; `port` is the window's pointer to the session's
 // port, read when the view is used.
-std::unique_ptr<FlashView> makeFlashView(Form1 &window, Form1Controls &controls, HiTimer &timer,
+std::unique_ptr<FlashView> makeFlashView(Form1 &window, Form1Controls &controls,
+                                         CaptionPresenter &captions, HiTimer &timer,
                                          MsComm *const &port);
 
 class FlashPanelPresenter {

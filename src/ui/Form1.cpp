@@ -5,6 +5,7 @@
 #include "session/WorkSession.h"
 #include "ui/AudioPresenter.h"
 #include "ui/BulkEditsPresenter.h"
+#include "ui/CaptionPresenter.h"
 #include "ui/ChannelPanelPresenter.h"
 #include "ui/DialogConfig.h"
 #include "ui/EmulatorPanelPresenter.h"

@@ -28,6 +28,7 @@ namespace seq {
 
 class AudioPresenter;
 class BulkEditsPresenter;
+class CaptionPresenter;
 class ChannelPanelPresenter;
 class EditHistory;
 class EmulatorPanelPresenter;
@@ -143,6 +144,8 @@ private:
     // The emulator's timer "HiTimer1", which the flash transfers also stop.
     HiTimer *emulatorTimer = nullptr;
     MsComm *port_ = nullptr; // the session's, once it is made
+    // The captions of where the work stands, which every part below writes.
+    std::unique_ptr<CaptionPresenter> captions_;
 
     // The sound and its commands outlive the session, whose undo stack
     // holds those commands.

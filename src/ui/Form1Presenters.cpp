@@ -13,6 +13,7 @@
 #include "session/WorkSession.h"
 #include "ui/AudioPresenter.h"
 #include "ui/BulkEditsPresenter.h"
+#include "ui/CaptionPresenter.h"
 #include "ui/ChannelPanelPresenter.h"
 #include "ui/EmulatorPanelPresenter.h"
 #include "ui/FileMenuPresenter.h"
@@ -40,10 +41,11 @@ Form1::~Form1() = default;
 void Form1::buildSession()
 {
     // The views the session's parts talk to come first: they outlive it.
-    historyView_ = makeHistoryView(*this, ui_);
+    captions_ = std::make_unique<CaptionPresenter>(ui_);
+    historyView_ = makeHistoryView(*this, ui_, *captions_);
     linkView_ = makeLinkView(*this, ui_, endProgram);
-    flashView_ = makeFlashView(*this, ui_, *emulatorTimer, port_);
-    filesView_ = makeFilesView(*this, ui_);
+    flashView_ = makeFlashView(*this, ui_, *captions_, *emulatorTimer, port_);
+    filesView_ = makeFilesView(*this, *captions_);
     session_ = std::make_unique<WorkSession>(
         decl_, SessionViews{*linkView_, *linkView_, *flashView_, *filesView_, *messenger_,
                             *fileDialog_, historyView_.get()});
@@ -63,13 +65,13 @@ void Form1::buildPresenters()
                                             *linkView_);
     PcControl &pcControl = link_->pcControl();
     connect(ui_.Quit, &QAction::triggered, this, &Form1::quit);
-    channels_ =
-        std::make_unique<ChannelPanelPresenter>(*this, ui_, decl_, steps, session.link(), history);
+    channels_ = std::make_unique<ChannelPanelPresenter>(*this, ui_, *captions_, decl_, steps,
+                                                        session.link(), history);
     stepList_ = std::make_unique<StepListPresenter>(ui_, decl_.store, steps, *channels_,
                                                     channels_->navigation(), history);
     flash_ = std::make_unique<FlashPanelPresenter>(*this, ui_, session.flash());
-    edits_ =
-        std::make_unique<BulkEditsPresenter>(*this, ui_, decl_, steps, session.link(), history);
+    edits_ = std::make_unique<BulkEditsPresenter>(*this, ui_, *captions_, decl_, steps,
+                                                  session.link(), history);
     emulator_ = std::make_unique<EmulatorPanelPresenter>(*this, ui_, decl_, steps,
                                                          channels_->stepEditing(), pcControl,
                                                          *emulatorTimer, edits_->liveRecording());
@@ -159,14 +161,14 @@ void Form1::ConfigRefresh()
         ui_.channelBoxes[c]->setVisible(shown);
         ui_.angleBox(c)->setVisible(shown);
     }
-    ui_.LabelSequenceName->setText(decl_.config.SequenceName[decl_.store.CurrentSequence]);
+    captions_->showSequenceName(decl_.config.SequenceName[decl_.store.CurrentSequence]);
     if (timeline_)
         timeline_->workChanged();
 }
 
 void Form1::showOffsetReport(const OffsetReport &report)
 {
-    ui_.LabelByte->setText(report.byteCaption);
+    captions_->showBytes(report.byteCaption);
     if (report.tooLarge)
         inform(programTitle(), outOfMemoryMessage());
 }

@@ -3,6 +3,7 @@
 
 #include "ui/HistoryPresenter.h"
 
+#include "ui/CaptionPresenter.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -15,17 +16,17 @@ namespace {
 
 class Form1HistoryView : public WorkView {
 public:
-    Form1HistoryView(Form1 &form, Form1Controls &controls)
+    Form1HistoryView(Form1 &form, Form1Controls &controls, CaptionPresenter &captions)
         : form_(form)
         , ui_(controls)
+        , captions_(captions)
     {
     }
 
     ShownWork shownWork() const override
     {
         ShownWork shown;
-        for (const QLabel *label : labels())
-            shown.captions << label->text();
+        shown.captions = captions_.captions();
         for (int c = 0; c < kChannels; ++c) {
             shown.axisMinimum[c] = ui_.CWSlide1[c]->axisMinimum();
             shown.axisMaximum[c] = ui_.CWSlide1[c]->axisMaximum();
@@ -35,9 +36,7 @@ public:
 
     void showWork(const ShownWork &shown) override
     {
-        const std::array<QLabel *, 6> shownLabels = labels();
-        for (std::size_t i = 0; i < shownLabels.size(); ++i)
-            shownLabels[i]->setText(shown.captions.value(int(i)));
+        captions_.showCaptions(shown.captions);
         // Labels, shown channels and the sequence's name follow the
         // configuration put back.
         form_.ConfigRefresh();
@@ -51,14 +50,9 @@ public:
     }
 
 private:
-    std::array<QLabel *, 6> labels() const
-    {
-        return {ui_.LabelSeq,  ui_.LabelSequenceName, ui_.LabelStep,
-                ui_.LabelByte, ui_.CommandOffset,     ui_.LabelOffset};
-    }
-
     Form1 &form_;
     Form1Controls &ui_;
+    CaptionPresenter &captions_;
 };
 
 // "Undo Add (Ctrl+Z)": the action's text and its first key.
@@ -74,9 +68,10 @@ void showKeysInToolTip(QAction *action)
 
 } // namespace
 
-std::unique_ptr<WorkView> makeHistoryView(Form1 &window, Form1Controls &controls)
+std::unique_ptr<WorkView> makeHistoryView(Form1 &window, Form1Controls &controls,
+                                          CaptionPresenter &captions)
 {
-    return std::make_unique<Form1HistoryView>(window, controls);
+    return std::make_unique<Form1HistoryView>(window, controls, captions);
 }
 
 void addUndoActions(Form1Controls &ui, EditHistory &history)
