@@ -24,7 +24,7 @@ namespace seq {
 QString windowTitleText(const QString &filePath)
 {
     const QString name =
-        filePath.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(filePath).fileName();
+        filePath.isEmpty() ? Form1::tr("Untitled") : QFileInfo(filePath).fileName();
     return QStringLiteral("%1[*] - %2").arg(name, windowTitleText());
 }
 
