@@ -1,6 +1,25 @@
 #include "ui/Form1.h"
+#include "files/FilesView.h"
+#include "flash/FlashView.h"
+#include "history/EditHistory.h"
+#include "session/WorkSession.h"
+#include "ui/AudioPresenter.h"
+#include "ui/BulkEditsPresenter.h"
+#include "ui/CaptionPresenter.h"
+#include "ui/ChannelPanelPresenter.h"
+#include "ui/DialogConfig.h"
+#include "ui/EmulatorPanelPresenter.h"
+#include "ui/FileMenuPresenter.h"
+#include "ui/FlashPanelPresenter.h"
+#include "ui/LinkPresenter.h"
+#include "ui/RecordingPresenter.h"
+#include "ui/StepListPresenter.h"
+#include "ui/TimelinePresenter.h"
+#include "ui/UnsavedWorkPresenter.h"
 
 #include "data/Position.h"
+#include "data/SequenceData.h"
+#include "emulation/HiTimer.h"
 #include "ui/LayoutScrollArea.h"
 #include "ui/QtSeams.h"
 #include "ui/ReadablePalette.h"
@@ -12,6 +31,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace seq {
 
@@ -88,7 +108,7 @@ constexpr int kColumnWidth = 47;
 
 QString windowTitleText()
 {
-    return QStringLiteral("Servo Sequencer %1").arg(QStringLiteral(SERVO_VERSION));
+    return Form1::tr("Servo Sequencer %1").arg(QStringLiteral(SERVO_VERSION));
 }
 
 Form1::Form1(Declaration &declaration, QWidget *parent)
@@ -126,62 +146,13 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     emulatorTimer->setInterval(20); // the start-up interval; every run sets its own
 
     buildSession(); // first: everything below works with its parts
-    ui_.ListSequence->setSteps(&steps());
-    setupHistory();
-    setupLink();
-    setupDisconnect();
-    setupChannels();
-    setupListEditing();
-    setupFlash();
-    setupEmulation();
-    setupEdits();
-    setupFiles();
-    setupTimeline();
-    setupTakes();
-    setupUnsaved();
-    setupFileMenu();
-    setupAudio(); // after the file menu: its items go below Open Recent
-    setupHelp();
-
+    buildPresenters();
     startUp();
     // Room beyond the layout goes to the step list, which shows more rows.
     connect(area, &LayoutScrollArea::grown, this, [this](QSize extra) {
         ui_.ListSequence->resize(kListWidth, kListHeight + extra.height());
     });
     resize(sizeHint());
-}
-
-Form1::~Form1() = default;
-
-void Form1::buildSession()
-{
-    makeHistoryView();
-    makeLinkView();
-    makeFlashView();
-    makeFilesView();
-    session_ = std::make_unique<WorkSession>(
-        decl_, SessionViews{*linkView, *linkMessenger, *flashView, *filesView, *messenger_,
-                            *fileDialog_, historyView.get()});
-    history = session_->history();
-    MSComm1 = &session_->port();
-    link = &session_->link();
-    receiveHandler = &session_->receiveHandler();
-    flashOperations = &session_->flash();
-}
-
-void Form1::setMessenger(Messenger *messenger)
-{
-    messenger_ = messenger ? messenger : defaultMessenger_.get();
-}
-
-void Form1::setFileDialog(FileDialog *dialog)
-{
-    fileDialog_ = dialog ? dialog : defaultFileDialog_.get();
-}
-
-void Form1::setEndProgram(std::function<void()> end)
-{
-    endProgram = std::move(end);
 }
 
 void Form1::buildMenus()
@@ -193,56 +164,52 @@ void Form1::buildMenus()
         a->setShortcut(shortcut);
         return a;
     };
-    ui_.MenuFile = menuBar()->addMenu(QStringLiteral("File"));
+    ui_.MenuFile = menuBar()->addMenu(tr("File"));
     ui_.MenuFile->setObjectName(QStringLiteral("MenuFile"));
-    // "New", "Save" and "Open Recent" join them in setupFileMenu.
-    ui_.SaveBuffer = action(ui_.MenuFile, "SaveBuffer", QStringLiteral("Save Buffer"),
+    // "New", "Save" and "Open Recent" join them with the file menu's presenter.
+    ui_.SaveBuffer = action(ui_.MenuFile, "SaveBuffer", tr("Save Buffer"),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    ui_.LoadBuffer = action(ui_.MenuFile, "LoadBuffer", QStringLiteral("Load Buffer"),
-                            QKeySequence(Qt::CTRL | Qt::Key_L));
-    ui_.Quit =
-        action(ui_.MenuFile, "Quit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ui_.LoadBuffer =
+        action(ui_.MenuFile, "LoadBuffer", tr("Load Buffer"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    ui_.Quit = action(ui_.MenuFile, "Quit", tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    // Its undo and redo come with the edit history (setupHistory).
-    ui_.MenuEdit = menuBar()->addMenu(QStringLiteral("Edit"));
+    // Its undo and redo come with the edit history (addUndoActions).
+    ui_.MenuEdit = menuBar()->addMenu(tr("Edit"));
     ui_.MenuEdit->setObjectName(QStringLiteral("MenuEdit"));
 
-    ui_.Conf = menuBar()->addMenu(QStringLiteral("Configurations"));
+    ui_.Conf = menuBar()->addMenu(tr("Configurations"));
     ui_.Conf->setObjectName(QStringLiteral("Conf"));
-    ui_.Configuration = action(ui_.Conf, "Configuration", QStringLiteral("Configuration Window"),
+    ui_.Configuration = action(ui_.Conf, "Configuration", tr("Configuration Window"),
                                QKeySequence(Qt::CTRL | Qt::Key_D));
-    ui_.SaveConfig = action(ui_.Conf, "SaveConfig", QStringLiteral("Save Configuration"));
-    ui_.LoadConfig = action(ui_.Conf, "LoadConfig", QStringLiteral("Load Configuration"));
+    ui_.SaveConfig = action(ui_.Conf, "SaveConfig", tr("Save Configuration"));
+    ui_.LoadConfig = action(ui_.Conf, "LoadConfig", tr("Load Configuration"));
 
-    ui_.MenuAdvanced = menuBar()->addMenu(QStringLiteral("Advanced"));
+    ui_.MenuAdvanced = menuBar()->addMenu(tr("Advanced"));
     ui_.MenuAdvanced->setObjectName(QStringLiteral("MenuAdvanced"));
-    ui_.FreshProg = action(ui_.MenuAdvanced, "FreshProg", QStringLiteral("Flash Progr"),
+    ui_.FreshProg = action(ui_.MenuAdvanced, "FreshProg", tr("Flash Progr"),
                            QKeySequence(Qt::CTRL | Qt::Key_F));
     ui_.FreshProg->setCheckable(true);
     ui_.VerifyAfterProgramming =
         action(ui_.MenuAdvanced, "VerifyAfterProgramming", tr("Verify After Programming"));
     ui_.VerifyAfterProgramming->setCheckable(true);
-    ui_.SequenceEmulator =
-        action(ui_.MenuAdvanced, "SequenceEmulator", QStringLiteral("Sequences Emulator"),
-               QKeySequence(Qt::CTRL | Qt::Key_E));
-    ui_.Serial = action(ui_.MenuAdvanced, "Serial", QStringLiteral("Advanced Debug Informations"));
+    ui_.SequenceEmulator = action(ui_.MenuAdvanced, "SequenceEmulator", tr("Sequences Emulator"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_E));
+    ui_.Serial = action(ui_.MenuAdvanced, "Serial", tr("Advanced Debug Informations"));
     ui_.Serial->setCheckable(true);
-    ui_.Resetting = action(ui_.MenuAdvanced, "Resetting", QStringLiteral("Reset"));
+    ui_.Resetting = action(ui_.MenuAdvanced, "Resetting", tr("Reset"));
 
-    // Its window comes with the timeline (setupTimeline).
-    ui_.MenuView = menuBar()->addMenu(QStringLiteral("View"));
+    // Its window comes with the timeline's presenter.
+    ui_.MenuView = menuBar()->addMenu(tr("View"));
     ui_.MenuView->setObjectName(QStringLiteral("MenuView"));
-    ui_.ViewTimeline = action(ui_.MenuView, "ViewTimeline", QStringLiteral("Timeline"),
-                              QKeySequence(Qt::CTRL | Qt::Key_T));
+    ui_.ViewTimeline =
+        action(ui_.MenuView, "ViewTimeline", tr("Timeline"), QKeySequence(Qt::CTRL | Qt::Key_T));
 }
 
 void Form1::buildChannelPanel()
 {
     ui_.FrameMan = frame(ui_.Client, "FrameMan", QString(), {8, 0, 497, 413});
-    ui_.CommandLessSeq =
-        button(ui_.FrameMan, "CommandLessSeq", QStringLiteral("-"), {8, 14, 26, 26});
-    ui_.CommandMoreSeq =
-        button(ui_.FrameMan, "CommandMoreSeq", QStringLiteral("+"), {38, 14, 26, 26});
+    ui_.CommandLessSeq = button(ui_.FrameMan, "CommandLessSeq", tr("-"), {8, 14, 26, 26});
+    ui_.CommandMoreSeq = button(ui_.FrameMan, "CommandMoreSeq", tr("+"), {38, 14, 26, 26});
     ui_.LabelSeq = label(ui_.FrameMan, "LabelSeq", sequenceLabelText(0), {72, 14, 150, 26});
     styleLabel(ui_.LabelSeq, Qt::red, 12);
     ui_.LabelSequenceName =
@@ -265,13 +232,12 @@ void Form1::buildChannelPanel()
                                       QStringLiteral("0"), {x, 324, 38, 20});
     }
 
-    ui_.CommandUpdate =
-        button(ui_.FrameMan, "CommandUpdate", QStringLiteral("Reset"), {10, 362, 70, 28});
-    ui_.LabelStepDuration = label(ui_.FrameMan, "LabelStepDuration",
-                                  QStringLiteral("Step Duration"), {200, 366, 90, 20});
+    ui_.CommandUpdate = button(ui_.FrameMan, "CommandUpdate", tr("Reset"), {10, 362, 70, 28});
+    ui_.LabelStepDuration =
+        label(ui_.FrameMan, "LabelStepDuration", tr("Step Duration"), {200, 366, 90, 20});
     ui_.CWNumEditTimeStep = place(new CWNumEdit(ui_.FrameMan), 290, 362, 110, 28);
     ui_.CWNumEditTimeStep->setObjectName(QStringLiteral("CWNumEditTimeStep"));
-    ui_.CWNumEditTimeStep->setSuffix(QStringLiteral(" ms"));
+    ui_.CWNumEditTimeStep->setSuffix(tr(" ms"));
     // Durations are stored as signed 16-bit milliseconds; the board counts
     // in units of 20 ms, which is also the increment.
     ui_.CWNumEditTimeStep->setRange(0, 32767);
@@ -282,86 +248,73 @@ void Form1::buildChannelPanel()
 void Form1::buildBufferEditing()
 {
     ui_.FrameBuffEdit =
-        frame(ui_.Client, "FrameBuffEdit", QStringLiteral("Buffer Editing"), {728, 416, 113, 269});
+        frame(ui_.Client, "FrameBuffEdit", tr("Buffer Editing"), {728, 416, 113, 269});
     auto row = [](int i) { return 20 + i * 26; };
-    ui_.CommandAdd =
-        button(ui_.FrameBuffEdit, "CommandAdd", QStringLiteral("Add"), {8, row(0), 97, 24});
-    ui_.CommandRem =
-        button(ui_.FrameBuffEdit, "CommandRem", QStringLiteral("Remove"), {8, row(1), 97, 24});
+    ui_.CommandAdd = button(ui_.FrameBuffEdit, "CommandAdd", tr("Add"), {8, row(0), 97, 24});
+    ui_.CommandRem = button(ui_.FrameBuffEdit, "CommandRem", tr("Remove"), {8, row(1), 97, 24});
     ui_.CommandReplace =
-        button(ui_.FrameBuffEdit, "CommandReplace", QStringLiteral("Replace"), {8, row(2), 97, 24});
-    ui_.CommandClear = button(ui_.FrameBuffEdit, "CommandClear", QStringLiteral("Clear Sequence"),
-                              {8, row(3), 97, 24});
-    ui_.CommandCopy =
-        button(ui_.FrameBuffEdit, "CommandCopy", QStringLiteral("Copy in"), {8, row(4), 62, 24});
+        button(ui_.FrameBuffEdit, "CommandReplace", tr("Replace"), {8, row(2), 97, 24});
+    ui_.CommandClear =
+        button(ui_.FrameBuffEdit, "CommandClear", tr("Clear Sequence"), {8, row(3), 97, 24});
+    ui_.CommandCopy = button(ui_.FrameBuffEdit, "CommandCopy", tr("Copy in"), {8, row(4), 62, 24});
     ui_.TextCopySequence = textBox(ui_.FrameBuffEdit, QStringLiteral("TextCopySequence"),
                                    QStringLiteral("0"), {74, row(4) + 1, 31, 22});
-    ui_.CommandClearAll = button(ui_.FrameBuffEdit, "CommandClearAll", QStringLiteral("Clear All"),
-                                 {8, row(5), 97, 24});
-    ui_.CommandInterpolate = button(ui_.FrameBuffEdit, "CommandInterpolate",
-                                    QStringLiteral("Interpolate"), {8, row(6), 97, 24});
+    ui_.CommandClearAll =
+        button(ui_.FrameBuffEdit, "CommandClearAll", tr("Clear All"), {8, row(5), 97, 24});
+    ui_.CommandInterpolate =
+        button(ui_.FrameBuffEdit, "CommandInterpolate", tr("Interpolate"), {8, row(6), 97, 24});
     ui_.CommandInvert =
-        button(ui_.FrameBuffEdit, "CommandInvert", QStringLiteral("Invert"), {8, row(7), 97, 24});
+        button(ui_.FrameBuffEdit, "CommandInvert", tr("Invert"), {8, row(7), 97, 24});
     ui_.previousStepButton =
-        button(ui_.FrameBuffEdit, "CommandDwn", QStringLiteral("<---"), {8, row(8), 47, 24});
-    ui_.nextStepButton =
-        button(ui_.FrameBuffEdit, "CommandUp", QStringLiteral("--->"), {58, row(8), 47, 24});
+        button(ui_.FrameBuffEdit, "CommandDwn", tr("<---"), {8, row(8), 47, 24});
+    ui_.nextStepButton = button(ui_.FrameBuffEdit, "CommandUp", tr("--->"), {58, row(8), 47, 24});
 }
 
 void Form1::buildEmulatorPanel()
 {
-    ui_.FramePCEmu = frame(ui_.Client, "FramePCEmu", QStringLiteral("PC Sequence Emulator"),
-                           {512, 232, 329, 93});
-    ui_.CWButtonEmuPC =
-        place(new CWButton(QStringLiteral("PC Emu"), ui_.FramePCEmu), 8, 20, 90, 64);
+    ui_.FramePCEmu =
+        frame(ui_.Client, "FramePCEmu", tr("PC Sequence Emulator"), {512, 232, 329, 93});
+    ui_.CWButtonEmuPC = place(new CWButton(tr("PC Emu"), ui_.FramePCEmu), 8, 20, 90, 64);
     ui_.CWButtonEmuPC->setObjectName(QStringLiteral("CWButtonEmuPC"));
     ui_.CommandContinue =
-        button(ui_.FramePCEmu, "CommandContinue", QStringLiteral("Continue"), {106, 20, 104, 30});
-    ui_.CommandRepeat =
-        button(ui_.FramePCEmu, "CommandRepeat", QStringLiteral("Repeat"), {216, 20, 105, 30});
+        button(ui_.FramePCEmu, "CommandContinue", tr("Continue"), {106, 20, 104, 30});
+    ui_.CommandRepeat = button(ui_.FramePCEmu, "CommandRepeat", tr("Repeat"), {216, 20, 105, 30});
     ui_.CommandBrk =
-        button(ui_.FramePCEmu, "CommandBrk", QStringLiteral("Set/Reset Break"), {106, 54, 104, 30});
-    ui_.CommandResBrk = button(ui_.FramePCEmu, "CommandResBrk", QStringLiteral("Reset  All Break"),
-                               {216, 54, 105, 30});
+        button(ui_.FramePCEmu, "CommandBrk", tr("Set/Reset Break"), {106, 54, 104, 30});
+    ui_.CommandResBrk =
+        button(ui_.FramePCEmu, "CommandResBrk", tr("Reset  All Break"), {216, 54, 105, 30});
 }
 
 void Form1::buildAddChannelPanel()
 {
-    ui_.FrameAddChannel =
-        frame(ui_.Client, "FrameAddChannel", QStringLiteral("Multi Step Modification in Sequence"),
-              {512, 328, 329, 85});
-    label(ui_.FrameAddChannel, "LabelAddAngleTo", QStringLiteral("Add Angle to All Step of Ch"),
+    ui_.FrameAddChannel = frame(ui_.Client, "FrameAddChannel",
+                                tr("Multi Step Modification in Sequence"), {512, 328, 329, 85});
+    label(ui_.FrameAddChannel, "LabelAddAngleTo", tr("Add Angle to All Step of Ch"),
           {8, 20, 170, 22});
     ui_.TextChannelToUpdate = textBox(ui_.FrameAddChannel, QStringLiteral("TextChannelToUpdate"),
                                       QStringLiteral("0"), {178, 20, 30, 22});
     ui_.TextChannelToUpdate->setTypingLimit(3);
-    label(ui_.FrameAddChannel, "LabelOfThisSequence", QStringLiteral("of This Sequence"),
-          {212, 20, 112, 22});
+    label(ui_.FrameAddChannel, "LabelOfThisSequence", tr("of This Sequence"), {212, 20, 112, 22});
     ui_.TextAddAngle = textBox(ui_.FrameAddChannel, QStringLiteral("TextAddAngle"),
                                QStringLiteral("0"), {8, 52, 40, 22});
     ui_.TextAddAngle->setTypingLimit(3);
     ui_.TextAddAngleDegree = textBox(ui_.FrameAddChannel, QStringLiteral("TextAddAngleDegree"),
                                      QStringLiteral("0") + degreeSuffix(), {52, 52, 56, 22});
     makeLocked(ui_.TextAddAngleDegree);
-    label(ui_.FrameAddChannel, "LabelAngleToAdd", QStringLiteral("<-- Angle to Add "),
-          {112, 52, 112, 22});
-    ui_.CommandUpdateAdd = button(ui_.FrameAddChannel, "CommandUpdateAdd", QStringLiteral("Update"),
-                                  {236, 50, 84, 26});
+    label(ui_.FrameAddChannel, "LabelAngleToAdd", tr("<-- Angle to Add "), {112, 52, 112, 22});
+    ui_.CommandUpdateAdd =
+        button(ui_.FrameAddChannel, "CommandUpdateAdd", tr("Update"), {236, 50, 84, 26});
 }
 
 void Form1::buildFlashPanel()
 {
-    ui_.FrameFlash =
-        frame(ui_.Client, "FrameFlash", QStringLiteral("Flash Program"), {512, 136, 329, 93});
+    ui_.FrameFlash = frame(ui_.Client, "FrameFlash", tr("Flash Program"), {512, 136, 329, 93});
     ui_.CommandFlash =
-        button(ui_.FrameFlash, "CommandFlash", QStringLiteral("Program  Seq."), {8, 20, 100, 28});
-    ui_.CommandRead =
-        button(ui_.FrameFlash, "CommandRead", QStringLiteral("Read Seq."), {114, 20, 100, 28});
-    ui_.abortButton =
-        button(ui_.FrameFlash, "Command1", QStringLiteral("Abort"), {220, 20, 100, 28});
+        button(ui_.FrameFlash, "CommandFlash", tr("Program  Seq."), {8, 20, 100, 28});
+    ui_.CommandRead = button(ui_.FrameFlash, "CommandRead", tr("Read Seq."), {114, 20, 100, 28});
+    ui_.abortButton = button(ui_.FrameFlash, "Command1", tr("Abort"), {220, 20, 100, 28});
     ui_.abortButton->setEnabled(false);
-    ui_.CommandErase =
-        button(ui_.FrameFlash, "CommandErase", QStringLiteral("Erease"), {8, 56, 100, 28});
+    ui_.CommandErase = button(ui_.FrameFlash, "CommandErase", tr("Erease"), {8, 56, 100, 28});
     ui_.ProgressBarFlash = place(new CWProgressBar(ui_.FrameFlash), 114, 60, 206, 20);
     ui_.ProgressBarFlash->setObjectName(QStringLiteral("ProgressBarFlash"));
     ui_.ProgressBarFlash->hide();
@@ -370,18 +323,15 @@ void Form1::buildFlashPanel()
 
 void Form1::buildDebugPanels()
 {
-    ui_.FrameSer =
-        frame(ui_.Client, "FrameSer", QStringLiteral("Serial Comm Debug"), {512, 56, 129, 77});
+    ui_.FrameSer = frame(ui_.Client, "FrameSer", tr("Serial Comm Debug"), {512, 56, 129, 77});
     ui_.Echo = textBox(ui_.FrameSer, QStringLiteral("Echo"), QString(), {8, 20, 113, 22});
     ui_.Echo->setReadOnly(true);
-    ui_.CommandInBuff =
-        button(ui_.FrameSer, "CommandInBuff", QStringLiteral("InBuff"), {8, 46, 113, 24});
+    ui_.CommandInBuff = button(ui_.FrameSer, "CommandInBuff", tr("InBuff"), {8, 46, 113, 24});
     ui_.FrameSer->hide();
 
-    ui_.FrameInfo = frame(ui_.Client, "FrameInfo", QStringLiteral("Flash Data Information"),
-                          {648, 56, 193, 77});
-    ui_.LabelFlashData =
-        label(ui_.FrameInfo, "LabelFlashData", QStringLiteral("Flash Data"), {8, 20, 86, 22});
+    ui_.FrameInfo =
+        frame(ui_.Client, "FrameInfo", tr("Flash Data Information"), {648, 56, 193, 77});
+    ui_.LabelFlashData = label(ui_.FrameInfo, "LabelFlashData", tr("Flash Data"), {8, 20, 86, 22});
     ui_.LabelByte = label(ui_.FrameInfo, "LabelByte", bytesText(0), {96, 20, 90, 22});
     ui_.CommandOffset =
         label(ui_.FrameInfo, "CommandOffset", offsetCaptionText(0), {8, 46, 86, 22});
@@ -392,16 +342,15 @@ void Form1::buildDebugPanels()
 void Form1::buildOutside()
 {
     QWidget *client = ui_.Client;
-    ui_.Label2 = label(client, "Label2", QStringLiteral("Serial Comm Port:"), {512, 6, 120, 20});
+    ui_.Label2 = label(client, "Label2", tr("Serial Comm Port:"), {512, 6, 120, 20});
     ui_.ComboPort = place(new QComboBox(client), 512, 28, 120, 24);
     ui_.ComboPort->setObjectName(QStringLiteral("ComboPort"));
     ui_.ComboPort->setEditable(false);
     for (int n = 1; n <= 8; ++n)
-        ui_.ComboPort->addItem(QStringLiteral("Comm%1").arg(n), n);
+        ui_.ComboPort->addItem(tr("Comm%1").arg(n), n);
     ui_.ComboPort->setCurrentIndex(-1);
 
-    ui_.CWButtonMainOnOff =
-        place(new CWButton(QStringLiteral("PC Control Enable"), client), 690, 6, 150, 46);
+    ui_.CWButtonMainOnOff = place(new CWButton(tr("PC Control Enable"), client), 690, 6, 150, 46);
     ui_.CWButtonMainOnOff->setObjectName(QStringLiteral("CWButtonMainOnOff"));
 
     ui_.ListSequence = place(new StepListView(client), kListX, 446, kListWidth, kListHeight);
@@ -416,97 +365,42 @@ void Form1::buildOutside()
                                      {columns + 4 + c * kColumnWidth, 428, kColumnWidth - 2, 16});
         ui_.LabelChannels[c]->setObjectName(QStringLiteral("LabelChannels_%1").arg(c));
     }
-    ui_.LabelTime = label(client, "LabelTime", QStringLiteral("Time (ms)"),
+    ui_.LabelTime = label(client, "LabelTime", tr("Time (ms)"),
                           {columns + 4 + kChannels * kColumnWidth, 428, 60, 16});
     // Above the heads' right end, clear of "Time (ms)".
-    ui_.CheckShift = place(new QCheckBox(QStringLiteral("Shift Enable"), client),
-                           kListX + kListWidth - 92, 413, 92, 16);
+    ui_.CheckShift =
+        place(new QCheckBox(tr("Shift Enable"), client), kListX + kListWidth - 92, 413, 92, 16);
     ui_.CheckShift->setObjectName(QStringLiteral("CheckShift"));
 
-    ui_.CommandStart = button(client, "CommandStart", QStringLiteral("ON"), {0, 0, 10, 10});
+    ui_.CommandStart = button(client, "CommandStart", tr("ON"), {0, 0, 10, 10});
     ui_.CommandStart->hide();
-    ui_.CommandStop = button(client, "CommandStop", QStringLiteral("OFF"), {0, 0, 10, 10});
+    ui_.CommandStop = button(client, "CommandStop", tr("OFF"), {0, 0, 10, 10});
     ui_.CommandStop->hide();
 }
 
 void Form1::setAccessibleNames()
 {
     for (int c = 0; c < kChannels; ++c) {
-        ui_.CWSlide1[c]->setAccessibleName(QStringLiteral("Channel %1 position").arg(c));
-        ui_.CWSlide1[c]->slider()->setAccessibleName(QStringLiteral("Channel %1 position").arg(c));
-        ui_.channelBoxes[c]->setAccessibleName(QStringLiteral("Channel %1 offset").arg(c));
-        ui_.angleBox(c)->setAccessibleName(QStringLiteral("Channel %1 angle").arg(c));
+        ui_.CWSlide1[c]->setAccessibleName(tr("Channel %1 position").arg(c));
+        ui_.CWSlide1[c]->slider()->setAccessibleName(tr("Channel %1 position").arg(c));
+        ui_.channelBoxes[c]->setAccessibleName(tr("Channel %1 offset").arg(c));
+        ui_.angleBox(c)->setAccessibleName(tr("Channel %1 angle").arg(c));
     }
-    ui_.CWNumEditTimeStep->setAccessibleName(QStringLiteral("Step duration"));
-    ui_.ListSequence->setAccessibleName(QStringLiteral("Step list"));
-    ui_.TextCopySequence->setAccessibleName(QStringLiteral("Copy target sequence"));
-    ui_.ComboPort->setAccessibleName(QStringLiteral("Serial port"));
-    ui_.TextChannelToUpdate->setAccessibleName(QStringLiteral("Channel to update"));
-    ui_.TextAddAngle->setAccessibleName(QStringLiteral("Angle to add"));
-    ui_.TextAddAngleDegree->setAccessibleName(QStringLiteral("Angle to add in degrees"));
-    ui_.Echo->setAccessibleName(QStringLiteral("Serial debug report"));
-    ui_.ProgressBarFlash->setAccessibleName(QStringLiteral("Flash transfer progress"));
-    ui_.CWButtonMainOnOff->setAccessibleName(QStringLiteral("PC Control Enable"));
-    ui_.CWButtonEmuPC->setAccessibleName(QStringLiteral("PC Emu"));
-    ui_.CommandLessSeq->setAccessibleName(QStringLiteral("Previous sequence"));
-    ui_.CommandMoreSeq->setAccessibleName(QStringLiteral("Next sequence"));
-    ui_.previousStepButton->setAccessibleName(QStringLiteral("Previous step"));
-    ui_.nextStepButton->setAccessibleName(QStringLiteral("Next step"));
-}
-
-void Form1::startUp()
-{
-    decl_.counters.SaveBufferCounter = 0;
-    // The emulator's timer got its 20 ms start interval before the setups.
-    decl_.flags.FlashReading = false;
-    decl_.flags.FlashProgramming = false;
-    decl_.flags.AbortRequested = false;
-    decl_.flags.FlashErasing = false;
-    decl_.config.ChannelCount = kChannels;
-    steps().resetStore();
-    DefaultConfig(decl_.config);
-    ConfigRefresh();
-}
-
-void Form1::ConfigRefresh()
-{
-    for (int c = 0; c < kChannels; ++c) {
-        ui_.LabelChannels[c]->setText(decl_.config.ChannelLabel[c]);
-        ui_.CWSlide1[c]->setCaption(decl_.config.ChannelLabel[c]);
-        const bool shown = c < decl_.config.ChannelCount;
-        ui_.CWSlide1[c]->setVisible(shown);
-        ui_.channelBoxes[c]->setVisible(shown);
-        ui_.angleBox(c)->setVisible(shown);
-    }
-    ui_.LabelSequenceName->setText(decl_.config.SequenceName[decl_.store.CurrentSequence]);
-    if (timelineController)
-        timelineController->workChanged();
-}
-
-void Form1::showOffsetReport(const OffsetReport &report)
-{
-    ui_.LabelByte->setText(report.byteCaption);
-    if (report.tooLarge)
-        inform(programTitle(), outOfMemoryMessage());
-}
-
-void Form1::setEditingEnabled(bool enabled)
-{
-    setEnabled(enabled);
-    ui_.FrameBuffEdit->setEnabled(enabled);
-    ui_.ListSequence->setEnabled(enabled);
-    ui_.FrameMan->setEnabled(enabled);
-    ui_.FramePCEmu->setEnabled(enabled);
-}
-
-void Form1::closeEvent(QCloseEvent *event)
-{
-    if (!mayEnd()) {
-        event->ignore();
-        return;
-    }
-    Q_EMIT closing();
-    event->accept();
+    ui_.CWNumEditTimeStep->setAccessibleName(tr("Step duration"));
+    ui_.ListSequence->setAccessibleName(tr("Step list"));
+    ui_.TextCopySequence->setAccessibleName(tr("Copy target sequence"));
+    ui_.ComboPort->setAccessibleName(tr("Serial port"));
+    ui_.TextChannelToUpdate->setAccessibleName(tr("Channel to update"));
+    ui_.TextAddAngle->setAccessibleName(tr("Angle to add"));
+    ui_.TextAddAngleDegree->setAccessibleName(tr("Angle to add in degrees"));
+    ui_.Echo->setAccessibleName(tr("Serial debug report"));
+    ui_.ProgressBarFlash->setAccessibleName(tr("Flash transfer progress"));
+    ui_.CWButtonMainOnOff->setAccessibleName(tr("PC Control Enable"));
+    ui_.CWButtonEmuPC->setAccessibleName(tr("PC Emu"));
+    ui_.CommandLessSeq->setAccessibleName(tr("Previous sequence"));
+    ui_.CommandMoreSeq->setAccessibleName(tr("Next sequence"));
+    ui_.previousStepButton->setAccessibleName(tr("Previous step"));
+    ui_.nextStepButton->setAccessibleName(tr("Next step"));
 }
 
 } // namespace seq

@@ -1,6 +1,6 @@
 // What the terse captions of the main window do, as tooltips. The port
 // entries' tooltips, which name their devices, are kept by the link
-// (Form1Link.cpp).
+// (LinkPresenter.cpp).
 
 #include "ui/Form1.h"
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -215,6 +216,53 @@ private Q_SLOTS:
             menus << m->text();
         QCOMPARE(menus,
                  QStringList({"File", "Edit", "Configurations", "Advanced", "View", "Help"}));
+    }
+
+    // The parts of the window each add their items; the menus show them in
+    // one order whichever part comes first.
+    void menusListTheirItemsInOrder_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("Edit") << "MenuEdit"
+                              << QStringList{"Undo",
+                                             "Redo",
+                                             "-",
+                                             "Cut",
+                                             "Copy",
+                                             "Paste",
+                                             "Delete",
+                                             "Duplicate",
+                                             "Move Up",
+                                             "Move Down",
+                                             "-",
+                                             "Record",
+                                             "Simplify Steps..."};
+        QTest::newRow("Configurations")
+            << "Conf"
+            << QStringList{"Configuration Window", "Save Configuration", "Load Configuration"};
+        QTest::newRow("Advanced") << "MenuAdvanced"
+                                  << QStringList{
+                                         "Flash Progr",        "Verify After Programming",
+                                         "Sequences Emulator", "Advanced Debug Informations",
+                                         "Disconnect",         "Reset"};
+        QTest::newRow("View") << "MenuView" << QStringList{"Timeline"};
+        QTest::newRow("Help") << "MenuHelp"
+                              << QStringList{"Keyboard Shortcuts", "User Guide", "-",
+                                             "About Servo Sequencer"};
+    }
+    void menusListTheirItemsInOrder()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, items);
+        Declaration d;
+        Form1 w(d);
+        const auto *shown = w.findChild<QMenu *>(menu);
+        QVERIFY(shown);
+        QStringList texts;
+        for (const QAction *item : shown->actions())
+            texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        QCOMPARE(texts, items);
     }
 
     void configRefreshShowsTheConfiguredChannels_data()

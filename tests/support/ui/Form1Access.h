@@ -7,47 +7,67 @@
 
 #include "ui/Form1.h"
 
+#include "data/StepListModel.h"
+#include "emulation/HiTimer.h"
+#include "flash/FlashOperations.h"
+#include "history/EditHistory.h"
+#include "history/RecoveryKeeper.h"
+#include "link/Link.h"
+#include "link/MsComm.h"
+#include "session/WorkSession.h"
+#include "ui/AudioPresenter.h"
+#include "ui/ChannelPanelPresenter.h"
+#include "ui/DialogConfig.h"
+#include "ui/DialogTestSequence.h"
+#include "ui/EmulatorPanelPresenter.h"
+#include "ui/FileMenuPresenter.h"
+#include "ui/LinkPresenter.h"
+#include "ui/TimelinePresenter.h"
+
 namespace seq::test {
 
 struct Form1Access {
     static Form1Controls &controls(Form1 &w) { return w.ui_; }
     static const Form1Controls &controls(const Form1 &w) { return w.ui_; }
-    static StepListModel &stepList(Form1 &w) { return w.steps(); }
+    static StepListModel &stepList(Form1 &w) { return w.session_->steps(); }
     static const StepListModel &stepList(const Form1 &w) { return w.session_->steps(); }
     static Declaration &declaration(Form1 &w) { return w.decl_; }
-    static MsComm &port(Form1 &w) { return *w.MSComm1; }
-    static Link &link(Form1 &w) { return *w.link; }
+    static MsComm &port(Form1 &w) { return w.session_->port(); }
+    static Link &link(Form1 &w) { return w.session_->link(); }
     static HiTimer &timer(Form1 &w) { return *w.emulatorTimer; }
-    static ChannelControls &channelControls(Form1 &w) { return *w.channelControls; }
-    static PcEmulator &pcEmulator(Form1 &w) { return *w.pcEmulator; }
-    static SequenceEmulation &sequenceEmulation(Form1 &w) { return *w.sequenceEmulation; }
-    static FlashOperations &flashOperations(Form1 &w) { return *w.flashOperations; }
+    static ChannelControls &channelControls(Form1 &w) { return w.channels_->channelControls(); }
+    static PcEmulator &pcEmulator(Form1 &w) { return w.emulator_->pcEmulator(); }
+    static SequenceEmulation &sequenceEmulation(Form1 &w)
+    {
+        return w.emulator_->sequenceEmulation();
+    }
+    static FlashOperations &flashOperations(Form1 &w) { return w.session_->flash(); }
     // Set while the dialog is open.
     static const QPointer<DialogTestSequence> &dialogTestSequence(Form1 &w)
     {
-        return w.dialogTestSequence;
+        return w.emulator_->dialogTestSequence();
     }
-    static DialogConfig *dialogConfig(Form1 &w) { return w.dialogConfig.get(); }
-    static EditHistory &history(Form1 &w) { return *w.history; }
-    static AudioTrackController &audio(Form1 &w) { return *w.audioTrackController; }
+    static DialogConfig *dialogConfig(Form1 &w) { return w.fileMenu_->dialogConfig(); }
+    static EditHistory &history(Form1 &w) { return *w.session_->history(); }
+    static AudioTrackController &audio(Form1 &w) { return w.audio_->controller(); }
     // The timeline window, opened as the menu opens it.
     static TimelineWindow &timelineWindow(Form1 &w)
     {
-        w.openTimeline();
-        return *w.timelineWindow;
+        w.timeline_->open();
+        return w.timeline_->window();
     }
     static TimelineController &timeline(Form1 &w)
     {
-        w.openTimeline();
-        return *w.timelineController;
+        w.timeline_->open();
+        return w.timeline_->controller();
     }
     static TimelinePlayer &timelinePlayer(Form1 &w)
     {
-        w.openTimeline();
-        return *w.timelinePlayer;
+        w.timeline_->open();
+        return w.timeline_->player();
     }
     // Set once keepRecoveryCopies was called.
-    static RecoveryKeeper *recovery(Form1 &w) { return w.history->recovery(); }
+    static RecoveryKeeper *recovery(Form1 &w) { return w.session_->history()->recovery(); }
 };
 
 // Short forms for the tests: ui(w).CommandAdd, stepList(w).

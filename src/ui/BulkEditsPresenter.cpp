@@ -1,10 +1,12 @@
 // Connects the bulk edits (interpolation, multi-step angle offset, invert,
 // copy) to the main window's controls and to the interpolation dialog.
 
-#include "edits/AngleOffset.h"
+#include "ui/BulkEditsPresenter.h"
+
 #include "edits/EditsWindow.h"
-#include "edits/Interpolation.h"
-#include "edits/InvertCopy.h"
+#include "history/EditHistory.h"
+#include "link/Link.h"
+#include "ui/CaptionPresenter.h"
 #include "ui/DialogInterp.h"
 #include "ui/Form1.h"
 
@@ -53,9 +55,9 @@ private:
 class Form1EditsWindow final : public QObject, public EditsWindow {
     Q_OBJECT
 public:
-    Form1EditsWindow(Form1 &form, Form1Controls &controls)
+    Form1EditsWindow(Form1 &form, Form1Controls &controls, CaptionPresenter &captions)
         : form_(form)
-        , ui_(controls)
+        , captions_(captions)
         , channelBox_(controls.TextChannelToUpdate)
         , amountBox_(controls.TextAddAngle)
         , degreeBox_(controls.TextAddAngleDegree)
@@ -64,14 +66,11 @@ public:
         setObjectName(QStringLiteral("Form1Edits"));
     }
 
-    void setStepLabel(const QString &text) override { ui_.LabelStep->setText(text); }
-    void setSequenceLabel(const QString &text) override { ui_.LabelSeq->setText(text); }
-    void setSequenceNameLabel(const QString &text) override
-    {
-        ui_.LabelSequenceName->setText(text);
-    }
-    void setOffsetCaption(const QString &text) override { ui_.CommandOffset->setText(text); }
-    void setOffsetLabel(const QString &text) override { ui_.LabelOffset->setText(text); }
+    void setStepLabel(const QString &text) override { captions_.showStep(text); }
+    void setSequenceLabel(const QString &text) override { captions_.showSequence(text); }
+    void setSequenceNameLabel(const QString &text) override { captions_.showSequenceName(text); }
+    void setOffsetCaption(const QString &text) override { captions_.showOffsetCaption(text); }
+    void setOffsetLabel(const QString &text) override { captions_.showOffset(text); }
     void showOffsetReport(const OffsetReport &report) override { form_.showOffsetReport(report); }
     void inform(const QString &title, const QString &text) override { form_.inform(title, text); }
 
@@ -135,7 +134,7 @@ Q_SIGNALS:
 
 private:
     Form1 &form_;
-    Form1Controls &ui_;
+    CaptionPresenter &captions_;
     // The boxes are also reached while the window is being destroyed.
     TextBox *channelBox_;
     TextBox *amountBox_;
@@ -147,52 +146,56 @@ private:
 
 } // namespace
 
-void Form1::setupEdits()
+BulkEditsPresenter::BulkEditsPresenter(Form1 &window, Form1Controls &ui, CaptionPresenter &captions,
+                                       Declaration &decl, StepListModel &steps, Link &link,
+                                       EditHistory &history)
 {
-    auto view = std::make_unique<Form1EditsWindow>(*this, ui_);
+    auto view = std::make_unique<Form1EditsWindow>(window, ui, captions);
     Form1EditsWindow *context = view.get();
-    interpolation = std::make_unique<Interpolation>(steps(), *view, *history);
-    angleOffset =
-        std::make_unique<AngleOffset>(decl_.store, decl_.config, steps(), *view, *history);
-    invertCopy = std::make_unique<InvertCopy>(decl_.store, decl_.config, steps(), *view, *history);
-    recordEditing = std::make_unique<RecordEditing>(decl_.store, steps(), *view, *history);
-    liveRecording = std::make_unique<LiveRecording>(*link, *recordEditing);
-    stepSimplifying = std::make_unique<StepSimplifying>(decl_.store, steps(), *view, *history);
-    editsView = std::move(view);
+    interpolation_ = std::make_unique<Interpolation>(steps, *view, history);
+    angleOffset_ = std::make_unique<AngleOffset>(decl.store, decl.config, steps, *view, history);
+    invertCopy_ = std::make_unique<InvertCopy>(decl.store, decl.config, steps, *view, history);
+    recordEditing_ = std::make_unique<RecordEditing>(decl.store, steps, *view, history);
+    liveRecording_ = std::make_unique<LiveRecording>(link, *recordEditing_);
+    stepSimplifying_ = std::make_unique<StepSimplifying>(decl.store, steps, *view, history);
+    view_ = std::move(view);
 
-    Interpolation *interpolate = interpolation.get();
-    connect(ui_.CommandInterpolate, &QPushButton::clicked, context,
-            [interpolate] { interpolate->interpolateClicked(); });
-    connect(context, &Form1EditsWindow::interpolationDialogOpened, context,
-            [interpolate, context] { interpolate->dialogLoaded(context->dialogView()); });
-    connect(context, &Form1EditsWindow::okClicked, context,
-            [interpolate, context] { interpolate->okClicked(context->dialogView()); });
-    connect(context, &Form1EditsWindow::interpolationDialogClosed, context,
-            [interpolate] { interpolate->dialogUnloaded(); });
+    Interpolation *interpolate = interpolation_.get();
+    QObject::connect(ui.CommandInterpolate, &QPushButton::clicked, context,
+                     [interpolate] { interpolate->interpolateClicked(); });
+    QObject::connect(context, &Form1EditsWindow::interpolationDialogOpened, context,
+                     [interpolate, context] { interpolate->dialogLoaded(context->dialogView()); });
+    QObject::connect(context, &Form1EditsWindow::okClicked, context,
+                     [interpolate, context] { interpolate->okClicked(context->dialogView()); });
+    QObject::connect(context, &Form1EditsWindow::interpolationDialogClosed, context,
+                     [interpolate] { interpolate->dialogUnloaded(); });
 
-    InvertCopy *invert = invertCopy.get();
-    connect(ui_.CommandInvert, &QPushButton::clicked, context,
-            [invert] { invert->invertClicked(); });
-    connect(ui_.CommandCopy, &QPushButton::clicked, context, [invert] { invert->copyClicked(); });
-    ui_.TextCopySequence->setKeyFilter([invert](int key) { return invert->copyTargetKey(key); });
+    InvertCopy *invert = invertCopy_.get();
+    QObject::connect(ui.CommandInvert, &QPushButton::clicked, context,
+                     [invert] { invert->invertClicked(); });
+    QObject::connect(ui.CommandCopy, &QPushButton::clicked, context,
+                     [invert] { invert->copyClicked(); });
+    ui.TextCopySequence->setKeyFilter([invert](int key) { return invert->copyTargetKey(key); });
 
-    AngleOffset *offset = angleOffset.get();
-    TextBox *channelBox = ui_.TextChannelToUpdate;
-    TextBox *amountBox = ui_.TextAddAngle;
+    AngleOffset *offset = angleOffset_.get();
+    TextBox *channelBox = ui.TextChannelToUpdate;
+    TextBox *amountBox = ui.TextAddAngle;
     channelBox->setKeyFilter([offset](int key) { return offset->channelKey(key); });
-    connect(channelBox, &TextBox::focusLost, context, [offset, channelBox] {
+    QObject::connect(channelBox, &TextBox::focusLost, context, [offset, channelBox] {
         if (Form1EditsWindow::focusLeft(channelBox))
             offset->validateChannel();
     });
     amountBox->setKeyFilter([offset](int key) { return offset->amountKey(key); });
-    connect(amountBox, &TextBox::focusLost, context, [offset, amountBox] {
+    QObject::connect(amountBox, &TextBox::focusLost, context, [offset, amountBox] {
         if (Form1EditsWindow::focusLeft(amountBox))
             offset->validateAmount();
     });
-    connect(ui_.CommandUpdateAdd, &QPushButton::clicked, context,
-            [offset] { offset->updateClicked(); });
+    QObject::connect(ui.CommandUpdateAdd, &QPushButton::clicked, context,
+                     [offset] { offset->updateClicked(); });
 }
+
+BulkEditsPresenter::~BulkEditsPresenter() = default;
 
 } // namespace seq
 
-#include "Form1Edits.moc"
+#include "BulkEditsPresenter.moc"

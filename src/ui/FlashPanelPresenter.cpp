@@ -1,3 +1,11 @@
+#include "ui/FlashPanelPresenter.h"
+
+#include "emulation/HiTimer.h"
+#include "flash/FlashOperations.h"
+#include "history/EditHistory.h"
+#include "link/Link.h"
+#include "link/MsComm.h"
+#include "ui/CaptionPresenter.h"
 #include "ui/Form1.h"
 
 #include "flash/FlashTexts.h"
@@ -24,9 +32,11 @@ class Form1FlashAdapter final : public FlashView {
 public:
     // `timer` is emulatorTimer; `port` is the window's pointer to the
     // session's port, read when the view is used.
-    Form1FlashAdapter(Form1 &window, Form1Controls &controls, HiTimer &timer, MsComm *const &port)
+    Form1FlashAdapter(Form1 &window, Form1Controls &controls, CaptionPresenter &captions,
+                      HiTimer &timer, MsComm *const &port)
         : w_(window)
         , ui_(controls)
+        , captions_(captions)
         , timer_(timer)
         , port_(port)
     {
@@ -82,13 +92,9 @@ public:
         ui_.ComboPort->setEnabled(!port_->PortOpen());
     }
 
-    void showClearAll() override
-    {
-        ui_.LabelSeq->setText(sequenceLabelText(0));
-        ui_.LabelStep->setText(stepLabelCleared());
-    }
-    void setSequenceLabel(const QString &text) override { ui_.LabelSeq->setText(text); }
-    void setByteLabel(const QString &text) override { ui_.LabelByte->setText(text); }
+    void showClearAll() override { captions_.showClearAll(); }
+    void setSequenceLabel(const QString &text) override { captions_.showSequence(text); }
+    void setByteLabel(const QString &text) override { captions_.showBytes(text); }
 
 private:
     std::vector<QWidget *> restingWidgets() const
@@ -99,6 +105,7 @@ private:
 
     Form1 &w_;
     Form1Controls &ui_;
+    CaptionPresenter &captions_;
     HiTimer &timer_;
     MsComm *const &port_;
     std::vector<std::pair<QWidget *, bool>> rested_;
@@ -107,35 +114,44 @@ private:
 
 } // namespace
 
-void Form1::makeFlashView()
+std::unique_ptr<FlashView> makeFlashView(Form1 &window, Form1Controls &controls,
+                                         CaptionPresenter &captions, HiTimer &timer,
+                                         MsComm *const &port)
 {
-    flashView = std::make_unique<Form1FlashAdapter>(*this, ui_, *emulatorTimer, MSComm1);
+    return std::make_unique<Form1FlashAdapter>(window, controls, captions, timer, port);
 }
 
-void Form1::setupFlash()
+FlashPanelPresenter::FlashPanelPresenter(Form1 &window, Form1Controls &controls,
+                                         FlashOperations &operations)
+    : ui_(controls)
 {
-    FlashOperations *flash = flashOperations;
+    FlashOperations *flash = &operations;
+    QObject *context = &context_;
 
-    connect(ui_.CommandFlash, &QPushButton::clicked, this, [flash] { flash->CommandFlash(); });
-    connect(ui_.CommandRead, &QPushButton::clicked, this, [flash] { flash->CommandRead(); });
-    connect(ui_.CommandErase, &QPushButton::clicked, this, [flash] { flash->CommandErase(); });
-    connect(ui_.abortButton, &QPushButton::clicked, this, [flash] { flash->abort(); });
+    QObject::connect(ui_.CommandFlash, &QPushButton::clicked, context,
+                     [flash] { flash->CommandFlash(); });
+    QObject::connect(ui_.CommandRead, &QPushButton::clicked, context,
+                     [flash] { flash->CommandRead(); });
+    QObject::connect(ui_.CommandErase, &QPushButton::clicked, context,
+                     [flash] { flash->CommandErase(); });
+    QObject::connect(ui_.abortButton, &QPushButton::clicked, context, [flash] { flash->abort(); });
 
     // Off until the user turns it on: then every programming is read back.
-    connect(ui_.VerifyAfterProgramming, &QAction::toggled, this, [this, flash](bool on) {
-        flash->setVerifyAfterProgramming(on);
-        if (flashSettings)
-            flashSettings->setValue(kVerifyKey, on);
-    });
+    QObject::connect(ui_.VerifyAfterProgramming, &QAction::toggled, context,
+                     [this, flash](bool on) {
+                         flash->setVerifyAfterProgramming(on);
+                         if (settings_)
+                             settings_->setValue(kVerifyKey, on);
+                     });
 
     // A transfer still waiting when the window closes is abandoned quietly
-    // ("Quit" does the same in Form1::quit, once it is agreed).
-    connect(this, &Form1::closing, this, [flash] { flash->shutdown(); });
+    // ("Quit" does the same, once it is agreed).
+    QObject::connect(&window, &Form1::closing, context, [flash] { flash->shutdown(); });
 }
 
-void Form1::rememberFlashPreferences(QSettings *settings)
+void FlashPanelPresenter::rememberPreferences(QSettings *settings)
 {
-    flashSettings = settings;
+    settings_ = settings;
     if (settings)
         ui_.VerifyAfterProgramming->setChecked(settings->value(kVerifyKey, false).toBool());
 }

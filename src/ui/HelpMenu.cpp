@@ -1,7 +1,4 @@
-// The "Help" menu of the main window: the keyboard shortcuts, the user guide
-// and the About box. The two windows are created on first use and kept
-// (hidden) after they are closed; as children of the main window they close
-// with it.
+#include "ui/HelpMenu.h"
 
 #include "ui/Form1.h"
 #include "ui/HelpWindows.h"
@@ -32,9 +29,10 @@ template <typename Window, typename... Args> void showWindow(QWidget *owner, Arg
 
 } // namespace
 
-void Form1::setupHelp()
+void addHelpMenu(QMainWindow &window)
 {
-    QMenu *menu = menuBar()->addMenu(tr("Help"));
+    QWidget *owner = &window;
+    QMenu *menu = window.menuBar()->addMenu(Form1::tr("Help"));
     menu->setObjectName(QStringLiteral("MenuHelp"));
     menu->setToolTipsVisible(true);
     const auto action = [menu](const char *name, const QString &caption, const QString &tip,
@@ -48,21 +46,23 @@ void Form1::setupHelp()
         return a;
     };
 
-    QAction *shortcuts = action("HelpShortcuts", tr("Keyboard Shortcuts"),
-                                tr("List every command of the window with its keys"),
+    QAction *shortcuts = action("HelpShortcuts", Form1::tr("Keyboard Shortcuts"),
+                                Form1::tr("List every command of the window with its keys"),
                                 QKeySequence(Qt::CTRL | Qt::Key_Slash));
-    QAction *guide = action("HelpUserGuide", tr("User Guide"),
-                            tr("How to pose, record, play and program sequences, task by task"),
-                            QKeySequence(QKeySequence::HelpContents));
+    QAction *guide =
+        action("HelpUserGuide", Form1::tr("User Guide"),
+               Form1::tr("How to pose, record, play and program sequences, task by task"),
+               QKeySequence(QKeySequence::HelpContents));
     menu->addSeparator();
-    QAction *about = action("HelpAbout", tr("About Servo Sequencer"),
-                            tr("The version, the licence and the Qt version"), {});
+    QAction *about = action("HelpAbout", Form1::tr("About Servo Sequencer"),
+                            Form1::tr("The version, the licence and the Qt version"), {});
     about->setMenuRole(QAction::AboutRole);
 
-    connect(shortcuts, &QAction::triggered, this,
-            [this] { showWindow<ShortcutsWindow>(this, this); });
-    connect(guide, &QAction::triggered, this, [this] { showWindow<UserGuideWindow>(this); });
-    connect(about, &QAction::triggered, this, [this] { createAboutBox(this)->show(); });
+    QObject::connect(shortcuts, &QAction::triggered, owner,
+                     [owner] { showWindow<ShortcutsWindow>(owner, owner); });
+    QObject::connect(guide, &QAction::triggered, owner,
+                     [owner] { showWindow<UserGuideWindow>(owner); });
+    QObject::connect(about, &QAction::triggered, owner, [owner] { createAboutBox(owner)->show(); });
 }
 
 } // namespace seq

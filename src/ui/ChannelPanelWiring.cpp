@@ -1,7 +1,11 @@
-#include "controllers/LinkChannelOutput.h"
+// How the channel panel's controls reach its controllers.
+
+#include "ui/ChannelPanelPresenter.h"
+
 #include "data/Position.h"
+#include "history/EditHistory.h"
+#include "link/Link.h"
 #include "ui/Form1.h"
-#include "ui/Form1ChannelsView.h"
 
 #include <QFontMetrics>
 #include <QPushButton>
@@ -28,7 +32,7 @@ void fitFont(TextBox *box, const QString &widest)
 
 } // namespace
 
-void Form1::setupChannels()
+void ChannelPanelPresenter::connectControls()
 {
     // The widest read-outs: "-63.5 °" and "-127".
     for (int c = 0; c < kChannels; ++c) {
@@ -36,18 +40,8 @@ void Form1::setupChannels()
         fitFont(ui_.channelBoxes[c], QStringLiteral("-127"));
     }
 
-    auto view = std::make_unique<Form1ChannelsView>(*this, ui_);
-    Form1ChannelsView *context = view.get();
-    channelOutput = std::make_unique<LinkChannelOutput>(*link); // made by setupLink
-    channelControls =
-        std::make_unique<ChannelControls>(steps(), decl_.config, *view, *channelOutput);
-    stepEditing =
-        std::make_unique<StepEditing>(decl_.store, steps(), *view, *channelControls, *history);
-    sequenceNavigation = std::make_unique<SequenceNavigation>(
-        decl_.store, decl_.edit, decl_.config, steps(), *view, *channelControls, *history);
-    channelPanelView = std::move(view);
-
-    ChannelControls *channels = channelControls.get();
+    QObject *context = this;
+    ChannelControls *channels = channelControls_.get();
     for (int c = 0; c < kChannels; ++c)
         connect(ui_.CWSlide1[c], &CWSlide::valueChanged, context,
                 [channels](int index, int value) { channels->onSliderValueChanged(index, value); });
@@ -58,7 +52,7 @@ void Form1::setupChannels()
                 [channels, k] { channels->onBoxFocusLost(k); });
     }
 
-    StepEditing *editing = stepEditing.get();
+    StepEditing *editing = stepEditing_.get();
     const auto onClick = [context](QPushButton *button, auto handler) {
         connect(button, &QPushButton::clicked, context, handler);
     };
@@ -71,7 +65,7 @@ void Form1::setupChannels()
     onClick(ui_.previousStepButton, [editing] { editing->previousStep(); });
     onClick(ui_.CommandUpdate, [editing] { editing->CommandUpdate(); });
 
-    SequenceNavigation *navigation = sequenceNavigation.get();
+    SequenceNavigation *navigation = sequenceNavigation_.get();
     onClick(ui_.CommandMoreSeq, [navigation] { navigation->CommandMoreSeq(); });
     onClick(ui_.CommandLessSeq, [navigation] { navigation->CommandLessSeq(); });
     connect(ui_.ListSequence, &StepListView::doubleClicked, context,

@@ -1,6 +1,9 @@
 // The edit history of the main window: its "Edit" menu, and how the window
 // shows work that an undo or a redo put back.
 
+#include "ui/HistoryPresenter.h"
+
+#include "ui/CaptionPresenter.h"
 #include "ui/Form1.h"
 
 #include <QAction>
@@ -13,17 +16,17 @@ namespace {
 
 class Form1HistoryView : public WorkView {
 public:
-    Form1HistoryView(Form1 &form, Form1Controls &controls)
+    Form1HistoryView(Form1 &form, Form1Controls &controls, CaptionPresenter &captions)
         : form_(form)
         , ui_(controls)
+        , captions_(captions)
     {
     }
 
     ShownWork shownWork() const override
     {
         ShownWork shown;
-        for (const QLabel *label : labels())
-            shown.captions << label->text();
+        shown.captions = captions_.captions();
         for (int c = 0; c < kChannels; ++c) {
             shown.axisMinimum[c] = ui_.CWSlide1[c]->axisMinimum();
             shown.axisMaximum[c] = ui_.CWSlide1[c]->axisMaximum();
@@ -33,9 +36,7 @@ public:
 
     void showWork(const ShownWork &shown) override
     {
-        const std::array<QLabel *, 6> shownLabels = labels();
-        for (std::size_t i = 0; i < shownLabels.size(); ++i)
-            shownLabels[i]->setText(shown.captions.value(int(i)));
+        captions_.showCaptions(shown.captions);
         // Labels, shown channels and the sequence's name follow the
         // configuration put back.
         form_.ConfigRefresh();
@@ -49,14 +50,9 @@ public:
     }
 
 private:
-    std::array<QLabel *, 6> labels() const
-    {
-        return {ui_.LabelSeq,  ui_.LabelSequenceName, ui_.LabelStep,
-                ui_.LabelByte, ui_.CommandOffset,     ui_.LabelOffset};
-    }
-
     Form1 &form_;
     Form1Controls &ui_;
+    CaptionPresenter &captions_;
 };
 
 // "Undo Add (Ctrl+Z)": the action's text and its first key.
@@ -72,24 +68,24 @@ void showKeysInToolTip(QAction *action)
 
 } // namespace
 
-void Form1::makeHistoryView()
+std::unique_ptr<WorkView> makeHistoryView(Form1 &window, Form1Controls &controls,
+                                          CaptionPresenter &captions)
 {
-    historyView = std::make_unique<Form1HistoryView>(*this, ui_);
+    return std::make_unique<Form1HistoryView>(window, controls, captions);
 }
 
-void Form1::setupHistory()
+void addUndoActions(Form1Controls &ui, EditHistory &history)
 {
-
-    QUndoStack &stack = history->stack();
-    ui_.EditUndo = stack.createUndoAction(ui_.MenuEdit, QStringLiteral("Undo"));
-    ui_.EditUndo->setObjectName(QStringLiteral("EditUndo"));
-    ui_.EditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    ui_.EditRedo = stack.createRedoAction(ui_.MenuEdit, QStringLiteral("Redo"));
-    ui_.EditRedo->setObjectName(QStringLiteral("EditRedo"));
-    ui_.EditRedo->setShortcuts(
+    QUndoStack &stack = history.stack();
+    ui.EditUndo = stack.createUndoAction(ui.MenuEdit, Form1::tr("Undo"));
+    ui.EditUndo->setObjectName(QStringLiteral("EditUndo"));
+    ui.EditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ui.EditRedo = stack.createRedoAction(ui.MenuEdit, Form1::tr("Redo"));
+    ui.EditRedo->setObjectName(QStringLiteral("EditRedo"));
+    ui.EditRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    for (QAction *action : {ui_.EditUndo, ui_.EditRedo}) {
-        ui_.MenuEdit->addAction(action);
+    for (QAction *action : {ui.EditUndo, ui.EditRedo}) {
+        ui.MenuEdit->addAction(action);
         showKeysInToolTip(action);
     }
 }
