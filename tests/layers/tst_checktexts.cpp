@@ -50,8 +50,6 @@ Files orderlyTree()
          "    return QStringLiteral(\"%1 (%2)\").arg(a, b);\n}\n"},
         // The command line's output and the program's start are not looked at.
         {"src/cli/Main.cpp", "console.setText(QStringLiteral(\"done\"));\n"},
-        {"src/ui/Form1Menus.cpp", "menuBar()->addMenu(QStringLiteral(\"File\"));\n"},
-        {"src/ui/FilePresenter.cpp", "button->setText(QStringLiteral(\"Save\"));\n"},
     };
 }
 
@@ -154,6 +152,14 @@ private Q_SLOTS:
             << "src/link/LinkTexts.h"
             << "inline QString noDevice()\n{\n    return QStringLiteral(\"no device\");\n}\n"
             << "src/link/LinkTexts.h:3: QStringLiteral(\"no device\"";
+        QTest::newRow("the main window's menu")
+            << "src/ui/Form1Menus.cpp"
+            << "menuBar()->addMenu(QStringLiteral(\"File\"));\n"
+            << "src/ui/Form1Menus.cpp:1: addMenu(QStringLiteral(\"File\"";
+        QTest::newRow("a presenter's button")
+            << "src/ui/FilePresenter.cpp"
+            << "button->setText(QStringLiteral(\"Save\"));\n"
+            << "src/ui/FilePresenter.cpp:1: setText(QStringLiteral(\"Save\"";
         QTest::newRow("a text with a degree sign")
             << "src/ui/Window.cpp"
             << "speed_->setAccessibleName(QStringLiteral(\"Servo speed (s / 60\\u00B0)\"));\n"
