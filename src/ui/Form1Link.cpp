@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace seq {
 
@@ -87,6 +88,8 @@ void Form1::setupLink()
         ui_.ComboPort->setEnabled(true);
         tooltips->refresh();
     });
+    connect(MSComm1, &MsComm::outputNote, statusBar(),
+            [this](const QString &text) { statusBar()->showMessage(text); });
 
     // Live PC control and the end of the program.
     connect(ui_.CWButtonMainOnOff, &CWButton::valueChanged, this,
