@@ -83,7 +83,6 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Pending> queue_;
-    bool writing_ = false;
     bool ending_ = false;
     std::thread thread_;
 };
