@@ -25,6 +25,14 @@
 //
 // Closing lasts while QSerialPort closes (errors it reports then are not a
 // loss). A failed open leaves the state as it was.
+//
+// Writes given a moment (setWriteDue) leave from the port's output thread
+// (TimedOutput). QSerialPort itself stays on this object's thread: the
+// output thread writes to its device's descriptor under the output lock, and
+// only while QSerialPort holds none of its own bytes still to write, so no
+// write overtakes another; the write listener is told on this thread, in
+// the order of the writes. Closing writes at once what still waits (when the
+// device is there) and the output thread writes nothing more to the device.
 
 #include "link/PortInput.h"
 #include "link/PortWrites.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 #ifdef Q_OS_LINUX
 #include <pthread.h>
@@ -99,16 +100,23 @@ void TimedOutput::write(qint64 dueNs, const QByteArray &bytes, const std::functi
         now();
         return;
     }
-    if (dueNs > 0 && !thread_.joinable())
-        startThread();
+    if (dueNs > 0 && !thread_.joinable() && !startThread()) {
+        now(); // no thread to be had: the write goes at once
+        return;
+    }
     queue_.push_back(Pending{std::max<qint64>(dueNs, 0), bytes, dueNs > 0});
     lock.unlock();
     changed_.notify_all();
 }
 
-void TimedOutput::startThread()
+bool TimedOutput::startThread()
 {
-    thread_ = std::thread([this] { run(); });
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error &) {
+        return false; // the system has no thread to give
+    }
+    return true;
 }
 
 void TimedOutput::cancelTimed()

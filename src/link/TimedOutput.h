@@ -75,7 +75,8 @@ private:
     };
 
     void run();
-    void startThread();
+    // False when the system gives no thread.
+    bool startThread();
 
     DeviceWrite write_;
     DeviceReady ready_;
