@@ -9,17 +9,22 @@
 //
 // A marker is tapped at the sound's position when the window handles the key,
 // so "15 ms before a step" is also how far from where it was tapped a marker
-// lands.
+// lands. Beside it, when each step left (the port's own stamp of its write)
+// against the moment the sound clock reached the step: run with busy
+// processes beside it (e.g. twice as many as cores) to see the steps under
+// load.
 //
 //   bench_steptiming [--runs N] [--steps N]
 
 #include "BenchSupport.h"
 #include "support/ui/Form1Access.h"
+#include "support/WriteLog.h"
 
 #include "controllers/TimelinePlayer.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <random>
@@ -37,6 +42,7 @@ constexpr int kStepMs = 250;
 struct Run {
     QList<double> beforeStepMs; // posted 15 ms before a step: handled minus posted
     QList<double> anyTimeMs;
+    QList<double> lateMs; // each step's write after the sound reached it
     bool ok = false;
 };
 
@@ -71,6 +77,7 @@ Run runOnce(int steps, unsigned seed)
         bool beforeStep;
     };
     QList<std::pair<Posted, qint64>> handled; // on the window's thread only
+    const test::WriteLog written(test::Form1Access::port(w));
     startNs = nowNs();
     player.play();
     const qint64 begun = startNs.load();
@@ -108,6 +115,16 @@ Run runOnce(int steps, unsigned seed)
     player.stop();
     if (!done || handled.size() != 2 * steps)
         return run;
+    // One write per step: the stamps in order, each once.
+    QList<qint64> writes;
+    for (const qint64 at : written.timesNs()) {
+        if (writes.isEmpty() || writes.last() != at)
+            writes << at;
+    }
+    if (writes.size() != steps + 1)
+        return run;
+    for (int k = 1; k <= steps; ++k)
+        run.lateMs << double(writes[k] - begun) / 1e6 - double(k) * kStepMs;
     for (const auto &[posted, atNs] : handled)
         (posted.beforeStep ? run.beforeStepMs : run.anyTimeMs) << double(atNs - posted.atNs) / 1e6;
     run.ok = true;
@@ -123,7 +140,7 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     const int runs = runsOption(arguments, 5);
     const int steps = countOption(arguments, QStringLiteral("--steps"), 60);
-    QList<double> before50, before99, beforeMax, any50, any99, anyMax;
+    QList<double> before50, before99, beforeMax, any50, any99, anyMax, late50, lateMax, lateShare;
     for (int r = 0; r < runs; ++r) {
         const Run run = runOnce(steps, unsigned(r + 1));
         if (!run.ok) {
@@ -136,6 +153,12 @@ int main(int argc, char **argv)
         any50 << percentile(run.anyTimeMs, 50);
         any99 << percentile(run.anyTimeMs, 99);
         anyMax << percentile(run.anyTimeMs, 100);
+        late50 << percentile(run.lateMs, 50);
+        lateMax << percentile(run.lateMs, 100);
+        lateShare << 100.0 *
+                         double(std::count_if(run.lateMs.cbegin(), run.lateMs.cend(),
+                                              [](double ms) { return ms > 10.0; })) /
+                         double(run.lateMs.size());
     }
     heading(QStringLiteral("Events during a Play that follows its sound, %1 steps of %2 ms, "
                            "%3 runs")
@@ -151,5 +174,9 @@ int main(int argc, char **argv)
     report(QStringLiteral("posted at any time, handled after, p99"), any99, ms,
            QStringLiteral("<= 2 ms"));
     report(QStringLiteral("posted at any time, handled after, max"), anyMax, ms, {});
+    report(QStringLiteral("step left after the sound reached it, p50"), late50, ms, {});
+    report(QStringLiteral("step left after the sound reached it, max"), lateMax, ms, {});
+    report(QStringLiteral("steps more than 10 ms late"), lateShare, QStringLiteral("%"),
+           QStringLiteral("<= 1 % with twice as many busy processes as cores"));
     return 0;
 }

@@ -35,6 +35,8 @@ TimelinePlayer::TimelinePlayer(TimelineController &timeline, StepPlayer &steps,
         ownTimer_->setLeadNs(HiTimer::kStepLeadNs);
         connect(ownTimer_.get(), &HiTimer::tick, this, &TimelinePlayer::tick);
     }
+    connect(&playedTimer_, &MonotonicTimer::timeout, this,
+            [this] { Q_EMIT stepPlayed(playedStep_); });
 }
 
 TimelinePlayer::~TimelinePlayer()
@@ -81,6 +83,7 @@ void TimelinePlayer::stop()
     if (!isPlaying())
         return;
     timer_.setEnabled(false);
+    playedTimer_.stop();
     // A step handed out ahead of its moment does not leave after Stop.
     board_.cancelTimedWrites();
     step_ = -1;
@@ -159,7 +162,15 @@ void TimelinePlayer::playStep(int step, qint64 dueNs)
         steps_.SendStep(step);
     }
     step_ = step;
-    stepBeganNs_ = dueNs > 0 ? dueNs : MonotonicTimer::nowNs();
+    const qint64 nowNs = MonotonicTimer::nowNs();
+    stepBeganNs_ = dueNs > 0 ? dueNs : nowNs;
+    if (dueNs > nowNs) {
+        // Told when it leaves: what it repaints then stays out of the time
+        // before the step.
+        playedStep_ = step;
+        playedTimer_.start(dueNs);
+        return;
+    }
     Q_EMIT stepPlayed(step);
 }
 

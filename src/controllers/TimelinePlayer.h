@@ -28,6 +28,8 @@
 // the sound is on its way, the first step waits for it, so that the show and
 // its sound begin together.
 
+#include "timing/MonotonicTimer.h"
+
 #include <QObject>
 
 #include <algorithm>
@@ -106,7 +108,8 @@ public:
 
 Q_SIGNALS:
     void playingChanged(bool playing);
-    // `step` has just been played (sent, when toBoard()).
+    // `step` has just been played (sent, when toBoard()): at its moment, also
+    // when it was handed to the output thread ahead of it.
     void stepPlayed(int step);
 
 private:
@@ -131,7 +134,9 @@ private:
     qint64 stepBeganNs_ = 0;
     Clock clock_;
     SoundPending soundPending_;
-    bool waiting_ = false; // the first step, step_, waits for the sound
+    bool waiting_ = false;       // the first step, step_, waits for the sound
+    MonotonicTimer playedTimer_; // stepPlayed at the moment the step leaves
+    int playedStep_ = -1;
 };
 
 } // namespace seq

@@ -12,6 +12,7 @@
 
 #ifdef SERVO_HAVE_BOARD_SIM
 
+#include "emulation/HiTimer.h"
 #include "link/TimedOutput.h"
 #include "timing/MonotonicTimer.h"
 #include "ui/TimelineWindow.h"
@@ -85,8 +86,11 @@ private Q_SLOTS:
         QVERIFY(play.start());
         QList<int> handedOut;
         QList<qint64> handledNs;
-        connect(&play.player(), &TimelinePlayer::stepPlayed, this, [&](int step) {
-            handedOut << step;
+        // Connected after the player's own handler: the step has been handed out.
+        connect(play.player().ownTimer(), &HiTimer::tick, this, [&] {
+            if (!play.player().isPlaying())
+                return;
+            handedOut << play.player().step();
             QMetaObject::invokeMethod(
                 this, [&] { handledNs << MonotonicTimer::nowNs(); }, Qt::QueuedConnection);
         });
@@ -122,8 +126,8 @@ private Q_SLOTS:
         SoundPlay play;
         QVERIFY(play.start());
         Bench &b = play.b;
-        connect(&play.player(), &TimelinePlayer::stepPlayed, this, [&](int step) {
-            if (step != 1)
+        connect(play.player().ownTimer(), &HiTimer::tick, this, [&] {
+            if (play.player().step() != 1)
                 return;
             QMetaObject::invokeMethod(
                 this,
