@@ -22,6 +22,7 @@
 
 #include "BenchSupport.h"
 #include "support/ui/Form1Access.h"
+#include "support/WriteLog.h"
 
 #include "board-sim/BoardOptions.h"
 #include "data/SequenceData.h"
@@ -45,7 +46,7 @@ struct Run {
     QList<double> writeMs;      // schedule to the start of the write
     QList<double> deliveryMs;   // start of the write to the arrival at the board
     QList<double> arrivalMs;    // schedule to the arrival at the board
-    QList<double> afterWriteMs; // the handler after its write
+    QList<double> afterWriteMs; // the end of the handler after the write (< 0: before)
     double driftMs = 0;
     bool ok = false;
 };
@@ -83,15 +84,16 @@ Run runOnce(int steps, int stepMs, bool paced)
     rig.showPlayedSequence(kShown, std::min(steps, 250), stepMs);
     rig.clearHistory();
 
-    // Connected after the emulator's own handler, so this runs once the
-    // step has been written.
+    // Connected after the emulator's own handler, which hands the step to
+    // the port's output thread ahead of its moment; the port's own stamps
+    // tell when each step was written.
     struct Tick {
-        qint64 dueNs, writeNs, endNs;
+        qint64 dueNs, endNs;
     };
     QList<Tick> ticks;
+    const test::WriteLog written(test::Form1Access::port(w));
     QObject::connect(&test::Form1Access::timer(w), &HiTimer::tick, &w, [&] {
-        ticks << Tick{test::Form1Access::timer(w).lastDueNs(),
-                      test::Form1Access::port(w).lastOutputNs(), nowNs()};
+        ticks << Tick{test::Form1Access::timer(w).lastDueNs(), nowNs()};
     });
     test::ui(w).CWButtonEmuPC->click();
     const qsizetype wanted = qsizetype(steps) * kMessageBytes;
@@ -106,14 +108,15 @@ Run runOnce(int steps, int stepMs, bool paced)
     QList<double> arrival;
     for (int k = 0; k < steps; ++k) {
         const double due = double(ticks[0].dueNs) / 1e6 + double(k) * stepMs;
-        const double write = double(ticks[k].writeNs) / 1e6;
+        const qint64 writeNs = written.timesNs().value(k * kMessageBytes);
+        const double write = double(writeNs) / 1e6;
         const double last = double(times[(k + 1) * kMessageBytes - 1]) / 1e6;
-        if (ticks[k].writeNs < ticks[k].dueNs)
-            return run; // this tick wrote nothing
+        if (writeNs < ticks[k].dueNs)
+            return run; // a step left before its moment
         run.writeMs << write - due;
         run.deliveryMs << last - write;
         run.arrivalMs << last - due;
-        run.afterWriteMs << double(ticks[k].endNs - ticks[k].writeNs) / 1e6;
+        run.afterWriteMs << double(ticks[k].endNs - writeNs) / 1e6;
         arrival << last;
     }
     run.driftMs = drift(arrival, stepMs);
@@ -161,7 +164,8 @@ bool measure(int steps, int stepMs, bool paced, int runs)
            line);
     report(QStringLiteral("schedule to arrival at the board, p99"), arrival99, ms, {});
     report(QStringLiteral("drift over the run"), drifts, ms, QStringLiteral("< 1 ms"));
-    report(QStringLiteral("the handler after its write, p50"), afterWrite50, ms, {});
+    report(QStringLiteral("the handler's end after the write (< 0: before), p50"), afterWrite50, ms,
+           {});
     return true;
 }
 

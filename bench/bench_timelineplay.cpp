@@ -12,6 +12,7 @@
 
 #include "BenchSupport.h"
 #include "support/ui/Form1Access.h"
+#include "support/WriteLog.h"
 
 #include "controllers/TimelinePlayer.h"
 #include "data/SequenceData.h"
@@ -49,16 +50,16 @@ Run runOnce(int steps, int stepMs)
     player.setLoop(true);
     rig.clearHistory();
 
-    // Connected after the player's own handler, so this runs once the step
-    // has been written.
+    // The due time of each tick; the player hands the step to the port's
+    // output thread ahead of it, and the port's own stamps tell when each
+    // step was written (step 0 at once, step k + 1 at tick k).
     struct Tick {
-        qint64 dueNs, writeNs;
+        qint64 dueNs;
     };
     QList<Tick> ticks;
     const HiTimer *timer = player.ownTimer();
-    QObject::connect(timer, &HiTimer::tick, &w, [&] {
-        ticks << Tick{timer->lastDueNs(), test::Form1Access::port(w).lastOutputNs()};
-    });
+    const test::WriteLog written(test::Form1Access::port(w));
+    QObject::connect(timer, &HiTimer::tick, &w, [&] { ticks << Tick{timer->lastDueNs()}; });
     player.play();
     const qsizetype wanted = qsizetype(steps + 1) * kMessageBytes;
     const bool arrived =
@@ -70,9 +71,10 @@ Run runOnce(int steps, int stepMs)
         rig.onBoard([](sim::BoardSimulator &board) { return board.receiveTimesNs(); });
     for (int k = 0; k < steps; ++k) {
         const double due = double(ticks[0].dueNs) / 1e6 + double(k) * stepMs;
-        if (ticks[k].writeNs < ticks[k].dueNs)
-            return run; // this tick wrote nothing
-        run.writeMs << double(ticks[k].writeNs) / 1e6 - due;
+        const qint64 writeNs = written.timesNs().value((k + 1) * kMessageBytes);
+        if (writeNs < ticks[k].dueNs)
+            return run; // a step left before its moment
+        run.writeMs << double(writeNs) / 1e6 - due;
         run.arrivalMs << double(times[(k + 2) * kMessageBytes - 1]) / 1e6 - due;
     }
     run.ok = true;

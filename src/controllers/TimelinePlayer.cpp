@@ -13,17 +13,6 @@ namespace seq {
 
 namespace {
 
-// Waits `ms` (at most a wake-up's margin and a little) on the monotonic clock.
-void spinFor(double ms)
-{
-    const double waitMs = std::min(ms, TimelinePlayer::kWakeEarlyMs + 2.0);
-    if (waitMs <= 0)
-        return;
-    const qint64 untilNs = MonotonicTimer::nowNs() + qint64(waitMs * 1e6);
-    while (MonotonicTimer::nowNs() < untilNs) {
-    }
-}
-
 StepTimer &timerOrOwn(StepTimer *timer, std::unique_ptr<HiTimer> &own)
 {
     if (timer)
@@ -42,8 +31,12 @@ TimelinePlayer::TimelinePlayer(TimelineController &timeline, StepPlayer &steps,
     , board_(board)
     , timer_(timerOrOwn(timer, ownTimer_))
 {
-    if (ownTimer_)
+    if (ownTimer_) {
+        ownTimer_->setLeadNs(HiTimer::kStepLeadNs);
         connect(ownTimer_.get(), &HiTimer::tick, this, &TimelinePlayer::tick);
+    }
+    connect(&playedTimer_, &MonotonicTimer::timeout, this,
+            [this] { Q_EMIT stepPlayed(playedStep_); });
 }
 
 TimelinePlayer::~TimelinePlayer()
@@ -90,6 +83,9 @@ void TimelinePlayer::stop()
     if (!isPlaying())
         return;
     timer_.setEnabled(false);
+    playedTimer_.stop();
+    // A step handed out ahead of its moment does not leave after Stop.
+    board_.cancelTimedWrites();
     step_ = -1;
     sends_ = true;
     waiting_ = false;
@@ -112,11 +108,12 @@ void TimelinePlayer::tick()
         const std::optional<double> untilMs = soundPending_ ? soundPending_() : std::nullopt;
         if (untilMs && *untilMs > (ownTimer_ ? kWakeEarlyMs : 0.0))
             return; // asked again at the next poll
-        if (untilMs && ownTimer_)
-            spinFor(*untilMs);
+        // The step leaves when the sound is heard.
+        const qint64 dueNs =
+            untilMs && ownTimer_ ? MonotonicTimer::nowNs() + qint64(*untilMs * 1e6) : 0;
         waiting_ = false;
         if (step_ < timeline_.model().stepCount())
-            playStep(step_);
+            playStep(step_, dueNs);
         else
             stop(); // the sequence was shortened under the play
         return;
@@ -134,23 +131,61 @@ void TimelinePlayer::tick()
             return;
         }
         next = 0;
-    } else if (clock_) {
-        waitForSoundAt(double(timeline_.model().stepStartMs(next)));
     }
-    playStep(next);
+    qint64 dueNs = 0;
+    if (ownTimer_) {
+        // The own timer ticks ahead of the step's moment: the step leaves at
+        // it, or when the sound reaches the step.
+        dueNs = ownTimer_->lastDueNs();
+        if (next == step_ + 1) {
+            if (const qint64 soundDue = soundDueNs(next))
+                dueNs = soundDue;
+        }
+    }
+    playStep(next, dueNs);
 }
 
-void TimelinePlayer::playStep(int step)
+void TimelinePlayer::playStep(int step, qint64 dueNs)
 {
     // The step's time first: set inside the tick, it runs from the moment
     // the tick was due, so the schedule does not drift by the write's time.
-    timer_.setInterval(stepInterval(step));
+    if (ownTimer_ && dueNs > 0) {
+        const qint64 shiftNs = dueNs - ownTimer_->lastDueNs();
+        const int duration = timeline_.model().durationMs(step);
+        timer_.setInterval(std::max(1, duration + int(std::lround(double(shiftNs) / 1e6))));
+    } else {
+        timer_.setInterval(stepInterval(step));
+    }
     toBoard_ = sends_ && board_.PortOpen();
-    if (toBoard_)
+    if (toBoard_) {
+        const WritesAt at(board_, dueNs);
         steps_.SendStep(step);
+    }
     step_ = step;
-    stepBeganNs_ = MonotonicTimer::nowNs();
+    const qint64 nowNs = MonotonicTimer::nowNs();
+    stepBeganNs_ = dueNs > 0 ? dueNs : nowNs;
+    if (dueNs > nowNs) {
+        // Told when it leaves: what it repaints then stays out of the time
+        // before the step.
+        playedStep_ = step;
+        playedTimer_.start(dueNs);
+        return;
+    }
     Q_EMIT stepPlayed(step);
+}
+
+qint64 TimelinePlayer::soundDueNs(int step) const
+{
+    const std::optional<double> soundMs = clock_ ? clock_() : std::nullopt;
+    if (!soundMs || !ownTimer_)
+        return 0;
+    const qint64 nowNs = MonotonicTimer::nowNs();
+    const double aheadMs = double(timeline_.model().stepStartMs(step)) - *soundMs;
+    const qint64 dueNs = nowNs + qint64(aheadMs * 1e6);
+    // Against the timer's own schedule, as far as a step is corrected.
+    if (std::abs(double(dueNs - ownTimer_->lastDueNs()) / 1e6) > kMaxCorrectionMs)
+        return 0;
+    return dueNs;
 }
 
 int TimelinePlayer::stepInterval(int step) const
@@ -164,25 +199,12 @@ int TimelinePlayer::stepInterval(int step) const
     const std::optional<double> soundMs = clock_();
     if (!soundMs)
         return duration;
-    // The interval runs from the moment the tick was due: compare the sound
-    // with the step where it was then, not after the tick came late.
-    const qint64 lateNs = ownTimer_ ? MonotonicTimer::nowNs() - ownTimer_->lastDueNs() : 0;
-    const double soundAtDueMs = *soundMs - double(std::max<qint64>(0, lateNs)) / 1e6;
-    const double behindMs = double(model.stepStartMs(step)) - soundAtDueMs;
+    // A timer handed in ticks when the step is due: the sound is compared
+    // with the step there.
+    const double behindMs = double(model.stepStartMs(step)) - *soundMs;
     if (std::abs(behindMs) > kMaxCorrectionMs)
         return duration;
-    // The own timer wakes early; waitForSoundAt() waits out the rest.
-    const double earlyMs = ownTimer_ ? wakeEarlyMs(duration) : 0.0;
-    return std::max(1, duration + int(std::lround(behindMs - earlyMs)));
-}
-
-void TimelinePlayer::waitForSoundAt(double ms) const
-{
-    if (!ownTimer_)
-        return;
-    const std::optional<double> soundMs = clock_();
-    if (soundMs)
-        spinFor(ms - *soundMs);
+    return std::max(1, duration + int(std::lround(behindMs)));
 }
 
 double TimelinePlayer::msToNextStep() const

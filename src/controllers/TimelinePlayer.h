@@ -4,7 +4,9 @@
 // step in real time. The first step goes to the board at once, then each step
 // at its time, on a timer of the emulator's kind (HiTimer: a monotonic
 // schedule, so the steps keep their time over a long run) and through the
-// same one-write SendStep the PC emulator's steps go by. With "Loop" the
+// same one-write SendStep the PC emulator's steps go by. The timer ticks a
+// little ahead and the step leaves from the port's output thread at its
+// moment. With "Loop" the
 // play starts again at step 0 after the last step; without, it stops there.
 //
 // With no port open the play goes on all the same, for the picture alone:
@@ -25,6 +27,8 @@
 // a few ms to over a second to begin playing: while setSoundPending() says
 // the sound is on its way, the first step waits for it, so that the show and
 // its sound begin together.
+
+#include "timing/MonotonicTimer.h"
 
 #include <QObject>
 
@@ -87,16 +91,12 @@ public:
     using SoundPending = std::function<std::optional<double>()>;
     void setSoundPending(SoundPending pending) { soundPending_ = std::move(pending); }
     static constexpr int kPendingPollMs = 1;
-    // While a sound plays, the player's own timer wakes this much before a
-    // step is due and the step waits out the rest on the monotonic clock: a
-    // busy machine wakes a thread late by several ms, the step goes on time.
-    // A short step wakes at most a quarter of its duration early, so that
-    // the window keeps most of the time for its events.
-    static constexpr double kWakeEarlyMs = 20.0;
-    static double wakeEarlyMs(int durationMs)
-    {
-        return std::min(kWakeEarlyMs, std::max(0, durationMs) / 4.0);
-    }
+    // The player's own timer ticks this much before a step is due (at most
+    // half the step) and hands the step to the port's output thread, which
+    // sends it at its moment: a busy machine wakes the window's thread late
+    // by several ms, the step goes on time, and the window's thread never
+    // waits for it.
+    static constexpr double kWakeEarlyMs = 20.0; // HiTimer::kStepLeadNs
     // Whether the first step waits for the sound.
     bool waitsForSound() const { return waiting_; }
 
@@ -108,16 +108,19 @@ public:
 
 Q_SIGNALS:
     void playingChanged(bool playing);
-    // `step` has just been played (sent, when toBoard()).
+    // `step` has just been played (sent, when toBoard()): at its moment, also
+    // when it was handed to the output thread ahead of it.
     void stepPlayed(int step);
 
 private:
     void start(bool sends);
-    void playStep(int step);
+    // Plays `step`, sending it at `dueNs` (0: at once).
+    void playStep(int step, qint64 dueNs = 0);
     int stepInterval(int step) const;
-    // With the player's own timer, waits until the sound reaches `ms`, when
-    // that is at most a wake-up's margin away.
-    void waitForSoundAt(double ms) const;
+    // With the player's own timer: when the sound reaches the start of
+    // `step`, in ns of the monotonic clock; 0 when no sound plays or it is
+    // further off the schedule than a step is corrected.
+    qint64 soundDueNs(int step) const;
 
     TimelineController &timeline_;
     StepPlayer &steps_;
@@ -131,7 +134,9 @@ private:
     qint64 stepBeganNs_ = 0;
     Clock clock_;
     SoundPending soundPending_;
-    bool waiting_ = false; // the first step, step_, waits for the sound
+    bool waiting_ = false;       // the first step, step_, waits for the sound
+    MonotonicTimer playedTimer_; // stepPlayed at the moment the step leaves
+    int playedStep_ = -1;
 };
 
 } // namespace seq

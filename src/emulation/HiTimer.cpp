@@ -29,7 +29,7 @@ void HiTimer::setInterval(int milliseconds)
     interval_ = milliseconds;
     if (enabled_ && !inTick_) {
         dueNs_ = nowNs() + effectiveIntervalNs();
-        timer_.start(dueNs_);
+        timer_.start(wakeNs());
     }
 }
 
@@ -44,13 +44,18 @@ void HiTimer::setEnabled(bool enabled)
     }
     if (!inTick_) {
         dueNs_ = nowNs() + effectiveIntervalNs();
-        timer_.start(dueNs_);
+        timer_.start(wakeNs());
     }
 }
 
 qint64 HiTimer::effectiveIntervalNs() const
 {
     return qint64(interval_ > 0 ? interval_ : kShortestIntervalMs) * kNsPerMs;
+}
+
+qint64 HiTimer::wakeNs() const
+{
+    return dueNs_ - std::min(leadNs_, effectiveIntervalNs() / 2);
 }
 
 void HiTimer::fire()
@@ -67,7 +72,7 @@ void HiTimer::fire()
     const qint64 after = nowNs();
     if (after - dueNs_ > std::max(effectiveIntervalNs(), kLongestCatchUpNs))
         dueNs_ = after + effectiveIntervalNs();
-    timer_.start(dueNs_);
+    timer_.start(wakeNs());
 }
 
 } // namespace seq

@@ -12,6 +12,11 @@
 // the event loop are caught up; after a stall longer than 100 ms (and than one
 // interval) the schedule restarts from then instead of bursting.
 //
+// With a lead the tick comes that much before it is due (at most half the
+// interval), so that what it sends can be handed to the port's output thread
+// to leave at the due time itself while the tick's thread goes on with its
+// events.
+//
 // The due time goes to a MonotonicTimer: to the nanosecond where the system
 // has a timer file descriptor, else a millisecond QTimer rounded up.
 
@@ -21,12 +26,17 @@
 
 #include <QObject>
 
+#include <algorithm>
+
 namespace seq {
 
 class HiTimer : public QObject, public StepTimer {
     Q_OBJECT
 public:
     static constexpr int kShortestIntervalMs = 20;
+    // A lead that hands a step to the output thread in time even when a busy
+    // machine wakes the tick's thread several ms late.
+    static constexpr qint64 kStepLeadNs = 20'000'000;
 
     explicit HiTimer(QObject *parent = nullptr);
     ~HiTimer() override;
@@ -40,12 +50,19 @@ public:
     // Nanoseconds on the monotonic clock (that of QDeadlineTimer) at which
     // the last tick was due.
     qint64 lastDueNs() const { return lastDueNs_; }
+    qint64 dueNs() const override { return lastDueNs_; }
+
+    // How long before it is due each tick comes, in ns (0 by default).
+    void setLeadNs(qint64 leadNs) { leadNs_ = std::max<qint64>(0, leadNs); }
+    qint64 leadNs() const { return leadNs_; }
 
 Q_SIGNALS:
     void tick();
 
 private:
     qint64 effectiveIntervalNs() const;
+    // The moment the timer wakes for the tick due at dueNs_.
+    qint64 wakeNs() const;
     void fire();
 
     MonotonicTimer timer_;
@@ -54,6 +71,7 @@ private:
     bool inTick_ = false;
     qint64 dueNs_ = 0;
     qint64 lastDueNs_ = 0;
+    qint64 leadNs_ = 0;
 };
 
 } // namespace seq

@@ -74,13 +74,19 @@ void PcEmulator::CWButtonEmuPCValueChanged(bool on)
         return;
     }
     timer_.setEnabled(false);
+    // A step handed out ahead of its moment does not leave after the end.
+    board_.cancelTimedWrites();
     player_.SendStep(step);
     player_.ShowStep(step);
 }
 
 void PcEmulator::onTimerTick()
 {
-    player_.nextStep();
+    {
+        // The tick may come ahead of its moment: the step leaves at it.
+        const WritesAt at(board_, timer_.dueNs());
+        player_.nextStep();
+    }
     if (!window_.emulatorToggle())
         return;
     const int step = selectedStep();

@@ -2,8 +2,8 @@
 
 // The PC sequence emulator: plays the rows of the step list from the PC.
 // Each tick of HiTimer1 advances one row with "--->" (which writes the row's
-// positions to the board), holds it for its own step time, wraps from the
-// last row to row 0 and pauses on a row whose break flag is set.
+// positions to the board, at the moment the tick is due), holds it for its own step time, wraps
+// from the last row to row 0 and pauses on a row whose break flag is set.
 //
 // A run has no state of its own; it is the pair of the toggle CWButtonEmuPC
 // and the timer's enabled flag: Idle (off, disabled), Running (on, enabled),

@@ -4,6 +4,8 @@
 // bytes and the end of live PC control. PcControl implements it over the
 // link, so the emulators send without going through a window.
 
+#include <QtGlobal>
+
 #include <cstdint>
 
 namespace seq {
@@ -21,6 +23,30 @@ public:
     virtual void sendByte(std::uint8_t value) = 0;
     // CommandStop: CmdPcControlOff when the port is open.
     virtual void CommandStop() = 0;
+
+    // What is sent from now on leaves at `dueNs` on the monotonic clock (that
+    // of QDeadlineTimer, in ns) from the port's output thread, or at once when
+    // that has passed; 0 sends at once again. A board without an output
+    // thread sends at once.
+    virtual void setWriteDue(qint64 dueNs) { (void)dueNs; }
+    // Drops what still waits for its moment.
+    virtual void cancelTimedWrites() {}
+};
+
+// What is sent while it lives leaves at `dueNs` (0: at once).
+class WritesAt {
+public:
+    WritesAt(BoardCommands &board, qint64 dueNs)
+        : board_(board)
+    {
+        board_.setWriteDue(dueNs);
+    }
+    ~WritesAt() { board_.setWriteDue(0); }
+    WritesAt(const WritesAt &) = delete;
+    WritesAt &operator=(const WritesAt &) = delete;
+
+private:
+    BoardCommands &board_;
 };
 
 } // namespace seq

@@ -15,6 +15,7 @@
 
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace seq {
 
@@ -153,6 +154,22 @@ MsComm::MsComm(QObject *parent)
     characterNs_ = characterTime(settings_);
     connect(&port_, &QSerialPort::readyRead, this, &MsComm::scheduleReceiveCheck);
     connect(&port_, &QSerialPort::errorOccurred, this, &MsComm::onErrorOccurred);
+    connect(&port_, &QSerialPort::bytesWritten, this,
+            [this] { portBuffered_ = port_.bytesToWrite(); });
+    timed_ = std::make_unique<TimedOutput>(
+        [this](const QByteArray &bytes) { return writeFromOutputThread(bytes); },
+        [this] { return portBuffered_ == 0; },
+        [this](const QString &reason) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, reason] {
+                    Q_EMIT outputNote(tr("Steps are timed at normal priority, so a busy "
+                                         "machine may delay them: the system gives no "
+                                         "real-time priority (%1).")
+                                          .arg(reason));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 MsComm::~MsComm()
@@ -175,6 +192,17 @@ void MsComm::closeDevice(PortState after)
 {
     const bool drain = state_ == PortState::Open;
     enter(PortState::Closing);
+    // What still waits for its moment goes now, when the device is there
+    // (the last command before the program ends must reach the board); the
+    // output thread writes nothing more to this device.
+    timed_->takeAll([&](const std::deque<QByteArray> &waiting) {
+        deliverWrites();
+        if (drain) {
+            for (const QByteArray &bytes : waiting)
+                writeNow(bytes);
+        }
+        deviceFd_ = -1;
+    });
     if (drain && port_.bytesToWrite() > 0)
         port_.waitForBytesWritten(kCloseDrainMs);
     port_.close();
@@ -234,6 +262,8 @@ bool MsComm::setPortOpen(bool open)
     port_.clearError();
     characterNs_ = characterTime(settings_);
     lineFreeNs_ = 0;
+    portBuffered_ = 0;
+    deviceFd_ = int(port_.handle());
     lossReason_.clear();
     enter(PortState::Open);
     scheduleReceiveCheck();
@@ -292,13 +322,81 @@ void MsComm::Output(const QByteArray &bytes)
 {
     if (!PortOpen() || bytes.isEmpty())
         return;
+    timed_->write(writeDueNs_, bytes, [&] { writeNow(bytes); });
+}
+
+void MsComm::noteWrite(qint64 atNs, qsizetype size)
+{
+    lastOutputNs_ = atNs;
+    lineFreeNs_ = std::max<qint64>(lineFreeNs_, atNs) + size * characterNs_;
+}
+
+void MsComm::writeNow(const QByteArray &bytes)
+{
+    deliverWrites(); // the output thread's writes came first
     const qint64 now = nowNs();
-    lastOutputNs_ = now;
-    lineFreeNs_ = std::max(lineFreeNs_, now) + bytes.size() * characterNs_;
+    noteWrite(now, bytes.size());
     port_.write(bytes);
     port_.flush();
+    portBuffered_ = port_.bytesToWrite();
     if (writeListener_)
         writeListener_->bytesWritten(now, bytes);
+}
+
+qint64 MsComm::writeFromOutputThread(const QByteArray &bytes)
+{
+    if (deviceFd_ < 0)
+        return -1;
+    const qint64 now = nowNs();
+    const ssize_t taken = ::write(deviceFd_, bytes.constData(), size_t(bytes.size()));
+    if (taken < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            return 0;
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QMetaObject::invokeMethod(
+            this, [this, reason] { deviceWriteFailed(reason); }, Qt::QueuedConnection);
+        return -1;
+    }
+    if (taken == 0)
+        return 0;
+    noteWrite(now, taken);
+    const std::lock_guard lock(writtenMutex_);
+    written_.append({now, bytes.first(taken)});
+    if (!deliveryPosted_) {
+        deliveryPosted_ = true;
+        QMetaObject::invokeMethod(this, &MsComm::deliverWrites, Qt::QueuedConnection);
+    }
+    return taken;
+}
+
+void MsComm::deliverWrites()
+{
+    QList<std::pair<qint64, QByteArray>> written;
+    {
+        const std::lock_guard lock(writtenMutex_);
+        written.swap(written_);
+        deliveryPosted_ = false;
+    }
+    if (!writeListener_)
+        return;
+    for (const auto &[atNs, bytes] : written)
+        writeListener_->bytesWritten(atNs, bytes);
+}
+
+void MsComm::setWriteListener(PortWrites *listener)
+{
+    deliverWrites();
+    writeListener_ = listener;
+}
+
+void MsComm::deviceWriteFailed(const QString &reason)
+{
+    if (state_ != PortState::Open || !port_.isOpen())
+        return;
+    enter(PortState::LossPending);
+    lossReason_ =
+        QFileInfo::exists(openedPath_) ? reason : QString::fromLocal8Bit(std::strerror(ENOENT));
+    QMetaObject::invokeMethod(this, &MsComm::finishLinkLoss, Qt::QueuedConnection);
 }
 
 int MsComm::OutBufferCount() const
@@ -319,7 +417,8 @@ int MsComm::bytesInFlight() const
     if (!PortOpen())
         return 0;
     const qint64 left = lineFreeNs_ - nowNs();
-    const qint64 onLine = left > 0 ? (left + characterNs_ - 1) / characterNs_ : 0;
+    const qint64 character = characterNs_;
+    const qint64 onLine = left > 0 ? (left + character - 1) / character : 0;
     return std::max(OutBufferCount(), int(std::min<qint64>(onLine, INT_MAX)));
 }
 

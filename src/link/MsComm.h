@@ -25,17 +25,30 @@
 //
 // Closing lasts while QSerialPort closes (errors it reports then are not a
 // loss). A failed open leaves the state as it was.
+//
+// Writes given a moment (setWriteDue) leave from the port's output thread
+// (TimedOutput). QSerialPort itself stays on this object's thread: the
+// output thread writes to its device's descriptor under the output lock, and
+// only while QSerialPort holds none of its own bytes still to write, so no
+// write overtakes another; the write listener is told on this thread, in
+// the order of the writes. Closing writes at once what still waits (when the
+// device is there) and the output thread writes nothing more to the device.
 
 #include "link/PortInput.h"
 #include "link/PortWrites.h"
+#include "link/TimedOutput.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace seq {
@@ -131,9 +144,17 @@ public:
     // 0 discards every waiting byte; other values are ignored.
     void setInBufferCount(int count);
 
-    // Sends the bytes in order (handed to the system at once). Nothing is sent
-    // when the port is not open.
+    // Sends the bytes in order (handed to the system at once, or at the
+    // moment setWriteDue gave). Nothing is sent when the port is not open.
     void Output(const QByteArray &bytes);
+    // Outputs from now on leave at `dueNs` on the monotonic clock, from the
+    // port's output thread (at once when that moment has passed); 0 goes
+    // back to writing at once. Outputs never overtake one another: one for
+    // now waits behind those waiting for their moment.
+    void setWriteDue(qint64 dueNs) { writeDueNs_ = dueNs; }
+    qint64 writeDue() const { return writeDueNs_; }
+    // Drops the outputs still waiting for their moment.
+    void cancelTimedWrites() { timed_->cancelTimed(); }
     // Bytes written and not yet handed to the line: what QSerialPort still
     // holds plus what the driver's queue holds (TIOCOUTQ). 0 when the port is
     // closed.
@@ -149,8 +170,9 @@ public:
     // QDeadlineTimer) in ns; 0 before the first.
     qint64 lastOutputNs() const { return lastOutputNs_; }
     // Told of each Output that reached an open port, with its stamp (none:
-    // nullptr).
-    void setWriteListener(PortWrites *listener) { writeListener_ = listener; }
+    // nullptr), always on this object's thread: a write of the output
+    // thread is told from the event loop, before any later write.
+    void setWriteListener(PortWrites *listener);
 
     // Code of the event being reported by OnComm.
     int CommEvent() const override { return commEvent_; }
@@ -173,6 +195,8 @@ Q_SIGNALS:
     // reason is the system's: "No such file or directory" when the device's
     // node has gone, else the error of the failed read or write.
     void linkLost(const QString &reason);
+    // Said once, when the output thread runs without real-time priority.
+    void outputNote(const QString &text);
 
 private:
     void onErrorOccurred(QSerialPort::SerialPortError error);
@@ -184,13 +208,28 @@ private:
     void enter(PortState next);
     // Closes the device through Closing and ends in `after`.
     void closeDevice(PortState after);
+    // Writes `bytes` on this thread, with the lock of the output thread held.
+    void writeNow(const QByteArray &bytes);
+    // The output thread's write to the device, the lock held.
+    qint64 writeFromOutputThread(const QByteArray &bytes);
+    void noteWrite(qint64 atNs, qsizetype size);
+    // Tells the listener of the output thread's writes so far.
+    void deliverWrites();
+    void deviceWriteFailed(const QString &reason);
 
     QSerialPort port_;
     DeviceResolver resolver_;
     PortWrites *writeListener_ = nullptr;
-    qint64 characterNs_ = 0;
-    qint64 lineFreeNs_ = 0; // when the last byte written will have left
-    qint64 lastOutputNs_ = 0;
+    std::atomic<qint64> characterNs_ = 0;
+    std::atomic<qint64> lineFreeNs_ = 0; // when the last byte written will have left
+    std::atomic<qint64> lastOutputNs_ = 0;
+    qint64 writeDueNs_ = 0;
+    int deviceFd_ = -1;                    // for the output thread; -1 once closing
+    std::atomic<qint64> portBuffered_ = 0; // what QSerialPort still holds to write
+    std::mutex writtenMutex_;
+    QList<std::pair<qint64, QByteArray>> written_; // the output thread's, not yet told
+    bool deliveryPosted_ = false;
+    std::unique_ptr<TimedOutput> timed_;
     int commPort_ = 1;
     QString settingsText_ = QStringLiteral("9600,N,8,2");
     LineSettings settings_;

@@ -2,6 +2,7 @@
 
 #include "link/Commands.h"
 #include "link/Link.h"
+#include "link/MsComm.h"
 
 namespace seq {
 
@@ -30,6 +31,16 @@ void PcControl::mainToggleChanged(bool on)
     if (!switchingOff_)
         link_.requirePort();
     view_.setMainToggleSilently(false);
+}
+
+void PcControl::setWriteDue(qint64 dueNs)
+{
+    link_.port().setWriteDue(dueNs);
+}
+
+void PcControl::cancelTimedWrites()
+{
+    link_.port().cancelTimedWrites();
 }
 
 bool PcControl::PortOpen() const

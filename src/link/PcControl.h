@@ -48,6 +48,8 @@ public:
     bool PortOpen() const override;
     bool requirePort() override;
     void sendByte(std::uint8_t value) override;
+    void setWriteDue(qint64 dueNs) override;
+    void cancelTimedWrites() override;
 
     // "Reset": CmdReset when the port is open; both toggles off in any case.
     void Resetting();

@@ -143,6 +143,8 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     // The emulator's timer, which the flash transfers also stop.
     emulatorTimer = new HiTimer(this);
     emulatorTimer->setObjectName(QStringLiteral("HiTimer1"));
+    // Its ticks come ahead; the steps leave from the port's output thread.
+    emulatorTimer->setLeadNs(HiTimer::kStepLeadNs);
     emulatorTimer->setInterval(20); // the start-up interval; every run sets its own
 
     buildSession(); // first: everything below works with its parts

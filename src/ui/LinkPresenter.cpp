@@ -98,6 +98,8 @@ LinkPresenter::LinkPresenter(Form1 &window, Form1Controls &controls, LinkFlags &
         ui_.ComboPort->setEnabled(true);
         tooltips->refresh();
     });
+    QObject::connect(MSComm1, &MsComm::outputNote, context,
+                     [&window](const QString &text) { window.statusBar()->showMessage(text); });
 
     // Live PC control and the end of the program.
     QObject::connect(ui_.CWButtonMainOnOff, &CWButton::valueChanged, context,

@@ -234,12 +234,15 @@ private Q_SLOTS:
         const double drift = driftOverTheShow(leaving, stepStartsMs);
         const auto [least, most] = std::minmax_element(leaving.cbegin(), leaving.cend());
         const auto [boardLeast, boardMost] = std::minmax_element(atBoard.cbegin(), atBoard.cend());
+        const auto late = std::count_if(leaving.cbegin(), leaving.cend(),
+                                        [](double ms) { return ms > kStepToleranceMs; });
         qInfo("%lld clicks heard; bytes leaving minus heard over %d steps: median %.1f ms, %.1f .. "
-              "%.1f ms, drift %.1f ms; at the board: median %.1f ms, %.1f .. %.1f ms (the drift "
-              "there %.1f ms); some task waited for a CPU %.0f %% of the run",
+              "%.1f ms, drift %.1f ms, %lld beyond %.0f ms (%lld late); at the board: median "
+              "%.1f ms, %.1f .. %.1f ms (the drift there %.1f ms); some task waited for a CPU "
+              "%.0f %% of the run",
               qlonglong(onsets.size()), int(leaving.size()), medianOf(leaving), *least, *most,
-              drift, medianOf(atBoard), *boardLeast, *boardMost,
-              driftOverTheShow(atBoard, stepStartsMs), 100.0 * pressure);
+              drift, qlonglong(off.size()), kStepToleranceMs, qlonglong(late), medianOf(atBoard),
+              *boardLeast, *boardMost, driftOverTheShow(atBoard, stepStartsMs), 100.0 * pressure);
         const bool loaded = pressure > kLoadedPressure;
         if (loaded && std::abs(drift) > kDriftToleranceMs) {
             qInfo("loaded machine (some task waited for a CPU %.0f %% of the run): drift %.1f ms, "
