@@ -100,6 +100,12 @@ void printTable(const ReferenceMotion &reference)
 
 // The greedy search against the exact one at 1, 2 and 3 degrees: the steps
 // each makes and its time, the median over `runs`.
+int beamOption()
+{
+    return countOption(QCoreApplication::arguments(), QStringLiteral("--beam"),
+                       ExactReduction::kEveryEdge);
+}
+
 struct Comparison {
     int greedy = 0;
     int exact = 0;
@@ -127,7 +133,8 @@ std::array<Comparison, 3> compareSearches(const QString &title, const ReferenceM
             greedy = PathReduction::reduce(reference, tolerance).steps.size();
             greedyMs << double(timer.nsecsElapsed()) / 1e6;
             timer.restart();
-            exact = ExactReduction::search(reference, tolerance);
+            exact = ExactReduction::search(reference, tolerance, ExactReduction::kNoBudget,
+                                           beamOption());
             exactMs << double(timer.nsecsElapsed()) / 1e6;
         }
         const int exactCount = exact.steps ? int(exact.steps->size()) : -1;
@@ -136,14 +143,14 @@ std::array<Comparison, 3> compareSearches(const QString &title, const ReferenceM
                          tolerance);
         counts[std::size_t(k++)] = {int(greedy), exactCount};
         std::printf("| %g | %zu | %d | %.1f %% | %.2f (%.2f .. %.2f) | %.1f (%.1f .. %.1f) | "
-                    "%lld |\n",
+                    "%lld (%lld edges) |\n",
                     tolerance, greedy, exactCount,
                     exactCount > 0 ? 100.0 * (double(greedy) / exactCount - 1.0) : 0.0,
                     median(greedyMs), *std::min_element(greedyMs.begin(), greedyMs.end()),
                     *std::max_element(greedyMs.begin(), greedyMs.end()), median(exactMs),
                     *std::min_element(exactMs.begin(), exactMs.end()),
                     *std::max_element(exactMs.begin(), exactMs.end()),
-                    static_cast<long long>(exact.work));
+                    static_cast<long long>(exact.work), static_cast<long long>(exact.edges));
     }
     return counts;
 }

@@ -42,17 +42,33 @@ bool covers(const ChannelStates &more, const ChannelStates &fewer)
 
 class Search {
 public:
-    Search(const ReferenceMotion &reference, double toleranceDegrees, qint64 budget)
+    Search(const ReferenceMotion &reference, double toleranceDegrees, qint64 budget,
+           int edgesPerUnit)
         : ref_(reference)
         , tpu_(reference.speed().ticksPerUnit())
         , tolerance_(PathReduction::toleranceTicks(toleranceDegrees, reference.speed()))
         , lastMs_(reference.units() * kUnitMs)
         , budget_(budget)
+        , edgesPerUnit_(edgesPerUnit)
         , atUnit_(std::size_t(reference.units()) + 1)
     {
         for (int c = 0; c < kChannels; ++c) {
-            if (!ref_.still(c))
-                moving_.push_back(c);
+            if (ref_.still(c))
+                continue;
+            moving_.push_back(c);
+            // The reference's range over each unit's milliseconds 1 .. 20.
+            blockLow_[c].resize(std::size_t(ref_.units()));
+            blockHigh_[c].resize(std::size_t(ref_.units()));
+            for (int u = 0; u < ref_.units(); ++u) {
+                qint64 low = ref_.at(c, u * kUnitMs + 1);
+                qint64 high = low;
+                for (int ms = u * kUnitMs + 2; ms <= (u + 1) * kUnitMs; ++ms) {
+                    low = std::min(low, ref_.at(c, ms));
+                    high = std::max(high, ref_.at(c, ms));
+                }
+                blockLow_[c][std::size_t(u)] = low;
+                blockHigh_[c][std::size_t(u)] = high;
+            }
         }
     }
 
@@ -80,6 +96,7 @@ public:
             round = std::move(next);
         }
         result.work = work_;
+        result.edges = qint64(edges_.size());
         if (end >= 0 && work_ <= budget_)
             result.steps = stepsTo(end);
         return result;
@@ -101,10 +118,45 @@ private:
         return std::max(servo.highest() - reference, reference - servo.lowest()) <= tolerance_;
     }
 
+    // Whether a servo standing at `ticks` stays within the tolerance at every
+    // millisecond `fromMs` .. `toMs`: whole units by their range.
+    bool standsWithin(int c, qint64 ticks, int fromMs, int toMs)
+    {
+        int ms = fromMs;
+        while (ms <= toMs) {
+            if ((ms - 1) % kUnitMs == 0 && ms + kUnitMs - 1 <= toMs) {
+                const std::size_t u = std::size_t((ms - 1) / kUnitMs);
+                ++work_;
+                if (blockHigh_[c][u] - ticks > tolerance_ || ticks - blockLow_[c][u] > tolerance_)
+                    return false;
+                ms += kUnitMs;
+                continue;
+            }
+            ++work_;
+            if (std::llabs(ref_.at(c, ms) - ticks) > tolerance_)
+                return false;
+            ++ms;
+        }
+        return true;
+    }
+
+    // Whether the trial's servo stands at its position for good.
+    bool standing(const Trial &trial) const
+    {
+        return trial.servo.settled() && trial.servo.lowest() == qint64(trial.target) * tpu_;
+    }
+
     // Follows `trial` to the start of `toMs`, checking every millisecond not
     // yet checked; false once it strays.
     bool follow(Trial &trial, int c, int toMs)
     {
+        if (standing(trial)) {
+            if (!standsWithin(c, trial.servo.lowest(), trial.checkedMs + 1, toMs))
+                return false;
+            trial.checkedMs = std::max(trial.checkedMs, toMs);
+            trial.ms = std::max(trial.ms, toMs);
+            return true;
+        }
         for (; trial.ms < toMs; ++trial.ms) {
             trial.servo.advance(trial.ms);
             ++work_;
@@ -122,6 +174,12 @@ private:
     {
         if (trial.checkedMs >= lastMs)
             return true;
+        if (standing(trial)) {
+            if (!standsWithin(c, trial.servo.lowest(), trial.checkedMs + 1, lastMs))
+                return false;
+            trial.checkedMs = lastMs;
+            return true;
+        }
         Trial ahead = trial;
         for (; ahead.ms < lastMs; ++ahead.ms) {
             ahead.servo.advance(ahead.ms);
@@ -144,32 +202,92 @@ private:
         std::vector<Trial> trials;
         const ChannelStates &from = edge.states[c];
         trials.reserve(from.size() * kPositions);
+        // A position the servo surely stands at by the end of the first unit
+        // must be within the tolerance of the reference there. Positions too
+        // far to reach in the first unit turn the servo the same way at the
+        // same speed all through it: the nearest of them is followed for the
+        // others there, and they are followed only when it holds.
+        const int firstEndMs = dueMs + kUnitMs;
+        const qint64 firstEnd = ref_.at(c, firstEndMs);
+        const qint64 turn = ServoSpeed::kTicksPerMs;
+        const qint64 reach = turn * kUnitMs;
+        const qint64 lost = turn * std::max(0, window.byMs - dueMs);
+        const qint64 left = turn * std::max(0, firstEndMs - window.byMs);
         for (std::size_t i = 0; i < from.size(); ++i) {
-            for (int p = 0; p < kPositions; ++p) {
-                Trial t{from[i].servo, int(i), p, dueMs, dueMs};
+            const ChannelEnvelope &servo = from[i].servo;
+            const auto trial = [&](int p) {
+                Trial t{servo, int(i), p, dueMs, dueMs};
                 t.servo.arrive(window, p);
-                trials.push_back(t);
+                return t;
+            };
+            const qint64 force = qint64(servo.inForce()) * tpu_;
+            const qint64 top = std::max(servo.highest(), force) + reach;
+            const qint64 bottom = std::min(servo.lowest(), force) - reach;
+            int lowest = 0;
+            int highest = kPositions - 1;
+            while (servo.settled() && lowest < kPositions && qint64(lowest) * tpu_ < bottom)
+                ++lowest;
+            while (servo.settled() && highest >= 0 && qint64(highest) * tpu_ > top)
+                --highest;
+            for (int p = lowest; p <= highest; ++p) {
+                const qint64 ticks = qint64(p) * tpu_;
+                const bool stands = std::max(std::llabs(ticks - servo.lowest()),
+                                             std::llabs(ticks - servo.highest())) +
+                                        lost <=
+                                    left;
+                if (!stands || std::llabs(ticks - firstEnd) <= tolerance_)
+                    trials.push_back(trial(p));
             }
+            const auto farOnes = [&](int nearest, int last, int by) {
+                Trial t = trial(nearest);
+                if (!follow(t, c, firstEndMs))
+                    return;
+                for (int p = nearest; p != last + by; p += by)
+                    trials.push_back(trial(p));
+            };
+            if (lowest > 0)
+                farOnes(lowest - 1, 0, -1);
+            if (highest < kPositions - 1)
+                farOnes(highest + 1, kPositions - 1, 1);
         }
         std::vector<ChannelStates> out;
         for (int units = 1; units <= limit && !trials.empty(); ++units) {
             const int endMs = dueMs + units * kUnitMs;
             const int lastMs = std::max(
                 std::clamp(edge.line.latestNextMs(dueMs, units, c), endMs, lastMs_), firstMs);
-            ChannelStates states;
             std::size_t kept = 0;
             for (Trial &t : trials) {
-                if (!follow(t, c, std::min(endMs, lastMs_)) || !holdsTo(t, c, lastMs))
-                    continue;
-                ChannelEnvelope at = t.servo;
-                at.settle(endMs);
-                if (!contains(states, at))
-                    states.push_back({at, t.from, t.target});
-                trials[kept++] = t;
+                if (follow(t, c, std::min(endMs, lastMs_)) && holdsTo(t, c, lastMs))
+                    trials[kept++] = t;
             }
             trials.resize(kept);
-            if (states.empty())
+            if (trials.empty())
                 break;
+            // Servos heading for one position from where they stand alike are
+            // one from here on; servos heading for different positions are
+            // never alike.
+            const auto byTarget = [](const Trial &a, const Trial &b) { return a.target < b.target; };
+            if (!std::is_sorted(trials.begin(), trials.end(), byTarget))
+                std::stable_sort(trials.begin(), trials.end(), byTarget);
+            kept = 0;
+            std::size_t group = 0;
+            for (std::size_t i = 0; i < trials.size(); ++i) {
+                if (kept == 0 || trials[kept - 1].target != trials[i].target)
+                    group = kept;
+                bool same = false;
+                for (std::size_t j = group; j < kept && !same; ++j)
+                    same = trials[j].servo == trials[i].servo;
+                if (!same)
+                    trials[kept++] = trials[i];
+            }
+            trials.resize(kept);
+            ChannelStates states;
+            states.reserve(trials.size());
+            for (const Trial &t : trials) {
+                ChannelEnvelope at = t.servo;
+                at.settle(endMs);
+                states.push_back({at, t.from, t.target});
+            }
             out.push_back(std::move(states));
         }
         return out;
@@ -217,10 +335,16 @@ private:
             }
             return true;
         };
+        int open = 0;
         for (const int other : here) {
-            if (!edges_[std::size_t(other)].dropped && covering(edges_[std::size_t(other)], edge))
+            if (edges_[std::size_t(other)].dropped)
+                continue;
+            if (covering(edges_[std::size_t(other)], edge))
                 return false;
+            ++open;
         }
+        if (open >= edgesPerUnit_)
+            return false;
         const int index = int(edges_.size());
         for (const int other : next) {
             Edge &o = edges_[std::size_t(other)];
@@ -258,8 +382,11 @@ private:
     const qint64 tolerance_;
     const int lastMs_;
     const qint64 budget_;
+    const int edgesPerUnit_;
     qint64 work_ = 0;
     std::vector<int> moving_;
+    std::array<std::vector<qint64>, kChannels> blockLow_;
+    std::array<std::vector<qint64>, kChannels> blockHigh_;
     std::deque<Edge> edges_;
     std::vector<std::vector<int>> atUnit_;
 };
@@ -267,9 +394,9 @@ private:
 } // namespace
 
 ExactSearch ExactReduction::search(const ReferenceMotion &reference, double toleranceDegrees,
-                                   qint64 workBudget)
+                                   qint64 workBudget, int edgesPerUnit)
 {
-    return Search(reference, toleranceDegrees, workBudget).run();
+    return Search(reference, toleranceDegrees, workBudget, std::max(edgesPerUnit, 1)).run();
 }
 
 } // namespace seq

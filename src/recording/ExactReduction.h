@@ -39,14 +39,17 @@ struct ExactSearch {
     // The fewest steps; none when the budget ran out or no steps fit.
     std::optional<std::vector<ReducedStep>> steps;
     qint64 work = 0; // servo milliseconds followed
+    qint64 edges = 0; // edges reached and kept
 };
 
 class ExactReduction {
 public:
     static constexpr qint64 kNoBudget = std::numeric_limits<qint64>::max();
 
+    static constexpr int kEveryEdge = std::numeric_limits<int>::max();
+
     static ExactSearch search(const ReferenceMotion &reference, double toleranceDegrees,
-                              qint64 workBudget = kNoBudget);
+                              qint64 workBudget = kNoBudget, int edgesPerUnit = kEveryEdge);
 };
 
 } // namespace seq

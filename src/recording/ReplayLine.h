@@ -109,6 +109,8 @@ public:
     bool settled() const { return count_ == 0 && low_ == high_; }
     qint64 lowest() const { return low_; }
     qint64 highest() const { return high_; }
+    // The position surely in force.
+    int inForce() const { return base_; }
     // Whether the servo is the same from here on, whatever comes.
     bool operator==(const ChannelEnvelope &other) const;
 
