@@ -139,8 +139,7 @@ std::array<Comparison, 3> compareSearches(const QString &title, const ReferenceM
         }
         const int exactCount = exact.steps ? int(exact.steps->size()) : -1;
         if (exact.steps && PathReduction::deviation(reference, *exact.steps) > tolerance + 1e-9)
-            std::fprintf(stderr, "bench_recording: the exact steps stray beyond %g °\n",
-                         tolerance);
+            std::fprintf(stderr, "bench_recording: the exact steps stray beyond %g °\n", tolerance);
         counts[std::size_t(k++)] = {int(greedy), exactCount};
         std::printf("| %g | %zu | %d | %.1f %% | %.2f (%.2f .. %.2f) | %.1f (%.1f .. %.1f) | "
                     "%lld (%lld edges) |\n",

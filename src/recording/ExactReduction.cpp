@@ -266,7 +266,9 @@ private:
             // Servos heading for one position from where they stand alike are
             // one from here on; servos heading for different positions are
             // never alike.
-            const auto byTarget = [](const Trial &a, const Trial &b) { return a.target < b.target; };
+            const auto byTarget = [](const Trial &a, const Trial &b) {
+                return a.target < b.target;
+            };
             if (!std::is_sorted(trials.begin(), trials.end(), byTarget))
                 std::stable_sort(trials.begin(), trials.end(), byTarget);
             kept = 0;
@@ -288,6 +290,14 @@ private:
                 at.settle(endMs);
                 states.push_back({at, t.from, t.target});
             }
+            // The position nearest to the reference at the step's end first:
+            // the steps are made of the first states that lead on.
+            const qint64 endRef = ref_.at(c, endMs);
+            std::stable_sort(states.begin(), states.end(),
+                             [&](const ChannelState &a, const ChannelState &b) {
+                                 return std::llabs(qint64(a.target) * tpu_ - endRef) <
+                                        std::llabs(qint64(b.target) * tpu_ - endRef);
+                             });
             out.push_back(std::move(states));
         }
         return out;
@@ -392,6 +402,17 @@ private:
 };
 
 } // namespace
+
+Reduction ExactReduction::reduce(const ReferenceMotion &reference, double toleranceDegrees)
+{
+    ExactSearch exact = search(reference, toleranceDegrees, kRecordingBudget);
+    if (!exact.steps)
+        return PathReduction::reduce(reference, toleranceDegrees);
+    Reduction result;
+    result.steps = std::move(*exact.steps);
+    result.largestDeviation = PathReduction::deviation(reference, result.steps);
+    return result;
+}
 
 ExactSearch ExactReduction::search(const ReferenceMotion &reference, double toleranceDegrees,
                                    qint64 workBudget, int edgesPerUnit)

@@ -22,6 +22,9 @@
 // the other is dropped. The first round that reaches the end of the
 // recording gives the fewest steps.
 //
+// Of the steps that are fewest, it makes those whose positions are nearest
+// to where the reference is at each step's end, the last step's first.
+//
 // The search can take long where many edges and states stay open; it stops
 // after `workBudget` servo milliseconds followed and gives no steps then,
 // nor when no steps keep within the tolerance at all (a jump the line cannot
@@ -38,12 +41,19 @@ namespace seq {
 struct ExactSearch {
     // The fewest steps; none when the budget ran out or no steps fit.
     std::optional<std::vector<ReducedStep>> steps;
-    qint64 work = 0; // servo milliseconds followed
+    qint64 work = 0;  // servo milliseconds followed
     qint64 edges = 0; // edges reached and kept
 };
 
 class ExactReduction {
 public:
+    // About 100 ms of the search on a desktop machine (bench_recording).
+    static constexpr qint64 kRecordingBudget = 8'000'000;
+
+    // The fewest steps where the search finds them within kRecordingBudget,
+    // else the greedy search's (PathReduction::reduce).
+    static Reduction reduce(const ReferenceMotion &reference, double toleranceDegrees);
+
     static constexpr qint64 kNoBudget = std::numeric_limits<qint64>::max();
 
     static constexpr int kEveryEdge = std::numeric_limits<int>::max();

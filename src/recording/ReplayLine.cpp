@@ -101,8 +101,8 @@ ChannelEnvelope::ChannelEnvelope(qint64 ticks, int position, qint64 ticksPerUnit
 
 bool ChannelEnvelope::operator==(const ChannelEnvelope &other) const
 {
-    if (tpu_ != other.tpu_ || low_ != other.low_ || high_ != other.high_ ||
-        base_ != other.base_ || count_ != other.count_)
+    if (tpu_ != other.tpu_ || low_ != other.low_ || high_ != other.high_ || base_ != other.base_ ||
+        count_ != other.count_)
         return false;
     for (int i = 0; i < count_; ++i) {
         const Pending &a = pending_[std::size_t(i)];
