@@ -118,20 +118,26 @@ std::array<Comparison, 3> compareSearches(const QString &title, const ReferenceM
     heading(QStringLiteral("Greedy and exact search: %1 (%2 units of 20 ms)")
                 .arg(title)
                 .arg(reference.units()));
-    std::printf("| tolerance (°) | greedy steps | exact steps | greedy more by | greedy time "
-                "(ms) | exact time (ms) | exact's servo ms followed |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| tolerance (°) | greedy steps | exact steps | greedy more by | greedy time "
+        "(ms) | exact time (ms) | exact's work | recording's steps | recording's time (ms) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     int k = 0;
     for (const double tolerance : {1.0, 2.0, 3.0}) {
         QList<double> greedyMs;
         QList<double> exactMs;
+        QList<double> madeMs;
         std::size_t greedy = 0;
+        std::size_t made = 0;
         ExactSearch exact;
         for (int r = 0; r < runs; ++r) {
             QElapsedTimer timer;
             timer.start();
             greedy = PathReduction::reduce(reference, tolerance).steps.size();
             greedyMs << double(timer.nsecsElapsed()) / 1e6;
+            timer.restart();
+            made = ExactReduction::reduce(reference, tolerance).steps.size();
+            madeMs << double(timer.nsecsElapsed()) / 1e6;
             timer.restart();
             exact = ExactReduction::search(reference, tolerance, ExactReduction::kNoBudget,
                                            beamOption());
@@ -142,14 +148,16 @@ std::array<Comparison, 3> compareSearches(const QString &title, const ReferenceM
             std::fprintf(stderr, "bench_recording: the exact steps stray beyond %g °\n", tolerance);
         counts[std::size_t(k++)] = {int(greedy), exactCount};
         std::printf("| %g | %zu | %d | %.1f %% | %.2f (%.2f .. %.2f) | %.1f (%.1f .. %.1f) | "
-                    "%lld (%lld edges) |\n",
+                    "%lld (%lld edges) | %zu | %.1f (%.1f .. %.1f) |\n",
                     tolerance, greedy, exactCount,
                     exactCount > 0 ? 100.0 * (double(greedy) / exactCount - 1.0) : 0.0,
                     median(greedyMs), *std::min_element(greedyMs.begin(), greedyMs.end()),
                     *std::max_element(greedyMs.begin(), greedyMs.end()), median(exactMs),
                     *std::min_element(exactMs.begin(), exactMs.end()),
                     *std::max_element(exactMs.begin(), exactMs.end()),
-                    static_cast<long long>(exact.work), static_cast<long long>(exact.edges));
+                    static_cast<long long>(exact.work), static_cast<long long>(exact.edges), made,
+                    median(madeMs), *std::min_element(madeMs.begin(), madeMs.end()),
+                    *std::max_element(madeMs.begin(), madeMs.end()));
     }
     return counts;
 }

@@ -263,6 +263,7 @@ private:
             trials.resize(kept);
             if (trials.empty())
                 break;
+            work_ += qint64(trials.size()); // sorting them out, each
             // Servos heading for one position from where they stand alike are
             // one from here on; servos heading for different positions are
             // never alike.

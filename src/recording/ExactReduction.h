@@ -26,7 +26,7 @@
 // to where the reference is at each step's end, the last step's first.
 //
 // The search can take long where many edges and states stay open; it stops
-// after `workBudget` servo milliseconds followed and gives no steps then,
+// after `workBudget` units of work (ExactSearch::work) and gives no steps then,
 // nor when no steps keep within the tolerance at all (a jump the line cannot
 // follow closely enough). The greedy search answers those.
 
@@ -47,8 +47,8 @@ struct ExactSearch {
 
 class ExactReduction {
 public:
-    // About 100 ms of the search on a desktop machine (bench_recording).
-    static constexpr qint64 kRecordingBudget = 8'000'000;
+    // Under 100 ms of the search on a desktop machine (bench_recording).
+    static constexpr qint64 kRecordingBudget = 2'500'000;
 
     // The fewest steps where the search finds them within kRecordingBudget,
     // else the greedy search's (PathReduction::reduce).
