@@ -48,7 +48,7 @@ struct ExactSearch {
 class ExactReduction {
 public:
     // Under 100 ms of the search on a desktop machine (bench_recording).
-    static constexpr qint64 kRecordingBudget = 2'500'000;
+    static constexpr qint64 kRecordingBudget = 1'000'000;
 
     // The fewest steps where the search finds them within kRecordingBudget,
     // else the greedy search's (PathReduction::reduce).
