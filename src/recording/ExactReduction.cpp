@@ -251,7 +251,7 @@ private:
                 farOnes(highest + 1, kPositions - 1, 1);
         }
         std::vector<ChannelStates> out;
-        for (int units = 1; units <= limit && !trials.empty(); ++units) {
+        for (int units = 1; units <= limit && !trials.empty() && work_ <= budget_; ++units) {
             const int endMs = dueMs + units * kUnitMs;
             const int lastMs = std::max(
                 std::clamp(edge.line.latestNextMs(dueMs, units, c), endMs, lastMs_), firstMs);
