@@ -199,9 +199,10 @@ private:
         const int dueMs = edge.unit * kUnitMs;
         const ChannelWindow window = edge.line.window(dueMs, c);
         const int firstMs = std::clamp(window.fromMs + 1, dueMs + 1, lastMs_);
-        std::vector<Trial> trials;
+        // Kept between calls, so that its room is not asked for again each time.
+        std::vector<Trial> &trials = trials_;
+        trials.clear();
         const ChannelStates &from = edge.states[c];
-        trials.reserve(from.size() * kPositions);
         // A position the servo surely stands at by the end of the first unit
         // must be within the tolerance of the reference there. Positions too
         // far to reach in the first unit turn the servo the same way at the
@@ -218,6 +219,7 @@ private:
             const auto trial = [&](int p) {
                 Trial t{servo, int(i), p, dueMs, dueMs};
                 t.servo.arrive(window, p);
+                ++work_;
                 return t;
             };
             const qint64 force = qint64(servo.inForce()) * tpu_;
@@ -268,10 +270,10 @@ private:
             // one from here on; servos heading for different positions are
             // never alike.
             const auto byTarget = [](const Trial &a, const Trial &b) {
-                return a.target < b.target;
+                return a.target != b.target ? a.target < b.target : a.from < b.from;
             };
             if (!std::is_sorted(trials.begin(), trials.end(), byTarget))
-                std::stable_sort(trials.begin(), trials.end(), byTarget);
+                std::sort(trials.begin(), trials.end(), byTarget);
             kept = 0;
             std::size_t group = 0;
             for (std::size_t i = 0; i < trials.size(); ++i) {
@@ -399,6 +401,7 @@ private:
     std::array<std::vector<qint64>, kChannels> blockLow_;
     std::array<std::vector<qint64>, kChannels> blockHigh_;
     std::deque<Edge> edges_;
+    std::vector<Trial> trials_;
     std::vector<std::vector<int>> atUnit_;
 };
 
