@@ -191,16 +191,14 @@ private:
         return true;
     }
 
-    // Channel `c`'s states at the end of a step from `edge` of 1, 2, ...
-    // units, as long as any position keeps it within the tolerance (at most
-    // `limit` units).
-    std::vector<ChannelStates> reach(const Edge &edge, int c, int limit)
+    // Channel `c`'s servos from `edge` on, one for each position worth
+    // following (trials_[c]).
+    void begin(const Edge &edge, int c)
     {
         const int dueMs = edge.unit * kUnitMs;
         const ChannelWindow window = edge.line.window(dueMs, c);
-        const int firstMs = std::clamp(window.fromMs + 1, dueMs + 1, lastMs_);
         // Kept between calls, so that its room is not asked for again each time.
-        std::vector<Trial> &trials = trials_;
+        std::vector<Trial> &trials = trials_[std::size_t(c)];
         trials.clear();
         const ChannelStates &from = edge.states[c];
         // A position the servo surely stands at by the end of the first unit
@@ -214,7 +212,7 @@ private:
         const qint64 reach = turn * kUnitMs;
         const qint64 lost = turn * std::max(0, window.byMs - dueMs);
         const qint64 left = turn * std::max(0, firstEndMs - window.byMs);
-        for (std::size_t i = 0; i < from.size(); ++i) {
+        for (std::size_t i = 0; i < from.size() && work_ <= budget_; ++i) {
             const ChannelEnvelope &servo = from[i].servo;
             const auto trial = [&](int p) {
                 Trial t{servo, int(i), p, dueMs, dueMs};
@@ -252,8 +250,17 @@ private:
             if (highest < kPositions - 1)
                 farOnes(highest + 1, kPositions - 1, 1);
         }
-        std::vector<ChannelStates> out;
-        for (int units = 1; units <= limit && !trials.empty() && work_ <= budget_; ++units) {
+    }
+
+    // Channel `c`'s states at the end of a step from `edge` of `units`
+    // units, its servos followed there from the step's `units` - 1; false
+    // when no position keeps it within the tolerance.
+    bool extend(const Edge &edge, int c, int units, ChannelStates &states)
+    {
+        std::vector<Trial> &trials = trials_[std::size_t(c)];
+        const int dueMs = edge.unit * kUnitMs;
+        const int firstMs = std::clamp(edge.line.window(dueMs, c).fromMs + 1, dueMs + 1, lastMs_);
+        {
             const int endMs = dueMs + units * kUnitMs;
             const int lastMs = std::max(
                 std::clamp(edge.line.latestNextMs(dueMs, units, c), endMs, lastMs_), firstMs);
@@ -264,7 +271,7 @@ private:
             }
             trials.resize(kept);
             if (trials.empty())
-                break;
+                return false;
             work_ += qint64(trials.size()); // sorting them out, each
             // Servos heading for one position from where they stand alike are
             // one from here on; servos heading for different positions are
@@ -286,7 +293,7 @@ private:
                     trials[kept++] = trials[i];
             }
             trials.resize(kept);
-            ChannelStates states;
+            states.clear();
             states.reserve(trials.size());
             for (const Trial &t : trials) {
                 ChannelEnvelope at = t.servo;
@@ -301,9 +308,8 @@ private:
                                  return std::llabs(qint64(a.target) * tpu_ - endRef) <
                                         std::llabs(qint64(b.target) * tpu_ - endRef);
                              });
-            out.push_back(std::move(states));
         }
-        return out;
+        return true;
     }
 
     // Every edge one step on from `e` that no edge reached so far covers
@@ -312,13 +318,29 @@ private:
     {
         const int unit = edges_[std::size_t(e)].unit;
         int limit = std::min(ref_.units() - unit, kMaxStepUnits);
+        // The channels step by step together, as far as every one of them
+        // keeps within the tolerance.
         std::array<std::vector<ChannelStates>, kChannels> reached;
         for (const int c : moving_) {
-            reached[c] = reach(edges_[std::size_t(e)], c, limit);
-            limit = std::min(limit, int(reached[c].size()));
-            if (limit == 0 || work_ > budget_)
+            begin(edges_[std::size_t(e)], c);
+            if (work_ > budget_)
                 return -1;
         }
+        int units = 0;
+        for (bool all = true; all && units < limit && work_ <= budget_;) {
+            for (const int c : moving_) {
+                ChannelStates states;
+                all = extend(edges_[std::size_t(e)], c, units + 1, states);
+                if (!all)
+                    break;
+                reached[c].push_back(std::move(states));
+            }
+            if (all)
+                ++units;
+        }
+        limit = units;
+        if (limit == 0 || work_ > budget_)
+            return -1;
         LineTiming line = edges_[std::size_t(e)].line;
         line.sent(unit * kUnitMs);
         for (int units = limit; units >= 1; --units) {
@@ -401,7 +423,7 @@ private:
     std::array<std::vector<qint64>, kChannels> blockLow_;
     std::array<std::vector<qint64>, kChannels> blockHigh_;
     std::deque<Edge> edges_;
-    std::vector<Trial> trials_;
+    std::array<std::vector<Trial>, kChannels> trials_;
     std::vector<std::vector<int>> atUnit_;
 };
 
