@@ -11,11 +11,12 @@
 // listens; its steps, played back by the PC emulator, are compared at the
 // board with the recording.
 //
-//   bench_recording [--runs N] [--no-live] [--lateness MS]
+//   bench_recording [--runs N] [--compare-runs N] [--no-live] [--lateness MS]
 
 #include "BenchSupport.h"
 #include "emulation/HiTimer.h"
 #include "gamepad/GamepadInput.h"
+#include "recording/ExactReduction.h"
 #include "recording/MotionRecorder.h"
 #include "recording/PathReduction.h"
 #include "support/ui/Form1Access.h"
@@ -95,6 +96,70 @@ void printTable(const ReferenceMotion &reference)
         const Reduction result = PathReduction::reduce(reference, tolerance);
         std::printf("| %g | %zu | %g |\n", tolerance, result.steps.size(), result.largestDeviation);
     }
+}
+
+// The greedy search against the exact one at 1, 2 and 3 degrees: the steps
+// each makes and its time, the median over `runs`.
+int beamOption()
+{
+    return countOption(QCoreApplication::arguments(), QStringLiteral("--beam"),
+                       ExactReduction::kEveryEdge);
+}
+
+struct Comparison {
+    int greedy = 0;
+    int exact = 0;
+};
+
+std::array<Comparison, 3> compareSearches(const QString &title, const ReferenceMotion &reference,
+                                          int runs)
+{
+    std::array<Comparison, 3> counts;
+    heading(QStringLiteral("Greedy and exact search: %1 (%2 units of 20 ms)")
+                .arg(title)
+                .arg(reference.units()));
+    std::printf(
+        "| tolerance (°) | greedy steps | exact steps | greedy more by | greedy time "
+        "(ms) | exact time (ms) | exact's work | recording's steps | recording's time (ms) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    int k = 0;
+    for (const double tolerance : {1.0, 2.0, 3.0}) {
+        QList<double> greedyMs;
+        QList<double> exactMs;
+        QList<double> madeMs;
+        std::size_t greedy = 0;
+        std::size_t made = 0;
+        ExactSearch exact;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            greedy = PathReduction::reduce(reference, tolerance).steps.size();
+            greedyMs << double(timer.nsecsElapsed()) / 1e6;
+            timer.restart();
+            made = ExactReduction::reduce(reference, tolerance).steps.size();
+            madeMs << double(timer.nsecsElapsed()) / 1e6;
+            timer.restart();
+            exact = ExactReduction::search(reference, tolerance, ExactReduction::kNoBudget,
+                                           beamOption());
+            exactMs << double(timer.nsecsElapsed()) / 1e6;
+        }
+        const int exactCount = exact.steps ? int(exact.steps->size()) : -1;
+        if (exact.steps && PathReduction::deviation(reference, *exact.steps) > tolerance + 1e-9)
+            std::fprintf(stderr, "bench_recording: the exact steps stray beyond %g °\n", tolerance);
+        counts[std::size_t(k++)] = {int(greedy), exactCount};
+        std::printf("| %g | %zu | %d | %.1f %% | %.2f (%.2f .. %.2f) | %.1f (%.1f .. %.1f) | "
+                    "%lld (%lld edges) | %zu | %.1f (%.1f .. %.1f) |\n",
+                    tolerance, greedy, exactCount,
+                    exactCount > 0 ? 100.0 * (double(greedy) / exactCount - 1.0) : 0.0,
+                    median(greedyMs), *std::min_element(greedyMs.begin(), greedyMs.end()),
+                    *std::max_element(greedyMs.begin(), greedyMs.end()), median(exactMs),
+                    *std::min_element(exactMs.begin(), exactMs.end()),
+                    *std::max_element(exactMs.begin(), exactMs.end()),
+                    static_cast<long long>(exact.work), static_cast<long long>(exact.edges), made,
+                    median(madeMs), *std::min_element(madeMs.begin(), madeMs.end()),
+                    *std::max_element(madeMs.begin(), madeMs.end()));
+    }
+    return counts;
 }
 
 constexpr int kLiveChannels = 3;
@@ -385,8 +450,36 @@ int main(int argc, char **argv)
                 .arg(reference.units()));
     printTable(reference);
 
-    if (hasOption(QCoreApplication::arguments(), QStringLiteral("--no-live")))
+    // The greedy search against the exact one on each move, and in total.
+    const int compareRuns = countOption(QCoreApplication::arguments(),
+                                        QStringLiteral("--compare-runs"), std::min(runs, 5));
+    std::array<Comparison, 3> total{};
+    const auto compare = [&](const QString &title, const ReferenceMotion &motion) {
+        const std::array<Comparison, 3> counts = compareSearches(title, motion, compareRuns);
+        for (std::size_t k = 0; k < total.size(); ++k) {
+            total[k].greedy += counts[k].greedy;
+            total[k].exact += counts[k].exact;
+        }
+    };
+    const auto printTotal = [&] {
+        heading(QStringLiteral("Greedy and exact search, all moves above"));
+        for (std::size_t k = 0; k < total.size(); ++k)
+            note(QStringLiteral("%1 °: greedy %2 steps, exact %3, greedy more by %4 %")
+                     .arg(k + 1)
+                     .arg(total[k].greedy)
+                     .arg(total[k].exact)
+                     .arg(100.0 * (double(total[k].greedy) / total[k].exact - 1.0), 0, 'f', 1));
+    };
+    compare(QStringLiteral("the computed 20-s move, no line"), reference);
+    RecordedPath minuteNoLine = minute;
+    minuteNoLine.line = ReplayLine();
+    compare(QStringLiteral("the computed 60-s move, no line"), ReferenceMotion(minuteNoLine));
+    compare(QStringLiteral("the computed 60-s move, on the board's line"), ReferenceMotion(minute));
+
+    if (hasOption(QCoreApplication::arguments(), QStringLiteral("--no-live"))) {
+        printTotal();
         return 0;
+    }
     sim::BoardOptions options;
     options.paced = true;
     WindowOnBoard rig(options);
@@ -404,6 +497,9 @@ int main(int argc, char **argv)
                            "board (%1 positions recorded)")
                 .arg(live->writes.size()));
     printTable(liveReference);
+    compare(QStringLiteral("the move performed on the joystick, on the board's line"),
+            liveReference);
+    printTotal();
 
     // Its steps played back by the PC emulator: with the allowance for late
     // rows the recorder gave the line, then with the one asked for.

@@ -17,12 +17,6 @@ constexpr double kLoosestTolerance = 128.0; // degrees: wider than any two posit
 constexpr int kCandidates = 7;
 constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max();
 
-qint64 toleranceTicks(double degrees, ServoSpeed speed)
-{
-    const double units = std::max(0.0, degrees) / kDegreesPerUnit;
-    return qint64(std::floor(units * double(speed.ticksPerUnit()) + 1e-6));
-}
-
 // How far the servo strays beyond `tolerance` of the reference at `ms` at
 // worst (0 or less: within it).
 inline qint64 beyond(const ChannelEnvelope &servo, qint64 reference, qint64 tolerance)
@@ -36,7 +30,7 @@ public:
     Reducer(const ReferenceMotion &reference, double toleranceDegrees)
         : ref_(reference)
         , tpu_(reference.speed().ticksPerUnit())
-        , tolerance_(toleranceTicks(toleranceDegrees, reference.speed()))
+        , tolerance_(PathReduction::toleranceTicks(toleranceDegrees, reference.speed()))
         , line_(reference.line())
         , lastMs_(reference.units() * kUnitMs)
     {
@@ -376,6 +370,12 @@ Reduction PathReduction::reduce(const ReferenceMotion &reference, double toleran
     result.steps = Reducer(reference, toleranceDegrees).run();
     result.largestDeviation = deviation(reference, result.steps);
     return result;
+}
+
+qint64 PathReduction::toleranceTicks(double degrees, ServoSpeed speed)
+{
+    const double units = std::max(0.0, degrees) / kDegreesPerUnit;
+    return qint64(std::floor(units * double(speed.ticksPerUnit()) + 1e-6));
 }
 
 double PathReduction::deviation(const ReferenceMotion &reference,

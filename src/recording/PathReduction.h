@@ -113,6 +113,10 @@ public:
     static double deviation(const ReferenceMotion &reference,
                             const std::vector<ReducedStep> &steps);
 
+    // `degrees` in ServoMotion's ticks at `speed`: how far the servos may
+    // stray.
+    static qint64 toleranceTicks(double degrees, ServoSpeed speed);
+
     // The tightest tolerance, in steps of 0.1 degree, whose steps number
     // `room` or fewer; none when even the loosest leaves too many.
     static std::optional<double> tightestFitting(const ReferenceMotion &reference, int room);

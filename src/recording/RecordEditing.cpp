@@ -5,6 +5,7 @@
 #include "data/SequenceData.h"
 #include "data/StepListModel.h"
 #include "edits/EditsWindow.h"
+#include "recording/ExactReduction.h"
 
 #include <QCoreApplication>
 
@@ -36,7 +37,7 @@ int RecordEditing::room() const
 bool RecordEditing::insertRecording(const RecordedPath &path, double toleranceDegrees)
 {
     const ReferenceMotion reference(path);
-    const Reduction reduction = PathReduction::reduce(reference, toleranceDegrees);
+    const Reduction reduction = ExactReduction::reduce(reference, toleranceDegrees);
     const int room = this->room();
     const int needed = int(reduction.steps.size());
     if (needed > room) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Puts a recorded move into the edited sequence: the recording is reduced to
-// steps (PathReduction) and they are inserted after the selected row, or at
+// steps (the fewest, ExactReduction::reduce, where that search is quick; else
+// PathReduction's) and they are inserted after the selected row, or at
 // the end of the list when none is selected, as one undo step "Record". The
 // new rows are entered rows (as "Add" writes them, durations in whole 20-ms
 // units) without break marks, and they are selected, the last one current.

@@ -78,6 +78,17 @@ void LineTiming::sent(int dueMs)
     busyLate_ = s.latestNs + messageNs_;
 }
 
+bool LineTiming::sameFrom(const LineTiming &other, int dueMs) const
+{
+    // A step finds the line free from its time and its allowance on however
+    // long before that the one before it went out.
+    const qint64 dueNs = qint64(dueMs) * kNsPerMs;
+    const qint64 lateNs = dueNs + line_.latenessNs;
+    return line_ == other.line_ && messageNs_ == other.messageNs_ &&
+           std::max(busyEarly_, dueNs) == std::max(other.busyEarly_, dueNs) &&
+           std::max(busyLate_, lateNs) == std::max(other.busyLate_, lateNs);
+}
+
 static_assert(ServoSpeed::kTicksPerMs == 120000, "servoTowards turns 120000 ticks a ms");
 
 ChannelEnvelope::ChannelEnvelope(qint64 ticks, int position, qint64 ticksPerUnit)
@@ -86,6 +97,21 @@ ChannelEnvelope::ChannelEnvelope(qint64 ticks, int position, qint64 ticksPerUnit
     , high_(ticks)
     , base_(position)
 {
+}
+
+bool ChannelEnvelope::operator==(const ChannelEnvelope &other) const
+{
+    if (tpu_ != other.tpu_ || low_ != other.low_ || high_ != other.high_ || base_ != other.base_ ||
+        count_ != other.count_)
+        return false;
+    for (int i = 0; i < count_; ++i) {
+        const Pending &a = pending_[std::size_t(i)];
+        const Pending &b = other.pending_[std::size_t(i)];
+        if (a.window.fromMs != b.window.fromMs || a.window.byMs != b.window.byMs ||
+            a.position != b.position)
+            return false;
+    }
+    return true;
 }
 
 void ChannelEnvelope::arrive(ChannelWindow window, int position)

@@ -71,6 +71,9 @@ public:
     // The step written at `dueMs` has gone out.
     void sent(int dueMs);
     bool ideal() const { return line_.ideal(); }
+    // Whether every step written from `dueMs` on finds the line as it finds
+    // it after `other`'s steps so far.
+    bool sameFrom(const LineTiming &other, int dueMs) const;
 
 private:
     struct Start {
@@ -106,6 +109,10 @@ public:
     bool settled() const { return count_ == 0 && low_ == high_; }
     qint64 lowest() const { return low_; }
     qint64 highest() const { return high_; }
+    // The position surely in force.
+    int inForce() const { return base_; }
+    // Whether the servo is the same from here on, whatever comes.
+    bool operator==(const ChannelEnvelope &other) const;
 
 private:
     struct Pending {

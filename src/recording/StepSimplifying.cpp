@@ -3,7 +3,7 @@
 #include "data/SequenceData.h"
 #include "data/StepListModel.h"
 #include "edits/EditsWindow.h"
-#include "recording/PathReduction.h"
+#include "recording/ExactReduction.h"
 
 #include <QCoreApplication>
 
@@ -51,7 +51,7 @@ Steps simplifiedSteps(const Steps &range, double toleranceDegrees, ServoSpeed sp
         return range;
     const RecordedPath inner = innerPath(range);
     const std::vector<ReducedStep> reduced =
-        PathReduction::reduce(inner, toleranceDegrees, speed).steps;
+        ExactReduction::reduce(ReferenceMotion(inner, speed), toleranceDegrees).steps;
     if (qsizetype(reduced.size()) + 2 >= range.size())
         return range;
 

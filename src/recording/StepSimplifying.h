@@ -6,7 +6,8 @@
 // times. The steps between are taken as a recording of their own: from the
 // first pose, each step's positions are commanded at its start and the
 // servos turn towards them (the servo model of PathReduction), and that
-// motion is reduced again at the tolerance. Their edges fall on the 20-ms
+// motion is reduced again at the tolerance, to the fewest steps where that
+// search is quick (ExactReduction::reduce). Their edges fall on the 20-ms
 // grid from the first step's end; the last of them takes what the grid
 // leaves, so the range's total time stays as it was even when the steps
 // between do not last whole 20-ms units. A range that the reduction cannot
