@@ -10,6 +10,7 @@
 
 #include "recording/ExactReduction.h"
 #include "recording/PathReduction.h"
+#include "support/HandPaths.h"
 #include "timeline/ServoMotion.h"
 
 #include <QHash>
@@ -25,22 +26,7 @@ namespace {
 
 constexpr qint64 kMs = 1'000'000;
 
-struct Write {
-    int ms;
-    int channel;
-    int position;
-};
-
-RecordedPath path(int lengthMs, const QList<Write> &writes)
-{
-    RecordedPath p;
-    p.start.fill(kCentre);
-    p.startNs = 7'000 * kMs;
-    p.endNs = p.startNs + lengthMs * kMs;
-    for (const Write &w : writes)
-        p.writes.push_back({p.startNs + w.ms * kMs, w.channel, std::uint8_t(w.position)});
-    return p;
-}
+using Write = test::HandWrite;
 
 // Where channel `c`'s servo stands each millisecond of `playMs` when the
 // recording is played with each write at its nearest 20-ms boundary.
@@ -176,8 +162,6 @@ QList<Write> handMoves(QRandomGenerator &random, int lengthMs)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Write>)
-
 class TestExactReduction : public QObject {
     Q_OBJECT
 
@@ -216,7 +200,7 @@ private Q_SLOTS:
         QFETCH(int, fewest);
         QFETCH(int, greedy);
 
-        const RecordedPath recorded = path(lengthMs, writes);
+        const RecordedPath recorded = test::handPath(lengthMs, writes, 7'000);
         const ReferenceMotion reference(recorded);
         const int units = reference.units();
         QCOMPARE(fewestByTrying(recorded, units, tolerance), fewest);
@@ -248,7 +232,7 @@ private Q_SLOTS:
     void overTheBudgetTheGreedySteps()
     {
         QRandomGenerator random(11);
-        const RecordedPath recorded = path(20'000, handMoves(random, 20'000));
+        const RecordedPath recorded = test::handPath(20'000, handMoves(random, 20'000), 7'000);
         const ReferenceMotion reference(recorded);
         const ExactSearch stopped =
             ExactReduction::search(reference, 1.0, ExactReduction::kRecordingBudget);
@@ -287,7 +271,7 @@ private Q_SLOTS:
         QRandomGenerator random(seed);
 
         const int lengthMs = 600 + random.bounded(600);
-        RecordedPath recorded = path(lengthMs, handMoves(random, lengthMs));
+        RecordedPath recorded = test::handPath(lengthMs, handMoves(random, lengthMs), 7'000);
         if (onLine)
             recorded.line = ReplayLine::serial(11 * 1'000'000'000LL / 9600, 8);
         const ReferenceMotion reference(recorded);

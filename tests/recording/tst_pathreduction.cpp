@@ -7,6 +7,7 @@
 // millisecond; the default tolerance of 1 degree is 2 units.
 
 #include "recording/PathReduction.h"
+#include "support/HandPaths.h"
 #include "timeline/ServoMotion.h"
 
 #include <QRandomGenerator>
@@ -21,23 +22,7 @@ namespace {
 constexpr qint64 kMs = 1'000'000;
 constexpr qint64 kByteNs = 11 * 1'000'000'000LL / 9600; // 9600 baud 8N2
 
-struct Write {
-    int ms;
-    int channel;
-    int position;
-};
-
-// A recording `lengthMs` long from every channel at the centre.
-RecordedPath path(int lengthMs, const QList<Write> &writes)
-{
-    RecordedPath p;
-    p.start.fill(kCentre);
-    p.startNs = 5'000 * kMs; // anywhere on the clock
-    p.endNs = p.startNs + lengthMs * kMs;
-    for (const Write &w : writes)
-        p.writes.push_back({p.startNs + w.ms * kMs, w.channel, std::uint8_t(w.position)});
-    return p;
-}
+using Write = test::HandWrite;
 
 // "ms: c=pos c=pos; ms: ..." with only the channels off the centre.
 QString describe(const std::vector<ReducedStep> &steps)
@@ -122,8 +107,6 @@ ReplayLine boardLine(int channels, int lateMs)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Write>)
-
 class TestPathReduction : public QObject {
     Q_OBJECT
 
@@ -172,7 +155,7 @@ private Q_SLOTS:
         QFETCH(double, tolerance);
         QFETCH(QString, steps);
 
-        const ReferenceMotion reference(path(lengthMs, writes));
+        const ReferenceMotion reference(test::handPath(lengthMs, writes));
         const Reduction result = PathReduction::reduce(reference, tolerance);
         QCOMPARE(describe(result.steps), steps);
         QVERIFY(result.largestDeviation <= tolerance);
@@ -231,7 +214,7 @@ private Q_SLOTS:
         QFETCH(QString, steps);
         QFETCH(double, deviation);
 
-        RecordedPath recorded = path(lengthMs, writes);
+        RecordedPath recorded = test::handPath(lengthMs, writes);
         recorded.line = boardLine(channels, 2);
         const ReferenceMotion reference(recorded);
         const Reduction result = PathReduction::reduce(reference, tolerance);
@@ -262,7 +245,8 @@ private Q_SLOTS:
         QRandomGenerator random(seed);
 
         const int lengthMs = 2000 + random.bounded(3000);
-        const RecordedPath recorded = path(lengthMs, handMoves(random, lengthMs, 3)); // 0, 3, 6, 9
+        const RecordedPath recorded =
+            test::handPath(lengthMs, handMoves(random, lengthMs, 3)); // 0, 3, 6, 9
         const Reduction result = PathReduction::reduce(recorded, tolerance);
 
         int total = 0;
@@ -316,7 +300,8 @@ private Q_SLOTS:
         QRandomGenerator random(seed);
 
         const int lengthMs = 2000 + random.bounded(2000);
-        RecordedPath recorded = path(lengthMs, handMoves(random, lengthMs, 2)); // 0, 2, 4, 6
+        RecordedPath recorded =
+            test::handPath(lengthMs, handMoves(random, lengthMs, 2)); // 0, 2, 4, 6
         const int lateMs = 2;
         recorded.line = boardLine(8, lateMs);
         const Reduction result = PathReduction::reduce(recorded, tolerance);
@@ -377,7 +362,7 @@ private Q_SLOTS:
             at = std::clamp(at + random.bounded(-2, 3), 1, 255);
             writes.append({ms, 1, at});
         }
-        const ReferenceMotion reference(path(3000, writes));
+        const ReferenceMotion reference(test::handPath(3000, writes));
         std::size_t before = std::size_t(-1);
         for (const double tolerance : {0.0, 0.5, 1.0, 2.0, 4.0, 8.0}) {
             const std::size_t steps = PathReduction::reduce(reference, tolerance).steps.size();
@@ -400,7 +385,7 @@ private Q_SLOTS:
     {
         QFETCH(int, room);
         QFETCH(double, fitting);
-        const ReferenceMotion reference(path(900, slowStairs()));
+        const ReferenceMotion reference(test::handPath(900, slowStairs()));
         const std::optional<double> found = PathReduction::tightestFitting(reference, room);
         QCOMPARE(found.value_or(-1.0), fitting);
     }
@@ -408,7 +393,7 @@ private Q_SLOTS:
     // A recording longer than the room's longest steps fits at no tolerance.
     void tooLongAtAnyTolerance()
     {
-        const ReferenceMotion reference(path(70'000, {}));
+        const ReferenceMotion reference(test::handPath(70'000, {}));
         QCOMPARE(PathReduction::reduce(reference, 1.0).steps.size(), std::size_t(3));
         QVERIFY(!PathReduction::tightestFitting(reference, 2).has_value());
     }

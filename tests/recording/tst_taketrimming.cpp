@@ -5,6 +5,7 @@
 
 #include "recording/PathReduction.h"
 #include "recording/TakeTrimming.h"
+#include "support/HandPaths.h"
 
 #include <QTest>
 
@@ -14,26 +15,10 @@ namespace {
 
 constexpr qint64 kMs = 1'000'000;
 
-struct Write {
-    int ms;
-    int channel;
-    int position;
-};
-
-RecordedPath take(int lengthMs, const QList<Write> &writes)
-{
-    RecordedPath path;
-    path.start.fill(kCentre);
-    path.startNs = 5000 * kMs;
-    path.endNs = path.startNs + lengthMs * kMs;
-    for (const Write &w : writes)
-        path.writes.push_back({path.startNs + w.ms * kMs, w.channel, std::uint8_t(w.position)});
-    return path;
-}
+using Write = test::HandWrite;
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Write>)
 Q_DECLARE_METATYPE(seq::TakeEnds)
 
 class TestTakeTrimming : public QObject {
@@ -74,7 +59,7 @@ private Q_SLOTS:
         QFETCH(int, leadInMs);
         QFETCH(int, keptMs);
         QFETCH(TakeEnds, ends);
-        const RecordedPath path = take(lengthMs, writes);
+        const RecordedPath path = test::handPath(lengthMs, writes);
 
         const RecordedPath trimmed = trimmedTake(path, ServoSpeed(), ends);
 
@@ -125,7 +110,7 @@ private Q_SLOTS:
         QFETCH(int, channels);
         QFETCH(int, firstUs);
         QFETCH(int, leadInUnits);
-        RecordedPath path = take(600, {});
+        RecordedPath path = test::handPath(600, {});
         path.line = ReplayLine::serial(11 * 1'000'000'000LL / 9600, channels); // 9600 baud 8N2
         path.writes.push_back({path.startNs + firstUs * 1000LL, 0, 200});
         path.writes.push_back({path.startNs + firstUs * 1000LL + 160 * kMs, 1, 60});
@@ -153,7 +138,7 @@ private Q_SLOTS:
     void aStillTakeTrimsToNothing()
     {
         QFETCH(QList<Write>, writes);
-        const RecordedPath trimmed = trimmedTake(take(1000, writes));
+        const RecordedPath trimmed = trimmedTake(test::handPath(1000, writes));
         QVERIFY(trimmed.writes.empty());
         QCOMPARE(trimmed.durationNs(), qint64(0));
     }
