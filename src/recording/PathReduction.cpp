@@ -416,13 +416,20 @@ std::optional<double> PathReduction::tightestFitting(const ReferenceMotion &refe
     const auto count = [&](int tenths) {
         return int(Reducer(reference, tenths / 10.0).run().size());
     };
-    int bad = -1;
-    int good = int(kLoosestTolerance * 10);
-    if (count(good) > room)
+    return tightestTolerance(-1, int(kLoosestTolerance * 10),
+                             [&](int tenths) { return count(tenths) <= room; });
+}
+
+std::optional<double> PathReduction::tightestTolerance(int failsTenths, int loosestTenths,
+                                                       const std::function<bool(int)> &fits)
+{
+    int bad = failsTenths;
+    int good = loosestTenths;
+    if (!fits(good))
         return std::nullopt;
     while (good - bad > 1) {
         const int mid = bad + (good - bad) / 2;
-        if (count(mid) <= room)
+        if (fits(mid))
             good = mid;
         else
             bad = mid;

@@ -42,6 +42,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -120,6 +121,13 @@ public:
     // The tightest tolerance, in steps of 0.1 degree, whose steps number
     // `room` or fewer; none when even the loosest leaves too many.
     static std::optional<double> tightestFitting(const ReferenceMotion &reference, int room);
+
+    // The tightest tolerance above `failsTenths` and up to `loosestTenths`
+    // (in tenths of a degree) at which `fits` holds, in degrees; none when
+    // it fails at the loosest. A looser tolerance fits whenever a tighter
+    // one does.
+    static std::optional<double> tightestTolerance(int failsTenths, int loosestTenths,
+                                                   const std::function<bool(int)> &fits);
 
     // The message that refuses a reduction of `needed` steps where `room`
     // fit: it says how many fit and the tolerance that would fit.

@@ -246,17 +246,7 @@ std::optional<double> SoundMotion::tightestFitting(const Steps &steps, int room)
     int bad = int(std::floor(shape_.toleranceDegrees * 10 + 1e-9)) - 1;
     if (fits(bad + 1))
         return (bad + 1) / 10.0;
-    int good = kLoosestTenths;
-    if (!fits(good))
-        return std::nullopt;
-    while (good - bad > 1) {
-        const int mid = bad + (good - bad) / 2;
-        if (fits(mid))
-            good = mid;
-        else
-            bad = mid;
-    }
-    return good / 10.0;
+    return PathReduction::tightestTolerance(bad, kLoosestTenths, fits);
 }
 
 QString SoundMotion::refusal(int needed, double toleranceDegrees, int room,
