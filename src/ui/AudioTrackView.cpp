@@ -47,6 +47,9 @@ AudioTrackView::AudioTrackView(audio::AudioTrack &track, QWidget *parent)
     deleteMarker_->setShortcutContext(Qt::WidgetShortcut);
     deleteMarker_->setEnabled(false);
     connect(deleteMarker_, &QAction::triggered, this, &AudioTrackView::deleteSelectedMarker);
+    // The view's own key, as its context menu shows it (the key itself is
+    // taken by markerKey first).
+    addAction(deleteMarker_);
     connect(&track_, &audio::AudioTrack::changed, this, &AudioTrackView::trackChanged);
     describe();
 }

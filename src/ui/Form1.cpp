@@ -171,8 +171,10 @@ void Form1::buildMenus()
     // "New", "Save" and "Open Recent" join them with the file menu's presenter.
     ui_.SaveBuffer = action(ui_.MenuFile, "SaveBuffer", tr("Save Buffer"),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    ui_.LoadBuffer =
-        action(ui_.MenuFile, "LoadBuffer", tr("Load Buffer"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    ui_.LoadBuffer = action(ui_.MenuFile, "LoadBuffer", tr("Load Buffer"));
+    // The usual key to open a file, and the one it has always had.
+    ui_.LoadBuffer->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_L)});
     ui_.Quit = action(ui_.MenuFile, "Quit", tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // Its undo and redo come with the edit history (addUndoActions).

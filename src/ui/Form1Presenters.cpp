@@ -86,7 +86,7 @@ void Form1::buildPresenters()
                                                     fileDialog_, messenger_);
     unsaved_ = std::make_unique<UnsavedWorkPresenter>(*this, decl_, steps, history, *fileMenu_,
                                                       audio_->controller(), messenger_);
-    addHelpMenu(*this);
+    addHelpMenu(*this, [this] { timeline_->window(); });
 }
 
 void Form1::startUp()

@@ -29,7 +29,7 @@ template <typename Window, typename... Args> void showWindow(QWidget *owner, Arg
 
 } // namespace
 
-void addHelpMenu(QMainWindow &window)
+void addHelpMenu(QMainWindow &window, std::function<void()> makeWindows)
 {
     QWidget *owner = &window;
     QMenu *menu = window.menuBar()->addMenu(Form1::tr("Help"));
@@ -58,8 +58,11 @@ void addHelpMenu(QMainWindow &window)
                             Form1::tr("The version, the licence and the Qt version"), {});
     about->setMenuRole(QAction::AboutRole);
 
-    QObject::connect(shortcuts, &QAction::triggered, owner,
-                     [owner] { showWindow<ShortcutsWindow>(owner, owner); });
+    QObject::connect(shortcuts, &QAction::triggered, owner, [owner, makeWindows] {
+        if (makeWindows)
+            makeWindows();
+        showWindow<ShortcutsWindow>(owner, owner);
+    });
     QObject::connect(guide, &QAction::triggered, owner,
                      [owner] { showWindow<UserGuideWindow>(owner); });
     QObject::connect(about, &QAction::triggered, owner, [owner] { createAboutBox(owner)->show(); });

@@ -45,6 +45,16 @@ void addMenuCommands(QTreeWidgetItem *group, const QMenu *menu, QSet<const QActi
     }
 }
 
+// The window a control is in; a context menu's is the window of the control
+// it belongs to.
+const QWidget *ownerWindow(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    while (qobject_cast<const QMenu *>(window) && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
 } // namespace
 
 QString shortcutText(const QList<QKeySequence> &shortcuts)
@@ -114,24 +124,47 @@ void ShortcutsWindow::refresh()
     }
     // Keys that belong to the window or one of its controls (a context menu)
     // without being in a menu.
-    QTreeWidgetItem *others = nullptr;
-    QList<QWidget *> widgets = window_->findChildren<QWidget *>();
-    widgets.prepend(window_);
-    for (const QWidget *widget : std::as_const(widgets)) {
-        if (widget->window() != window_ || qobject_cast<const QMenu *>(widget))
+    addWindowCommands(window_, tr("Other commands"), listed);
+    // Then each window of its own (the timeline, a dialog), under its title,
+    // with every key that works there, the shared ones (undo) too.
+    const QList<QWidget *> windows = window_->findChildren<QWidget *>();
+    for (QWidget *window : windows) {
+        if (!window->isWindow() || window == this || qobject_cast<const QMenu *>(window))
             continue;
-        for (QAction *action : widget->actions()) {
-            if (listed.contains(action) || action->shortcuts().isEmpty() || !action->isVisible())
-                continue;
-            listed.insert(action);
-            if (!others)
-                others = new QTreeWidgetItem(list_, {tr("Other commands")});
-            new QTreeWidgetItem(others,
-                                {plainCaption(action->text()), shortcutText(action->shortcuts())});
-        }
+        QSet<const QAction *> own;
+        addWindowCommands(window, plainCaption(window->windowTitle()), own);
     }
     list_->expandAll();
     list_->resizeColumnToContents(0);
+}
+
+void ShortcutsWindow::addWindowCommands(QWidget *window, const QString &title,
+                                        QSet<const QAction *> &listed)
+{
+    QTreeWidgetItem *group = nullptr;
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (const QWidget *widget : std::as_const(widgets)) {
+        if (ownerWindow(widget) != window)
+            continue;
+        for (QAction *action : widget->actions()) {
+            if (listed.contains(action) || action->shortcuts().isEmpty() || !action->isVisible() ||
+                action->menu())
+                continue;
+            listed.insert(action);
+            if (!group) {
+                group = new QTreeWidgetItem(list_, {title});
+                group->setFirstColumnSpanned(true);
+            }
+            new QTreeWidgetItem(group,
+                                {plainCaption(action->text()), shortcutText(action->shortcuts())});
+        }
+    }
+    if (group && window != window_) {
+        QFont bold = group->font(0);
+        bold.setBold(true);
+        group->setFont(0, bold);
+    }
 }
 
 QString userGuideMarkdown()

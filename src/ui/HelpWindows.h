@@ -6,7 +6,9 @@
 // the program; and the About box.
 
 #include <QDialog>
+#include <QSet>
 
+class QAction;
 class QMessageBox;
 class QTextBrowser;
 class QTreeWidget;
@@ -14,7 +16,9 @@ class QTreeWidget;
 namespace seq {
 
 // Every command of a window's menu bar (and of its widgets' own action
-// lists, such as a context menu) with its keys, one group per menu.
+// lists, such as a context menu) with its keys, one group per menu; then
+// each window it owns (the timeline, a dialog) that has keys, one group per
+// window, under the window's title.
 class ShortcutsWindow : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +33,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The keys of `window`'s widgets not yet `listed`, under a group `title`
+    // made when there is one.
+    void addWindowCommands(QWidget *window, const QString &title, QSet<const QAction *> &listed);
+
     QWidget *window_;
     QTreeWidget *list_;
 };

@@ -130,15 +130,17 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     speedsShown_ = new QPushButton(tr("Speeds"), this);
     speedsShown_->setObjectName(QStringLiteral("TimelineSpeedsShown"));
     speedsShown_->setAccessibleName(tr("Show each servo's speed"));
-    speedsShown_->setToolTip(tr("Show each servo's own speed (Ctrl+E)"));
-    speedsShown_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    speedsShown_->setToolTip(addButtonKey(speedsShown_, QStringLiteral("TimelineSpeedsShownAction"),
+                                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+                                          tr("Show each servo's own speed")));
     speedsShown_->setCheckable(true);
     connect(speedsShown_, &QPushButton::toggled, speeds_, &QWidget::setVisible);
 
     export_ = new QPushButton(tr("Export Picture..."), this);
     export_->setObjectName(QStringLiteral("TimelineExport"));
-    export_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    export_->setToolTip(tr("Save the plot as a PNG or SVG picture (Ctrl+P)"));
+    export_->setToolTip(addButtonKey(export_, QStringLiteral("TimelineExportAction"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_P),
+                                     tr("Save the plot as a PNG or SVG picture")));
     connect(export_, &QPushButton::clicked, this, &TimelineWindow::exportPicture);
 
     plot_ = new TimelinePlot(controller_, this);
@@ -216,6 +218,18 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     geometryRestored_ = restoreGeometry(settings.value(timelineGeometryKey()).toByteArray());
 }
 
+QString TimelineWindow::addButtonKey(QAbstractButton *button, const QString &name,
+                                     const QKeySequence &key, const QString &tip)
+{
+    auto *action = new QAction(button->text(), this);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    // A click, so that a disabled button ignores its key as it ignores the mouse.
+    connect(action, &QAction::triggered, button, &QAbstractButton::click);
+    addAction(action);
+    return QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText));
+}
+
 QLayout *TimelineWindow::buildPlayBar()
 {
     play_ = new QPushButton(tr("Play"), this);
@@ -231,8 +245,9 @@ QLayout *TimelineWindow::buildPlayBar()
     loop_ = new QPushButton(tr("Loop"), this);
     loop_->setObjectName(QStringLiteral("TimelineLoop"));
     loop_->setAccessibleName(tr("Loop"));
-    loop_->setToolTip(tr("Play again from step 0 after the last step (Ctrl+L)"));
-    loop_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    loop_->setToolTip(addButtonKey(loop_, QStringLiteral("TimelineLoopAction"),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
+                                   tr("Play again from step 0 after the last step")));
     loop_->setCheckable(true);
     loop_->setChecked(programSettings().value(timelineLoopKey(), false).toBool());
     player_.setLoop(loop_->isChecked());

@@ -22,6 +22,8 @@
 #include <array>
 #include <functional>
 
+class QAbstractButton;
+class QAction;
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -118,6 +120,11 @@ protected:
 private:
     void refreshTooShort();
     void saveGeometryNow();
+    // A window-wide key that clicks `button`, as an action of the window so
+    // that the key lists and the clash checks see it; returns the tooltip
+    // `tip` with the key in brackets.
+    QString addButtonKey(QAbstractButton *button, const QString &name, const QKeySequence &key,
+                         const QString &tip);
     QLayout *buildPlayBar();
     QLayout *buildZoomBar();
     QLayout *buildRecordBar(); // TimelineWindowRecord.cpp

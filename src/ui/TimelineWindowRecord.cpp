@@ -37,10 +37,10 @@ QLayout *TimelineWindow::buildRecordBar()
     record_ = new QPushButton(tr("Record"), this);
     record_->setObjectName(QStringLiteral("TimelineRecord"));
     record_->setAccessibleName(tr("Record"));
-    record_->setToolTip(tr("Record a move: while on, what the sliders, number boxes and gamepad "
-                           "send the board is kept; off turns it into steps after the selected "
-                           "step (R)"));
-    record_->setShortcut(QKeySequence(Qt::Key_R));
+    record_->setToolTip(addButtonKey(
+        record_, QStringLiteral("TimelineRecordAction"), QKeySequence(Qt::Key_R),
+        tr("Record a move: while on, what the sliders, number boxes and gamepad send the board "
+           "is kept; off turns it into steps after the selected step")));
     record_->setCheckable(true);
     connect(record_, &QPushButton::toggled, this, &TimelineWindow::recordToggled);
 

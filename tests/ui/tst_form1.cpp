@@ -146,7 +146,7 @@ private Q_SLOTS:
                                     << "Ctrl+Shift+S" << false;
         QTest::newRow("LoadBuffer") << "LoadBuffer"
                                     << "Load Buffer"
-                                    << "Ctrl+L" << false;
+                                    << "Ctrl+O" << false;
         QTest::newRow("Quit") << "Quit"
                               << "Quit"
                               << "Ctrl+Q" << false;

@@ -118,14 +118,15 @@ private Q_SLOTS:
     // keys, and nothing else is listed with keys.
     void everyActionWithKeysIsListed()
     {
+        // Opened first: it makes the windows whose keys it lists.
+        const QTreeWidget *list = openShortcuts();
+        QVERIFY(list);
         QSet<QString> expected;
         for (const QAction *action : m_window->findChildren<QAction *>()) {
             if (action->isVisible() && !action->shortcuts().isEmpty())
                 expected.insert(QString(action->text()).remove('&') + '\t' + keysOf(action));
         }
         QVERIFY(expected.size() > 10);
-        const QTreeWidget *list = openShortcuts();
-        QVERIFY(list);
         QCOMPARE(listedKeys(list), expected);
     }
 
@@ -134,7 +135,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("row");
         QTest::newRow("file") << "File"
-                              << "Load Buffer\tCtrl+L";
+                              << "Load Buffer\tCtrl+O, Ctrl+L";
         QTest::newRow("two keys") << "Edit"
                                   << "Redo\tCtrl+Shift+Z, Ctrl+Y";
         QTest::newRow("list key") << "Edit"
