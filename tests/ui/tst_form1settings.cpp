@@ -73,6 +73,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, part);
         QFETCH(QString, key);
+        QSettings().remove(key); // what an earlier run left in the default
         QTemporaryDir dir;
         Declaration d;
         SettingsFile file(dir.filePath(QStringLiteral("servo-sequencer.conf")));
