@@ -5,28 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace seq {
-
-namespace {
-
-QPointer<QSettings> &givenSettings()
-{
-    static QPointer<QSettings> settings;
-    return settings;
-}
-
-// Made on first use, and gone with the application.
-QPointer<QSettings> &defaultSettings()
-{
-    static QPointer<QSettings> settings;
-    return settings;
-}
-
-} // namespace
 
 QString SettingsFile::defaultPath()
 {
@@ -105,20 +87,5 @@ QString SettingsFile::tr(const char *text)
 }
 
 SettingsFile::~SettingsFile() = default;
-
-QSettings &programSettings()
-{
-    if (QSettings *given = givenSettings())
-        return *given;
-    QPointer<QSettings> &made = defaultSettings();
-    if (!made)
-        made = new QSettings(QCoreApplication::instance());
-    return *made;
-}
-
-void setProgramSettings(QSettings *settings)
-{
-    givenSettings() = settings;
-}
 
 } // namespace seq

@@ -2,8 +2,9 @@
 
 // The program's preferences live in one file, servo-sequencer.conf in the
 // folder servo-sequencer of the user's configuration folder
-// (XDG_CONFIG_HOME, ~/.config by default). Every part reads and writes them
-// through programSettings().
+// (XDG_CONFIG_HOME, ~/.config by default). main() opens it once and gives its
+// settings to the window, which hands them to every part that keeps a
+// preference.
 //
 // The file is read only when it is a regular file (or not there yet): a
 // FIFO in its place would block the start for ever, a folder or a device
@@ -18,7 +19,7 @@
 // way, which starts with what could be read of a damaged file.
 //
 //     SettingsFile file;        // in main, before the windows
-//     window.useSettings(file); // setProgramSettings, and the user told once
+//     window.useSettings(file); // every part's, and the user told once
 
 #include <QSettings>
 #include <QString>
@@ -57,13 +58,5 @@ private:
     std::unique_ptr<QSettings> settings_;
     QString problem_;
 };
-
-// The settings every part of the program uses: those given to
-// setProgramSettings (the program's SettingsFile), or, while none are given
-// (tests), QSettings' default of the application.
-QSettings &programSettings();
-// Held by a guarded pointer: once `settings` are destroyed (or with
-// nullptr) the default is used again.
-void setProgramSettings(QSettings *settings);
 
 } // namespace seq

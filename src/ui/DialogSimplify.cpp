@@ -24,7 +24,8 @@ QString simplifyToleranceKey()
     return QStringLiteral("edit/simplifyTolerance");
 }
 
-DialogSimplify::DialogSimplify(int selected, std::function<int(double)> count, QWidget *parent)
+DialogSimplify::DialogSimplify(int selected, std::function<int(double)> count, QSettings &settings,
+                               QWidget *parent)
     : QDialog(parent)
     , selected_(selected)
     , countAt_(std::move(count))
@@ -40,8 +41,7 @@ DialogSimplify::DialogSimplify(int selected, std::function<int(double)> count, Q
     tolerance_->setRange(0.0, kLoosestTolerance);
     tolerance_->setDecimals(1);
     tolerance_->setSingleStep(0.1);
-    tolerance_->setValue(
-        programSettings().value(simplifyToleranceKey(), kDefaultTolerance).toDouble());
+    tolerance_->setValue(settings.value(simplifyToleranceKey(), kDefaultTolerance).toDouble());
 
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("SimplifyCount"));
@@ -61,10 +61,11 @@ DialogSimplify::DialogSimplify(int selected, std::function<int(double)> count, Q
     layout->addWidget(count_);
     layout->addWidget(buttons);
 
-    connect(tolerance_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
-        programSettings().setValue(simplifyToleranceKey(), value);
-        recount();
-    });
+    connect(tolerance_, &QDoubleSpinBox::valueChanged, this,
+            [this, kept = &settings](double value) {
+                kept->setValue(simplifyToleranceKey(), value);
+                recount();
+            });
     recount();
 }
 

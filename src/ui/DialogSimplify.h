@@ -12,6 +12,7 @@
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
+class QSettings;
 
 namespace seq {
 
@@ -19,8 +20,9 @@ class DialogSimplify : public QDialog {
     Q_OBJECT
 public:
     // `count` gives the number of steps at a tolerance; `selected` is the
-    // number there are now.
-    DialogSimplify(int selected, std::function<int(double)> count, QWidget *parent = nullptr);
+    // number there are now. The tolerance last used is kept in `settings`.
+    DialogSimplify(int selected, std::function<int(double)> count, QSettings &settings,
+                   QWidget *parent = nullptr);
 
     QDoubleSpinBox *tolerance() const { return tolerance_; }
     QLabel *countLabel() const { return count_; }

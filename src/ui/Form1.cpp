@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 
 namespace seq {
@@ -117,11 +118,13 @@ Form1::Form1(Declaration &declaration, QWidget *parent)
     , decl_(declaration)
     , defaultMessenger_(std::make_unique<MessageBoxMessenger>(this))
     , defaultFileDialog_(std::make_unique<QtFileDialog>(this))
+    , defaultSettings_(std::make_unique<QSettings>())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(windowTitleText());
     messenger_ = defaultMessenger_.get();
     fileDialog_ = defaultFileDialog_.get();
+    settings_ = defaultSettings_.get();
 
     ui_.Client = new QWidget;
     ui_.Client->setObjectName(QStringLiteral("Form1Client"));

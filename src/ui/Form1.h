@@ -72,7 +72,14 @@ public:
     // The program's settings, for every part of the window: the file
     // dialogs' places and the timeline's. When the file could not be read
     // (see SettingsFile) the user is told so once, from the event loop.
+    // Given before the timeline window or a dialog is first opened, by a file
+    // that outlives the window (main() does both); should the file go first,
+    // the window's own defaults are used again, never settings that are gone.
     void useSettings(SettingsFile &file);
+    // The settings every part of the window keeps its preferences in: the
+    // file's once useSettings gave them, else QSettings' default of the
+    // application.
+    QSettings &settings() { return *settings_; }
     // Keeps a recovery copy of unsaved work in `folder`, after offering to
     // restore a copy that an instance no longer running left there.
     void keepRecoveryCopies(const QString &folder);
@@ -140,6 +147,8 @@ private:
     FileDialog *fileDialog_;
     std::unique_ptr<Messenger> defaultMessenger_;
     std::unique_ptr<FileDialog> defaultFileDialog_;
+    QSettings *settings_;
+    std::unique_ptr<QSettings> defaultSettings_;
     std::function<void()> endProgram; // how "Quit" ends the program
     // The emulator's timer "HiTimer1", which the flash transfers also stop.
     HiTimer *emulatorTimer = nullptr;

@@ -78,9 +78,9 @@ void Form1::buildPresenters()
     audio_ = std::make_unique<AudioPresenter>(*this, ui_, history, fileDialog_);
     timeline_ = std::make_unique<TimelinePresenter>(
         *this, ui_, decl_, steps, history, *channels_, pcControl, emulator_->pcEmulator(),
-        edits_->liveRecording(), audio_->controller(), fileDialog_, messenger_);
-    recording_ =
-        std::make_unique<RecordingPresenter>(*this, ui_, *timeline_, edits_->stepSimplifying());
+        edits_->liveRecording(), audio_->controller(), fileDialog_, messenger_, settings_);
+    recording_ = std::make_unique<RecordingPresenter>(*this, ui_, *timeline_,
+                                                      edits_->stepSimplifying(), settings_);
     fileMenu_ = std::make_unique<FileMenuPresenter>(*this, ui_, decl_, session, history,
                                                     channels_->stepEditing(), audio_->controller(),
                                                     fileDialog_, messenger_);
@@ -125,7 +125,8 @@ void Form1::rememberFileLocations(QSettings *settings)
 
 void Form1::useSettings(SettingsFile &file)
 {
-    setProgramSettings(&file.settings());
+    settings_ = &file.settings();
+    connect(settings_, &QObject::destroyed, this, [this] { settings_ = defaultSettings_.get(); });
     rememberFileLocations(&file.settings());
     if (file.usesDefaults())
         QTimer::singleShot(0, this,

@@ -19,10 +19,12 @@
 namespace seq {
 
 RecordingPresenter::RecordingPresenter(Form1 &window, Form1Controls &controls,
-                                       TimelinePresenter &timeline, StepSimplifying &simplifying)
+                                       TimelinePresenter &timeline, StepSimplifying &simplifying,
+                                       QSettings *&settings)
     : form_(window)
     , ui_(controls)
     , timeline_(timeline)
+    , settings_(settings)
     , stepSimplifying_(simplifying)
 {
     QObject *context = &context_;
@@ -107,7 +109,8 @@ void RecordingPresenter::openSimplifyDialog()
     StepSimplifying *simplifying = &stepSimplifying_;
     auto *dialog = new DialogSimplify(
         simplifying->selectedCount(),
-        [simplifying](double tolerance) { return simplifying->countAt(tolerance); }, &form_);
+        [simplifying](double tolerance) { return simplifying->countAt(tolerance); }, *settings_,
+        &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::accepted, &context_,
                      [simplifying, dialog] { simplifying->apply(dialog->tolerance()->value()); });

@@ -17,6 +17,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QSettings;
+
 namespace seq {
 
 class Form1;
@@ -27,7 +29,7 @@ struct Form1Controls;
 class RecordingPresenter {
 public:
     RecordingPresenter(Form1 &window, Form1Controls &controls, TimelinePresenter &timeline,
-                       StepSimplifying &simplifying);
+                       StepSimplifying &simplifying, QSettings *&settings);
 
 private:
     // Switches the timeline's Record as the editor's "Record" (R) asks.
@@ -39,6 +41,7 @@ private:
     Form1 &form_;
     Form1Controls &ui_;
     TimelinePresenter &timeline_;
+    QSettings *&settings_; // the window's: where the dialog keeps its tolerance
     StepSimplifying &stepSimplifying_;
     QPointer<QDialog> dialogSimplify_; // while it is open
     QObject context_;

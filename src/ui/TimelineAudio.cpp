@@ -4,7 +4,6 @@
 #include "controllers/BeatDetection.h"
 #include "controllers/TimelineController.h"
 #include "controllers/TimelinePlayer.h"
-#include "files/SettingsFile.h"
 #include "ui/AudioTrackView.h"
 #include "ui/DetectBeatsDialog.h"
 #include "ui/TimelineMotion.h"
@@ -36,12 +35,14 @@ constexpr double kQuietBeforeStepMs = 12.0;
 } // namespace
 
 TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &timeline,
-                             TimelinePlayer &player, TimelinePlot &plot, QWidget &window)
+                             TimelinePlayer &player, TimelinePlot &plot, QSettings &settings,
+                             QWidget &window)
     : QObject(&window)
     , audio_(audio)
     , timeline_(timeline)
     , player_(player)
     , plot_(plot)
+    , settings_(settings)
     , window_(window)
     , beatTargets_(audio.track())
 {
@@ -83,7 +84,7 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
             beatsDialog_->reject(); // the sound went
     });
 
-    motion_ = new TimelineMotion(audio_, timeline_, plot_, window, track_);
+    motion_ = new TimelineMotion(audio_, timeline_, plot_, settings_, window, track_);
 
     note_ = new QLabel(track_);
     note_->setObjectName(QStringLiteral("TimelineAudioNote"));
@@ -268,8 +269,7 @@ void TimelineAudio::detectBeats()
         return;
     }
     const QString key = QStringLiteral("timeline/beatSensitivity");
-    const int sensitivity =
-        programSettings().value(key, audio::OnsetAnalysis::kDefaultSensitivity).toInt();
+    const int sensitivity = settings_.value(key, audio::OnsetAnalysis::kDefaultSensitivity).toInt();
     // The analysis takes about 0.2 s for five minutes of sound.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool begun = beats_->begin(sensitivity);
@@ -283,7 +283,7 @@ void TimelineAudio::detectBeats()
     dialog->showTempo(beats_->tempoBpm());
     connect(dialog, &DetectBeatsDialog::sensitivityChosen, beats_, &BeatDetection::setSensitivity);
     connect(dialog, &QDialog::accepted, this, [this, key, dialog] {
-        programSettings().setValue(key, beats_->sensitivity());
+        settings_.setValue(key, beats_->sensitivity());
         beats_->apply(dialog->tempoUsed());
     });
     connect(dialog, &QDialog::rejected, beats_, &BeatDetection::cancel);
@@ -394,7 +394,7 @@ void TimelineWindow::attachAudio(AudioTrackController &audio)
 {
     if (audio_)
         return;
-    audio_ = new TimelineAudio(audio, controller_, player_, *plot_, *this);
+    audio_ = new TimelineAudio(audio, controller_, player_, *plot_, settings_, *this);
     plotColumn_->insertWidget(1, audio_->track());
 }
 

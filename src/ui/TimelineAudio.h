@@ -39,6 +39,7 @@
 class QAction;
 class QDoubleSpinBox;
 class QLabel;
+class QSettings;
 class QSpinBox;
 class QToolButton;
 class QWidget;
@@ -58,8 +59,9 @@ class TimelineAudio : public QObject {
     Q_OBJECT
 public:
     // Builds the track's widgets inside `window`; `track()` goes under the plot.
+    // The beats' sensitivity and the motion's choice are kept in `settings`.
     TimelineAudio(AudioTrackController &audio, TimelineController &timeline, TimelinePlayer &player,
-                  TimelinePlot &plot, QWidget &window);
+                  TimelinePlot &plot, QSettings &settings, QWidget &window);
     ~TimelineAudio() override;
 
     // The whole of it: "Add Marker", the note, the panel with the waveform.
@@ -125,6 +127,7 @@ private:
     TimelineController &timeline_;
     TimelinePlayer &player_;
     TimelinePlot &plot_;
+    QSettings &settings_;
     QWidget &window_;
     QWidget *track_ = nullptr;
     AudioTrackPanel *panel_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include "controllers/AudioTrackController.h"
 #include "controllers/TimelineController.h"
-#include "files/SettingsFile.h"
 #include "recording/SoundMotionEditing.h"
 #include "ui/TimelinePlot.h"
 
@@ -17,9 +16,8 @@ namespace {
 
 const QString kChoiceKey = QStringLiteral("timeline/motionFromSound/");
 
-MotionFromSoundDialog::Values keptValues()
+MotionFromSoundDialog::Values keptValues(const QSettings &settings)
 {
-    QSettings &settings = programSettings();
     MotionFromSoundDialog::Values v;
     const auto kept = [&](const char *name, const QVariant &fallback) {
         return settings.value(kChoiceKey + QLatin1String(name), fallback);
@@ -34,9 +32,8 @@ MotionFromSoundDialog::Values keptValues()
     return v;
 }
 
-void keepValues(const MotionFromSoundDialog::Values &v)
+void keepValues(QSettings &settings, const MotionFromSoundDialog::Values &v)
 {
-    QSettings &settings = programSettings();
     const auto keep = [&](const char *name, const QVariant &value) {
         settings.setValue(kChoiceKey + QLatin1String(name), value);
     };
@@ -67,11 +64,13 @@ SoundMotionEditing::Choice choiceOf(const MotionFromSoundDialog::Values &v)
 } // namespace
 
 TimelineMotion::TimelineMotion(AudioTrackController &audio, TimelineController &timeline,
-                               TimelinePlot &plot, QWidget &window, QWidget *buttonParent)
+                               TimelinePlot &plot, QSettings &settings, QWidget &window,
+                               QWidget *buttonParent)
     : QObject(&window)
     , audio_(audio)
     , timeline_(timeline)
     , plot_(&plot)
+    , settings_(settings)
     , window_(window)
 {
     editing_ = new SoundMotionEditing(timeline_.steps(), timeline_.changes(), this);
@@ -157,13 +156,13 @@ void TimelineMotion::open()
     QStringList channels;
     for (int c = 0; c < model.channelCount(); ++c)
         channels << model.label(c);
-    auto *dialog =
-        new MotionFromSoundDialog(channels, keptValues(), editing_->hasSelection(), &window_);
+    auto *dialog = new MotionFromSoundDialog(channels, keptValues(settings_),
+                                             editing_->hasSelection(), &window_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog_ = dialog;
     connect(dialog, &MotionFromSoundDialog::choiceChanged, this, &TimelineMotion::choose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        keepValues(dialog->values());
+        keepValues(settings_, dialog->values());
         editing_->apply();
     });
     connect(dialog, &QDialog::rejected, editing_, &SoundMotionEditing::cancel);

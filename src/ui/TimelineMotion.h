@@ -13,6 +13,7 @@
 #include <QPointer>
 
 class QAction;
+class QSettings;
 class QToolButton;
 class QWidget;
 
@@ -26,8 +27,9 @@ class TimelinePlot;
 class TimelineMotion : public QObject {
     Q_OBJECT
 public:
+    // The choice made is kept in `settings`.
     TimelineMotion(AudioTrackController &audio, TimelineController &timeline, TimelinePlot &plot,
-                   QWidget &window, QWidget *buttonParent);
+                   QSettings &settings, QWidget &window, QWidget *buttonParent);
     ~TimelineMotion() override;
 
     QAction *action() const { return action_; }
@@ -46,6 +48,7 @@ private:
     AudioTrackController &audio_;
     TimelineController &timeline_;
     QPointer<TimelinePlot> plot_; // the window may take it down first
+    QSettings &settings_;
     QWidget &window_;
     QAction *action_ = nullptr;
     QToolButton *button_ = nullptr;

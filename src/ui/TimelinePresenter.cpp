@@ -38,7 +38,8 @@ TimelinePresenter::TimelinePresenter(Form1 &window, Form1Controls &controls,
                                      EditHistory &history, ChannelPanelPresenter &channels,
                                      PcControl &pcControl, PcEmulator &emulator,
                                      LiveRecording &recording, AudioTrackController &audio,
-                                     FileDialog *&dialog, Messenger *&messenger)
+                                     FileDialog *&dialog, Messenger *&messenger,
+                                     QSettings *&settings)
     : form_(window)
     , ui_(controls)
     , decl_(declaration)
@@ -51,6 +52,7 @@ TimelinePresenter::TimelinePresenter(Form1 &window, Form1Controls &controls,
     , audio_(audio)
     , fileDialog_(dialog)
     , messenger_(messenger)
+    , settings_(settings)
 {
     ui_.MenuView->setToolTipsVisible(true);
     connect(ui_.ViewTimeline, &QAction::triggered, this, [this] { open(); });
@@ -120,8 +122,8 @@ void TimelinePresenter::make()
         // A child window: disabled whenever the main window is (the dialogs
         // disable it through setEditingEnabled).
         player_ = std::make_unique<TimelinePlayer>(*timeline, channels_.stepEditing(), pcControl_);
-        window_ =
-            std::make_unique<TimelineWindow>(*timeline, *player_, fileDialog_, messenger_, &form_);
+        window_ = std::make_unique<TimelineWindow>(*timeline, *player_, fileDialog_, messenger_,
+                                                   *settings_, &form_);
         window_->attachAudio(audio_);
         window_->placeBeside(form_);
         window_->setPictureTitle([this] {

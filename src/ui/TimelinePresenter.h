@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class QSettings;
+
 namespace seq {
 
 class AudioTrackController;
@@ -33,7 +35,8 @@ public:
     TimelinePresenter(Form1 &window, Form1Controls &controls, Declaration &declaration,
                       StepListModel &steps, EditHistory &history, ChannelPanelPresenter &channels,
                       PcControl &pcControl, PcEmulator &emulator, LiveRecording &recording,
-                      AudioTrackController &audio, FileDialog *&dialog, Messenger *&messenger);
+                      AudioTrackController &audio, FileDialog *&dialog, Messenger *&messenger,
+                      QSettings *&settings);
     ~TimelinePresenter() override;
 
     // The "Timeline" menu item: makes the window on first use and shows it.
@@ -66,6 +69,7 @@ private:
     AudioTrackController &audio_;
     FileDialog *&fileDialog_;
     Messenger *&messenger_;
+    QSettings *&settings_; // the window's, given to the timeline window when it is made
     std::unique_ptr<TimelineController> controller_;
     std::unique_ptr<TimelinePlayer> player_; // "Play" of the timeline
     std::unique_ptr<TimelineWindow> window_;

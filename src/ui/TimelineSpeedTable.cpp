@@ -1,7 +1,6 @@
 #include "ui/TimelineSpeedTable.h"
 
 #include "controllers/TimelineController.h"
-#include "files/SettingsFile.h"
 
 #include <QDoubleSpinBox>
 #include <QHeaderView>
@@ -10,9 +9,11 @@
 
 namespace seq {
 
-TimelineSpeedTable::TimelineSpeedTable(TimelineController &controller, QWidget *parent)
+TimelineSpeedTable::TimelineSpeedTable(TimelineController &controller, QSettings &settings,
+                                       QWidget *parent)
     : QTableWidget(kChannels, 2, parent)
     , controller_(controller)
+    , settings_(settings)
 {
     setObjectName(QStringLiteral("TimelineSpeeds"));
     setAccessibleName(tr("Servo speeds"));
@@ -33,7 +34,7 @@ TimelineSpeedTable::TimelineSpeedTable(TimelineController &controller, QWidget *
         box->setValue(controller_.channelSpeed(c));
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, c](double value) {
             controller_.setChannelSpeed(c, value);
-            programSettings().setValue(timelineChannelSpeedKey(c), value);
+            settings_.setValue(timelineChannelSpeedKey(c), value);
         });
         setCellWidget(c, 1, box);
         boxes_[std::size_t(c)] = box;
@@ -44,9 +45,8 @@ TimelineSpeedTable::TimelineSpeedTable(TimelineController &controller, QWidget *
 
 void TimelineSpeedTable::restore()
 {
-    QSettings &settings = programSettings();
     for (int c = 0; c < kChannels; ++c) {
-        const QVariant own = settings.value(timelineChannelSpeedKey(c));
+        const QVariant own = settings_.value(timelineChannelSpeedKey(c));
         if (own.isValid())
             controller_.setChannelSpeed(c, own.toDouble());
         const QSignalBlocker blocker(boxes_[std::size_t(c)]);
@@ -56,9 +56,8 @@ void TimelineSpeedTable::restore()
 
 void TimelineSpeedTable::allChannelsSet(double secondsPer60Degrees)
 {
-    QSettings &settings = programSettings();
     for (int c = 0; c < kChannels; ++c) {
-        settings.remove(timelineChannelSpeedKey(c));
+        settings_.remove(timelineChannelSpeedKey(c));
         const QSignalBlocker blocker(boxes_[std::size_t(c)]);
         boxes_[std::size_t(c)]->setValue(secondsPer60Degrees);
     }

@@ -12,6 +12,8 @@
 
 class QDoubleSpinBox;
 
+class QSettings;
+
 namespace seq {
 
 class TimelineController;
@@ -19,7 +21,9 @@ class TimelineController;
 class TimelineSpeedTable : public QTableWidget {
     Q_OBJECT
 public:
-    explicit TimelineSpeedTable(TimelineController &controller, QWidget *parent = nullptr);
+    // The speeds are kept in `settings`.
+    TimelineSpeedTable(TimelineController &controller, QSettings &settings,
+                       QWidget *parent = nullptr);
 
     QDoubleSpinBox *speedBox(int channel) const { return boxes_[std::size_t(channel)]; }
     // The channels' speeds as kept in the settings, over `all` for those
@@ -35,6 +39,7 @@ public:
 
 private:
     TimelineController &controller_;
+    QSettings &settings_;
     std::array<QDoubleSpinBox *, 12> boxes_{};
 };
 

@@ -3,7 +3,6 @@
 #include "controllers/TimelineController.h"
 #include "controllers/TimelinePlayer.h"
 #include "data/SequenceData.h"
-#include "files/SettingsFile.h"
 #include "seams/FileDialog.h"
 #include "seams/Messenger.h"
 #include "ui/ScreenFit.h"
@@ -71,12 +70,14 @@ QString timelineZoomKey()
 }
 
 TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &player,
-                               FileDialog *&dialog, Messenger *&messenger, QWidget *parent)
+                               FileDialog *&dialog, Messenger *&messenger, QSettings &settings,
+                               QWidget *parent)
     : QWidget(parent, Qt::Window)
     , controller_(controller)
     , player_(player)
     , dialog_(dialog)
     , messenger_(messenger)
+    , settings_(settings)
 {
     setObjectName(QStringLiteral("TimelineWindow"));
     setWindowTitle(tr("Sequence Timeline"));
@@ -116,16 +117,15 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
     speed_->setDecimals(2);
     speed_->setSingleStep(0.01);
     speedLabel->setBuddy(speed_);
-    QSettings &settings = programSettings();
-    speed_->setValue(settings.value(timelineSpeedKey(), ServoSpeed::kDefault).toDouble());
+    speed_->setValue(settings_.value(timelineSpeedKey(), ServoSpeed::kDefault).toDouble());
     controller_.setServoSpeed(speed_->value());
-    speeds_ = new TimelineSpeedTable(controller_, this);
+    speeds_ = new TimelineSpeedTable(controller_, settings_, this);
     speeds_->restore();
     speeds_->hide();
     connect(speed_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         controller_.setServoSpeed(value);
         speeds_->allChannelsSet(value);
-        programSettings().setValue(timelineSpeedKey(), value);
+        settings_.setValue(timelineSpeedKey(), value);
     });
     speedsShown_ = new QPushButton(tr("Speeds"), this);
     speedsShown_->setObjectName(QStringLiteral("TimelineSpeedsShown"));
@@ -249,11 +249,11 @@ QLayout *TimelineWindow::buildPlayBar()
                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
                                    tr("Play again from step 0 after the last step")));
     loop_->setCheckable(true);
-    loop_->setChecked(programSettings().value(timelineLoopKey(), false).toBool());
+    loop_->setChecked(settings_.value(timelineLoopKey(), false).toBool());
     player_.setLoop(loop_->isChecked());
     connect(loop_, &QPushButton::toggled, this, [this](bool on) {
         player_.setLoop(on);
-        programSettings().setValue(timelineLoopKey(), on);
+        settings_.setValue(timelineLoopKey(), on);
     });
 
     playNote_ = new QLabel(tr("No port open: playing the picture only"), this);
@@ -301,11 +301,11 @@ QLayout *TimelineWindow::buildZoomBar()
     connect(scroll_, &QScrollBar::valueChanged, plot_, [this](int ms) { plot_->setStartMs(ms); });
     connect(plot_, &TimelinePlot::viewChanged, this, [this] {
         refreshScrollBar();
-        programSettings().setValue(timelineZoomKey(), plot_->zoom());
+        settings_.setValue(timelineZoomKey(), plot_->zoom());
     });
     connect(&controller_, &TimelineController::timelineChanged, this,
             &TimelineWindow::refreshScrollBar);
-    plot_->setZoom(programSettings().value(timelineZoomKey(), 1.0).toDouble());
+    plot_->setZoom(settings_.value(timelineZoomKey(), 1.0).toDouble());
     refreshScrollBar();
 
     auto *bar = new QHBoxLayout;
@@ -377,7 +377,7 @@ void TimelineWindow::refreshTooShort()
 
 void TimelineWindow::saveGeometryNow()
 {
-    programSettings().setValue(timelineGeometryKey(), saveGeometry());
+    settings_.setValue(timelineGeometryKey(), saveGeometry());
 }
 
 void TimelineWindow::changeEvent(QEvent *event)

@@ -30,6 +30,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollBar;
+class QSettings;
 class QToolButton;
 class QVBoxLayout;
 
@@ -47,8 +48,9 @@ class TimelineSpeedTable;
 class TimelineWindow : public QWidget {
     Q_OBJECT
 public:
+    // Its place, zoom, speeds and tolerance are kept in `settings`.
     TimelineWindow(TimelineController &controller, TimelinePlayer &player, FileDialog *&dialog,
-                   Messenger *&messenger, QWidget *parent);
+                   Messenger *&messenger, QSettings &settings, QWidget *parent);
     ~TimelineWindow() override;
 
     TimelinePlot *plot() const { return plot_; }
@@ -138,6 +140,7 @@ private:
     TimelinePlayer &player_;
     FileDialog *&dialog_;
     Messenger *&messenger_;
+    QSettings &settings_;
     TimelinePlot *plot_ = nullptr;
     QVBoxLayout *plotColumn_ = nullptr;
     TimelineAudio *audio_ = nullptr;

@@ -1,6 +1,5 @@
 // "Record" and "Recording tolerance (°)" of the timeline window.
 
-#include "files/SettingsFile.h"
 #include "ui/TimelineWindow.h"
 
 #include "controllers/TimelinePlayer.h"
@@ -55,10 +54,9 @@ QLayout *TimelineWindow::buildRecordBar()
     tolerance_->setSingleStep(0.1);
     label->setBuddy(tolerance_);
     tolerance_->setValue(
-        programSettings().value(timelineRecordingToleranceKey(), kDefaultTolerance).toDouble());
-    connect(tolerance_, &QDoubleSpinBox::valueChanged, this, [](double value) {
-        programSettings().setValue(timelineRecordingToleranceKey(), value);
-    });
+        settings_.value(timelineRecordingToleranceKey(), kDefaultTolerance).toDouble());
+    connect(tolerance_, &QDoubleSpinBox::valueChanged, this,
+            [this](double value) { settings_.setValue(timelineRecordingToleranceKey(), value); });
 
     recordNote_ = new QLabel(this);
     recordNote_->setObjectName(QStringLiteral("TimelineRecordNote"));

@@ -246,24 +246,6 @@ private Q_SLOTS:
                      .toDouble(),
                  0.5);
     }
-
-    // Every part that asks for the program's settings gets the same ones.
-    void everyPartSharesTheGivenSettings()
-    {
-        QTemporaryDir dir;
-        QSettings &fallback = programSettings();
-        {
-            SettingsFile file(dir.filePath(QStringLiteral("servo-sequencer.conf")));
-            setProgramSettings(&file.settings());
-            QCOMPARE(&programSettings(), &file.settings());
-            programSettings().setValue(QStringLiteral("timeline/speed"), 0.25);
-            QCOMPARE(file.settings().value(QStringLiteral("timeline/speed")).toDouble(), 0.25);
-        }
-        // Gone with their file: the default again, never a dangling one.
-        QCOMPARE(&programSettings(), &fallback);
-        setProgramSettings(nullptr);
-        QCOMPARE(&programSettings(), &fallback);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

@@ -103,7 +103,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        seq::setProgramSettings(nullptr);
         QVERIFY(QDir(m_config->filePath(QStringLiteral("config"))).removeRecursively());
     }
 
@@ -228,9 +227,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).absolutePath()));
         seq::SettingsFile file(settingsPath());
         QVERIFY(!file.usesDefaults());
-        seq::setProgramSettings(&file.settings());
         seq::test::EditingWindow work;
-        seq::TimelineWindow &timeline = seq::test::Form1Access::timelineWindow(work.open());
+        seq::TimelineWindow &timeline = seq::test::Form1Access::timelineWindow(work.open(&file));
         const std::unique_ptr<BoardWindow> window = openWindow();
 
         timeline.speedBox()->setValue(0.35);

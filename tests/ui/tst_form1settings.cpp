@@ -3,9 +3,17 @@
 
 #include "files/SettingsFile.h"
 #include "support/RecordingSeams.h"
+#include "support/ui/Form1Access.h"
+#include "timeline/TimelineSpeedSettings.h"
 #include "ui/Form1.h"
+#include "ui/TimelineWindow.h"
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +25,8 @@ class TestForm1Settings : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void toldOnceWhenTheFileCannotBeRead_data()
     {
         QTest::addColumn<bool>("fifo");
@@ -43,8 +53,59 @@ private Q_SLOTS:
         QTest::qWait(50);
 
         QCOMPARE(messenger.texts(), fifo ? QStringList{file.problem()} : QStringList());
-        QCOMPARE(&programSettings(), &file.settings());
-        setProgramSettings(nullptr);
+        QCOMPARE(&w.settings(), &file.settings());
+    }
+
+    // Every part of the window keeps its preferences in the settings the
+    // window was given; should those go first, the window falls back on its
+    // own defaults, never on settings that are gone.
+    void everyPartSharesTheGivenSettings_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("timeline speed") << QStringLiteral("speed") << timelineSpeedKey();
+        QTest::newRow("recording tolerance")
+            << QStringLiteral("tolerance") << timelineRecordingToleranceKey();
+        QTest::newRow("loop") << QStringLiteral("loop") << timelineLoopKey();
+    }
+
+    void everyPartSharesTheGivenSettings()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, key);
+        QSettings().remove(key); // what an earlier run left in the default
+        QTemporaryDir dir;
+        Declaration d;
+        SettingsFile file(dir.filePath(QStringLiteral("servo-sequencer.conf")));
+        {
+            Form1 w(d);
+            w.useSettings(file);
+            QCOMPARE(&w.settings(), &file.settings());
+            TimelineWindow &t = test::Form1Access::timelineWindow(w);
+            QVariant set;
+            if (part == QLatin1String("speed")) {
+                t.speedBox()->setValue(0.25);
+                set = 0.25;
+            } else if (part == QLatin1String("tolerance")) {
+                t.toleranceBox()->setValue(2.5);
+                set = 2.5;
+            } else {
+                t.loopButton()->click();
+                set = true;
+            }
+            QVERIFY(file.settings().contains(key));
+            QCOMPARE(file.settings().value(key).toString(), set.toString());
+            QVERIFY(!QSettings().contains(key)); // not the application's default
+        }
+        Form1 w(d);
+        QSettings *fallback = &w.settings();
+        {
+            SettingsFile gone(dir.filePath(QStringLiteral("gone.conf")));
+            w.useSettings(gone);
+            QCOMPARE(&w.settings(), &gone.settings());
+        }
+        // Gone with their file: the default again, never a dangling one.
+        QCOMPARE(&w.settings(), fallback);
     }
 };
 

@@ -42,7 +42,8 @@ class TestForm1Simplify : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { programSettings().remove(simplifyToleranceKey()); }
+    // The settings a window uses while it is given none.
+    void init() { QSettings().remove(simplifyToleranceKey()); }
 
     void theCountComesBeforeTheChange()
     {
@@ -84,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(undo.undoText(), QStringLiteral("Simplify Steps"));
         QVERIFY(messages.messages.isEmpty());
         // The tolerance is kept for the next time.
-        QCOMPARE(programSettings().value(simplifyToleranceKey()).toDouble(), 2.0);
+        QCOMPARE(w.settings().value(simplifyToleranceKey()).toDouble(), 2.0);
 
         ui(w).EditUndo->trigger();
         QCOMPARE(stepList(w).rows(), before);

@@ -123,8 +123,10 @@ private Q_SLOTS:
 
     void init()
     {
-        programSettings().remove(timelineRecordingToleranceKey());
-        programSettings().remove(timelineLoopKey());
+        // The settings a window uses while it is given none.
+        QSettings settings;
+        settings.remove(timelineRecordingToleranceKey());
+        settings.remove(timelineLoopKey());
     }
 
     // Two slider moves, each held a while: three steps after the selected
@@ -622,7 +624,7 @@ private Q_SLOTS:
             t.recordButton()->click();
             QCOMPARE(stepList(*b.w).rowCount(), steps);
         }
-        QCOMPARE(programSettings().value(timelineRecordingToleranceKey()).toDouble(), tolerance);
+        QCOMPARE(QSettings().value(timelineRecordingToleranceKey()).toDouble(), tolerance);
         Bench again;
         QVERIFY(again.start(0, 100, false));
         QCOMPARE(Form1Access::timelineWindow(*again.w).toleranceBox()->value(), tolerance);

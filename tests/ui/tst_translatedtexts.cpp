@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
@@ -123,8 +125,9 @@ private Q_SLOTS:
         }) << "Configuration Window";
         QTest::newRow("interpolation")
             << MakeDialog([] { return std::make_unique<DialogInterp>(); }) << "Interpolation";
-        QTest::newRow("simplify") << MakeDialog([] {
-            return std::make_unique<DialogSimplify>(8, [](double) { return 4; });
+        QTest::newRow("simplify") << MakeDialog([this] {
+            return std::make_unique<DialogSimplify>(
+                8, [](double) { return 4; }, settings_);
         }) << "Simplify Steps";
         QTest::newRow("detect beats")
             << MakeDialog([] { return std::make_unique<DetectBeatsDialog>(50); }) << "Detect Beats";
@@ -214,6 +217,10 @@ private:
     MarkingTranslator marking_;
     Configuration config_;
     QuietHost host_;
+    // Where the dialogs keep what they remember, for this test only.
+    QTemporaryDir scratch_;
+    QSettings settings_{scratch_.filePath(QStringLiteral("servo-sequencer.conf")),
+                        QSettings::IniFormat};
 };
 
 QTEST_MAIN(TestTranslatedTexts)

@@ -62,7 +62,6 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("servo-sequencer.conf"));
         SettingsFile file(path);
-        setProgramSettings(&file.settings());
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         {
             QWidget away;
@@ -70,7 +69,7 @@ private Q_SLOTS:
             file.settings().setValue(timelineGeometryKey(), away.saveGeometry());
         }
         EditingWindow work;
-        Form1 &w = work.open();
+        Form1 &w = work.open(&file);
         TimelineWindow &t = Form1Access::timelineWindow(w);
         t.show();
         QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -93,7 +92,6 @@ private Q_SLOTS:
         QSettings written(path, QSettings::IniFormat);
         QCOMPARE(written.value(timelineSpeedKey()).toDouble(), 0.5);
         QVERIFY(!written.value(timelineGeometryKey()).toByteArray().isEmpty());
-        setProgramSettings(nullptr);
     }
 
     // Twelve labels of the longest kind a file holds (all of wide letters)

@@ -9,11 +9,13 @@
 
 namespace seq::test {
 
-Form1 &EditingWindow::open()
+Form1 &EditingWindow::open(SettingsFile *settings)
 {
     w.reset();
     d = std::make_unique<Declaration>();
     w = std::make_unique<Form1>(*d);
+    if (settings)
+        w->useSettings(*settings);
     fillSequence(*d, 0, 6);
     fillSequence(*d, 3, 2, 300);
     w->setMessenger(&messages);

@@ -15,14 +15,16 @@
 #include <memory>
 
 namespace seq {
+class SettingsFile;
 class TextBox;
-}
+} // namespace seq
 
 namespace seq::test {
 
 struct EditingWindow {
-    // A new window over a new declaration, shown and active.
-    Form1 &open();
+    // A new window over a new declaration, shown and active; on the
+    // settings of `settings` (which outlives it) when given, as main() does.
+    Form1 &open(SettingsFile *settings = nullptr);
 
     std::unique_ptr<Declaration> d;
     std::unique_ptr<Form1> w;
