@@ -60,11 +60,6 @@ QString timelineGeometryKey()
     return QStringLiteral("timeline/geometry");
 }
 
-QString timelineLoopKey()
-{
-    return QStringLiteral("timeline/loop");
-}
-
 QString timelineZoomKey()
 {
     return QStringLiteral("timeline/zoom");
@@ -214,42 +209,6 @@ TimelineWindow::TimelineWindow(TimelineController &controller, TimelinePlayer &p
 
     resize(1000, 460);
     geometryRestored_ = restoreGeometry(settings.value(timelineGeometryKey()).toByteArray());
-}
-
-QLayout *TimelineWindow::buildPlayBar()
-{
-    play_ = new QPushButton(tr("Play"), this);
-    play_->setObjectName(QStringLiteral("TimelinePlay"));
-    play_->setAccessibleName(tr("Play"));
-    play_->setToolTip(tr("Play the sequence from the selected step in real time (Space)"));
-    connect(play_, &QPushButton::clicked, &player_, &TimelinePlayer::toggle);
-    connect(plot_, &TimelinePlot::playKeyPressed, this, [this] {
-        if (play_->isEnabled())
-            player_.toggle();
-    });
-
-    loop_ = new QPushButton(tr("Loop"), this);
-    loop_->setObjectName(QStringLiteral("TimelineLoop"));
-    loop_->setAccessibleName(tr("Loop"));
-    loop_->setToolTip(tr("Play again from step 0 after the last step (Ctrl+L)"));
-    loop_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    loop_->setCheckable(true);
-    loop_->setChecked(programSettings().value(timelineLoopKey(), false).toBool());
-    player_.setLoop(loop_->isChecked());
-    connect(loop_, &QPushButton::toggled, this, [this](bool on) {
-        player_.setLoop(on);
-        programSettings().setValue(timelineLoopKey(), on);
-    });
-
-    playNote_ = new QLabel(tr("No port open: playing the picture only"), this);
-    playNote_->setObjectName(QStringLiteral("TimelinePlayNote"));
-    playNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(play_);
-    bar->addWidget(loop_);
-    bar->addWidget(playNote_);
-    return bar;
 }
 
 QLayout *TimelineWindow::buildZoomBar()
