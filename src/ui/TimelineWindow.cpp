@@ -254,6 +254,7 @@ QLayout *TimelineWindow::buildZoomBar()
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(0, 2, 0, 0);
+    bar->addWidget(time_);
     bar->addWidget(scroll_, 100);
     bar->addStretch(1); // holds the buttons at the right while the bar is hidden
     bar->addWidget(zoomIn_);

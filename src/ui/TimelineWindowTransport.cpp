@@ -122,7 +122,8 @@ QLayout *TimelineWindow::buildPlayBar()
     end_ = tool(tr(">|"), QStringLiteral("TimelineEnd"), tr("Play cursor to the end"), tr("End"));
     connect(end_, &QToolButton::clicked, this, toEnd);
 
-    time_ = new QLabel(row);
+    // Shown under the plot, beside the zoom (buildZoomBar).
+    time_ = new QLabel(this);
     time_->setObjectName(QStringLiteral("TimelineTime"));
     time_->setToolTip(tr("Play cursor / length of the timeline (minutes:seconds.milliseconds)"));
     time_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -150,7 +151,6 @@ QLayout *TimelineWindow::buildPlayBar()
     buttons->addWidget(play_);
     buttons->addWidget(end_);
     buttons->addWidget(loop_);
-    buttons->addWidget(time_);
     auto *bar = new QHBoxLayout;
     bar->addWidget(row);
     bar->addWidget(playNote_);
