@@ -32,6 +32,18 @@ TimelineController::TimelineController(const Configuration &config, StepListMode
         Q_EMIT timelineChanged();
         Q_EMIT cursorsChanged();
     });
+    // A step just added is selected as it is made: "Play" still starts at
+    // step 0 then, not at the one step at the end.
+    connect(&list_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int, int last) {
+                addedStep_ = last;
+                addedSelected_ = selectedStep() == last;
+                // Selected as it is made, or not at all.
+                QTimer::singleShot(0, this, [this] {
+                    if (!addedSelected_)
+                        addedStep_ = -1;
+                });
+            });
 }
 
 QString TimelineController::dragCaption(DragKind kind)
@@ -232,6 +244,8 @@ void TimelineController::selectStep(int step)
 {
     if (step < 0 || step >= list_.rowCount())
         return;
+    playCursorMs_.reset();
+    addedStep_ = -1; // picked by hand, even the step just added
     if (list_.selectedIndex() != step)
         list_.setSelectedIndex(step);
     Q_EMIT cursorsChanged();
@@ -271,6 +285,13 @@ void TimelineController::selectLast()
 
 void TimelineController::selectionChanged()
 {
+    const int selected = selectedStep();
+    if (selected == addedStep_)
+        addedSelected_ = true;
+    else
+        addedStep_ = -1;
+    if (playCursorMs_ && selected != cursorSelection_)
+        playCursorMs_.reset();
     Q_EMIT cursorsChanged();
 }
 
@@ -425,6 +446,9 @@ void TimelineController::scrubTo(double ms)
 
 void TimelineController::endScrub()
 {
+    // Where the time axis was let go, the play begins.
+    if (scrubMs_)
+        setPlayCursor(*scrubMs_);
     scrubMs_.reset();
     scrubbedStep_ = -1;
     Q_EMIT cursorsChanged();
@@ -443,6 +467,77 @@ void TimelineController::setPlaying(bool playing)
 int TimelineController::playingStep() const
 {
     return playing_ ? list_.selectedIndex() : -1;
+}
+
+// ---- Where "Play" starts ------------------------------------------------------
+
+void TimelineController::setSound(const audio::AudioTrack *track)
+{
+    disconnect(soundChanged_);
+    sound_ = track;
+    if (sound_)
+        soundChanged_ =
+            connect(sound_, &audio::AudioTrack::changed, this, &TimelineController::workChanged);
+    workChanged();
+}
+
+double TimelineController::lengthMs()
+{
+    double length = model().totalMs();
+    if (sound_ && sound_->state().hasSound()) {
+        const audio::AudioTrackState &state = sound_->state();
+        length = std::max(length, double(state.offsetMs + state.audio()->durationMs()));
+    }
+    return length;
+}
+
+void TimelineController::setPlayCursor(double ms)
+{
+    playCursorMs_ = std::clamp(std::isfinite(ms) ? ms : 0.0, 0.0, lengthMs());
+    cursorSelection_ = selectedStep();
+    Q_EMIT cursorsChanged();
+}
+
+void TimelineController::clearPlayCursor()
+{
+    if (!playCursorMs_)
+        return;
+    playCursorMs_.reset();
+    Q_EMIT cursorsChanged();
+}
+
+int TimelineController::playStartStep()
+{
+    const TimelineModel &timeline = model();
+    if (timeline.stepCount() == 0)
+        return -1;
+    if (playCursorMs_) {
+        const int under =
+            *playCursorMs_ < timeline.totalMs() ? timeline.stepAt(*playCursorMs_) : -1;
+        return std::max(0, under);
+    }
+    const int selected = selectedStep();
+    if (selected < 0 || selected >= timeline.stepCount() ||
+        (selected == addedStep_ && addedSelected_))
+        return 0;
+    return selected;
+}
+
+double TimelineController::playStartMs()
+{
+    if (playCursorMs_)
+        return *playCursorMs_;
+    const int step = playStartStep();
+    return step < 0 ? 0.0 : double(model().stepStartMs(step));
+}
+
+QString TimelineController::clockText(double ms)
+{
+    const qint64 whole = std::max<qint64>(0, std::llround(std::isfinite(ms) ? ms : 0.0));
+    return QStringLiteral("%1:%2.%3")
+        .arg(whole / 60000, 2, 10, QLatin1Char('0'))
+        .arg(whole / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 1000, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace seq

@@ -158,6 +158,27 @@ public:
     // The step being played, or -1.
     int playingStep() const;
 
+    // ---- Where "Play" starts --------------------------------------------------
+    // The sound under the steps (null: none); it outlives the controller or
+    // is taken away first. The timeline is as long as the longer of the two.
+    void setSound(const audio::AudioTrack *track);
+    // The timeline's length: the sequence's, or the sound's end when later.
+    double lengthMs();
+    // The play cursor: set by a click on the time axis, by Home (the start)
+    // and End (the timeline's end); selecting a step takes it away.
+    std::optional<double> playCursor() const { return playCursorMs_; }
+    void setPlayCursor(double ms);
+    void clearPlayCursor();
+    // The step "Play" starts at: the one under the play cursor; else the
+    // selected step, unless none is or it is the step just added (step 0
+    // then); -1 for an empty sequence. A cursor past the last step: step 0.
+    int playStartStep();
+    // Where the cursor stands before the play: the play cursor, or the start
+    // of the step the play would start at.
+    double playStartMs();
+    // "mm:ss.mmm" of `ms` (minutes beyond 59 go on counting).
+    static QString clockText(double ms);
+
     static QString dragCaption(DragKind kind);
 
 Q_SIGNALS:
@@ -192,6 +213,12 @@ private:
     std::optional<double> scrubMs_;
     int scrubbedStep_ = -1;
     bool playing_ = false;
+    const audio::AudioTrack *sound_ = nullptr;
+    QMetaObject::Connection soundChanged_;
+    std::optional<double> playCursorMs_;
+    int cursorSelection_ = -1;   // the selected step when the cursor was set
+    int addedStep_ = -1;         // the step last inserted, until another is selected
+    bool addedSelected_ = false; // and it was selected as it was made
     class MarkerTargets : public EdgeTargets {
     public:
         std::optional<qint64> nearestTarget(qint64 ms, qint64 withinMs) const override;

@@ -61,8 +61,7 @@ void TimelinePlayer::start(bool sends)
     const TimelineModel &model = timeline_.model();
     if (model.stepCount() == 0)
         return;
-    const int selected = timeline_.selectedStep();
-    const int first = selected >= 0 && selected < model.stepCount() ? selected : 0;
+    const int first = std::clamp(timeline_.playStartStep(), 0, model.stepCount() - 1);
     sends_ = sends;
     // Playing from here on: a sound starts with the play on playingChanged.
     step_ = first;

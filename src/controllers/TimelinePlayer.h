@@ -54,7 +54,7 @@ public:
                    StepTimer *timer = nullptr, QObject *parent = nullptr);
     ~TimelinePlayer() override;
 
-    // From the selected step (step 0 when none is): that step at once. Does
+    // From TimelineController::playStartStep(): that step at once. Does
     // nothing on an empty sequence or while playing.
     void play();
     // As play(), with nothing sent to the board.

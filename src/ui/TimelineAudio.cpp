@@ -129,11 +129,13 @@ TimelineAudio::TimelineAudio(AudioTrackController &audio, TimelineController &ti
     playFrames_.setInterval(kPlayFrameMs);
     connect(&playFrames_, &QTimer::timeout, this, &TimelineAudio::showPlayPosition);
 
+    timeline_.setSound(&audio_.track());
     soundChanged();
 }
 
 TimelineAudio::~TimelineAudio()
 {
+    timeline_.setSound(nullptr);
     timeline_.setMarkerSnap(nullptr, 0);
     timeline_.removeEdgeTargets(&beatTargets_);
     player_.setClock({});

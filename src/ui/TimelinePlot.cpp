@@ -94,8 +94,9 @@ void TimelinePlot::followPlay()
 double TimelinePlot::sequenceMs()
 {
     // Steps previewed past the sequence's end are shown too.
+    // So is a sound that runs on after the last step.
     const int previewed = preview_ ? preview_->totalMs() : 0;
-    return std::max({1, controller_.model().totalMs(), previewed});
+    return std::max({1.0, controller_.lengthMs(), double(previewed)});
 }
 
 void TimelinePlot::setPreview(const TimelineModel *steps, int channel)
@@ -370,9 +371,11 @@ void TimelinePlot::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Home:
         controller_.selectFirst();
+        controller_.setPlayCursor(0);
         break;
     case Qt::Key_End:
         controller_.selectLast();
+        controller_.setPlayCursor(controller_.lengthMs());
         break;
     case Qt::Key_Space:
         Q_EMIT playKeyPressed();

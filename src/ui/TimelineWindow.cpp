@@ -59,11 +59,6 @@ QString timelineGeometryKey()
     return QStringLiteral("timeline/geometry");
 }
 
-QString timelineLoopKey()
-{
-    return QStringLiteral("timeline/loop");
-}
-
 QString timelineZoomKey()
 {
     return QStringLiteral("timeline/zoom");
@@ -230,43 +225,6 @@ QString TimelineWindow::addButtonKey(QAbstractButton *button, const QString &nam
     return QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText));
 }
 
-QLayout *TimelineWindow::buildPlayBar()
-{
-    play_ = new QPushButton(tr("Play"), this);
-    play_->setObjectName(QStringLiteral("TimelinePlay"));
-    play_->setAccessibleName(tr("Play"));
-    play_->setToolTip(tr("Play the sequence from the selected step in real time (Space)"));
-    connect(play_, &QPushButton::clicked, &player_, &TimelinePlayer::toggle);
-    connect(plot_, &TimelinePlot::playKeyPressed, this, [this] {
-        if (play_->isEnabled())
-            player_.toggle();
-    });
-
-    loop_ = new QPushButton(tr("Loop"), this);
-    loop_->setObjectName(QStringLiteral("TimelineLoop"));
-    loop_->setAccessibleName(tr("Loop"));
-    loop_->setToolTip(addButtonKey(loop_, QStringLiteral("TimelineLoopAction"),
-                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
-                                   tr("Play again from step 0 after the last step")));
-    loop_->setCheckable(true);
-    loop_->setChecked(settings_.value(timelineLoopKey(), false).toBool());
-    player_.setLoop(loop_->isChecked());
-    connect(loop_, &QPushButton::toggled, this, [this](bool on) {
-        player_.setLoop(on);
-        settings_.setValue(timelineLoopKey(), on);
-    });
-
-    playNote_ = new QLabel(tr("No port open: playing the picture only"), this);
-    playNote_->setObjectName(QStringLiteral("TimelinePlayNote"));
-    playNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(play_);
-    bar->addWidget(loop_);
-    bar->addWidget(playNote_);
-    return bar;
-}
-
 QLayout *TimelineWindow::buildZoomBar()
 {
     const auto button = [this](const QString &text, const QString &name,
@@ -310,6 +268,7 @@ QLayout *TimelineWindow::buildZoomBar()
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(0, 2, 0, 0);
+    bar->addWidget(time_);
     bar->addWidget(scroll_, 100);
     bar->addStretch(1); // holds the buttons at the right while the bar is hidden
     bar->addWidget(zoomIn_);

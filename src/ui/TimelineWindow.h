@@ -5,7 +5,8 @@
 // Picture...". It shows what the TimelineController holds; the main window
 // owns it as a child window, so it is disabled whenever the main window is.
 // Its place and size, the servo speed, "Loop" and the zoom are kept in
-// QSettings. "Play" plays the sequence through a TimelinePlayer. "Record"
+// QSettings. "Play" plays the sequence through a TimelinePlayer; Space plays
+// and stops wherever the window has the focus, but in a text field. "Record"
 // (R) tells when a performed move begins and ends (recordingStarted,
 // recordingStopped); the play stops for it and waits until it has ended, as
 // the play's steps would drive the very channels being recorded; with a
@@ -31,6 +32,7 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 class QSettings;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -60,6 +62,11 @@ public:
     QPushButton *exportButton() const { return export_; }
     QPushButton *playButton() const { return play_; }
     QPushButton *loopButton() const { return loop_; }
+    // The play cursor to the timeline's start and end (Home, End).
+    QToolButton *homeButton() const { return home_; }
+    QToolButton *endButton() const { return end_; }
+    // "cursor / total" in mm:ss.mmm; kept up to date while the play runs.
+    QLabel *timeReadout() const { return time_; }
     // "No port open: ..." while the play has no board to go to.
     QLabel *playNote() const { return playNote_; }
     QPushButton *recordButton() const { return record_; }
@@ -127,7 +134,8 @@ private:
     // `tip` with the key in brackets.
     QString addButtonKey(QAbstractButton *button, const QString &name, const QKeySequence &key,
                          const QString &tip);
-    QLayout *buildPlayBar();
+    QLayout *buildPlayBar(); // TimelineWindowTransport.cpp
+    void refreshTime();
     QLayout *buildZoomBar();
     QLayout *buildRecordBar(); // TimelineWindowRecord.cpp
     QLayout *buildGridBar();   // TimelineWindowGrid.cpp
@@ -150,6 +158,10 @@ private:
     QPushButton *play_ = nullptr;
     QPushButton *loop_ = nullptr;
     QLabel *playNote_ = nullptr;
+    QToolButton *home_ = nullptr;
+    QToolButton *end_ = nullptr;
+    QLabel *time_ = nullptr;
+    QTimer *timeFrames_ = nullptr;
     QPushButton *record_ = nullptr;
     QDoubleSpinBox *tolerance_ = nullptr;
     QLabel *recordNote_ = nullptr;
