@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
+
 namespace seq::test {
 
 class WriteLog : public PortWrites {
@@ -34,6 +36,14 @@ public:
     }
 
     const QByteArray &bytes() const { return bytes_; }
+    // How many bytes the port had written by `ns` (its clock, QDeadlineTimer's
+    // precise one), by the stamps of their writes: a write the port made
+    // from its output thread is told here a little later, on the thread of
+    // the test, but its stamp says when it went.
+    qsizetype countWrittenBy(qint64 ns) const
+    {
+        return std::upper_bound(timesNs_.begin(), timesNs_.end(), ns) - timesNs_.begin();
+    }
     // The stamp of the write of each byte, one per byte.
     const QList<qint64> &timesNs() const { return timesNs_; }
     // The bytes written that the line has carried to the end by now: all but

@@ -31,6 +31,7 @@
 #include "ui/Form1.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 using namespace seq;
@@ -82,23 +83,12 @@ private Q_SLOTS:
         test::WriteLog written(port);
 
         int shownAtStop = -1;
-        int writtenStepAtStop = -1;
-        int boardAtStop = -1;
-        qsizetype writtenAtStop = 0;
+        qint64 stopNs = 0;
         int inFlightAtStop = 0;
         QTimer::singleShot(kRunMs, &w, [&] {
             shownAtStop = test::stepList(w).selectedIndex();
-            writtenAtStop = written.bytes().size();
+            stopNs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
             inFlightAtStop = port.bytesInFlight();
-            const auto newestStep = [](const QByteArray &bytes) {
-                const test::WireStream wire = test::parseWire(bytes);
-                if (wire.pairs.isEmpty())
-                    return -1;
-                const auto [channel, position] = wire.pairs.last();
-                return test::stepOfTagged(channel, position, kRows);
-            };
-            writtenStepAtStop = newestStep(written.bytes());
-            boardAtStop = newestStep(written.deliveredBytes());
             test::ui(w).CWButtonEmuPC->click();
         });
         const test::CpuPressure load;
@@ -106,6 +96,22 @@ private Q_SLOTS:
         QVERIFY(test::ui(w).CWButtonEmuPC->value());
         QTRY_VERIFY_WITH_TIMEOUT(!test::ui(w).CWButtonEmuPC->value(), kRunMs + 30'000);
         QVERIFY(!test::Form1Access::timer(w).enabled());
+
+        // What had been written at the switch-off, by the stamps of the
+        // writes: the steps leave from the port's output thread, which tells
+        // of a write on this thread a little later.
+        QTRY_COMPARE_WITH_TIMEOUT(port.bytesInFlight(), 0, 10'000);
+        const qsizetype writtenAtStop = written.countWrittenBy(stopNs);
+        const auto newestStep = [](const QByteArray &bytes) {
+            const test::WireStream wire = test::parseWire(bytes);
+            if (wire.pairs.isEmpty())
+                return -1;
+            const auto [channel, position] = wire.pairs.last();
+            return test::stepOfTagged(channel, position, kRows);
+        };
+        const int writtenStepAtStop = newestStep(written.bytes().first(writtenAtStop));
+        const int boardAtStop = newestStep(
+            written.bytes().first(std::max<qsizetype>(0, writtenAtStop - inFlightAtStop)));
 
         // The run went round the list many times.
         QVERIFY(writtenAtStop > 20 * kRows);
