@@ -69,6 +69,19 @@ private:
     EditingWindow work_;
     QString song_;
 
+    // Eight seconds of a click every half second, 120 beats a minute; the
+    // file's path, or none when it could not be written.
+    QString writeSteadyClicks()
+    {
+        ClickTrack click;
+        click.lengthMs = 8000;
+        click.onsetsMs.clear();
+        for (qint64 ms = 250; ms < click.lengthMs; ms += 500)
+            click.onsetsMs << ms;
+        const QString steady = work_.folder.filePath(QStringLiteral("steady.wav"));
+        return click.write(steady) ? steady : QString();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -166,14 +179,8 @@ private Q_SLOTS:
 
     void theSensitivityChosenIsKept()
     {
-        // A click every half second: 120 beats a minute.
-        ClickTrack click;
-        click.lengthMs = 8000;
-        click.onsetsMs.clear();
-        for (qint64 ms = 250; ms < click.lengthMs; ms += 500)
-            click.onsetsMs << ms;
-        const QString steady = work_.folder.filePath(QStringLiteral("steady.wav"));
-        QVERIFY(click.write(steady));
+        const QString steady = writeSteadyClicks();
+        QVERIFY(!steady.isEmpty());
         Form1 &w = work_.open();
         TimelineWindow &t = activeTimeline(w);
         QVERIFY(loadSound(w, work_.files, steady));
@@ -202,13 +209,8 @@ private Q_SLOTS:
     // The tempo found can become the beat grid's, in the markers' undo step.
     void theTempoFoundFillsTheBeatGrid()
     {
-        ClickTrack click;
-        click.lengthMs = 8000;
-        click.onsetsMs.clear();
-        for (qint64 ms = 250; ms < click.lengthMs; ms += 500)
-            click.onsetsMs << ms;
-        const QString steady = work_.folder.filePath(QStringLiteral("steady.wav"));
-        QVERIFY(click.write(steady));
+        const QString steady = writeSteadyClicks();
+        QVERIFY(!steady.isEmpty());
         Form1 &w = work_.open();
         TimelineWindow &t = activeTimeline(w);
         QVERIFY(loadSound(w, work_.files, steady));
